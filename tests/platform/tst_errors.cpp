@@ -1,0 +1,48 @@
+#include "errors.h"
+
+#include <QtTest>
+
+#include <functional>
+
+class TestErrors : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void kindNames_data();
+    void kindNames();
+};
+
+void TestErrors::kindNames_data()
+{
+    QTest::addColumn<std::function<void()>>("raise");
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("cast") << std::function<void()>([] { throw IllegalCastException("m"); }) << "IllegalCastException";
+    QTest::newRow("key") << std::function<void()>([] { throw KeyNotFoundException("m"); }) << "KeyNotFoundException";
+    QTest::newRow("nil") << std::function<void()>([] { throw NilObjectException("m"); }) << "NilObjectException";
+    QTest::newRow("bounds") << std::function<void()>([] { throw OutOfBoundsException("m"); }) << "OutOfBoundsException";
+    QTest::newRow("regex") << std::function<void()>([] { throw RegExException("m"); }) << "RegExException";
+    QTest::newRow("shell") << std::function<void()>([] { throw ShellNotRunningException("m"); }) << "ShellNotRunningException";
+    QTest::newRow("stack") << std::function<void()>([] { throw StackOverflowException("m"); }) << "StackOverflowException";
+    QTest::newRow("type") << std::function<void()>([] { throw TypeMismatchException("m"); }) << "TypeMismatchException";
+    QTest::newRow("base") << std::function<void()>([] { throw BrvError("m"); }) << "Unknown error";
+}
+
+// Every kind is caught through the common base and still reports its own name.
+void TestErrors::kindNames()
+{
+    QFETCH(std::function<void()>, raise);
+    QFETCH(QString, kind);
+    try {
+        raise();
+        QFAIL("nothing raised");
+    } catch (const BrvError &e) {
+        QCOMPARE(e.kindName(), kind);
+        QCOMPARE(e.message(), QStringLiteral("m"));
+        QCOMPARE(QByteArray(e.what()), QByteArray("m"));
+    }
+}
+
+QTEST_APPLESS_MAIN(TestErrors)
+#include "tst_errors.moc"
