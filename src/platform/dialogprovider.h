@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// What stands behind the shared dialogs: the program installs the real modal
+// boxes, tests install scripted answers, so nothing ever blocks on a box that
+// nobody will press.
+class DialogProvider
+{
+public:
+    virtual ~DialogProvider() = default;
+
+    // An error alert with "OK"; returns once it is dismissed.
+    virtual void showError(const QString &message, const QString &explanation, QWidget *parent) = 0;
+    // A question with "Cancel" and the action caption: true only for the action.
+    virtual bool showChoice(const QString &message, const QString &explanation,
+                            const QString &actionCaption, QWidget *parent) = 0;
+    // A save-file chooser proposing the name: the chosen path, or none when cancelled.
+    virtual std::optional<QString> saveAsDialogSheet(QWidget *parent, const QString &proposedName) = 0;
+};

@@ -1,0 +1,52 @@
+#include "qsdialogs.h"
+
+#include "dialogprovider.h"
+
+#include <QtDebug>
+
+namespace QSDialogs {
+
+namespace {
+DialogProvider *installed = nullptr;
+}
+
+void showError(const QString &message, const QString &explanation, QWidget *parent)
+{
+    if (installed) {
+        installed->showError(message, explanation, parent);
+        return;
+    }
+    qWarning().noquote() << "Error:" << message << explanation;
+}
+
+bool showChoice(const QString &message, const QString &explanation, const QString &actionCaption,
+                QWidget *parent)
+{
+    if (installed)
+        return installed->showChoice(message, explanation, actionCaption, parent);
+    qWarning().noquote() << "Unanswered question:" << message << explanation << "(" << actionCaption
+                         << "/ Cancel ): Cancel";
+    return false;
+}
+
+std::optional<QString> saveAsDialogSheet(QWidget *parent, const QString &proposedName)
+{
+    if (installed)
+        return installed->saveAsDialogSheet(parent, proposedName);
+    qWarning().noquote() << "Unanswered save chooser for" << proposedName;
+    return std::nullopt;
+}
+
+DialogProvider *installProvider(DialogProvider *provider)
+{
+    DialogProvider *previous = installed;
+    installed = provider;
+    return previous;
+}
+
+DialogProvider *provider()
+{
+    return installed;
+}
+
+} // namespace QSDialogs
