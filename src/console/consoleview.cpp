@@ -1,0 +1,8 @@
+#include "consoleview.h"
+
+#include "consoleutilities.h"
+
+ConsoleView::~ConsoleView()
+{
+    ConsoleUtilities::forgetConsoleWindow(this);
+}
