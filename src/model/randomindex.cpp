@@ -1,0 +1,37 @@
+#include "randomindex.h"
+
+#include "errors.h"
+#include "textnumber.h"
+
+#include <QStringList>
+
+RandomIndex::RandomIndex(QString tableName, const QString &values)
+    : name(std::move(tableName))
+{
+    parseValues(values);
+}
+
+double RandomIndex::getRI(qint64 n) const
+{
+    const qint64 k = n - 1;
+    if (k > qint64(m_ri.size()) - 1) {
+        if (m_ri.empty())
+            throw OutOfBoundsException(QStringLiteral("The random index table \"%1\" is empty").arg(name));
+        return m_ri.back();
+    }
+    if (k < 0)
+        return 0.0;
+    return m_ri[std::size_t(k)];
+}
+
+void RandomIndex::parseValues(const QString &values)
+{
+    QString text = values.trimmed();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    const QStringList lines = text.split(QLatin1Char('\r'));
+    for (const QString &line : lines) {
+        const QString piece = line.trimmed();
+        m_ri.push_back(piece.isEmpty() ? 0.0 : TextNumber::toDouble(piece));
+    }
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "zivmatrix.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <vector>
+
+// One decision problem: its goal, its alternatives, its footer text, the file
+// it belongs to, and the registry of every comparison matrix by id.
+//
+// The registry enumerates in ascending id order, so every walk over the
+// matrices (the saved file, the exports, the undo copies) is deterministic.
+// The document never marks itself changed and never talks to the user: its
+// window does both.
+class ZIVDocument
+{
+public:
+    // A new document holding only the main matrix, with the footer text of
+    // the preferences; with a file, its contents are read in.
+    explicit ZIVDocument(const QString &file = QString());
+    ZIVDocument(const ZIVDocument &) = delete;
+    ZIVDocument &operator=(const ZIVDocument &) = delete;
+
+    void setFooterText(const QString &text) { m_footerText = text; }
+    // The document's file, or the empty text when it has none.
+    QString getFolderItem() const { return m_fi; }
+    // The next id of the document's counter. Raises OutOfBoundsException
+    // rather than wrap when the counter is exhausted.
+    qint64 getNewID();
+    // The registered matrix; an id not registered raises KeyNotFoundException.
+    ZIVMatrixPtr getMatrix(qint64 id) const;
+    ZIVMatrixPtr lookupMatrix(qint64 id) const;
+    bool isValidMatrixId(qint64 id) const;
+    bool isValidMatrixIndex(qint64 index) const;
+    // The id at that registry position, or -1 outside the registry.
+    qint64 getMatrixByIndex(qint64 index) const;
+    qint64 getNumberOfMatrices() const { return qint64(m_matrixLookup.size()); }
+    // The id at that registry position; outside it raises OutOfBoundsException.
+    qint64 getMatrixID(qint64 index) const;
+    // Registers the matrix under the id, replacing any entry with that id.
+    void addMatrix(qint64 id, ZIVMatrixPtr matrix);
+    void setFile(const QString &file) { m_fi = file; }
+    // Removes the entry; id 0 and ids not registered are ignored.
+    void deleteMatrix(qint64 id);
+    // Every registered matrix in registry order, in a new list.
+    std::vector<ZIVMatrixPtr> getMatrixList() const;
+    // Creates, registers, links and fills the alternatives matrix of a row.
+    ZIVMatrixPtr addAlternativeMatrix(ZIVMatrix &matrix, qint64 row);
+    // Adds an alternative (row -1) or renames alternative `row` everywhere.
+    void setRowInAlternativeMatrices(const QString &name, qint64 row);
+    void lockMatrices(bool flag);
+    void deleteAlternativeRow(qint64 row);
+    // Moves the alternative in every alternatives matrix; the list of
+    // alternatives is reordered by its caller through updateAlternatives.
+    void moveAlternativeRow(qint64 from, qint64 to);
+    void updateAlternatives(const QStringList &names) { alternatives = names; }
+    // Appends one row per alternative to an alternatives matrix.
+    void populateAlternativeMatrix(ZIVMatrix &matrix);
+    // Removes every matrix that no row of another registered matrix links.
+    void removeOrphans();
+    bool hasMatrix(qint64 id) const { return isValidMatrixId(id); }
+    QString getFooterText() const { return m_footerText; }
+    // "Main", a submatrix's name, or "<parent> : <row> (Alternatives)".
+    QString getMatrixTitle(const ZIVMatrix *matrix) const;
+
+    // The last id handed out.
+    qint64 nextId = 1;
+    QStringList alternatives;
+    QString goal;
+
+private:
+    QString m_fi;
+    std::map<qint64, ZIVMatrixPtr> m_matrixLookup;
+    QString m_footerText;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+
+class ZIVDocument;
+
+// One row of a comparison matrix. A row of a criteria matrix links exactly one
+// matrix below it: a submatrix (`child` > 0) or an alternatives matrix
+// (`alternateMatrix` < 0); rows of an alternatives matrix link nothing.
+//
+// Every field carries the "undo" tag: an undo copy captures and restores them.
+class ZIVItem
+{
+    Q_GADGET
+    Q_CLASSINFO("undo", "id,child,name,notes,alternateMatrix")
+    Q_PROPERTY(qint64 id MEMBER id)
+    Q_PROPERTY(qint64 child MEMBER child)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString notes MEMBER notes)
+    Q_PROPERTY(qint64 alternateMatrix MEMBER alternateMatrix)
+
+public:
+    // Removes the matrices this row links from the document's registry.
+    void cleanUp(ZIVDocument &doc) const;
+    bool alternatesMatrixExits() const { return alternateMatrix < 0; }
+    qint64 getAlternateMatrixId() const { return alternateMatrix; }
+
+    qint64 id = 0;
+    qint64 child = 0;
+    QString name;
+    QString notes;
+    qint64 alternateMatrix = 0;
+};
