@@ -1,0 +1,360 @@
+#include "consolewindow.h"
+
+#include "consoleutilities.h"
+#include "errors.h"
+#include "qsdialogs.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+// The size the controls' places are given for; controls locked to the right or
+// bottom edge keep their distance to it when the window is resized.
+constexpr int DesignWidth = 574;
+constexpr int DesignHeight = 413;
+
+const QString OpenAutoLogFailed = QStringLiteral("There was a problem in opening the auto log file.");
+const QString SaveLogFailed = QStringLiteral("There was a problem in saving the log file.");
+
+// Errors must not cross Qt's event dispatch: what a handler lets through is
+// reported here, where nothing else can handle it.
+template<typename Action>
+void runHandler(Action action)
+{
+    try {
+        action();
+    } catch (const BrvError &error) {
+        qCritical("Console: %s: %s", qPrintable(error.kindName()), qPrintable(error.message()));
+    } catch (const std::exception &error) {
+        qCritical("Console: %s", error.what());
+    }
+}
+
+template<typename Control>
+Control *makeControl(QWidget *parent, const char *name, const QRect &placeInWindow)
+{
+    auto *created = new Control(parent);
+    created->setObjectName(QString::fromLatin1(name));
+    // Places are given in window coordinates, also inside a group box.
+    QPoint topLeft = placeInWindow.topLeft();
+    if (parent->parentWidget())
+        topLeft -= parent->pos();
+    created->setGeometry(QRect(topLeft, placeInWindow.size()));
+    return created;
+}
+
+} // namespace
+
+ConsoleWindow::ConsoleWindow()
+    : QWidget(nullptr, Qt::Window)
+{
+    Layout();
+    CreateControls();
+}
+
+void ConsoleWindow::install()
+{
+    ConsoleUtilities::installConsoleWindow([]() -> ConsoleView * { return new ConsoleWindow; });
+}
+
+void ConsoleWindow::Layout()
+{
+    setWindowTitle(QStringLiteral("Console"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    resize(DesignWidth, DesignHeight);
+    setMinimumSize(DesignWidth, 200);
+    setMaximumSize(32000, 32000);
+    QFont controlsFont = font();
+    controlsFont.setPointSize(12);
+    setFont(controlsFont);
+}
+
+void ConsoleWindow::CreateControls()
+{
+    CreateControls0();
+}
+
+void ConsoleWindow::CreateControls0()
+{
+    auto *output = makeControl<QPlainTextEdit>(this, "OutputField", QRect(20, 14, 532, 273));
+    output->setReadOnly(true);
+    output->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    output->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    output->setTabChangesFocus(true);
+    QFont logFont(QStringLiteral("Monaco"));
+    logFont.setStyleHint(QFont::TypeWriter);
+    logFont.setFixedPitch(true);
+    logFont.setPointSize(10);
+    output->setFont(logFont);
+    QPalette outputColours = output->palette();
+    outputColours.setColor(QPalette::Base, Qt::white);
+    outputColours.setColor(QPalette::Text, Qt::black);
+    output->setPalette(outputColours);
+
+    auto *closeIt = makeControl<QPushButton>(this, "CloseItButton", QRect(483, 374, 69, 20));
+    closeIt->setText(QStringLiteral("Close"));
+    connect(closeIt, &QPushButton::clicked, this, [this, closeIt] { CloseItButton_Action(closeIt); });
+
+    auto *autoLogging = makeControl<QGroupBox>(this, "AutoLoggingGroupBox", QRect(19, 300, 274, 94));
+    autoLogging->setTitle(QStringLiteral("Auto Logging"));
+
+    auto *logBox = makeControl<QCheckBox>(autoLogging, "LogCheckBox", QRect(29, 360, 85, 20));
+    logBox->setText(QStringLiteral("Log output"));
+    logBox->setEnabled(false);
+    connect(logBox, &QCheckBox::toggled, this, [this, logBox] { LogCheckBox_Action(logBox); });
+
+    auto *label = makeControl<QLabel>(autoLogging, "LogFileLabel", QRect(29, 328, 53, 20));
+    label->setText(QStringLiteral("Log File:"));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    auto *field = makeControl<QLineEdit>(autoLogging, "LogFileField", QRect(89, 327, 187, 21));
+    field->setReadOnly(true);
+
+    auto *closeLog = makeControl<QPushButton>(autoLogging, "CloseLogButton", QRect(126, 360, 69, 20));
+    closeLog->setText(QStringLiteral("Close"));
+    closeLog->setEnabled(false);
+    connect(closeLog, &QPushButton::clicked, this, [this, closeLog] { CloseLogButton_Action(closeLog); });
+
+    auto *select = makeControl<QPushButton>(autoLogging, "SelectButton", QRect(207, 360, 69, 20));
+    select->setText(QStringLiteral("Select"));
+    connect(select, &QPushButton::clicked, this, [this, select] { SelectButton_Action(select); });
+
+    auto *display = makeControl<QGroupBox>(this, "DisplayGroupBox", QRect(305, 300, 124, 94));
+    display->setTitle(QStringLiteral("Display"));
+
+    auto *clear = makeControl<QPushButton>(display, "ClearButton", QRect(322, 360, 90, 20));
+    clear->setText(QStringLiteral("Clear"));
+    connect(clear, &QPushButton::clicked, this, [this, clear] { ClearButton_Action(clear); });
+
+    auto *saveAs = makeControl<QPushButton>(display, "SaveAsButton", QRect(322, 328, 90, 20));
+    saveAs->setText(QStringLiteral("Save as..."));
+    connect(saveAs, &QPushButton::clicked, this, [this, saveAs] { SaveAsButton_Action(saveAs); });
+
+    auto *stamps = makeControl<QCheckBox>(this, "TimestampsCheckBox", QRect(441, 311, 101, 20));
+    stamps->setText(QStringLiteral("Time stamps"));
+    connect(stamps, &QCheckBox::toggled, this, [this, stamps] { TimestampsCheckBox_Action(stamps); });
+}
+
+template<typename Control>
+Control *ConsoleWindow::control(const char *name) const
+{
+    auto *found = findChild<Control *>(QString::fromLatin1(name));
+    if (!found)
+        throw NilObjectException(QStringLiteral("The console has no control %1.").arg(QLatin1String(name)));
+    return found;
+}
+
+QPlainTextEdit *ConsoleWindow::OutputField() const
+{
+    return control<QPlainTextEdit>("OutputField");
+}
+
+QPushButton *ConsoleWindow::CloseItButton() const
+{
+    return control<QPushButton>("CloseItButton");
+}
+
+QGroupBox *ConsoleWindow::AutoLoggingGroupBox() const
+{
+    return control<QGroupBox>("AutoLoggingGroupBox");
+}
+
+QCheckBox *ConsoleWindow::LogCheckBox() const
+{
+    return control<QCheckBox>("LogCheckBox");
+}
+
+QLabel *ConsoleWindow::LogFileLabel() const
+{
+    return control<QLabel>("LogFileLabel");
+}
+
+QLineEdit *ConsoleWindow::LogFileField() const
+{
+    return control<QLineEdit>("LogFileField");
+}
+
+QPushButton *ConsoleWindow::CloseLogButton() const
+{
+    return control<QPushButton>("CloseLogButton");
+}
+
+QPushButton *ConsoleWindow::SelectButton() const
+{
+    return control<QPushButton>("SelectButton");
+}
+
+QGroupBox *ConsoleWindow::DisplayGroupBox() const
+{
+    return control<QGroupBox>("DisplayGroupBox");
+}
+
+QPushButton *ConsoleWindow::ClearButton() const
+{
+    return control<QPushButton>("ClearButton");
+}
+
+QPushButton *ConsoleWindow::SaveAsButton() const
+{
+    return control<QPushButton>("SaveAsButton");
+}
+
+QCheckBox *ConsoleWindow::TimestampsCheckBox() const
+{
+    return control<QCheckBox>("TimestampsCheckBox");
+}
+
+void ConsoleWindow::CloseItButton_Action(QPushButton *)
+{
+    runHandler([] { ConsoleUtilities::closeConsole(); });
+}
+
+void ConsoleWindow::LogCheckBox_Action(QCheckBox *box)
+{
+    ConsoleUtilities::setAutoLogging(box->isChecked());
+}
+
+void ConsoleWindow::CloseLogButton_Action(QPushButton *)
+{
+    runHandler([] {
+        if (QSDialogs::showChoice(QStringLiteral("Are you sure want to close the auto log file?"), QString(),
+                                  QStringLiteral("Close"), nullptr))
+            ConsoleUtilities::setAutoLogFile(QString());
+    });
+}
+
+void ConsoleWindow::SelectButton_Action(QPushButton *)
+{
+    bool opened = false;
+    try {
+        const std::optional<QString> chosen = QSDialogs::saveAsDialogSheet(this, QStringLiteral("untitled.log"));
+        if (!chosen)
+            return;
+        opened = ConsoleUtilities::setAutoLogFile(*chosen);
+    } catch (...) {
+        opened = false;
+    }
+    if (!opened)
+        runHandler([] { QSDialogs::showError(OpenAutoLogFailed, QString(), nullptr); });
+}
+
+void ConsoleWindow::ClearButton_Action(QPushButton *)
+{
+    ConsoleUtilities::setConsoleText(QString());
+}
+
+void ConsoleWindow::SaveAsButton_Action(QPushButton *)
+{
+    bool saved = false;
+    try {
+        const std::optional<QString> chosen = QSDialogs::saveAsDialogSheet(nullptr, QStringLiteral("untitled.log"));
+        if (!chosen)
+            return;
+        const QByteArray bytes = ConsoleUtilities::getConsoleText().toUtf8();
+        QSaveFile file(*chosen);
+        // commit() does not notice a short write of its own buffer, so flush
+        // first; an uncommitted save file is discarded and the earlier file stays.
+        saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
+            && file.commit();
+    } catch (...) {
+        saved = false;
+    }
+    if (!saved)
+        runHandler([] { QSDialogs::showError(SaveLogFailed, QString(), nullptr); });
+}
+
+void ConsoleWindow::TimestampsCheckBox_Action(QCheckBox *box)
+{
+    ConsoleUtilities::setConsoleTimestamp(box->isChecked());
+}
+
+void ConsoleWindow::appendLine(const QString &line)
+{
+    // A cursor of our own leaves the reader's selection where it is.
+    QTextCursor end(OutputField()->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(line);
+}
+
+void ConsoleWindow::setOutputText(const QString &text)
+{
+    OutputField()->setPlainText(text);
+}
+
+void ConsoleWindow::setTimestampsChecked(bool checked)
+{
+    TimestampsCheckBox()->setChecked(checked);
+}
+
+void ConsoleWindow::setLogOutputChecked(bool checked)
+{
+    LogCheckBox()->setChecked(checked);
+}
+
+void ConsoleWindow::setAutoLogFileShown(const QString &fileText, bool fileChosen)
+{
+    LogFileField()->setText(fileText);
+    LogCheckBox()->setEnabled(fileChosen);
+    CloseLogButton()->setEnabled(fileChosen);
+}
+
+void ConsoleWindow::showView()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void ConsoleWindow::closeView()
+{
+    close();
+}
+
+void ConsoleWindow::Event_Close()
+{
+    runHandler([] { ConsoleUtilities::closeConsole(); });
+}
+
+void ConsoleWindow::closeEvent(QCloseEvent *event)
+{
+    Event_Close();
+    event->accept();
+}
+
+void ConsoleWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int dx = width() - DesignWidth;
+    const int dy = height() - DesignHeight;
+    OutputField()->setGeometry(20, 14, 532 + dx, 273 + dy);
+    CloseItButton()->move(483 + dx, 374 + dy);
+    AutoLoggingGroupBox()->move(19, 300 + dy);
+    DisplayGroupBox()->move(305, 300 + dy);
+    TimestampsCheckBox()->move(441, 311 + dy);
+}
+
+void ConsoleWindow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        CloseItButton()->click();
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}

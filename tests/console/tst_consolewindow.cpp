@@ -1,0 +1,700 @@
+#include "consoleutilities.h"
+#include "consolewindow.h"
+#include "errors.h"
+#include "scripteddialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <memory>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+const QChar CR(13);
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The console windows that exist now, closed or not yet deleted ones included.
+QList<ConsoleWindow *> consoleWindows()
+{
+    QList<ConsoleWindow *> found;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *console = qobject_cast<ConsoleWindow *>(widget))
+            found.append(console);
+    }
+    return found;
+}
+
+// What the output area shows: the widget keeps each carriage return as a
+// paragraph break and hands it back as a line feed.
+QString shownText(const QString &log)
+{
+    QString shown = log;
+    shown.replace(CR, QLatin1Char('\n'));
+    return shown;
+}
+
+void deleteClosedWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class TestConsoleWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void designState_data();
+    void designState();
+    void geometryAfterResize_data();
+    void geometryAfterResize();
+
+    void showConsoleShowsTheWholeLog();
+    void timeStampedLinesInTheConsole();
+    void namesStayPlainText();
+    void linesAreAddedAtTheEndOnly();
+    void controlsFollowTheLogState_data();
+    void controlsFollowTheLogState();
+    void outputAreaIsReadOnly();
+
+    void selectingAFileShowsItAndEmptiesTheLog();
+    void selectingAFileThatFailsChangesNothing();
+    void cancelledSelectionChangesNothing();
+    void autoLogBytesAcrossLogOutput();
+    void closingTheAutoLogFile_data();
+    void closingTheAutoLogFile();
+    void clearKeepsAutoLogging();
+    void timeStampsBoxSwitchesStamps();
+
+    void savedLogBytes_data();
+    void savedLogBytes();
+    void failedSaveKeepsTheEarlierFile();
+    void saveToAMissingFolderSaysSo();
+    void cancelledSaveWritesNothing();
+
+    void closingForgetsTheWindow_data();
+    void closingForgetsTheWindow();
+    void autoLoggingOutlivesTheWindow();
+
+private:
+    ConsoleWindow *openConsole();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+};
+
+void TestConsoleWindow::initTestCase()
+{
+    ConsoleWindow::install();
+}
+
+void TestConsoleWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+}
+
+void TestConsoleWindow::cleanup()
+{
+    for (ConsoleWindow *window : consoleWindows())
+        window->close();
+    deleteClosedWindows();
+    QVERIFY(consoleWindows().isEmpty());
+    QVERIFY(ConsoleUtilities::setAutoLogFile(QString()));
+    ConsoleUtilities::setAutoLogging(false);
+    ConsoleUtilities::setConsoleTimestamp(false);
+    ConsoleUtilities::setConsoleText(QString());
+    m_dialogs.reset();
+    m_dir.reset();
+}
+
+ConsoleWindow *TestConsoleWindow::openConsole()
+{
+    ConsoleUtilities::showConsole();
+    const QList<ConsoleWindow *> windows = consoleWindows();
+    if (windows.size() != 1)
+        return nullptr;
+    return windows.first();
+}
+
+void TestConsoleWindow::designState_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("output") << "OutputField" << "" << true;
+    QTest::newRow("close window") << "CloseItButton" << "Close" << true;
+    QTest::newRow("auto logging group") << "AutoLoggingGroupBox" << "Auto Logging" << true;
+    QTest::newRow("log output") << "LogCheckBox" << "Log output" << false;
+    QTest::newRow("log file label") << "LogFileLabel" << "Log File:" << true;
+    QTest::newRow("log file field") << "LogFileField" << "" << true;
+    QTest::newRow("close log") << "CloseLogButton" << "Close" << false;
+    QTest::newRow("select") << "SelectButton" << "Select" << true;
+    QTest::newRow("display group") << "DisplayGroupBox" << "Display" << true;
+    QTest::newRow("clear") << "ClearButton" << "Clear" << true;
+    QTest::newRow("save as") << "SaveAsButton" << "Save as..." << true;
+    QTest::newRow("time stamps") << "TimestampsCheckBox" << "Time stamps" << true;
+}
+
+void TestConsoleWindow::designState()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(bool, enabled);
+    ConsoleWindow window;
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Console"));
+
+    auto *control = window.findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->isEnabled(), enabled);
+    QString shown;
+    if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+        shown = button->text();
+        QVERIFY(!button->isChecked());
+    } else if (auto *group = qobject_cast<QGroupBox *>(control)) {
+        shown = group->title();
+    } else if (auto *label = qobject_cast<QLabel *>(control)) {
+        shown = label->text();
+    } else if (auto *field = qobject_cast<QLineEdit *>(control)) {
+        shown = field->text();
+        QVERIFY(field->isReadOnly());
+    } else if (auto *area = qobject_cast<QPlainTextEdit *>(control)) {
+        shown = area->toPlainText();
+        QVERIFY(area->isReadOnly());
+    } else {
+        QFAIL("unexpected kind of control");
+    }
+    QCOMPARE(shown, caption);
+}
+
+void TestConsoleWindow::geometryAfterResize_data()
+{
+    QTest::addColumn<QSize>("asked");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place");
+
+    const QSize design(574, 413);
+    QTest::newRow("design output") << design << "OutputField" << QRect(20, 14, 532, 273);
+    QTest::newRow("design close") << design << "CloseItButton" << QRect(483, 374, 69, 20);
+    QTest::newRow("design log output") << design << "LogCheckBox" << QRect(29, 360, 85, 20);
+    QTest::newRow("design log field") << design << "LogFileField" << QRect(89, 327, 187, 21);
+
+    const QSize larger(674, 513);
+    QTest::newRow("larger output") << larger << "OutputField" << QRect(20, 14, 632, 373);
+    QTest::newRow("larger close") << larger << "CloseItButton" << QRect(583, 474, 69, 20);
+    QTest::newRow("larger auto group") << larger << "AutoLoggingGroupBox" << QRect(19, 400, 274, 94);
+    QTest::newRow("larger display group") << larger << "DisplayGroupBox" << QRect(305, 400, 124, 94);
+    QTest::newRow("larger log close") << larger << "CloseLogButton" << QRect(126, 460, 69, 20);
+    QTest::newRow("larger select") << larger << "SelectButton" << QRect(207, 460, 69, 20);
+    QTest::newRow("larger save as") << larger << "SaveAsButton" << QRect(322, 428, 90, 20);
+    QTest::newRow("larger clear") << larger << "ClearButton" << QRect(322, 460, 90, 20);
+    QTest::newRow("larger time stamps") << larger << "TimestampsCheckBox" << QRect(441, 411, 101, 20);
+
+    const QSize smallest(574, 200);
+    QTest::newRow("smallest output") << smallest << "OutputField" << QRect(20, 14, 532, 60);
+    QTest::newRow("smallest auto group") << smallest << "AutoLoggingGroupBox" << QRect(19, 87, 274, 94);
+    QTest::newRow("smallest display group") << smallest << "DisplayGroupBox" << QRect(305, 87, 124, 94);
+    QTest::newRow("smallest close") << smallest << "CloseItButton" << QRect(483, 161, 69, 20);
+    QTest::newRow("smallest time stamps") << smallest << "TimestampsCheckBox" << QRect(441, 98, 101, 20);
+
+    QTest::newRow("too small output") << QSize(300, 100) << "OutputField" << QRect(20, 14, 532, 60);
+    QTest::newRow("too small close") << QSize(300, 100) << "CloseItButton" << QRect(483, 161, 69, 20);
+}
+
+void TestConsoleWindow::geometryAfterResize()
+{
+    QFETCH(QSize, asked);
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    ConsoleWindow *window = openConsole();
+    QVERIFY(window);
+    window->resize(asked);
+    QCoreApplication::processEvents();
+    QCOMPARE(window->size(), asked.expandedTo(QSize(574, 200)));
+
+    auto *control = window->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(QRect(control->mapTo(window, QPoint(0, 0)), control->size()), place);
+}
+
+void TestConsoleWindow::showConsoleShowsTheWholeLog()
+{
+    ConsoleUtilities::prt(QStringLiteral("before the window"));
+    ConsoleUtilities::prt(QString());
+    ConsoleWindow *window = openConsole();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    ConsoleUtilities::prt(QStringLiteral("while open"));
+    ConsoleUtilities::showConsole();
+
+    QCOMPARE(consoleWindows().size(), 1);
+    QCOMPARE(window->OutputField()->toPlainText(), shownText(ConsoleUtilities::getConsoleText()));
+    QCOMPARE(window->OutputField()->toPlainText(), QStringLiteral("before the window\n\nwhile open\n"));
+}
+
+void TestConsoleWindow::timeStampedLinesInTheConsole()
+{
+    ConsoleWindow *window = openConsole();
+    QVERIFY(window);
+    ConsoleUtilities::prt(QStringLiteral("plain"));
+    ConsoleUtilities::setConsoleTimestamp(true);
+    ConsoleUtilities::prt(QStringLiteral("Negative value in grid."));
+
+    const QStringList shown = window->OutputField()->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown.at(0), QStringLiteral("plain"));
+    static const QRegularExpression stamped(QStringLiteral(
+        "^([1-9]|1[0-2])/([1-9]|[12][0-9]|3[01])/[0-9]{4} ([1-9]|1[0-2]):[1-5]?[0-9]:[1-5]?[0-9] (AM|PM): "
+        "Negative value in grid\\.$"));
+    QVERIFY2(stamped.match(shown.at(1)).hasMatch(), qPrintable(shown.at(1)));
+    QCOMPARE(shown.at(2), QString());
+}
+
+void TestConsoleWindow::namesStayPlainText()
+{
+    ConsoleWindow *window = openConsole();
+    QVERIFY(window);
+    const QString name = QStringLiteral("<b>Cost</b> &amp; <img src=\"x.png\">");
+    ConsoleUtilities::prt(name);
+    ConsoleUtilities::showConsole();
+    ConsoleUtilities::prt(name);
+    QCOMPARE(window->OutputField()->toPlainText(), name + QLatin1Char('\n') + name + QLatin1Char('\n'));
+}
+
+void TestConsoleWindow::linesAreAddedAtTheEndOnly()
+{
+    ConsoleUtilities::prt(QStringLiteral("first line"));
+    ConsoleWindow *window = openConsole();
+    QVERIFY(window);
+    QPlainTextEdit *output = window->OutputField();
+    QTextCursor selection = output->textCursor();
+    selection.setPosition(0);
+    selection.setPosition(5, QTextCursor::KeepAnchor);
+    output->setTextCursor(selection);
+    const int lengthBefore = output->document()->characterCount();
+
+    QSignalSpy changes(output->document(), &QTextDocument::contentsChange);
+    ConsoleUtilities::prt(QStringLiteral("second line"));
+
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.first().at(0).toInt(), lengthBefore - 1);
+    QCOMPARE(changes.first().at(1).toInt(), 0);
+    QCOMPARE(output->textCursor().selectedText(), QStringLiteral("first"));
+    QCOMPARE(output->toPlainText(), QStringLiteral("first line\nsecond line\n"));
+}
+
+void TestConsoleWindow::controlsFollowTheLogState_data()
+{
+    QTest::addColumn<bool>("timestamps");
+    QTest::addColumn<bool>("chooseFile");
+    QTest::addColumn<bool>("logging");
+    QTest::newRow("nothing chosen") << false << false << false;
+    QTest::newRow("time stamps on") << true << false << false;
+    QTest::newRow("file chosen") << false << true << false;
+    QTest::newRow("file and logging") << true << true << true;
+}
+
+void TestConsoleWindow::controlsFollowTheLogState()
+{
+    QFETCH(bool, timestamps);
+    QFETCH(bool, chooseFile);
+    QFETCH(bool, logging);
+    const QString path = m_dir->filePath(QStringLiteral("state.log"));
+    if (chooseFile)
+        QVERIFY(ConsoleUtilities::setAutoLogFile(path));
+    ConsoleUtilities::setAutoLogging(logging);
+    ConsoleUtilities::setConsoleTimestamp(timestamps);
+
+    ConsoleWindow *window = openConsole();
+    QVERIFY(window);
+
+    QCOMPARE(window->TimestampsCheckBox()->isChecked(), timestamps);
+    QCOMPARE(window->LogCheckBox()->isEnabled(), chooseFile);
+    QCOMPARE(window->LogCheckBox()->isChecked(), chooseFile && logging);
+    QCOMPARE(window->CloseLogButton()->isEnabled(), chooseFile);
+    QVERIFY(window->SelectButton()->isEnabled());
+    QCOMPARE(window->LogFileField()->text(),
+             chooseFile ? "(state.log) " + QFileInfo(path).absoluteFilePath() : QString());
+    // Filling the boxes runs their handlers, which store what the log holds.
+    QCOMPARE(ConsoleUtilities::getConsoleTimestamp(), timestamps);
+    QCOMPARE(ConsoleUtilities::getAutoLogging(), logging);
+}
+
+void TestConsoleWindow::outputAreaIsReadOnly()
+{
+    ConsoleUtilities::prt(QStringLiteral("kept"));
+    ConsoleWindow *window = openConsole();
+    QVERIFY(window);
+    QTest::keyClicks(window->OutputField(), QStringLiteral("typed"));
+    QTest::keyClicks(window->LogFileField(), QStringLiteral("typed"));
+    QCOMPARE(window->OutputField()->toPlainText(), QStringLiteral("kept\n"));
+    QCOMPARE(window->LogFileField()->text(), QString());
+    QCOMPARE(ConsoleUtilities::getConsoleText(), QString("kept") + CR);
+}
+
+void TestConsoleWindow::selectingAFileShowsItAndEmptiesTheLog()
+{
+    ConsoleUtilities::prt(QStringLiteral("emptied by the choice"));
+    ConsoleWindow *window = openConsole();
+    QVERIFY(window);
+    const QString path = m_dir->filePath(QStringLiteral("chosen.log"));
+    QVERIFY(writeFile(path, "older contents"));
+    m_dialogs->queueSaveAs(path);
+
+    QTest::mouseClick(window->SelectButton(), Qt::LeftButton);
+
+    const ScriptedDialogs::Call asked = m_dialogs->last(ScriptedDialogs::Kind::SaveAs);
+    QCOMPARE(asked.proposedName, QStringLiteral("untitled.log"));
+    QCOMPARE(asked.parent, window);
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Error), 0);
+    QCOMPARE(window->OutputField()->toPlainText(), QString());
+    QCOMPARE(ConsoleUtilities::getConsoleText(), QString());
+    QCOMPARE(window->LogFileField()->text(), "(chosen.log) " + QFileInfo(path).absoluteFilePath());
+    QVERIFY(window->LogCheckBox()->isEnabled());
+    QVERIFY(!window->LogCheckBox()->isChecked());
+    QVERIFY(window->CloseLogButton()->isEnabled());
+    QCOMPARE(fileBytes(path), QByteArray());
+}
+
+void TestConsoleWindow::selectingAFileThatFailsChangesNothing()
+{
+    const QString good = m_dir->filePath(QStringLiteral("good.log"));
+    QVERIFY(ConsoleUtilities::setAutoLogFile(good));
+    ConsoleUtilities::setAutoLogging(true);
+    ConsoleUtilities::prt(QStringLiteral("worth keeping"));
+    ConsoleWindow *window = openConsole();
+    QVERIFY(window);
+    m_dialogs->queueSaveAs(m_dir->filePath(QStringLiteral("no/such/folder/bad.log")));
+
+    QTest::mouseClick(window->SelectButton(), Qt::LeftButton);
+
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Error), 1);
+    const ScriptedDialogs::Call alert = m_dialogs->last(ScriptedDialogs::Kind::Error);
+    QCOMPARE(alert.message, QStringLiteral("There was a problem in opening the auto log file."));
+    QCOMPARE(alert.explanation, QString());
+    QCOMPARE(alert.parent, nullptr);
+    QCOMPARE(window->OutputField()->toPlainText(), QStringLiteral("worth keeping\n"));
+    QCOMPARE(window->LogFileField()->text(), "(good.log) " + QFileInfo(good).absoluteFilePath());
+    QVERIFY(window->LogCheckBox()->isChecked());
+    QVERIFY(window->CloseLogButton()->isEnabled());
+    ConsoleUtilities::prt(QStringLiteral("still logged"));
+    QCOMPARE(fileBytes(good), QByteArray("worth keeping\rstill logged\r"));
+}
+
+void TestConsoleWindow::cancelledSelectionChangesNothing()
+{
+    ConsoleUtilities::prt(QStringLiteral("kept"));
+    ConsoleWindow *window = openConsole();
+    QVERIFY(window);
+    m_dialogs->queueSaveAs(std::nullopt);
+
+    QTest::mouseClick(window->SelectButton(), Qt::LeftButton);
+
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::SaveAs), 1);
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Error), 0);
+    QCOMPARE(ConsoleUtilities::getConsoleText(), QString("kept") + CR);
+    QCOMPARE(ConsoleUtilities::getAutoLogFile(), QString());
+    QVERIFY(!window->LogCheckBox()->isEnabled());
+}
+
+void TestConsoleWindow::autoLogBytesAcrossLogOutput()
+{
+    ConsoleWindow *window = openConsole();
+    QVERIFY(window);
+    const QString path = m_dir->filePath(QStringLiteral("auto.log"));
+    m_dialogs->queueSaveAs(path);
+    QTest::mouseClick(window->SelectButton(), Qt::LeftButton);
+
+    ConsoleUtilities::prt(QStringLiteral("before checking"));
+    QTest::mouseClick(window->LogCheckBox(), Qt::LeftButton);
+    QVERIFY(ConsoleUtilities::getAutoLogging());
+    ConsoleUtilities::prt(QStringLiteral("first"));
+    ConsoleUtilities::prt(QString());
+    QTest::mouseClick(window->LogCheckBox(), Qt::LeftButton);
+    QVERIFY(!ConsoleUtilities::getAutoLogging());
+    ConsoleUtilities::prt(QStringLiteral("while unchecked"));
+    QTest::mouseClick(window->LogCheckBox(), Qt::LeftButton);
+    ConsoleUtilities::prt(QStringLiteral("second"));
+
+    QCOMPARE(fileBytes(path), QByteArray("first\r\rsecond\r"));
+    QCOMPARE(window->OutputField()->toPlainText(),
+             QStringLiteral("before checking\nfirst\n\nwhile unchecked\nsecond\n"));
+}
+
+void TestConsoleWindow::closingTheAutoLogFile_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("cancel") << false;
+    QTest::newRow("close") << true;
+}
+
+void TestConsoleWindow::closingTheAutoLogFile()
+{
+    QFETCH(bool, confirm);
+    const QString path = m_dir->filePath(QStringLiteral("auto.log"));
+    QVERIFY(ConsoleUtilities::setAutoLogFile(path));
+    ConsoleUtilities::setAutoLogging(true);
+    ConsoleUtilities::prt(QStringLiteral("logged"));
+    ConsoleWindow *window = openConsole();
+    QVERIFY(window);
+    m_dialogs->queueChoice(confirm);
+
+    QTest::mouseClick(window->CloseLogButton(), Qt::LeftButton);
+
+    const ScriptedDialogs::Call asked = m_dialogs->last(ScriptedDialogs::Kind::Choice);
+    QCOMPARE(asked.message, QStringLiteral("Are you sure want to close the auto log file?"));
+    QCOMPARE(asked.explanation, QString());
+    QCOMPARE(asked.actionCaption, QStringLiteral("Close"));
+    QCOMPARE(asked.parent, nullptr);
+    ConsoleUtilities::prt(QStringLiteral("afterwards"));
+    if (confirm) {
+        QCOMPARE(fileBytes(path), QByteArray("logged\r"));
+        QCOMPARE(window->OutputField()->toPlainText(), QStringLiteral("afterwards\n"));
+        QCOMPARE(window->LogFileField()->text(), QString());
+        QVERIFY(!window->LogCheckBox()->isEnabled());
+        QVERIFY(!window->LogCheckBox()->isChecked());
+        QVERIFY(!window->CloseLogButton()->isEnabled());
+        QVERIFY(!ConsoleUtilities::getAutoLogging());
+    } else {
+        QCOMPARE(fileBytes(path), QByteArray("logged\rafterwards\r"));
+        QCOMPARE(window->OutputField()->toPlainText(), QStringLiteral("logged\nafterwards\n"));
+        QVERIFY(window->LogCheckBox()->isChecked());
+        QVERIFY(window->CloseLogButton()->isEnabled());
+    }
+}
+
+void TestConsoleWindow::clearKeepsAutoLogging()
+{
+    const QString path = m_dir->filePath(QStringLiteral("auto.log"));
+    QVERIFY(ConsoleUtilities::setAutoLogFile(path));
+    ConsoleUtilities::setAutoLogging(true);
+    ConsoleUtilities::prt(QStringLiteral("one"));
+    ConsoleWindow *window = openConsole();
+    QVERIFY(window);
+
+    QTest::mouseClick(window->ClearButton(), Qt::LeftButton);
+    QCOMPARE(m_dialogs->calls().size(), 0);
+    QCOMPARE(window->OutputField()->toPlainText(), QString());
+    ConsoleUtilities::prt(QStringLiteral("two"));
+
+    QCOMPARE(ConsoleUtilities::getConsoleText(), QString("two") + CR);
+    QCOMPARE(fileBytes(path), QByteArray("one\rtwo\r"));
+    QVERIFY(window->LogCheckBox()->isChecked());
+}
+
+void TestConsoleWindow::timeStampsBoxSwitchesStamps()
+{
+    ConsoleWindow *window = openConsole();
+    QVERIFY(window);
+    QTest::mouseClick(window->TimestampsCheckBox(), Qt::LeftButton);
+    QVERIFY(ConsoleUtilities::getConsoleTimestamp());
+    ConsoleUtilities::prt(QStringLiteral("stamped"));
+    QTest::mouseClick(window->TimestampsCheckBox(), Qt::LeftButton);
+    QVERIFY(!ConsoleUtilities::getConsoleTimestamp());
+    ConsoleUtilities::prt(QStringLiteral("plain"));
+
+    const QStringList lines = ConsoleUtilities::getConsoleText().split(CR);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.at(0).endsWith(QStringLiteral("M: stamped")), qPrintable(lines.at(0)));
+    QCOMPARE(lines.at(1), QStringLiteral("plain"));
+}
+
+void TestConsoleWindow::savedLogBytes_data()
+{
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty log") << QStringList() << QByteArray();
+    QTest::newRow("two lines") << QStringList{"first", "second"} << QByteArray("first\rsecond\r");
+    QTest::newRow("empty line") << QStringList{"", "x"} << QByteArray("\rx\r");
+    QTest::newRow("non-ASCII") << QStringList{QString::fromUtf8("Gew\xc3\xa4hlt")} << QByteArray("Gew\xc3\xa4hlt\r");
+}
+
+void TestConsoleWindow::savedLogBytes()
+{
+    QFETCH(QStringList, messages);
+    QFETCH(QByteArray, bytes);
+    for (const QString &message : messages)
+        ConsoleUtilities::prt(message);
+    ConsoleWindow *window = openConsole();
+    QVERIFY(window);
+    const QString path = m_dir->filePath(QStringLiteral("saved.log"));
+    QVERIFY(writeFile(path, "a longer file that was there before"));
+    m_dialogs->queueSaveAs(path);
+
+    QTest::mouseClick(window->SaveAsButton(), Qt::LeftButton);
+
+    const ScriptedDialogs::Call asked = m_dialogs->last(ScriptedDialogs::Kind::SaveAs);
+    QCOMPARE(asked.proposedName, QStringLiteral("untitled.log"));
+    QCOMPARE(asked.parent, nullptr);
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Error), 0);
+    QCOMPARE(fileBytes(path), bytes);
+    QCOMPARE(ConsoleUtilities::getConsoleText(), QString::fromUtf8(bytes));
+}
+
+void TestConsoleWindow::failedSaveKeepsTheEarlierFile()
+{
+#ifdef Q_OS_LINUX
+    // A file-size limit makes the write fail part way, as a full disk would.
+    for (int i = 0; i < 40; ++i)
+        ConsoleUtilities::prt(QStringLiteral("a line long enough to pass the limit"));
+    ConsoleWindow *window = openConsole();
+    QVERIFY(window);
+    const QString path = m_dir->filePath(QStringLiteral("earlier.log"));
+    QVERIFY(writeFile(path, "earlier\r"));
+    m_dialogs->queueSaveAs(path);
+
+    rlimit before {};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &before) == 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = before;
+    limited.rlim_cur = 256;
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &limited) == 0);
+    QTest::mouseClick(window->SaveAsButton(), Qt::LeftButton);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Error), 1);
+    QCOMPARE(m_dialogs->last(ScriptedDialogs::Kind::Error).message,
+             QStringLiteral("There was a problem in saving the log file."));
+    QCOMPARE(fileBytes(path), QByteArray("earlier\r"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("earlier.log")});
+#else
+    QSKIP("needs a file-size limit to make a write fail");
+#endif
+}
+
+void TestConsoleWindow::saveToAMissingFolderSaysSo()
+{
+    ConsoleUtilities::prt(QStringLiteral("kept"));
+    ConsoleWindow *window = openConsole();
+    QVERIFY(window);
+    m_dialogs->queueSaveAs(m_dir->filePath(QStringLiteral("missing/saved.log")));
+
+    QTest::mouseClick(window->SaveAsButton(), Qt::LeftButton);
+
+    const ScriptedDialogs::Call alert = m_dialogs->last(ScriptedDialogs::Kind::Error);
+    QCOMPARE(alert.message, QStringLiteral("There was a problem in saving the log file."));
+    QCOMPARE(alert.explanation, QString());
+    QCOMPARE(alert.parent, nullptr);
+    QCOMPARE(ConsoleUtilities::getConsoleText(), QString("kept") + CR);
+    QVERIFY(window->isVisible());
+}
+
+void TestConsoleWindow::cancelledSaveWritesNothing()
+{
+    ConsoleUtilities::prt(QStringLiteral("kept"));
+    ConsoleWindow *window = openConsole();
+    QVERIFY(window);
+    m_dialogs->queueSaveAs(std::nullopt);
+
+    QTest::mouseClick(window->SaveAsButton(), Qt::LeftButton);
+
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Error), 0);
+    QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
+}
+
+void TestConsoleWindow::closingForgetsTheWindow_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Close button") << "button";
+    QTest::newRow("window's close control") << "window";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("Return on the output") << "return";
+    QTest::newRow("closeConsole") << "module";
+}
+
+void TestConsoleWindow::closingForgetsTheWindow()
+{
+    QFETCH(QString, how);
+    ConsoleUtilities::prt(QStringLiteral("outlives the window"));
+    QPointer<ConsoleWindow> window = openConsole();
+    QVERIFY(window);
+    QSignalSpy destroyed(window.data(), &QObject::destroyed);
+
+    if (how == QLatin1String("button"))
+        QTest::mouseClick(window->CloseItButton(), Qt::LeftButton);
+    else if (how == QLatin1String("window"))
+        QVERIFY(window->close());
+    else if (how == QLatin1String("escape"))
+        QTest::keyClick(window->OutputField(), Qt::Key_Escape);
+    else if (how == QLatin1String("return"))
+        QTest::keyClick(window->OutputField(), Qt::Key_Return);
+    else
+        QVERIFY_THROWS_NO_EXCEPTION(ConsoleUtilities::closeConsole());
+
+    QVERIFY(!window->isVisible());
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, ConsoleUtilities::closeConsole());
+    deleteClosedWindows();
+    QVERIFY(window.isNull());
+    QCOMPARE(destroyed.size(), 1);
+
+    ConsoleWindow *reopened = openConsole();
+    QVERIFY(reopened);
+    QCOMPARE(reopened->OutputField()->toPlainText(), QStringLiteral("outlives the window\n"));
+}
+
+void TestConsoleWindow::autoLoggingOutlivesTheWindow()
+{
+    const QString path = m_dir->filePath(QStringLiteral("auto.log"));
+    ConsoleWindow *window = openConsole();
+    QVERIFY(window);
+    m_dialogs->queueSaveAs(path);
+    QTest::mouseClick(window->SelectButton(), Qt::LeftButton);
+    QTest::mouseClick(window->LogCheckBox(), Qt::LeftButton);
+    QTest::mouseClick(window->CloseItButton(), Qt::LeftButton);
+    deleteClosedWindows();
+    QVERIFY(consoleWindows().isEmpty());
+
+    ConsoleUtilities::prt(QStringLiteral("no window open"));
+    QCOMPARE(fileBytes(path), QByteArray("no window open\r"));
+
+    ConsoleWindow *reopened = openConsole();
+    QVERIFY(reopened);
+    QCOMPARE(reopened->LogFileField()->text(), "(auto.log) " + QFileInfo(path).absoluteFilePath());
+    QVERIFY(reopened->LogCheckBox()->isEnabled());
+    QVERIFY(reopened->LogCheckBox()->isChecked());
+    QVERIFY(reopened->CloseLogButton()->isEnabled());
+    QCOMPARE(reopened->OutputField()->toPlainText(), QStringLiteral("no window open\n"));
+}
+
+QTEST_MAIN(TestConsoleWindow)
+#include "tst_consolewindow.moc"
