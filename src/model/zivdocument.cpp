@@ -161,6 +161,20 @@ void ZIVDocument::removeOrphans()
     }
 }
 
+// The names travel with the copies: rebuilt from a restored matrix's rows,
+// a document without alternatives matrices would lose its whole list.
+void ZIVDocument::replaceAlternativeMatrices(const std::vector<UndoMatrixProxy> &copies, const QStringList &names)
+{
+    if (copies.empty()) {
+        for (const ZIVMatrixPtr &matrix : getMatrixList())
+            if (matrix->isAlternativeMatrix())
+                matrix->deleteAll();
+    }
+    for (const UndoMatrixProxy &copy : copies)
+        copy.undo(*lookupMatrix(copy.id()));
+    alternatives = names;
+}
+
 QString ZIVDocument::getMatrixTitle(const ZIVMatrix *matrix) const
 {
     if (!matrix)

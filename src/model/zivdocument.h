@@ -62,6 +62,11 @@ public:
     // Removes every matrix that no row of another registered matrix links.
     void removeOrphans();
     bool hasMatrix(qint64 id) const { return isValidMatrixId(id); }
+    // Restores every alternatives matrix from its copy, found by the copy's
+    // id (KeyNotFoundException when not registered), and sets the list of
+    // alternatives as given. Without copies, every alternatives matrix is
+    // emptied of rows and stays registered.
+    void replaceAlternativeMatrices(const std::vector<UndoMatrixProxy> &copies, const QStringList &names);
     QString getFooterText() const { return m_footerText; }
     // "Main", a submatrix's name, or "<parent> : <row> (Alternatives)".
     QString getMatrixTitle(const ZIVMatrix *matrix) const;

@@ -295,6 +295,17 @@ void ZIVMatrix::deleteAll()
     m_items.clear();
 }
 
+std::vector<ZIVUndoMatrixAlternateMatrix> ZIVMatrix::getUndoAlternates() const
+{
+    std::vector<ZIVUndoMatrixAlternateMatrix> copies;
+    for (qint64 i = 0; i < getRowCount(); ++i) {
+        const ZIVItem &it = item(i);
+        if (it.alternatesMatrixExits())
+            copies.emplace_back(*document().lookupMatrix(it.alternateMatrix), i);
+    }
+    return copies;
+}
+
 void ZIVMatrix::setAlternativeChild(qint64 alternativesId, qint64 row)
 {
     ZIVItem &it = item(row);

@@ -2,6 +2,7 @@
 
 #include "numericmatrix.h"
 #include "zivitem.h"
+#include "zivundomatrixalternatematrix.h"
 
 #include <QMetaType>
 #include <QString>
@@ -105,6 +106,9 @@ public:
     ZIVDocument *getDoc() const { return m_doc; }
     // Deletes every row and the matrices the rows link directly.
     void deleteAll();
+    // Full copies of the alternatives matrices the rows link, in row order; a
+    // link the document does not hold raises KeyNotFoundException.
+    std::vector<ZIVUndoMatrixAlternateMatrix> getUndoAlternates() const;
     bool isMatrixFull() { return m_grid.isMatrixFull(); }
     // Links the row to an alternatives matrix and unregisters its submatrix.
     void setAlternativeChild(qint64 alternativesId, qint64 row);

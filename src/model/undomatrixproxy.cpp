@@ -1,0 +1,57 @@
+#include "undomatrixproxy.h"
+
+#include "errors.h"
+#include "zivdocument.h"
+
+UndoMatrixProxy::UndoMatrixProxy(const ZIVMatrix &matrix)
+    : UndoProxy(matrix)
+{
+    copyItems(matrix);
+    m_grid = matrix.cloneGrid();
+    m_id = matrix.getId();
+}
+
+void UndoMatrixProxy::copyItems(const ZIVMatrix &matrix)
+{
+    const qint64 n = matrix.getRowCount();
+    m_items.clear();
+    m_alternateMatricies.clear();
+    m_items.reserve(std::size_t(n));
+    m_alternateMatricies.reserve(std::size_t(n));
+    for (qint64 i = 0; i < n; ++i) {
+        const auto item = matrix.getItem(i);
+        m_items.emplace_back(*item);
+        if (item->alternatesMatrixExits())
+            m_alternateMatricies.emplace_back(std::in_place, *matrix.getAlternativeMatrix(i));
+        else
+            m_alternateMatricies.emplace_back(std::nullopt);
+    }
+}
+
+void UndoMatrixProxy::undo(ZIVMatrix &matrix) const
+{
+    restoreItems(matrix);
+    matrix.getGrid() = m_grid;
+    UndoProxy::undo(matrix);
+    matrix.makeDirty();
+    matrix.computeMatrix();
+}
+
+void UndoMatrixProxy::restoreItems(ZIVMatrix &matrix) const
+{
+    ZIVDocument *doc = matrix.getDoc();
+    if (!doc)
+        throw NilObjectException(QStringLiteral("Matrix %1 belongs to no document").arg(matrix.getId()));
+    const qint64 m = qint64(m_items.size());
+    if (matrix.getRowCount() != m)
+        matrix.setRowCount(m);
+    for (qint64 i = 0; i < m; ++i) {
+        m_items[std::size_t(i)].undo(*matrix.getItem(i));
+        if (const auto &alternate = m_alternateMatricies[std::size_t(i)]) {
+            auto placeholder = std::make_shared<ZIVMatrix>(doc, 0, 0, 0, QString());
+            alternate->undo(*placeholder);
+            doc->addMatrix(placeholder->getId(), placeholder);
+        }
+    }
+    doc->removeOrphans();
+}
