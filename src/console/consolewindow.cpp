@@ -76,8 +76,10 @@ void ConsoleWindow::Layout()
     resize(DesignWidth, DesignHeight);
     setMinimumSize(DesignWidth, 200);
     setMaximumSize(32000, 32000);
+    // The places and sizes are counted in the same units as the design's font
+    // sizes, so the fonts are sized in pixels to keep captions inside their controls.
     QFont controlsFont = font();
-    controlsFont.setPointSize(12);
+    controlsFont.setPixelSize(12);
     setFont(controlsFont);
 }
 
@@ -96,7 +98,7 @@ void ConsoleWindow::CreateControls0()
     QFont logFont(QStringLiteral("Monaco"));
     logFont.setStyleHint(QFont::TypeWriter);
     logFont.setFixedPitch(true);
-    logFont.setPointSize(10);
+    logFont.setPixelSize(10);
     output->setFont(logFont);
     QPalette outputColours = output->palette();
     outputColours.setColor(QPalette::Base, Qt::white);

@@ -1,0 +1,120 @@
+#include "navirawindow.h"
+
+#include "errors.h"
+#include "navira.h"
+#include "naviratoolbar.h"
+
+#include <QCloseEvent>
+#include <QTextBrowser>
+
+NaviraWindow::NaviraWindow()
+{
+    Layout();
+    CreateControls();
+}
+
+void NaviraWindow::Layout()
+{
+    resize(680, 478);
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+    setWindowTitle(QString());
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    // Only a close while quitting is accepted, and then nothing keeps the window.
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void NaviraWindow::CreateControls()
+{
+    CreateControls0();
+}
+
+void NaviraWindow::CreateControls0()
+{
+    auto *viewer = new QTextBrowser(this);
+    viewer->setObjectName(QStringLiteral("HelpViewer"));
+    viewer->setOpenExternalLinks(false);
+    setCentralWidget(viewer);
+
+    auto *toolbar = new NaviraToolbar(this);
+    toolbar->setObjectName(QStringLiteral("HelpViewerToolbarInstance"));
+    addToolBar(toolbar);
+    connect(toolbar, &QToolBar::actionTriggered, this,
+            [this, toolbar](QAction *item) { HelpViewerToolbarInstance_Action(toolbar, item); });
+}
+
+QTextBrowser *NaviraWindow::HelpViewer() const
+{
+    auto *viewer = findChild<QTextBrowser *>(QStringLiteral("HelpViewer"));
+    if (!viewer)
+        throw IllegalCastException(QStringLiteral("The help window has no HTML viewer \"HelpViewer\"."));
+    return viewer;
+}
+
+NaviraToolbar *NaviraWindow::HelpViewerToolbarInstance() const
+{
+    auto *toolbar = findChild<NaviraToolbar *>(QStringLiteral("HelpViewerToolbarInstance"));
+    if (!toolbar)
+        throw IllegalCastException(QStringLiteral("The help window has no toolbar \"HelpViewerToolbarInstance\"."));
+    return toolbar;
+}
+
+void NaviraWindow::HelpViewerToolbarInstance_Action(NaviraToolbar *toolbar, QAction *item)
+{
+    auto *window = qobject_cast<NaviraWindow *>(toolbar->window());
+    if (!window)
+        throw IllegalCastException(QStringLiteral("The help toolbar is not in a help window."));
+    const QString caption = item->text();
+    if (caption == QLatin1String("Home"))
+        window->gotoHome();
+    else if (caption == QLatin1String("Back"))
+        window->goBack();
+    else if (caption == QLatin1String("Forward"))
+        window->goForward();
+    else if (caption == QLatin1String("Down"))
+        window->sizeDown();
+    else if (caption == QLatin1String("Up"))
+        window->sizeUp();
+}
+
+bool NaviraWindow::Event_CancelClose(bool appQuitting)
+{
+    if (appQuitting)
+        return false;
+    hide();
+    return true;
+}
+
+void NaviraWindow::gotoHome()
+{
+    HelpViewer()->setSource(m_homeURL);
+}
+
+void NaviraWindow::goBack()
+{
+    HelpViewer()->backward();
+}
+
+void NaviraWindow::goForward()
+{
+    HelpViewer()->forward();
+}
+
+void NaviraWindow::sizeUp()
+{
+    HelpViewer()->zoomIn();
+}
+
+void NaviraWindow::sizeDown()
+{
+    HelpViewer()->zoomOut();
+}
+
+void NaviraWindow::closeEvent(QCloseEvent *event)
+{
+    if (Event_CancelClose(Navira::isApplicationQuitting()))
+        event->ignore();
+    else
+        event->accept();
+}

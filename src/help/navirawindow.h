@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QUrl>
+
+class NaviraToolbar;
+class QAction;
+class QTextBrowser;
+
+// The help viewer's one window: an HTML view filling it, under a toolbar of
+// Home, Back, Forward and text-size buttons. Closing it only hides it unless
+// the application is quitting.
+class NaviraWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    NaviraWindow();
+
+    QTextBrowser *HelpViewer() const;
+    NaviraToolbar *HelpViewerToolbarInstance() const;
+    // Runs the command whose caption the clicked item bears; other captions do nothing.
+    void HelpViewerToolbarInstance_Action(NaviraToolbar *toolbar, QAction *item);
+    // Answers whether to refuse the close: hides the window instead unless quitting.
+    bool Event_CancelClose(bool appQuitting);
+    void gotoHome();
+    void goBack();
+    void goForward();
+    void sizeUp();
+    void sizeDown();
+
+    // The start page; empty until the help viewer sets it.
+    QUrl homeURL() const { return m_homeURL; }
+    void setHomeURL(const QUrl &url) { m_homeURL = url; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void Layout();
+    void CreateControls();
+    void CreateControls0();
+
+    QUrl m_homeURL;
+};
