@@ -1,0 +1,33 @@
+#include "listboxdelegate.h"
+
+#include "listbox.h"
+
+#include <QLineEdit>
+#include <QPainter>
+
+ListBoxDelegate::ListBoxDelegate(ListBox *list)
+    : QStyledItemDelegate(list), m_list(list)
+{
+}
+
+void ListBoxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                            const QModelIndex &index) const
+{
+    m_list->paintCell(*painter, index.row(), index.column(), option.rect, option.palette);
+}
+
+QWidget *ListBoxDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                       const QModelIndex &index) const
+{
+    auto *editor = new QLineEdit(parent);
+    editor->setFrame(false);
+    editor->setFont(m_list->font());
+    m_list->editorCreated(editor, index.row(), index.column());
+    return editor;
+}
+
+void ListBoxDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                           const QModelIndex &index) const
+{
+    editor->setGeometry(option.rect);
+}
