@@ -1,0 +1,79 @@
+#include "iconbevelbutton.h"
+
+#include "errors.h"
+#include "systemcolors.h"
+
+#include <QPixmap>
+
+namespace {
+
+// The exact image stored for one size: icons made from pictures for several
+// display densities keep each as a pixmap with its own device pixel ratio.
+QPixmap storedImage(const QIcon &icon, const QSize &size)
+{
+    for (int ratio = 1; ratio <= 4; ++ratio) {
+        if (size.width() % ratio != 0 || size.height() % ratio != 0)
+            continue;
+        const QPixmap candidate = icon.pixmap(size / ratio, qreal(ratio));
+        if (candidate.size() == size && qFuzzyCompare(candidate.devicePixelRatio(), qreal(ratio)))
+            return candidate;
+    }
+    return icon.pixmap(size);
+}
+
+} // namespace
+
+IconBevelButton::IconBevelButton(QWidget *parent)
+    : QToolButton(parent)
+{
+}
+
+void IconBevelButton::updateEnabledState(bool enabled)
+{
+    setEnabled(enabled);
+    if (m_disabledIcon.isNull()) {
+        if (icon().isNull())
+            throw NilObjectException(QStringLiteral("The button has no icon to grey."));
+        m_originalIcon = icon();
+        m_disabledIcon = createDisabledIcon(m_originalIcon);
+    }
+    setIcon(enabled ? m_originalIcon : m_disabledIcon);
+}
+
+QIcon IconBevelButton::createDisabledIcon(const QIcon &icon)
+{
+    QIcon greyed;
+    for (const QSize &size : icon.availableSizes()) {
+        const QPixmap stored = storedImage(icon, size);
+        QImage copy = clonePicture(stored.toImage());
+        changeToDisabled(copy);
+        QPixmap result = QPixmap::fromImage(copy);
+        result.setDevicePixelRatio(stored.devicePixelRatio());
+        // The greyed image also serves the disabled mode, so the style does
+        // not grey it a second time.
+        greyed.addPixmap(result, QIcon::Normal);
+        greyed.addPixmap(result, QIcon::Disabled);
+    }
+    return greyed;
+}
+
+QImage IconBevelButton::clonePicture(const QImage &image)
+{
+    QImage copy = image.convertToFormat(QImage::Format_ARGB32);
+    copy.setDotsPerMeterX(image.dotsPerMeterX());
+    copy.setDotsPerMeterY(image.dotsPerMeterY());
+    return copy;
+}
+
+void IconBevelButton::changeToDisabled(QImage &image)
+{
+    const QColor gray = SystemColors::lightGray();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() == 0)
+                continue;
+            image.setPixelColor(x, y, SystemColors::blended(pixel, 0.9, gray));
+        }
+    }
+}

@@ -1,0 +1,35 @@
+#include "unifiedlistbox.h"
+
+#include <QPainter>
+
+UnifiedListbox::UnifiedListbox(QWidget *parent)
+    : ListBox(parent)
+{
+}
+
+QColor UnifiedListbox::selectionColor()
+{
+    return QColor(180, 213, 255);
+}
+
+bool UnifiedListbox::cellBackgroundPaintEvent(QPainter &painter, int row, int column, const QRect &cell)
+{
+    emit cellBackGroundPaint(&painter, row, column, cell);
+    if (isRowSelected(row))
+        painter.fillRect(cell, selectionColor());
+    return true;
+}
+
+bool UnifiedListbox::cellTextPaintEvent(QPainter &painter, int row, int column, const QRect &cell, int x, int y)
+{
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(x, y), cellText(row, column));
+    emit cellTextPaint(&painter, row, column, x, y);
+    return true;
+}
+
+void UnifiedListbox::cellLostFocusEvent(int row, int column)
+{
+    ListBox::cellLostFocusEvent(row, column);
+    invalidateCell(row, column);
+}

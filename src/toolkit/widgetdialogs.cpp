@@ -1,0 +1,58 @@
+#include "widgetdialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+
+void WidgetDialogs::prepareAlert(QMessageBox &box, const QString &message, const QString &explanation)
+{
+    box.setWindowTitle(QStringLiteral("Error"));
+    box.setIcon(QMessageBox::Warning);
+    box.setText(message);
+    box.setInformativeText(explanation);
+}
+
+void WidgetDialogs::showError(const QString &message, const QString &explanation, QWidget *parent)
+{
+    QMessageBox box(parent);
+    prepareAlert(box, message, explanation);
+    box.setStandardButtons(QMessageBox::NoButton);
+    QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    QApplication::beep();
+    box.exec();
+}
+
+bool WidgetDialogs::showChoice(const QString &message, const QString &explanation, const QString &actionCaption,
+                               QWidget *parent)
+{
+    QMessageBox box(parent);
+    prepareAlert(box, message, explanation);
+    box.setStandardButtons(QMessageBox::NoButton);
+    QPushButton *action = box.addButton(actionCaption, QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    QApplication::beep();
+    box.exec();
+    return box.clickedButton() == action;
+}
+
+std::optional<QString> WidgetDialogs::saveAsDialogSheet(QWidget *parent, const QString &proposedName)
+{
+    QString proposal = proposedName;
+    if (QFileInfo(proposedName).isRelative() && !proposedName.contains(QLatin1Char('/'))) {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (!documents.isEmpty())
+            proposal = QDir(documents).filePath(proposedName);
+    }
+    const QString chosen = QFileDialog::getSaveFileName(parent, QString(), proposal);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return QFileInfo(chosen).absoluteFilePath();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "dialogprovider.h"
+
+class QMessageBox;
+
+// The real dialogs behind QSDialogs: modal message boxes and the save chooser.
+// The application installs one at start-up (QSDialogs::installProvider).
+class WidgetDialogs : public DialogProvider
+{
+public:
+    // Alert titled "Error" with the warning icon and the single button "OK";
+    // beeps first.
+    void showError(const QString &message, const QString &explanation, QWidget *parent) override;
+    // The same alert with the default button "Cancel" and a second button
+    // captioned with the action. Escape and closing the box answer "Cancel".
+    bool showChoice(const QString &message, const QString &explanation, const QString &actionCaption,
+                    QWidget *parent) override;
+    // The save chooser of the platform, proposing the name in the user's
+    // documents folder unless the name holds a folder of its own.
+    std::optional<QString> saveAsDialogSheet(QWidget *parent, const QString &proposedName) override;
+
+    // The alert both boxes start from: title, icon and texts. Built apart so it
+    // can be inspected without running it.
+    static void prepareAlert(QMessageBox &box, const QString &message, const QString &explanation);
+};

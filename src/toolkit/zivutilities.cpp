@@ -1,0 +1,117 @@
+#include "zivutilities.h"
+
+#include "errors.h"
+#include "listbox.h"
+
+#include <QMenu>
+#include <QPainter>
+
+namespace ZIVUtilities {
+
+namespace {
+
+qint64 untitledNumber = 0;
+
+bool sideFromCode(ListboxCellSide side, Qt::Edge &edge)
+{
+    switch (side) {
+    case ListboxCellSide::Left:
+        edge = Qt::LeftEdge;
+        return true;
+    case ListboxCellSide::Top:
+        edge = Qt::TopEdge;
+        return true;
+    case ListboxCellSide::Right:
+        edge = Qt::RightEdge;
+        return true;
+    case ListboxCellSide::Bottom:
+        edge = Qt::BottomEdge;
+        return true;
+    }
+    return false;
+}
+
+void requireList(const ListBox *list)
+{
+    if (!list)
+        throw NilObjectException(QStringLiteral("No list box."));
+}
+
+// Cell indices past what an int holds are outside every list.
+int cellIndex(qint64 index)
+{
+    if (index < 0 || index > std::numeric_limits<int>::max())
+        throw OutOfBoundsException(QStringLiteral("Index %1 is outside the list.").arg(index));
+    return int(index);
+}
+
+} // namespace
+
+QAction *addMenuItem(QMenu *menu, const QString &caption, const QVariant &tag)
+{
+    if (!menu)
+        throw NilObjectException(QStringLiteral("No menu to add \"%1\" to.").arg(caption));
+    QAction *item = caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption);
+    item->setData(tag);
+    return item;
+}
+
+void adornListboxRow(ListBox *list, qint64 row, ListboxCellSide side, qint64 style, qint64 firstColumn,
+                     qint64 lastColumn)
+{
+    requireList(list);
+    if (lastColumn < 0)
+        lastColumn = list->columnCount() - 1;
+    Qt::Edge edge;
+    if (!sideFromCode(side, edge))
+        return;
+    for (qint64 column = firstColumn; column <= lastColumn; ++column)
+        list->setCellBorder(cellIndex(row), cellIndex(column), edge, int(style));
+}
+
+void adornListboxCol(ListBox *list, qint64 column, ListboxCellSide side, qint64 style, qint64 firstRow,
+                     qint64 lastRow)
+{
+    requireList(list);
+    if (lastRow < 0)
+        lastRow = list->rowCount() - 1;
+    Qt::Edge edge;
+    if (!sideFromCode(side, edge))
+        return;
+    for (qint64 row = firstRow; row <= lastRow; ++row)
+        list->setCellBorder(cellIndex(row), cellIndex(column), edge, int(style));
+}
+
+void cleanListbox(ListBox *list)
+{
+    requireList(list);
+    list->resetAllCells();
+}
+
+QImage rotatePicture(const QImage &picture, double angle)
+{
+    if (picture.isNull())
+        throw NilObjectException(QStringLiteral("No picture to turn."));
+    QTransform turn;
+    turn.rotate(angle);
+    const QRect bounds = turn.mapRect(QRectF(picture.rect())).toAlignedRect();
+    QImage turned(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    turned.setDotsPerMeterX(picture.dotsPerMeterX());
+    turned.setDotsPerMeterY(picture.dotsPerMeterY());
+    turned.fill(Qt::white);
+    QPainter painter(&turned);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(-bounds.topLeft());
+    painter.setTransform(turn, true);
+    painter.drawImage(0, 0, picture);
+    painter.end();
+    return turned;
+}
+
+QString getUntitledNumber()
+{
+    ++untitledNumber;
+    return QString::number(untitledNumber);
+}
+
+} // namespace ZIVUtilities
