@@ -1,0 +1,509 @@
+#include "errors.h"
+#include "listbox.h"
+#include "unhandlederror.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// A list box that records each paint step it is asked for.
+class RecordingListBox : public ListBox
+{
+public:
+    QStringList steps;
+    QList<QRect> cells;
+
+protected:
+    bool cellBackgroundPaintEvent(QPainter &painter, int row, int column, const QRect &cell) override
+    {
+        steps.append(QStringLiteral("background %1,%2").arg(row).arg(column));
+        cells.append(cell);
+        return ListBox::cellBackgroundPaintEvent(painter, row, column, cell);
+    }
+    bool cellTextPaintEvent(QPainter &painter, int row, int column, const QRect &cell, int x, int y) override
+    {
+        steps.append(QStringLiteral("text %1,%2").arg(row).arg(column));
+        return ListBox::cellTextPaintEvent(painter, row, column, cell, x, y);
+    }
+};
+
+// Makes a shown list of rows × columns with "r,c" texts.
+void fill(ListBox &list, int rows, int columns)
+{
+    list.setColumnCount(columns);
+    list.setRowCount(rows);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column)
+            list.setCellText(row, column, QStringLiteral("%1,%2").arg(row).arg(column));
+    }
+}
+
+QStringList firstColumn(const ListBox &list)
+{
+    QStringList texts;
+    for (int row = 0; row < list.rowCount(); ++row)
+        texts.append(list.cellText(row, 0));
+    return texts;
+}
+
+// Captures what reaches the unhandled-error boundary during a test.
+class ErrorCatcher
+{
+public:
+    ErrorCatcher()
+        : m_previous(UnhandledError::setHandler(
+              [this](std::exception_ptr error) { descriptions.append(UnhandledError::describe(error)); }))
+    {
+    }
+    ~ErrorCatcher() { UnhandledError::setHandler(m_previous); }
+    QStringList descriptions;
+
+private:
+    UnhandledError::Handler m_previous;
+};
+
+} // namespace
+
+class TestListBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cellsOutsideTheListThrow_data();
+    void cellsOutsideTheListThrow();
+    void cellStateReadsBack();
+    void tagsTravelWithTheirRow();
+    void resetAllCellsSendsNoCellSignals();
+    void selection();
+    void scrollPositions();
+    void paintStepsInOrder();
+    void emptyRowsBelowGetBackgroundOnly();
+    void thickBorderIsDrawn();
+    void editorTextIsInCellWhenLostFocusRuns_data();
+    void editorTextIsInCellWhenLostFocusRuns();
+    void userEditsOnlyEditableColumns();
+    void typingReportsTextChange();
+    void clickHandlerSwallowsPress();
+    void dragReorder_data();
+    void dragReorder();
+    void dragReorderHandlerMovesItself();
+    void handlerExceptionStopsAtBoundary();
+};
+
+void TestListBox::cellsOutsideTheListThrow_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+
+    QTest::newRow("row below") << 3 << 0;
+    QTest::newRow("negative row") << -1 << 0;
+    QTest::newRow("column right") << 0 << 2;
+    QTest::newRow("negative column") << 0 << -1;
+}
+
+void TestListBox::cellsOutsideTheListThrow()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    ListBox list;
+    fill(list, 3, 2);
+    QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, list.cellText(row, column));
+    QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, list.setCellText(row, column, QStringLiteral("x")));
+    QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, list.setCellBorder(row, column, Qt::TopEdge, 2));
+    QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, list.editCell(row, column));
+    QCOMPARE(list.rowCount(), 3);
+    QCOMPARE(list.columnCount(), 2);
+}
+
+void TestListBox::cellStateReadsBack()
+{
+    ListBox list;
+    fill(list, 2, 2);
+    // Untouched cells report the defaults.
+    QCOMPARE(list.cellBorder(1, 1, Qt::LeftEdge), int(ListBox::BorderDefault));
+    QVERIFY(!list.cellBold(1, 1));
+    QCOMPARE(list.cellAlignment(1, 1), Qt::Alignment());
+    QCOMPARE(list.columnAlignment(1), Qt::Alignment(Qt::AlignLeft));
+
+    list.setCellBorder(1, 1, Qt::LeftEdge, ListBox::BorderThickSolid);
+    list.setCellBorder(1, 1, Qt::BottomEdge, ListBox::BorderDoubleThinSolid);
+    list.setCellBold(1, 1, true);
+    list.setCellItalic(1, 0, true);
+    list.setCellAlignment(0, 1, Qt::AlignRight);
+    list.setColumnAlignment(1, Qt::AlignHCenter);
+
+    QCOMPARE(list.cellBorder(1, 1, Qt::LeftEdge), int(ListBox::BorderThickSolid));
+    QCOMPARE(list.cellBorder(1, 1, Qt::BottomEdge), int(ListBox::BorderDoubleThinSolid));
+    QCOMPARE(list.cellBorder(1, 1, Qt::TopEdge), int(ListBox::BorderDefault));
+    QCOMPARE(list.cellBorder(0, 1, Qt::LeftEdge), int(ListBox::BorderDefault));
+    QVERIFY(list.cellBold(1, 1));
+    QVERIFY(!list.cellItalic(1, 1));
+    QVERIFY(list.cellItalic(1, 0));
+    QCOMPARE(list.cellAlignment(0, 1), Qt::Alignment(Qt::AlignRight));
+    QCOMPARE(list.columnAlignment(1), Qt::Alignment(Qt::AlignHCenter));
+    QCOMPARE(list.cellText(1, 1), QStringLiteral("1,1"));
+}
+
+void TestListBox::tagsTravelWithTheirRow()
+{
+    ListBox list;
+    list.setColumnCount(1);
+    list.addRow(QStringLiteral("a"));
+    list.addRow(QStringLiteral("b"));
+    list.setRowTag(1, 42);
+    list.setCellTag(1, 0, QStringLiteral("cell b"));
+    list.insertListRow(0);
+    QCOMPARE(list.rowCount(), 3);
+    QCOMPARE(list.cellText(2, 0), QStringLiteral("b"));
+    QCOMPARE(list.rowTag(2), QVariant(42));
+    QCOMPARE(list.cellTag(2, 0), QVariant(QStringLiteral("cell b")));
+    QVERIFY(!list.rowTag(0).isValid());
+    QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, list.insertListRow(5));
+    list.deleteAllRows();
+    QCOMPARE(list.rowCount(), 0);
+    QCOMPARE(list.columnCount(), 1);
+}
+
+// A big grid is cleaned before every refill: one repaint, no cell-by-cell
+// change notifications, and the tags the window keeps survive.
+void TestListBox::resetAllCellsSendsNoCellSignals()
+{
+    ListBox list;
+    fill(list, 53, 53);
+    list.setCellTag(52, 52, 7);
+    list.setCellBold(3, 4, true);
+    list.setCellAlignment(5, 6, Qt::AlignRight);
+    list.setCellBorder(7, 8, Qt::RightEdge, ListBox::BorderThickSolid);
+
+    QSignalSpy changed(list.model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy itemChanged(&list, &QTableWidget::itemChanged);
+    list.resetAllCells();
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(itemChanged.count(), 0);
+
+    for (int row = 0; row < 53; ++row) {
+        for (int column = 0; column < 53; ++column) {
+            QVERIFY(list.cellText(row, column).isEmpty());
+            QVERIFY(!list.cellBold(row, column));
+            QCOMPARE(list.cellAlignment(row, column), Qt::Alignment());
+            for (Qt::Edge side : {Qt::LeftEdge, Qt::TopEdge, Qt::RightEdge, Qt::BottomEdge})
+                QCOMPARE(list.cellBorder(row, column, side), int(ListBox::BorderNone));
+        }
+    }
+    QCOMPARE(list.cellTag(52, 52), QVariant(7));
+}
+
+void TestListBox::selection()
+{
+    ListBox list;
+    fill(list, 4, 2);
+    QCOMPARE(list.listIndex(), -1);
+    QCOMPARE(list.selCount(), 0);
+    QSignalSpy changed(&list, &QTableWidget::itemSelectionChanged);
+    list.setListIndex(2);
+    QCOMPARE(list.listIndex(), 2);
+    QVERIFY(list.isRowSelected(2));
+    QVERIFY(!list.isRowSelected(1));
+    QCOMPARE(list.selCount(), 1);
+    QVERIFY(changed.count() >= 1);
+    list.setListIndex(9);
+    QCOMPARE(list.listIndex(), -1);
+    QVERIFY(!list.isRowSelected(9));
+    QVERIFY(!list.isRowSelected(-3));
+
+    list.setSelectionMode(QAbstractItemView::MultiSelection);
+    list.setRowSelected(3, true);
+    list.setRowSelected(1, true);
+    QCOMPARE(list.selCount(), 2);
+    QCOMPARE(list.listIndex(), 1);
+    list.setRowSelected(1, false);
+    QCOMPARE(list.listIndex(), 3);
+}
+
+// The vertical position counts rows, the horizontal one pixels.
+void TestListBox::scrollPositions()
+{
+    ListBox list;
+    list.resize(200, 100);
+    list.setDefaultRowHeight(20);
+    fill(list, 30, 4);
+    for (int column = 0; column < 4; ++column)
+        list.setColumnWidth(column, 150);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    list.setScrollPosition(5);
+    QCOMPARE(list.scrollPosition(), 5);
+    QCOMPARE(list.rowAt(0), 5);
+    list.setScrollPositionX(37);
+    QCOMPARE(list.scrollPositionX(), 37);
+    QCOMPARE(list.columnViewportPosition(0), -37);
+}
+
+void TestListBox::paintStepsInOrder()
+{
+    RecordingListBox list;
+    list.resize(220, 3 * 24 + 4);
+    list.setDefaultRowHeight(24);
+    fill(list, 2, 2);
+    list.setColumnWidth(0, 100);
+    list.setColumnWidth(1, 60);
+    list.grab();
+
+    QVERIFY(!list.steps.isEmpty());
+    // Every cell's background comes right before its text.
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            const int background = list.steps.indexOf(QStringLiteral("background %1,%2").arg(row).arg(column));
+            QVERIFY(background >= 0);
+            QCOMPARE(list.steps.value(background + 1), QStringLiteral("text %1,%2").arg(row).arg(column));
+        }
+    }
+    // The hooks work in the cell's own coordinates.
+    QVERIFY(list.cells.contains(QRect(0, 0, 100, 24)));
+    QVERIFY(list.cells.contains(QRect(0, 0, 60, 24)));
+}
+
+void TestListBox::emptyRowsBelowGetBackgroundOnly()
+{
+    RecordingListBox list;
+    list.resize(200, 5 * 20);
+    list.setDefaultRowHeight(20);
+    fill(list, 1, 1);
+    list.setColumnWidth(0, 150);
+    list.grab();
+    QVERIFY(list.steps.contains(QStringLiteral("background 1,0")));
+    QVERIFY(list.steps.contains(QStringLiteral("background 2,0")));
+    QVERIFY(!list.steps.contains(QStringLiteral("text 1,0")));
+}
+
+void TestListBox::thickBorderIsDrawn()
+{
+    ListBox list;
+    list.setFrameShape(QFrame::NoFrame);
+    list.resize(100, 40);
+    list.setDefaultRowHeight(20);
+    fill(list, 1, 1);
+    list.setColumnWidth(0, 80);
+    list.setCellText(0, 0, QString());
+    list.setCellBorder(0, 0, Qt::BottomEdge, ListBox::BorderThickSolid);
+    list.setCellBorder(0, 0, Qt::RightEdge, ListBox::BorderNone);
+    const QImage shot = list.grab().toImage();
+    QCOMPARE(shot.pixelColor(40, 19), QColor(Qt::black));
+    QCOMPARE(shot.pixelColor(40, 18), QColor(Qt::black));
+    QVERIFY(shot.pixelColor(40, 17) != QColor(Qt::black));
+    QVERIFY(shot.pixelColor(79, 10) != QColor(Qt::black));
+}
+
+void TestListBox::editorTextIsInCellWhenLostFocusRuns_data()
+{
+    QTest::addColumn<bool>("byFocusChange");
+    QTest::newRow("closed by the program") << false;
+    QTest::newRow("focus moved away") << true;
+}
+
+void TestListBox::editorTextIsInCellWhenLostFocusRuns()
+{
+    QFETCH(bool, byFocusChange);
+    QWidget window;
+    auto *list = new ListBox(&window);
+    auto *other = new QLineEdit(&window);
+    other->move(0, 150);
+    fill(*list, 3, 2);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QStringList seen;
+    connect(list, &ListBox::cellLostFocus, this, [&](int row, int column) {
+        seen.append(QStringLiteral("%1,%2=%3").arg(row).arg(column).arg(list->cellText(row, column)));
+    });
+    QSignalSpy gotFocus(list, &ListBox::cellGotFocus);
+
+    list->editCell(1, 1);
+    QVERIFY(list->isEditing());
+    QCOMPARE(list->editRow(), 1);
+    QCOMPARE(list->editColumn(), 1);
+    QCOMPARE(gotFocus.count(), 1);
+    QCOMPARE(list->cellEditor()->text(), QStringLiteral("1,1"));
+    list->cellEditor()->setText(QStringLiteral("renamed"));
+
+    if (byFocusChange)
+        other->setFocus();
+    else
+        list->closeCellEditor();
+
+    QCOMPARE(seen, QStringList{QStringLiteral("1,1=renamed")});
+    QVERIFY(!list->isEditing());
+    QCOMPARE(list->editRow(), -1);
+}
+
+void TestListBox::userEditsOnlyEditableColumns()
+{
+    ListBox list;
+    fill(list, 2, 2);
+    list.setColumnEditable(0, true);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    list.setFocus();
+
+    list.setCurrentCell(0, 1);
+    QTest::keyClick(&list, Qt::Key_F2);
+    QVERIFY(!list.isEditing());
+
+    list.setCurrentCell(1, 0);
+    QTest::keyClick(&list, Qt::Key_F2);
+    QVERIFY(list.isEditing());
+    QCOMPARE(list.editRow(), 1);
+    QCOMPARE(list.editColumn(), 0);
+    QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, list.setColumnEditable(2, true));
+}
+
+void TestListBox::typingReportsTextChange()
+{
+    ListBox list;
+    fill(list, 2, 1);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    QSignalSpy changes(&list, &ListBox::cellTextChange);
+    QSignalSpy actions(&list, &ListBox::cellAction);
+    list.editCell(1, 0);
+    list.cellEditor()->selectAll();
+    QTest::keyClicks(list.cellEditor(), QStringLiteral("ab"));
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(changes.at(0), (QList<QVariant>{1, 0}));
+    QTest::keyClick(list.cellEditor(), Qt::Key_Return);
+    QCOMPARE(actions.count(), 1);
+}
+
+void TestListBox::clickHandlerSwallowsPress()
+{
+    ListBox list;
+    list.setDefaultRowHeight(20);
+    fill(list, 3, 1);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    int clicks = 0;
+    list.setCellClickHandler([&](int, int, int, int) {
+        ++clicks;
+        return true;
+    });
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(10, 30));
+    QCOMPARE(clicks, 1);
+    QCOMPARE(list.listIndex(), -1);
+
+    list.setCellClickHandler({});
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(10, 30));
+    QCOMPARE(list.listIndex(), 1);
+}
+
+void TestListBox::dragReorder_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("dropY");
+    QTest::addColumn<int>("newPosition");
+    QTest::addColumn<QStringList>("order");
+
+    // Rows are 20 high: row r spans r*20 .. r*20+19.
+    QTest::newRow("down into lower half of row 2") << 0 << 55 << 2 << QStringList{"1", "2", "0", "3"};
+    QTest::newRow("down into upper half of row 3") << 0 << 62 << 2 << QStringList{"1", "2", "0", "3"};
+    QTest::newRow("up into upper half of row 1") << 3 << 22 << 1 << QStringList{"0", "3", "1", "2"};
+    QTest::newRow("below the last row") << 1 << 150 << 3 << QStringList{"0", "2", "3", "1"};
+    QTest::newRow("to the top") << 2 << 3 << 0 << QStringList{"2", "0", "1", "3"};
+    QTest::newRow("onto its own gap") << 1 << 38 << -1 << QStringList{"0", "1", "2", "3"};
+}
+
+void TestListBox::dragReorder()
+{
+    QFETCH(int, from);
+    QFETCH(int, dropY);
+    QFETCH(int, newPosition);
+    QFETCH(QStringList, order);
+
+    ListBox list;
+    list.resize(200, 200);
+    list.setDefaultRowHeight(20);
+    list.setColumnCount(1);
+    for (int row = 0; row < 4; ++row) {
+        list.addRow(QString::number(row));
+        list.setRowTag(row, row * 10);
+    }
+    list.setDragReorderRows(true);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+
+    QList<int> reported;
+    QSignalSpy started(&list, &ListBox::dragRow);
+    QSignalSpy dropped(&list, &ListBox::dropObject);
+    list.setDragReorderHandler([&](int position, int parentRow) {
+        reported.append(position);
+        // The list has not moved its row yet.
+        return false;
+    });
+
+    QWidget *viewport = list.viewport();
+    const QPoint press(20, from * 20 + 10);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, press);
+    QTest::mouseMove(viewport, QPoint(20, dropY < press.y() ? press.y() - 12 : press.y() + 12));
+    QTest::mouseMove(viewport, QPoint(20, dropY));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(20, dropY));
+
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(started.at(0).at(0).toInt(), from);
+    QCOMPARE(firstColumn(list), order);
+    if (newPosition < 0) {
+        QVERIFY(reported.isEmpty());
+        QCOMPARE(dropped.count(), 0);
+    } else {
+        QCOMPARE(reported, QList<int>{newPosition});
+        QCOMPARE(dropped.count(), 1);
+        QCOMPARE(list.rowTag(newPosition), QVariant(from * 10));
+        QCOMPARE(list.listIndex(), newPosition);
+    }
+}
+
+void TestListBox::dragReorderHandlerMovesItself()
+{
+    ListBox list;
+    list.resize(200, 200);
+    list.setDefaultRowHeight(20);
+    list.setColumnCount(1);
+    for (int row = 0; row < 3; ++row)
+        list.addRow(QString::number(row));
+    list.setDragReorderRows(true);
+    list.setDragReorderHandler([](int, int) { return true; });
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QTest::mousePress(list.viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    QTest::mouseMove(list.viewport(), QPoint(20, 30));
+    QTest::mouseMove(list.viewport(), QPoint(20, 55));
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, QPoint(20, 55));
+    QCOMPARE(firstColumn(list), (QStringList{"0", "1", "2"}));
+}
+
+// A throwing handler must not unwind through Qt; the error is reported once
+// and the list stays usable.
+void TestListBox::handlerExceptionStopsAtBoundary()
+{
+    ErrorCatcher catcher;
+    ListBox list;
+    list.setDefaultRowHeight(20);
+    fill(list, 3, 1);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    list.setCellClickHandler([](int, int, int, int) -> bool { throw KeyNotFoundException("no such row"); });
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(catcher.descriptions, QStringList{QStringLiteral("KeyNotFoundException: no such row")});
+
+    catcher.descriptions.clear();
+    connect(&list, &ListBox::cellLostFocus, this, [] { throw TypeMismatchException("bad name"); });
+    list.editCell(0, 0);
+    list.closeCellEditor();
+    QCOMPARE(catcher.descriptions, QStringList{QStringLiteral("TypeMismatchException: bad name")});
+    QVERIFY(!list.isEditing());
+}
+
+QTEST_MAIN(TestListBox)
+#include "tst_listbox.moc"
