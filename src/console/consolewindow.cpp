@@ -3,6 +3,7 @@
 #include "consoleutilities.h"
 #include "errors.h"
 #include "qsdialogs.h"
+#include "unhandlederror.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -25,20 +26,6 @@ constexpr int DesignHeight = 413;
 
 const QString OpenAutoLogFailed = QStringLiteral("There was a problem in opening the auto log file.");
 const QString SaveLogFailed = QStringLiteral("There was a problem in saving the log file.");
-
-// Errors must not cross Qt's event dispatch: what a handler lets through is
-// reported here, where nothing else can handle it.
-template<typename Action>
-void runHandler(Action action)
-{
-    try {
-        action();
-    } catch (const BrvError &error) {
-        qCritical("Console: %s: %s", qPrintable(error.kindName()), qPrintable(error.message()));
-    } catch (const std::exception &error) {
-        qCritical("Console: %s", error.what());
-    }
-}
 
 template<typename Control>
 Control *makeControl(QWidget *parent, const char *name, const QRect &placeInWindow)
@@ -107,7 +94,7 @@ void ConsoleWindow::CreateControls0()
 
     auto *closeIt = makeControl<QPushButton>(this, "CloseItButton", QRect(483, 374, 69, 20));
     closeIt->setText(QStringLiteral("Close"));
-    connect(closeIt, &QPushButton::clicked, this, [this, closeIt] { CloseItButton_Action(closeIt); });
+    bindHandler(closeIt, &QPushButton::clicked, &ConsoleWindow::CloseItButton_Action);
 
     auto *autoLogging = makeControl<QGroupBox>(this, "AutoLoggingGroupBox", QRect(19, 300, 274, 94));
     autoLogging->setTitle(QStringLiteral("Auto Logging"));
@@ -115,7 +102,7 @@ void ConsoleWindow::CreateControls0()
     auto *logBox = makeControl<QCheckBox>(autoLogging, "LogCheckBox", QRect(29, 360, 85, 20));
     logBox->setText(QStringLiteral("Log output"));
     logBox->setEnabled(false);
-    connect(logBox, &QCheckBox::toggled, this, [this, logBox] { LogCheckBox_Action(logBox); });
+    bindHandler(logBox, &QCheckBox::toggled, &ConsoleWindow::LogCheckBox_Action);
 
     auto *label = makeControl<QLabel>(autoLogging, "LogFileLabel", QRect(29, 328, 53, 20));
     label->setText(QStringLiteral("Log File:"));
@@ -127,26 +114,34 @@ void ConsoleWindow::CreateControls0()
     auto *closeLog = makeControl<QPushButton>(autoLogging, "CloseLogButton", QRect(126, 360, 69, 20));
     closeLog->setText(QStringLiteral("Close"));
     closeLog->setEnabled(false);
-    connect(closeLog, &QPushButton::clicked, this, [this, closeLog] { CloseLogButton_Action(closeLog); });
+    bindHandler(closeLog, &QPushButton::clicked, &ConsoleWindow::CloseLogButton_Action);
 
     auto *select = makeControl<QPushButton>(autoLogging, "SelectButton", QRect(207, 360, 69, 20));
     select->setText(QStringLiteral("Select"));
-    connect(select, &QPushButton::clicked, this, [this, select] { SelectButton_Action(select); });
+    bindHandler(select, &QPushButton::clicked, &ConsoleWindow::SelectButton_Action);
 
     auto *display = makeControl<QGroupBox>(this, "DisplayGroupBox", QRect(305, 300, 124, 94));
     display->setTitle(QStringLiteral("Display"));
 
     auto *clear = makeControl<QPushButton>(display, "ClearButton", QRect(322, 360, 90, 20));
     clear->setText(QStringLiteral("Clear"));
-    connect(clear, &QPushButton::clicked, this, [this, clear] { ClearButton_Action(clear); });
+    bindHandler(clear, &QPushButton::clicked, &ConsoleWindow::ClearButton_Action);
 
     auto *saveAs = makeControl<QPushButton>(display, "SaveAsButton", QRect(322, 328, 90, 20));
     saveAs->setText(QStringLiteral("Save as..."));
-    connect(saveAs, &QPushButton::clicked, this, [this, saveAs] { SaveAsButton_Action(saveAs); });
+    bindHandler(saveAs, &QPushButton::clicked, &ConsoleWindow::SaveAsButton_Action);
 
     auto *stamps = makeControl<QCheckBox>(this, "TimestampsCheckBox", QRect(441, 311, 101, 20));
     stamps->setText(QStringLiteral("Time stamps"));
-    connect(stamps, &QCheckBox::toggled, this, [this, stamps] { TimestampsCheckBox_Action(stamps); });
+    bindHandler(stamps, &QCheckBox::toggled, &ConsoleWindow::TimestampsCheckBox_Action);
+}
+
+template<typename Control, typename Signal>
+void ConsoleWindow::bindHandler(Control *control, Signal signal, void (ConsoleWindow::*handler)(Control *))
+{
+    // The handlers let errors through; none may cross Qt's event dispatch.
+    connect(control, signal, this,
+            [this, control, handler] { UnhandledError::guard([&] { (this->*handler)(control); }); });
 }
 
 template<typename Control>
@@ -220,7 +215,7 @@ QCheckBox *ConsoleWindow::TimestampsCheckBox() const
 
 void ConsoleWindow::CloseItButton_Action(QPushButton *)
 {
-    runHandler([] { ConsoleUtilities::closeConsole(); });
+    ConsoleUtilities::closeConsole();
 }
 
 void ConsoleWindow::LogCheckBox_Action(QCheckBox *box)
@@ -230,11 +225,9 @@ void ConsoleWindow::LogCheckBox_Action(QCheckBox *box)
 
 void ConsoleWindow::CloseLogButton_Action(QPushButton *)
 {
-    runHandler([] {
-        if (QSDialogs::showChoice(QStringLiteral("Are you sure want to close the auto log file?"), QString(),
-                                  QStringLiteral("Close"), nullptr))
-            ConsoleUtilities::setAutoLogFile(QString());
-    });
+    if (QSDialogs::showChoice(QStringLiteral("Are you sure want to close the auto log file?"), QString(),
+                              QStringLiteral("Close"), nullptr))
+        ConsoleUtilities::setAutoLogFile(QString());
 }
 
 void ConsoleWindow::SelectButton_Action(QPushButton *)
@@ -249,7 +242,7 @@ void ConsoleWindow::SelectButton_Action(QPushButton *)
         opened = false;
     }
     if (!opened)
-        runHandler([] { QSDialogs::showError(OpenAutoLogFailed, QString(), nullptr); });
+        QSDialogs::showError(OpenAutoLogFailed, QString(), nullptr);
 }
 
 void ConsoleWindow::ClearButton_Action(QPushButton *)
@@ -274,7 +267,7 @@ void ConsoleWindow::SaveAsButton_Action(QPushButton *)
         saved = false;
     }
     if (!saved)
-        runHandler([] { QSDialogs::showError(SaveLogFailed, QString(), nullptr); });
+        QSDialogs::showError(SaveLogFailed, QString(), nullptr);
 }
 
 void ConsoleWindow::TimestampsCheckBox_Action(QCheckBox *box)
@@ -326,12 +319,12 @@ void ConsoleWindow::closeView()
 
 void ConsoleWindow::Event_Close()
 {
-    runHandler([] { ConsoleUtilities::closeConsole(); });
+    ConsoleUtilities::closeConsole();
 }
 
 void ConsoleWindow::closeEvent(QCloseEvent *event)
 {
-    Event_Close();
+    UnhandledError::guard([this] { Event_Close(); });
     event->accept();
 }
 
@@ -340,11 +333,13 @@ void ConsoleWindow::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     const int dx = width() - DesignWidth;
     const int dy = height() - DesignHeight;
-    OutputField()->setGeometry(20, 14, 532 + dx, 273 + dy);
-    CloseItButton()->move(483 + dx, 374 + dy);
-    AutoLoggingGroupBox()->move(19, 300 + dy);
-    DisplayGroupBox()->move(305, 300 + dy);
-    TimestampsCheckBox()->move(441, 311 + dy);
+    UnhandledError::guard([this, dx, dy] {
+        OutputField()->setGeometry(20, 14, 532 + dx, 273 + dy);
+        CloseItButton()->move(483 + dx, 374 + dy);
+        AutoLoggingGroupBox()->move(19, 300 + dy);
+        DisplayGroupBox()->move(305, 300 + dy);
+        TimestampsCheckBox()->move(441, 311 + dy);
+    });
 }
 
 void ConsoleWindow::keyPressEvent(QKeyEvent *event)
@@ -353,7 +348,7 @@ void ConsoleWindow::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Escape:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        CloseItButton()->click();
+        UnhandledError::guard([this] { CloseItButton()->click(); });
         event->accept();
         return;
     default:

@@ -74,6 +74,8 @@ private:
     void CreateControls0();
     void Event_Close();
 
+    template<typename Control, typename Signal>
+    void bindHandler(Control *control, Signal signal, void (ConsoleWindow::*handler)(Control *));
     template<typename Control>
     Control *control(const char *name) const;
 };

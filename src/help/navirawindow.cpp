@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "navira.h"
 #include "naviratoolbar.h"
+#include "unhandlederror.h"
 
 #include <QCloseEvent>
 #include <QTextBrowser>
@@ -40,8 +41,9 @@ void NaviraWindow::CreateControls0()
     auto *toolbar = new NaviraToolbar(this);
     toolbar->setObjectName(QStringLiteral("HelpViewerToolbarInstance"));
     addToolBar(toolbar);
-    connect(toolbar, &QToolBar::actionTriggered, this,
-            [this, toolbar](QAction *item) { HelpViewerToolbarInstance_Action(toolbar, item); });
+    connect(toolbar, &QToolBar::actionTriggered, this, [this, toolbar](QAction *item) {
+        UnhandledError::guard([&] { HelpViewerToolbarInstance_Action(toolbar, item); });
+    });
 }
 
 QTextBrowser *NaviraWindow::HelpViewer() const
@@ -113,7 +115,9 @@ void NaviraWindow::sizeDown()
 
 void NaviraWindow::closeEvent(QCloseEvent *event)
 {
-    if (Event_CancelClose(Navira::isApplicationQuitting()))
+    const bool cancel =
+        UnhandledError::guard([this] { return Event_CancelClose(Navira::isApplicationQuitting()); }, false);
+    if (cancel)
         event->ignore();
     else
         event->accept();

@@ -2,6 +2,7 @@
 #include "consolewindow.h"
 #include "errors.h"
 #include "scripteddialogs.h"
+#include "unhandlederror.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -112,6 +113,7 @@ private slots:
     void closingForgetsTheWindow_data();
     void closingForgetsTheWindow();
     void autoLoggingOutlivesTheWindow();
+    void handlerErrorsStopAtTheWindow();
 
 private:
     ConsoleWindow *openConsole();
@@ -694,6 +696,27 @@ void TestConsoleWindow::autoLoggingOutlivesTheWindow()
     QVERIFY(reopened->LogCheckBox()->isChecked());
     QVERIFY(reopened->CloseLogButton()->isEnabled());
     QCOMPARE(reopened->OutputField()->toPlainText(), QStringLiteral("no window open\n"));
+}
+
+void TestConsoleWindow::handlerErrorsStopAtTheWindow()
+{
+    // A window the log does not hold: closing the console fails inside it.
+    QPointer<ConsoleWindow> stray = new ConsoleWindow;
+    stray->show();
+    QStringList reported;
+    const UnhandledError::Handler previous = UnhandledError::setHandler(
+        [&reported](std::exception_ptr error) { reported.append(UnhandledError::describe(error)); });
+
+    QTest::mouseClick(stray->CloseItButton(), Qt::LeftButton);
+    QVERIFY(stray->isVisible());
+    QVERIFY(stray->close());
+    UnhandledError::setHandler(previous);
+
+    QCOMPARE(reported.size(), 2);
+    for (const QString &report : reported)
+        QVERIFY2(report.startsWith(QStringLiteral("NilObjectException: ")), qPrintable(report));
+    deleteClosedWindows();
+    QVERIFY(stray.isNull());
 }
 
 QTEST_MAIN(TestConsoleWindow)
