@@ -1,6 +1,7 @@
 #include "consoleutilities.h"
 #include "consoleview.h"
 #include "errors.h"
+#include "logtestsupport.h"
 #include "qsmisc.h"
 
 #include <QDir>
@@ -13,23 +14,9 @@
 #include <memory>
 #include <stdexcept>
 
+using namespace LogTestSupport;
+
 namespace {
-
-const QChar CR(13);
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Whether this process holds a descriptor on the file, read from /proc.
 bool processHoldsFile(const QString &path)
@@ -138,10 +125,7 @@ void TestConsoleUtilities::cleanup()
 {
     ConsoleUtilities::installConsoleWindow({});
     m_windows.clear();
-    QVERIFY(ConsoleUtilities::setAutoLogFile(QString()));
-    ConsoleUtilities::setAutoLogging(false);
-    ConsoleUtilities::setConsoleTimestamp(false);
-    ConsoleUtilities::setConsoleText(QString());
+    QVERIFY(resetLog());
     m_dir.reset();
 }
 
@@ -365,14 +349,7 @@ void TestConsoleUtilities::showConsoleWithoutWindowLibraryKeepsTheLog()
 
 void TestConsoleUtilities::showConsoleFillsTheWindow_data()
 {
-    QTest::addColumn<bool>("timestamps");
-    QTest::addColumn<bool>("chooseFile");
-    QTest::addColumn<bool>("logging");
-    QTest::newRow("design state") << false << false << false;
-    QTest::newRow("time stamps") << true << false << false;
-    QTest::newRow("file, logging off") << false << true << false;
-    QTest::newRow("file, logging on") << true << true << true;
-    QTest::newRow("logging asked without a file") << false << false << true;
+    addLogStateRows();
 }
 
 void TestConsoleUtilities::showConsoleFillsTheWindow()
@@ -381,17 +358,16 @@ void TestConsoleUtilities::showConsoleFillsTheWindow()
     QFETCH(bool, chooseFile);
     QFETCH(bool, logging);
     const QString path = m_dir->filePath(QStringLiteral("auto.log"));
-    if (chooseFile)
-        QVERIFY(ConsoleUtilities::setAutoLogFile(path));
-    ConsoleUtilities::setAutoLogging(logging);
+    QVERIFY(applyLogState(timestamps, chooseFile, logging, path));
     ConsoleUtilities::prt(QStringLiteral("logged before the window"));
-    ConsoleUtilities::setConsoleTimestamp(timestamps);
+    const QString logged = ConsoleUtilities::getConsoleText();
+    QVERIFY(logged.endsWith(QStringLiteral("logged before the window") + CR));
 
     FakeConsole *window = installFake();
     QVERIFY(window);
 
     QCOMPARE(window->shows, 1);
-    QCOMPARE(window->text, QString("logged before the window") + CR);
+    QCOMPARE(window->text, logged);
     QCOMPARE(window->timestamps, timestamps);
     QCOMPARE(window->fileControlsEnabled, chooseFile);
     QCOMPARE(window->field, chooseFile ? "(auto.log) " + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())

@@ -1,6 +1,7 @@
 #include "consoleutilities.h"
 #include "consolewindow.h"
 #include "errors.h"
+#include "logtestsupport.h"
 #include "scripteddialogs.h"
 #include "unhandlederror.h"
 
@@ -28,23 +29,9 @@
 #include <sys/resource.h>
 #endif
 
+using namespace LogTestSupport;
+
 namespace {
-
-const QChar CR(13);
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // The console windows that exist now, closed or not yet deleted ones included.
 QList<ConsoleWindow *> consoleWindows()
@@ -140,10 +127,7 @@ void TestConsoleWindow::cleanup()
         window->close();
     deleteClosedWindows();
     QVERIFY(consoleWindows().isEmpty());
-    QVERIFY(ConsoleUtilities::setAutoLogFile(QString()));
-    ConsoleUtilities::setAutoLogging(false);
-    ConsoleUtilities::setConsoleTimestamp(false);
-    ConsoleUtilities::setConsoleText(QString());
+    QVERIFY(resetLog());
     m_dialogs.reset();
     m_dir.reset();
 }
@@ -326,13 +310,7 @@ void TestConsoleWindow::linesAreAddedAtTheEndOnly()
 
 void TestConsoleWindow::controlsFollowTheLogState_data()
 {
-    QTest::addColumn<bool>("timestamps");
-    QTest::addColumn<bool>("chooseFile");
-    QTest::addColumn<bool>("logging");
-    QTest::newRow("nothing chosen") << false << false << false;
-    QTest::newRow("time stamps on") << true << false << false;
-    QTest::newRow("file chosen") << false << true << false;
-    QTest::newRow("file and logging") << true << true << true;
+    addLogStateRows();
 }
 
 void TestConsoleWindow::controlsFollowTheLogState()
@@ -341,10 +319,7 @@ void TestConsoleWindow::controlsFollowTheLogState()
     QFETCH(bool, chooseFile);
     QFETCH(bool, logging);
     const QString path = m_dir->filePath(QStringLiteral("state.log"));
-    if (chooseFile)
-        QVERIFY(ConsoleUtilities::setAutoLogFile(path));
-    ConsoleUtilities::setAutoLogging(logging);
-    ConsoleUtilities::setConsoleTimestamp(timestamps);
+    QVERIFY(applyLogState(timestamps, chooseFile, logging, path));
 
     ConsoleWindow *window = openConsole();
     QVERIFY(window);
