@@ -1,0 +1,54 @@
+#include "linkgridscrollbar.h"
+
+#include "errors.h"
+#include "linkgrid.h"
+
+#include <QDebug>
+
+LinkGridScrollbar::LinkGridScrollbar(QWidget *parent)
+    : QScrollBar(Qt::Horizontal, parent)
+{
+    setMinimum(0);
+    setMaximum(100);
+    setSingleStep(1);
+    setPageStep(20);
+    setTracking(true);
+    connect(this, &QScrollBar::valueChanged, this, &LinkGridScrollbar::onValueChanged);
+}
+
+void LinkGridScrollbar::open()
+{
+    m_verticalScroll = width() < height();
+    setOrientation(m_verticalScroll ? Qt::Vertical : Qt::Horizontal);
+}
+
+void LinkGridScrollbar::setGrid(LinkGrid *grid)
+{
+    m_grid = grid;
+}
+
+LinkGrid *LinkGridScrollbar::grid() const
+{
+    return m_grid;
+}
+
+bool LinkGridScrollbar::verticalScroll() const
+{
+    return m_verticalScroll;
+}
+
+void LinkGridScrollbar::onValueChanged(int value)
+{
+    if (!m_grid)
+        return;
+    // Reached from Qt's signal dispatch (the user's drag of the thumb), so no
+    // error may leave here.
+    try {
+        if (m_verticalScroll)
+            m_grid->verticalScroll(value);
+        else
+            m_grid->horizontalScroll(value);
+    } catch (const BrvError &e) {
+        qWarning().noquote() << e.kindName() << e.message();
+    }
+}
