@@ -4,8 +4,8 @@
 #include "errors.h"
 #include "linkgridscrollbar.h"
 #include "namedpictures.h"
+#include "unhandlederror.h"
 
-#include <QDebug>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -89,20 +89,6 @@ qint64 pagesFor(qint64 extent, qint64 page)
 bool isShown(const QWidget *bar)
 {
     return bar && !bar->isHidden();
-}
-
-// Qt's event dispatch must never see an error: what an event handler raises is
-// reported here and the event ends.
-template<typename Work>
-void guardEvent(const char *event, Work &&work)
-{
-    try {
-        work();
-    } catch (const BrvError &e) {
-        qWarning().noquote() << "LinkGrid" << event << e.kindName() << e.message();
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "LinkGrid" << event << e.what();
-    }
 }
 
 } // namespace
@@ -595,7 +581,7 @@ LinkGridScrollbar *LinkGrid::horizontalScrollbar() const
 void LinkGrid::paintEvent(QPaintEvent *)
 {
     QPainter surface(this);
-    guardEvent("paint", [&] {
+    UnhandledError::guard([&] {
         draw(surface);
         emit paint(&surface);
     });
@@ -604,7 +590,7 @@ void LinkGrid::paintEvent(QPaintEvent *)
 void LinkGrid::mousePressEvent(QMouseEvent *event)
 {
     const QPoint at = event->position().toPoint();
-    guardEvent("mouse press", [&] { handleMouseDown(at.x(), at.y()); });
+    UnhandledError::guard([&] { handleMouseDown(at.x(), at.y()); });
     event->accept();
 }
 
@@ -613,7 +599,7 @@ void LinkGrid::mouseMoveEvent(QMouseEvent *event)
     if (event->buttons() == Qt::NoButton)
         return;
     const QPoint at = event->position().toPoint();
-    guardEvent("mouse drag", [&] { handleMouseDrag(at.x(), at.y()); });
+    UnhandledError::guard([&] { handleMouseDrag(at.x(), at.y()); });
     event->accept();
 }
 
@@ -626,7 +612,7 @@ void LinkGrid::wheelEvent(QWheelEvent *event)
     const qint64 dx = -(m_wheelRemainder.x() / wheelNotch);
     const qint64 dy = -(m_wheelRemainder.y() / wheelNotch);
     m_wheelRemainder = QPoint(m_wheelRemainder.x() % wheelNotch, m_wheelRemainder.y() % wheelNotch);
-    guardEvent("mouse wheel", [&] { handleMouseWheel(dx, dy); });
+    UnhandledError::guard([&] { handleMouseWheel(dx, dy); });
     // Left unhandled, as the wheel has always been, so an enclosing view may
     // scroll as well.
     event->ignore();

@@ -1,9 +1,7 @@
 #include "linkgridscrollbar.h"
 
-#include "errors.h"
 #include "linkgrid.h"
-
-#include <QDebug>
+#include "unhandlederror.h"
 
 LinkGridScrollbar::LinkGridScrollbar(QWidget *parent)
     : QScrollBar(Qt::Horizontal, parent)
@@ -43,12 +41,10 @@ void LinkGridScrollbar::onValueChanged(int value)
         return;
     // Reached from Qt's signal dispatch (the user's drag of the thumb), so no
     // error may leave here.
-    try {
+    UnhandledError::guard([&] {
         if (m_verticalScroll)
             m_grid->verticalScroll(value);
         else
             m_grid->horizontalScroll(value);
-    } catch (const BrvError &e) {
-        qWarning().noquote() << e.kindName() << e.message();
-    }
+    });
 }

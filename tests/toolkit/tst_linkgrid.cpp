@@ -2,6 +2,7 @@
 #include "linkgrid.h"
 #include "linkgridscrollbar.h"
 #include "tst_linkgridfixture.h"
+#include "unhandlederror.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -77,6 +78,8 @@ private slots:
     void indicatorAndLongNames();
     void clicks_data();
     void clicks();
+    void ownerSeesEachStepOfAClick();
+    void ownerErrorStopsAtTheClick();
     void expansionKeepsTheBoxInPlace_data();
     void expansionKeepsTheBoxInPlace();
     void lookups_data();
@@ -347,6 +350,48 @@ void TestLinkGrid::clicks()
     QCOMPARE(presses.count(), clicks.size());
     for (const auto &signal : selections)
         QVERIFY(signal.at(0).value<LinkGridNode *>() != nullptr);
+}
+
+// The press reaches the owner before the grid acts on it; the selection is
+// reported once the picture shows it.
+void TestLinkGrid::ownerSeesEachStepOfAClick()
+{
+    GridFixture f(QSize(400, 200));
+    f.open({"R(A,B)"});
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    const QPoint boxCorner = f.position("A") + QPoint(0, 1);
+    QStringList seen;
+    connect(f.grid, &LinkGrid::mouseDown, f.grid, [&](qint64 x, qint64 y) {
+        seen << QStringLiteral("down %1,%2 selected %3").arg(x).arg(y).arg(f.grid->countSelectedNodes());
+    });
+    connect(f.grid, &LinkGrid::nodeSelected, f.grid, [&](LinkGridNode *node) {
+        const bool shown = f.grid->getDisplay().pixelColor(boxCorner) == selectedFrame();
+        seen << QStringLiteral("selected %1 shown %2").arg(node->getName()).arg(shown);
+    });
+    const QPoint at = f.boxPoint("A");
+    QTest::mouseClick(f.grid, Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(seen, (QStringList{QStringLiteral("down %1,%2 selected 0").arg(at.x()).arg(at.y()),
+                                QStringLiteral("selected A shown 1")}));
+}
+
+// An error raised by the owner's handler ends at the grid's event boundary.
+void TestLinkGrid::ownerErrorStopsAtTheClick()
+{
+    GridFixture f(QSize(400, 200));
+    f.open({"R(A,B)"});
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QStringList reported;
+    const auto previous = UnhandledError::setHandler(
+        [&reported](std::exception_ptr error) { reported << UnhandledError::describe(error); });
+    connect(f.grid, &LinkGrid::nodeSelected, f.grid,
+            [](LinkGridNode *) { throw KeyNotFoundException(QStringLiteral("no such matrix")); });
+
+    QTest::mouseClick(f.grid, Qt::LeftButton, Qt::NoModifier, f.boxPoint("B"));
+    UnhandledError::setHandler(previous);
+    QCOMPARE(reported, QStringList{"KeyNotFoundException: no such matrix"});
+    QCOMPARE(f.selectedNames(), QStringList{"B"});
 }
 
 void TestLinkGrid::expansionKeepsTheBoxInPlace_data()
