@@ -213,8 +213,7 @@ Qt::Alignment ListBox::columnAlignment(int column) const
 
 void ListBox::setColumnAlignment(int column, Qt::Alignment alignment)
 {
-    if (column < 0 || column >= columnCount())
-        throw OutOfBoundsException(QStringLiteral("Column %1 is outside the list.").arg(column));
+    checkColumn(column);
     if (m_columnAlignments.size() <= column)
         m_columnAlignments.resize(column + 1, Qt::AlignLeft);
     m_columnAlignments[column] = alignment;
@@ -228,8 +227,7 @@ bool ListBox::columnEditable(int column) const
 
 void ListBox::setColumnEditable(int column, bool editable)
 {
-    if (column < 0 || column >= columnCount())
-        throw OutOfBoundsException(QStringLiteral("Column %1 is outside the list.").arg(column));
+    checkColumn(column);
     if (m_editableColumns.size() <= column)
         m_editableColumns.resize(column + 1, false);
     m_editableColumns[column] = editable;
@@ -292,8 +290,7 @@ void ListBox::setListIndex(int row)
         selectionModel()->clearSelection();
         return;
     }
-    const QItemSelection selection(model()->index(row, 0), model()->index(row, columnCount() - 1));
-    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    selectionModel()->select(rowSelection(row), QItemSelectionModel::ClearAndSelect);
 }
 
 bool ListBox::isRowSelected(int row) const
@@ -308,8 +305,7 @@ void ListBox::setRowSelected(int row, bool selected)
     checkRow(row);
     if (columnCount() == 0)
         return;
-    const QItemSelection selection(model()->index(row, 0), model()->index(row, columnCount() - 1));
-    selectionModel()->select(selection, selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+    selectionModel()->select(rowSelection(row), selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
 
 int ListBox::selCount() const
@@ -515,7 +511,7 @@ void ListBox::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     const int height = defaultRowHeight();
     const int rows = rowCount();
-    int top = rows > 0 ? rowViewportPosition(rows - 1) + rowHeight(rows - 1) : 0;
+    int top = rowsBottom();
     // The empty rows below the last one still get their background step.
     if (height > 0 && columnCount() > 0) {
         for (int row = rows; top < viewport()->height(); ++row, top += height) {
@@ -528,8 +524,7 @@ void ListBox::paintEvent(QPaintEvent *event)
     }
 
     if (m_draggingRow && m_dropGap >= 0) {
-        const int y = m_dropGap < rows ? rowViewportPosition(m_dropGap)
-                                       : (rows > 0 ? rowViewportPosition(rows - 1) + rowHeight(rows - 1) : 0);
+        const int y = m_dropGap < rows ? rowViewportPosition(m_dropGap) : rowsBottom();
         painter.fillRect(QRect(0, y - 1, viewport()->width(), 2), palette().color(QPalette::Text));
     }
 }
@@ -573,11 +568,7 @@ void ListBox::mouseReleaseEvent(QMouseEvent *event)
     if (m_draggingRow) {
         const int from = m_pressRow;
         const int gap = m_dropGap;
-        m_draggingRow = false;
-        m_pressRow = -1;
-        m_dropGap = -1;
-        setState(QAbstractItemView::NoState);
-        viewport()->update();
+        endRowDrag();
         event->accept();
         finishRowDrag(from, gap);
         return;
@@ -589,11 +580,7 @@ void ListBox::mouseReleaseEvent(QMouseEvent *event)
 void ListBox::keyPressEvent(QKeyEvent *event)
 {
     if (m_draggingRow && event->key() == Qt::Key_Escape) {
-        m_draggingRow = false;
-        m_pressRow = -1;
-        m_dropGap = -1;
-        setState(QAbstractItemView::NoState);
-        viewport()->update();
+        endRowDrag();
         event->accept();
         return;
     }
@@ -630,6 +617,11 @@ void ListBox::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hi
 void ListBox::checkCell(int row, int column) const
 {
     checkRow(row);
+    checkColumn(column);
+}
+
+void ListBox::checkColumn(int column) const
+{
     if (column < 0 || column >= columnCount())
         throw OutOfBoundsException(QStringLiteral("Column %1 is outside the list.").arg(column));
 }
@@ -638,6 +630,11 @@ void ListBox::checkRow(int row) const
 {
     if (row < 0 || row >= rowCount())
         throw OutOfBoundsException(QStringLiteral("Row %1 is outside the list.").arg(row));
+}
+
+QItemSelection ListBox::rowSelection(int row) const
+{
+    return QItemSelection(model()->index(row, 0), model()->index(row, columnCount() - 1));
 }
 
 QTableWidgetItem *ListBox::cellItem(int row, int column)
@@ -715,6 +712,12 @@ void ListBox::drawBorders(QPainter &painter, int row, int column, const QRect &c
     }
 }
 
+int ListBox::rowsBottom() const
+{
+    const int rows = rowCount();
+    return rows > 0 ? rowViewportPosition(rows - 1) + rowHeight(rows - 1) : 0;
+}
+
 int ListBox::dropGapAt(int y) const
 {
     const int rows = rowCount();
@@ -726,6 +729,15 @@ int ListBox::dropGapAt(int y) const
     if (row < 0)
         return rows;
     return y >= rowViewportPosition(row) + rowHeight(row) / 2 ? row + 1 : row;
+}
+
+void ListBox::endRowDrag()
+{
+    m_draggingRow = false;
+    m_pressRow = -1;
+    m_dropGap = -1;
+    setState(QAbstractItemView::NoState);
+    viewport()->update();
 }
 
 void ListBox::finishRowDrag(int from, int gap)

@@ -203,12 +203,17 @@ private:
 
     void checkCell(int row, int column) const;
     void checkRow(int row) const;
+    void checkColumn(int column) const;
+    QItemSelection rowSelection(int row) const;
     QTableWidgetItem *cellItem(int row, int column);
     QVariant cellData(int row, int column, int role) const;
     void setCellData(int row, int column, int role, const QVariant &value);
     void editorCreated(QLineEdit *editor, int row, int column);
     void drawBorders(QPainter &painter, int row, int column, const QRect &cell) const;
+    // The bottom edge of the last row in the view, 0 without rows.
+    int rowsBottom() const;
     int dropGapAt(int y) const;
+    void endRowDrag();
     void finishRowDrag(int from, int gap);
     void moveListRow(int from, int to);
 

@@ -6,6 +6,9 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <limits>
+#include <utility>
+
 namespace ZIVUtilities {
 
 namespace {
@@ -45,6 +48,20 @@ int cellIndex(qint64 index)
     return int(index);
 }
 
+// Sets the side on the cells from first to last along one row or column;
+// cellAt gives the (row, column) of each step.
+template <typename CellAt>
+void adornLine(ListBox *list, ListboxCellSide side, qint64 style, qint64 first, qint64 last, CellAt cellAt)
+{
+    Qt::Edge edge;
+    if (!sideFromCode(side, edge))
+        return;
+    for (qint64 step = first; step <= last; ++step) {
+        const auto [row, column] = cellAt(step);
+        list->setCellBorder(cellIndex(row), cellIndex(column), edge, int(style));
+    }
+}
+
 } // namespace
 
 QAction *addMenuItem(QMenu *menu, const QString &caption, const QVariant &tag)
@@ -60,26 +77,16 @@ void adornListboxRow(ListBox *list, qint64 row, ListboxCellSide side, qint64 sty
                      qint64 lastColumn)
 {
     requireList(list);
-    if (lastColumn < 0)
-        lastColumn = list->columnCount() - 1;
-    Qt::Edge edge;
-    if (!sideFromCode(side, edge))
-        return;
-    for (qint64 column = firstColumn; column <= lastColumn; ++column)
-        list->setCellBorder(cellIndex(row), cellIndex(column), edge, int(style));
+    adornLine(list, side, style, firstColumn, lastColumn < 0 ? list->columnCount() - 1 : lastColumn,
+              [row](qint64 column) { return std::pair(row, column); });
 }
 
 void adornListboxCol(ListBox *list, qint64 column, ListboxCellSide side, qint64 style, qint64 firstRow,
                      qint64 lastRow)
 {
     requireList(list);
-    if (lastRow < 0)
-        lastRow = list->rowCount() - 1;
-    Qt::Edge edge;
-    if (!sideFromCode(side, edge))
-        return;
-    for (qint64 row = firstRow; row <= lastRow; ++row)
-        list->setCellBorder(cellIndex(row), cellIndex(column), edge, int(style));
+    adornLine(list, side, style, firstRow, lastRow < 0 ? list->rowCount() - 1 : lastRow,
+              [column](qint64 row) { return std::pair(row, column); });
 }
 
 void cleanListbox(ListBox *list)
