@@ -4,11 +4,9 @@
 #include "zivdocument.h"
 
 UndoMatrixProxy::UndoMatrixProxy(const ZIVMatrix &matrix)
-    : UndoProxy(matrix)
+    : UndoProxy(matrix), m_grid(matrix.cloneGrid()), m_id(matrix.getId())
 {
     copyItems(matrix);
-    m_grid = matrix.cloneGrid();
-    m_id = matrix.getId();
 }
 
 void UndoMatrixProxy::copyItems(const ZIVMatrix &matrix)

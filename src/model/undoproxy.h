@@ -4,8 +4,9 @@
 
 #include <QMetaObject>
 
-#include <map>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 class QObject;
 
@@ -39,6 +40,10 @@ public:
     explicit UndoProxy(const QObject &object);
     // A copy of a gadget of the given class.
     UndoProxy(const QMetaObject &type, const void *gadget);
+    UndoProxy(const UndoProxy &) = default;
+    UndoProxy(UndoProxy &&) noexcept = default;
+    UndoProxy &operator=(const UndoProxy &) = default;
+    UndoProxy &operator=(UndoProxy &&) noexcept = default;
     virtual ~UndoProxy() = default;
 
     template<typename T>
@@ -50,16 +55,22 @@ public:
     void undo(QObject &target) const;
     void undo(const QMetaObject &type, void *gadget) const;
 
-    // The captured members by property position.
-    const std::map<qint64, UndoProxyItem> &propertyDictionary() const { return m_propertyDictionary; }
+    // The captured members keyed by property position, in ascending order.
+    using PropertyDictionary = std::vector<std::pair<qint64, UndoProxyItem>>;
+    const PropertyDictionary &propertyDictionary() const { return m_propertyDictionary; }
+    // The member captured at that position; KeyNotFoundException when none was.
+    const UndoProxyItem &property(qint64 position) const;
 
 private:
     struct Subject;
+    struct Layout;
 
     void encode(const Subject &subject);
     void restore(const Subject &subject) const;
+    const UndoProxyItem *find(qint64 position) const;
+    static const Layout &layoutOf(const QMetaObject &type);
     static bool hasUndoAttribute(const QMetaProperty &property);
     static bool isUndoMethod(const QMetaMethod &method);
 
-    std::map<qint64, UndoProxyItem> m_propertyDictionary;
+    PropertyDictionary m_propertyDictionary;
 };

@@ -298,6 +298,7 @@ void ZIVMatrix::deleteAll()
 std::vector<ZIVUndoMatrixAlternateMatrix> ZIVMatrix::getUndoAlternates() const
 {
     std::vector<ZIVUndoMatrixAlternateMatrix> copies;
+    copies.reserve(m_items.size());
     for (qint64 i = 0; i < getRowCount(); ++i) {
         const ZIVItem &it = item(i);
         if (it.alternatesMatrixExits())

@@ -132,7 +132,7 @@ void TestUndoCopies::copyIsIndependentOfLaterChanges()
 
     restore(copy, alternates, *doc, main);
     QCOMPARE(describe(*doc), before);
-    QCOMPARE(copy.items().front().propertyDictionary().at(2).value().toString(), QStringLiteral("Price"));
+    QCOMPARE(copy.items().front().property(2).value().toString(), QStringLiteral("Price"));
 }
 
 void TestUndoCopies::copyShape()
@@ -145,7 +145,7 @@ void TestUndoCopies::copyShape()
     QCOMPARE(copy.alternateMatricies().size(), std::size_t(3));
     QVERIFY(!copy.alternateMatricies()[0]);
     QVERIFY(copy.alternateMatricies()[1]);
-    QCOMPARE(copy.alternateMatricies()[1]->propertyDictionary().at(0).value().toLongLong(),
+    QCOMPARE(copy.alternateMatricies()[1]->property(0).value().toLongLong(),
              main.getItem(1)->alternateMatrix);
     QCOMPARE(copy.grid().size(), 2);
 

@@ -323,7 +323,7 @@ void TestUndoProxy::nestedGadgetIsRestoredInPlace()
     holder.sample.y = 2;
     holder.sample.label = QStringLiteral("one");
     const UndoProxy proxy(holder);
-    const UndoProxyItem &captured = proxy.propertyDictionary().at(0);
+    const UndoProxyItem &captured = proxy.property(0);
     QVERIFY(!captured.isData());
     QVERIFY(captured.proxy());
     QCOMPARE(capturedNames(*captured.proxy()), (QStringList{"0:x", "2:label"}));
@@ -372,7 +372,7 @@ void TestUndoProxy::arrayMemberCannotBeRestored()
     listing.points = {1, 2, 3};
     listing.name = QStringLiteral("before");
     const UndoProxy proxy(listing);
-    const UndoProxyItem &points = proxy.propertyDictionary().at(0);
+    const UndoProxyItem &points = proxy.property(0);
     QVERIFY(!points.isData());
     QVERIFY(!points.proxy());
 
