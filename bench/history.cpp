@@ -1,0 +1,83 @@
+#include "zivdocument.h"
+#include "zivmatrixundo.h"
+#include "zivutilitiesmodel.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr qint64 Rows = 50;
+
+// A window that only has to be there.
+class SilentWindow : public UndoWindow
+{
+public:
+    void updateAll() override {}
+    void selectMatrix(qint64, bool) override {}
+    void resetNavigationGrids(qint64) override {}
+    void replaceAlternativeMatrices(const std::vector<UndoMatrixProxy> &, const QStringList &) override {}
+    void focusGrid() override {}
+    void deselectGridRow() override {}
+    void focusAlternativesList() override {}
+};
+
+// A 50-row criteria matrix whose every row has a judged alternatives matrix
+// of 50 rows.
+std::shared_ptr<ZIVDocument> largeDocument()
+{
+    ZIVUtilities::initialize();
+    auto doc = std::make_shared<ZIVDocument>();
+    for (qint64 i = 0; i < Rows; ++i)
+        doc->alternatives << QStringLiteral("Alternative %1").arg(i);
+    ZIVMatrix &main = *doc->getMatrix(0);
+    for (qint64 i = 0; i < Rows; ++i) {
+        main.addItem(QStringLiteral("Criterion %1").arg(i), doc->getNewID(), QStringLiteral("notes"));
+        doc->addAlternativeMatrix(main, i);
+    }
+    for (const ZIVMatrixPtr &matrix : doc->getMatrixList()) {
+        for (qint64 r = 0; r < Rows; ++r)
+            for (qint64 c = r + 1; c < Rows; ++c)
+                matrix->setValue(r, c, 1 + (r + c) % 9);
+        matrix->computeMatrix();
+    }
+    return doc;
+}
+
+void BM_CaptureMatrixRecord(benchmark::State &state)
+{
+    const auto doc = largeDocument();
+    const ZIVMatrix &main = *doc->getMatrix(0);
+    for (auto _ : state) {
+        UndoMatrixProxy copy(main);
+        auto alternates = main.getUndoAlternates();
+        benchmark::DoNotOptimize(copy);
+        benchmark::DoNotOptimize(alternates);
+    }
+}
+BENCHMARK(BM_CaptureMatrixRecord)->Unit(benchmark::kMillisecond);
+
+void BM_RestoreMatrixRecord(benchmark::State &state)
+{
+    const auto doc = largeDocument();
+    SilentWindow window;
+    const ZIVMatrixPtr main = doc->getMatrix(0);
+    UndoMatrixProxy before(*main);
+    auto alternativesBefore = main->getUndoAlternates();
+    main->setValue(0, 1, 9);
+    main->computeMatrix();
+    ZIVMatrixUndo record(QStringLiteral("Change Value"), doc, window.undoHandle(), main, std::move(before),
+                         UndoMatrixProxy(*main), {}, std::move(alternativesBefore), main->getUndoAlternates());
+    bool undo = true;
+    for (auto _ : state) {
+        if (undo)
+            record.undo();
+        else
+            record.redo();
+        undo = !undo;
+    }
+}
+BENCHMARK(BM_RestoreMatrixRecord)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

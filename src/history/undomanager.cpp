@@ -1,0 +1,120 @@
+#include "undomanager.h"
+
+#include "boundscheck.h"
+
+void UndoManager::clear()
+{
+    m_undoStack.clear();
+    m_currentUndoItem.reset();
+    m_redoItem.reset();
+}
+
+UndoManager::UndoManager(qint64 limit)
+{
+    setStackLimit(limit);
+}
+
+UndoManager::~UndoManager()
+{
+    m_currentUndoItem.reset();
+    m_redoItem.reset();
+    m_undoStack.clear();
+}
+
+UndoItemPtr UndoManager::getCurrentItem() const
+{
+    return m_currentUndoItem;
+}
+
+QString UndoManager::getRedoName() const
+{
+    return m_redoItem ? m_redoItem->getUndoName() : QString();
+}
+
+QString UndoManager::getUndoName() const
+{
+    return m_undoStack.empty() ? QString() : m_undoStack.back()->getUndoName();
+}
+
+bool UndoManager::isRedoable() const
+{
+    return m_redoItem && m_redoItem->isRedoable();
+}
+
+bool UndoManager::isUndoable() const
+{
+    return !m_undoStack.empty() && m_currentUndoItem && m_currentUndoItem->isUndoable();
+}
+
+UndoItemPtr UndoManager::peek(qint64 depth) const
+{
+    const qint64 index = qint64(m_undoStack.size()) - 1 - depth;
+    if (index < 0)
+        return {};
+    return checkedAt(m_undoStack, index);
+}
+
+void UndoManager::pop()
+{
+    if (m_undoStack.empty())
+        return;
+    m_undoStack.pop_back();
+    if (!m_undoStack.empty()) {
+        m_currentUndoItem = m_undoStack.back();
+        m_redoItem.reset();
+    }
+}
+
+void UndoManager::push(UndoItemPtr action)
+{
+    if (!action)
+        return;
+    if (const UndoItemPtr newest = peek(0)) {
+        newest->finish();
+        if (!newest->isUndoable())
+            pop();
+    }
+    if (m_stackLimit >= 0 && qint64(m_undoStack.size()) - 1 >= m_stackLimit) {
+        m_undoStack.erase(m_undoStack.begin());
+        if (m_undoStack.empty())
+            m_redoItem.reset();
+    }
+    m_undoStack.push_back(action);
+    m_currentUndoItem = std::move(action);
+}
+
+void UndoManager::redo()
+{
+    // Held here as well: a push that empties the manager must not release
+    // the action while it runs.
+    const UndoItemPtr action = m_redoItem;
+    if (!action)
+        return;
+    action->redo();
+    push(action);
+    m_redoItem.reset();
+}
+
+void UndoManager::setStackLimit(qint64 limit)
+{
+    m_stackLimit = limit >= -1 ? limit : -1;
+    if (m_stackLimit < 0)
+        return;
+    const auto keep = std::size_t(m_stackLimit + 1);
+    if (m_undoStack.size() > keep)
+        m_undoStack.erase(m_undoStack.begin(), m_undoStack.end() - std::ptrdiff_t(keep));
+    m_currentUndoItem = peek(0);
+}
+
+void UndoManager::undo()
+{
+    if (m_undoStack.empty())
+        return;
+    const UndoItemPtr action = m_undoStack.back();
+    m_undoStack.pop_back();
+    // Whatever the action raises, the current action is the newest one left.
+    m_currentUndoItem = peek(0);
+    action->finish();
+    action->undo();
+    m_redoItem = action;
+}

@@ -1,0 +1,13 @@
+#include "undowindow.h"
+
+UndoWindow::UndoWindow()
+    : m_handle(this, [](UndoWindow *) {})
+{
+}
+
+UndoWindow::~UndoWindow() = default;
+
+void UndoWindow::detachUndoRecords()
+{
+    m_handle.reset();
+}
