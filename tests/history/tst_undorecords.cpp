@@ -328,15 +328,6 @@ void TestUndoRecords::alternativesRecordUndoesAndRedoes_data()
     QTest::newRow("delete alternative, no alternatives matrix") << false << false;
 }
 
-static std::vector<UndoMatrixProxy> copyAlternatives(const ZIVDocument &doc)
-{
-    std::vector<UndoMatrixProxy> copies;
-    for (const ZIVMatrixPtr &matrix : doc.getMatrixList())
-        if (matrix->isAlternativeMatrix())
-            copies.emplace_back(*matrix);
-    return copies;
-}
-
 void TestUndoRecords::alternativesRecordUndoesAndRedoes()
 {
     QFETCH(bool, withMatrices);

@@ -70,6 +70,17 @@ inline std::shared_ptr<ZIVDocument> sampleDocument()
     return doc;
 }
 
+// One copy of every alternatives matrix in registry order, as the window
+// takes them around a change of the alternatives.
+inline std::vector<UndoMatrixProxy> copyAlternatives(const ZIVDocument &doc)
+{
+    std::vector<UndoMatrixProxy> copies;
+    for (const ZIVMatrixPtr &matrix : doc.getMatrixList())
+        if (matrix->isAlternativeMatrix())
+            copies.emplace_back(*matrix);
+    return copies;
+}
+
 // Every tagged member, every row, every cell, and the derived values unless
 // the matrix waits for recomputation.
 inline QString describe(const ZIVMatrix &matrix)

@@ -221,15 +221,6 @@ void TestUndoCopies::undoAlternatesRaiseForUnregisteredLink()
     QVERIFY_THROWS_EXCEPTION(KeyNotFoundException, UndoMatrixProxy{main});
 }
 
-static std::vector<UndoMatrixProxy> copyAlternatives(const ZIVDocument &doc)
-{
-    std::vector<UndoMatrixProxy> copies;
-    for (const ZIVMatrixPtr &matrix : doc.getMatrixList())
-        if (matrix->isAlternativeMatrix())
-            copies.emplace_back(*matrix);
-    return copies;
-}
-
 void TestUndoCopies::replaceAlternativeMatricesRestoresAll()
 {
     const auto doc = sampleDocument();
