@@ -1,0 +1,405 @@
+#include "tst_zivgridfixture.h"
+
+#include "zivutilitiesmodel.h"
+
+#include <QtTest>
+
+namespace {
+
+const QStringList plainScale{
+    "1 - Equal Importance=1", "2=2", "3 - Moderate Importance=3", "4=4", "5 - Strong Importance=5", "6=6",
+    "7 - Very Strong Importance=7", "8=8", "9 - Extreme Importance=9", "-", "Invert=10", "Clear Entry=11"};
+const QStringList shiftedScale{
+    "1 - Equal Importance=1", "1/2=2", "1/3 - Moderate insignificance=3", "1/4=4", "1/5 - Strong insignificance=5",
+    "1/6=6", "1/7 - Very Strong insignificance=7", "1/8=8", "1/9 - Extreme insignificance=9", "-", "Invert=10",
+    "Clear Entry=11"};
+
+void contextClick(GridOwnerFake &owner, int row, int column, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::mouseClick(owner.viewport(), Qt::RightButton, modifiers, owner.cellCentre(row, column));
+}
+
+// The judgement of item row over item column as the grid shows it.
+QString shown(const ZIVMatrix &matrix, qint64 row, qint64 column)
+{
+    return GridOwnerFake::judgementText(matrix.getValue(row, column));
+}
+
+// Main: A (submatrix A with rows A1 (submatrix), A2), B, C; every other row
+// has an alternatives matrix.
+struct Hierarchy
+{
+    std::shared_ptr<ZIVDocument> doc = GridFixture::criteria(0);
+    ZIVMatrixPtr main = doc->getMatrix(0);
+    ZIVMatrixPtr subA;
+    ZIVMatrixPtr subA1;
+
+    Hierarchy()
+    {
+        for (const char *name : {"A", "B", "C"})
+            GridFixture::addRow(*doc, *main, QString::fromLatin1(name));
+        subA = GridFixture::addSubmatrix(*doc, *main, 0);
+        doc->addAlternativeMatrix(*main, 1);
+        doc->addAlternativeMatrix(*main, 2);
+        GridFixture::addRow(*doc, *subA, QStringLiteral("A1"));
+        GridFixture::addRow(*doc, *subA, QStringLiteral("A2"));
+        subA1 = GridFixture::addSubmatrix(*doc, *subA, 0);
+        doc->addAlternativeMatrix(*subA, 1);
+    }
+
+    ZIVMatrixPtr matrix(const QString &name) const
+    {
+        if (name == QLatin1String("main"))
+            return main;
+        if (name == QLatin1String("sub"))
+            return subA;
+        return main->getAlternativeMatrix(1);
+    }
+};
+
+} // namespace
+
+// The judgement and item menus: which cell opens which menu, their entries,
+// and what every command does to the model, the record and the changed state.
+class TestZIVGridMenus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void judgementMenuEntries_data();
+    void judgementMenuEntries();
+    void judgementCommands_data();
+    void judgementCommands();
+    void whichMenu_data();
+    void whichMenu();
+    void noMenuWhileEditing();
+    void dismissedMenu();
+    void itemMenuEntries_data();
+    void itemMenuEntries();
+    void itemCommands_data();
+    void itemCommands();
+    void showChildMatrix();
+    void deleteRowKeepsTypedNotes();
+};
+
+void TestZIVGridMenus::initTestCase()
+{
+    ZIVUtilities::initialize();
+}
+
+void TestZIVGridMenus::judgementMenuEntries_data()
+{
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("plain") << false << plainScale;
+    QTest::newRow("with Shift") << true << shiftedScale;
+}
+
+void TestZIVGridMenus::judgementMenuEntries()
+{
+    QFETCH(bool, shift);
+    QFETCH(QStringList, entries);
+
+    GridOwnerFake owner(GridFixture::criteria(3));
+    ScriptedMenuPresenter presenter;
+    owner.grid->setMenuPresenter(&presenter);
+    owner.show();
+    contextClick(owner, 1, 2, shift ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(presenter.menus.size(), 1);
+    QCOMPARE(presenter.menus.first(), entries);
+}
+
+void TestZIVGridMenus::judgementCommands_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<qint64>("tag");
+    QTest::addColumn<QString>("pressed");
+    QTest::addColumn<QString>("mirror");
+    QTest::addColumn<QString>("record");
+
+    // Grid cell (2, 3) of a 4-row matrix: item 1 against item 2. `before` is
+    // the judgement of item 1 over item 2 beforehand ("-5": item 2 over 1).
+    QTest::newRow("3 - Moderate Importance") << "" << false << qint64(3) << "3" << "1/3" << "Change Value";
+    QTest::newRow("1/3 - Moderate insignificance") << "" << true << qint64(3) << "1/3" << "3" << "Change Value";
+    QTest::newRow("1 - Equal Importance") << "5" << false << qint64(1) << "1" << "1" << "Change Value";
+    QTest::newRow("1 - Equal Importance with Shift") << "5" << true << qint64(1) << "1" << "1" << "Change Value";
+    QTest::newRow("9 over a reciprocal") << "-5" << false << qint64(9) << "9" << "1/9" << "Change Value";
+    QTest::newRow("the value it holds") << "3" << false << qint64(3) << "3" << "1/3" << "Change Value";
+    QTest::newRow("Invert a whole number") << "5" << false << qint64(10) << "1/5" << "5" << "Invert Value";
+    QTest::newRow("Invert a reciprocal") << "-5" << false << qint64(10) << "5" << "1/5" << "Invert Value";
+    QTest::newRow("Invert with Shift") << "5" << true << qint64(10) << "1/5" << "5" << "Invert Value";
+    QTest::newRow("Invert an empty cell") << "" << false << qint64(10) << "" << "" << "Invert Value";
+    QTest::newRow("Clear Entry") << "5" << false << qint64(11) << "" << "" << "Clear Value";
+    QTest::newRow("Clear Entry of a reciprocal") << "-7" << true << qint64(11) << "" << "" << "Clear Value";
+}
+
+void TestZIVGridMenus::judgementCommands()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, shift);
+    QFETCH(qint64, tag);
+    QFETCH(QString, pressed);
+    QFETCH(QString, mirror);
+    QFETCH(QString, record);
+
+    auto doc = GridFixture::criteria(4);
+    ZIVMatrix &main = *doc->getMatrix(0);
+    main.setValue(0, 1, 2);
+    if (!before.isEmpty()) {
+        const qint64 value = before.toLongLong();
+        if (value > 0)
+            main.setValue(1, 2, value);
+        else
+            main.setValue(2, 1, -value);
+    }
+    GridOwnerFake owner(doc);
+    ScriptedMenuPresenter presenter;
+    presenter.choice = tag;
+    owner.grid->setMenuPresenter(&presenter);
+    owner.show();
+    const QString pressedBefore = shown(main, 1, 2);
+    const QString mirrorBefore = shown(main, 2, 1);
+
+    contextClick(owner, 2, 3, shift ? Qt::ShiftModifier : Qt::NoModifier);
+
+    QCOMPARE(presenter.menus.size(), 1);
+    QCOMPARE(shown(main, 1, 2), pressed);
+    QCOMPARE(shown(main, 2, 1), mirror);
+    QCOMPARE(owner.grid->cellText(2, 3), pressed);
+    QVERIFY(!main.isDirty());
+    QCOMPARE(owner.undoManager.getUndoName(), record);
+    QVERIFY(owner.contentsChanged);
+    // The menu state is idle again and the window refreshed its buttons.
+    QCOMPARE(owner.grid->menuInfo().menuType, qint64(0));
+    QCOMPARE(owner.grid->menuInfo().menuRow, qint64(-1));
+    QCOMPARE(owner.grid->menuInfo().menuColumn, qint64(-1));
+    QVERIFY(!owner.grid->menuInfo().shiftHeld);
+    QVERIFY(owner.log.contains(QStringLiteral("updateButtonStates")));
+    // A contextual click selects nothing.
+    QCOMPARE(owner.grid->getSelectedRow(), qint64(-1));
+
+    owner.editUndo();
+    QCOMPARE(shown(*owner.current, 1, 2), pressedBefore);
+    QCOMPARE(shown(*owner.current, 2, 1), mirrorBefore);
+    QCOMPARE(shown(*owner.current, 0, 1), QStringLiteral("2"));
+}
+
+void TestZIVGridMenus::whichMenu_data()
+{
+    QTest::addColumn<QString>("matrix");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("menu");
+
+    // Main and the alternatives matrix have 3 and 2 rows.
+    QTest::newRow("judgement cell") << "main" << false << 1 << 3 << "judgement";
+    QTest::newRow("below the diagonal") << "main" << false << 3 << 1 << "judgement";
+    QTest::newRow("diagonal") << "main" << false << 2 << 2 << "none";
+    QTest::newRow("locked judgement cell") << "main" << true << 1 << 3 << "none";
+    QTest::newRow("left name") << "main" << false << 2 << 0 << "item";
+    QTest::newRow("priority") << "main" << false << 2 << 4 << "item";
+    QTest::newRow("right name") << "main" << false << 2 << 5 << "item";
+    QTest::newRow("locked name") << "main" << true << 2 << 0 << "item";
+    QTest::newRow("heading row") << "main" << false << 0 << 2 << "none";
+    QTest::newRow("ratio row") << "main" << false << 4 << 1 << "none";
+    QTest::newRow("empty last row") << "main" << false << 5 << 1 << "none";
+    QTest::newRow("submatrix judgement") << "sub" << false << 1 << 2 << "judgement";
+    QTest::newRow("alternatives judgement") << "alternatives" << false << 1 << 2 << "judgement";
+    QTest::newRow("alternatives name") << "alternatives" << false << 1 << 0 << "none";
+    QTest::newRow("alternatives priority") << "alternatives" << false << 1 << 3 << "none";
+    QTest::newRow("alternatives right name") << "alternatives" << false << 2 << 4 << "none";
+}
+
+void TestZIVGridMenus::whichMenu()
+{
+    QFETCH(QString, matrix);
+    QFETCH(bool, locked);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, menu);
+
+    Hierarchy hierarchy;
+    GridOwnerFake owner(hierarchy.doc);
+    owner.current = hierarchy.matrix(matrix);
+    owner.current->setLocked(locked);
+    owner.updateMatrix();
+    ScriptedMenuPresenter presenter;
+    owner.grid->setMenuPresenter(&presenter);
+    owner.show();
+
+    contextClick(owner, row, column);
+    if (menu == QLatin1String("none")) {
+        QVERIFY(presenter.menus.isEmpty());
+        return;
+    }
+    QCOMPARE(presenter.menus.size(), 1);
+    QCOMPARE(presenter.menus.first().contains(QStringLiteral("Invert=10")), menu == QLatin1String("judgement"));
+}
+
+void TestZIVGridMenus::noMenuWhileEditing()
+{
+    GridOwnerFake owner(GridFixture::criteria(3));
+    ScriptedMenuPresenter presenter;
+    owner.grid->setMenuPresenter(&presenter);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(owner.grid.get()));
+    owner.grid->editItem(1, 0);
+    QVERIFY(owner.grid->isEditing());
+    owner.grid->showZIVGridContextualMenu(2, 3);
+    QVERIFY(presenter.menus.isEmpty());
+
+    // Nor right of the last column.
+    owner.grid->editItem(-1, -1);
+    QTest::mouseClick(owner.viewport(), Qt::RightButton, {}, QPoint(int(owner.grid->calculateMaxWidth()) + 20, 30));
+    QVERIFY(presenter.menus.isEmpty());
+}
+
+void TestZIVGridMenus::dismissedMenu()
+{
+    auto doc = GridFixture::criteria(3);
+    doc->getMatrix(0)->setValue(0, 2, 4);
+    GridOwnerFake owner(doc);
+    ScriptedMenuPresenter presenter;
+    owner.grid->setMenuPresenter(&presenter);
+    owner.show();
+    contextClick(owner, 1, 3);
+    contextClick(owner, 2, 0);
+    QCOMPARE(presenter.menus.size(), 2);
+    QCOMPARE(shown(*owner.current, 0, 2), QStringLiteral("4"));
+    QVERIFY(!owner.contentsChanged);
+    QVERIFY(!owner.undoManager.isUndoable());
+    QCOMPARE(owner.log.count(QStringLiteral("updateButtonStates")), 2);
+    QCOMPARE(owner.grid->menuInfo().menuType, qint64(0));
+}
+
+void TestZIVGridMenus::itemMenuEntries_data()
+{
+    QTest::addColumn<QString>("matrix");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("entries");
+
+    const QStringList withChild{"Show Child Matrix=5", "-", "Delete Row=2", "Delete Submatrix=3"};
+    const QStringList withoutChild{"Show Alternatives Matrix=6", "-", "Create Submatrix=1", "Delete Row=2"};
+    // Main: A has a submatrix, B does not; grid columns 0, 4 and 5 name rows.
+    QTest::newRow("main, row with submatrix") << "main" << false << 1 << 0 << withChild;
+    QTest::newRow("main, row without, priority cell") << "main" << false << 2 << 4 << withoutChild;
+    QTest::newRow("main, row without, right name") << "main" << false << 3 << 5 << withoutChild;
+    QTest::newRow("locked main, row with submatrix") << "main" << true << 1 << 0
+                                                     << QStringList{"Show Child Matrix=5"};
+    QTest::newRow("locked main, row without") << "main" << true << 2 << 0
+                                              << QStringList{"Show Alternatives Matrix=6"};
+    QTest::newRow("submatrix, row with submatrix")
+        << "sub" << false << 1 << 0 << (QStringList{"Show Parent Matrix=4"} + withChild);
+    QTest::newRow("submatrix, row without") << "sub" << false << 2 << 3
+                                            << (QStringList{"Show Parent Matrix=4"} + withoutChild);
+    QTest::newRow("locked submatrix, row with submatrix")
+        << "sub" << true << 1 << 4 << QStringList{"Show Parent Matrix=4", "Show Child Matrix=5"};
+    QTest::newRow("locked submatrix, row without")
+        << "sub" << true << 2 << 0 << QStringList{"Show Parent Matrix=4", "Show Alternatives Matrix=6"};
+}
+
+void TestZIVGridMenus::itemMenuEntries()
+{
+    QFETCH(QString, matrix);
+    QFETCH(bool, locked);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QStringList, entries);
+
+    Hierarchy hierarchy;
+    GridOwnerFake owner(hierarchy.doc);
+    owner.current = hierarchy.matrix(matrix);
+    owner.current->setLocked(locked);
+    owner.updateMatrix();
+    ScriptedMenuPresenter presenter;
+    owner.grid->setMenuPresenter(&presenter);
+    owner.show();
+    contextClick(owner, row, column);
+    QCOMPARE(presenter.menus.size(), 1);
+    QCOMPARE(presenter.menus.first(), entries);
+}
+
+void TestZIVGridMenus::itemCommands_data()
+{
+    QTest::addColumn<QString>("matrix");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<qint64>("tag");
+    QTest::addColumn<QString>("call");
+
+    // The call is filled in with the ids of the hierarchy.
+    QTest::newRow("Create Submatrix") << "main" << 2 << qint64(1) << "createSubmatrix 0 1";
+    QTest::newRow("Delete Row") << "main" << 2 << qint64(2) << "deleteButtonAction 1 1";
+    QTest::newRow("Delete Submatrix") << "main" << 1 << qint64(3) << "deleteButtonAction 0 0";
+    QTest::newRow("Show Parent Matrix") << "sub" << 2 << qint64(4) << "moveToMatrix %main";
+    QTest::newRow("Show Child Matrix") << "sub" << 1 << qint64(5) << "moveToMatrix %subA1";
+    QTest::newRow("Show Alternatives Matrix") << "main" << 3 << qint64(6) << "moveToMatrix %alternatives";
+}
+
+void TestZIVGridMenus::itemCommands()
+{
+    QFETCH(QString, matrix);
+    QFETCH(int, row);
+    QFETCH(qint64, tag);
+    QFETCH(QString, call);
+
+    Hierarchy hierarchy;
+    call.replace(QStringLiteral("%subA1"), QString::number(hierarchy.subA1->getId()));
+    call.replace(QStringLiteral("%main"), QStringLiteral("0"));
+    call.replace(QStringLiteral("%alternatives"), QString::number(hierarchy.main->getItem(2)->alternateMatrix));
+    GridOwnerFake owner(hierarchy.doc);
+    owner.current = hierarchy.matrix(matrix);
+    owner.updateMatrix();
+    ScriptedMenuPresenter presenter;
+    presenter.choice = tag;
+    owner.grid->setMenuPresenter(&presenter);
+    owner.show();
+
+    contextClick(owner, row, 0);
+    QVERIFY2(owner.log.contains(call), qPrintable(owner.log.join(QLatin1Char('\n'))));
+    // Every item command leaves the document marked changed, navigation too.
+    QVERIFY(owner.contentsChanged);
+    QCOMPARE(owner.log.last(), QStringLiteral("updateButtonStates"));
+    QCOMPARE(owner.grid->menuInfo().menuType, qint64(0));
+}
+
+void TestZIVGridMenus::showChildMatrix()
+{
+    Hierarchy hierarchy;
+    GridOwnerFake owner(hierarchy.doc);
+    ScriptedMenuPresenter presenter;
+    presenter.choice = 5;
+    owner.grid->setMenuPresenter(&presenter);
+    owner.show();
+    contextClick(owner, 1, 4);
+    QCOMPARE(owner.current, hierarchy.subA);
+    QCOMPARE(owner.grid->cellText(1, 0), QStringLiteral("A1"));
+    QVERIFY(owner.contentsChanged);
+    QVERIFY(!owner.undoManager.isUndoable());
+}
+
+void TestZIVGridMenus::deleteRowKeepsTypedNotes()
+{
+    GridOwnerFake owner(GridFixture::criteria(3));
+    ScriptedMenuPresenter presenter;
+    presenter.choice = 2;
+    owner.grid->setMenuPresenter(&presenter);
+    owner.show();
+    // Select B, type notes for it, then delete A from A's own menu.
+    QTest::mouseClick(owner.viewport(), Qt::LeftButton, {}, owner.cellCentre(2, 3));
+    QCOMPARE(owner.grid->getSelectedRow(), qint64(2));
+    owner.notesField = QStringLiteral("typed for B");
+    contextClick(owner, 1, 0);
+
+    QCOMPARE(GridFixture::names(*owner.current), (QStringList{"B", "C"}));
+    QCOMPARE(owner.current->getNotes(0), QStringLiteral("typed for B"));
+    QCOMPARE(owner.current->getNotes(1), QString());
+    QCOMPARE(owner.grid->getSelectedRow(), qint64(-1));
+}
+
+QTEST_MAIN(TestZIVGridMenus)
+#include "tst_zivgridmenus.moc"
