@@ -661,8 +661,8 @@ void ZIVGridListbox::mousePressEvent(QMouseEvent *event)
     const bool handled = onMouseDown(position.x(), position.y(), event->button() == Qt::RightButton,
                                      event->modifiers().testFlag(Qt::AltModifier));
     if (!handled) {
-        // The press opened the name editor: it places the caret where the
-        // press fell.
+        // The press opened the name editor: passed on, it places the caret
+        // where it fell.
         if (QLineEdit *editor = cellEditor()) {
             QMouseEvent forwarded(event->type(), editor->mapFrom(viewport(), event->position()),
                                   event->globalPosition(), event->button(), event->buttons(), event->modifiers());

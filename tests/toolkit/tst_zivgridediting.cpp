@@ -43,6 +43,7 @@ private slots:
     void renameThroughEditor();
     void renameRefinedRow();
     void pressOnOpenEditor();
+    void pressPlacesCaret();
     void closingDropsTheEdit();
     void dragSelectsRows();
     void altDragMovesRow_data();
@@ -244,6 +245,23 @@ void TestZIVGridEditing::pressOnOpenEditor()
     QVERIFY(owner.grid->isEditing());
     QCOMPARE(owner.grid->activeColumn(), qint64(5));
     QCOMPARE(owner.grid->cellEditor()->text(), QStringLiteral("Bee"));
+}
+
+void TestZIVGridEditing::pressPlacesCaret()
+{
+    auto doc = GridFixture::criteria(2);
+    doc->getMatrix(0)->updateItemName(0, QStringLiteral("Alpha Beta Gamma"));
+    GridOwnerFake owner(doc);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(owner.grid.get()));
+    const QPoint inText(owner.grid->fontMetrics().horizontalAdvance(QStringLiteral("Alpha Be")) + 4,
+                        owner.cellCentre(1, 0).y());
+    click(owner, inText);
+    QLineEdit *editor = owner.grid->cellEditor();
+    QVERIFY(editor);
+    QVERIFY(!editor->hasSelectedText());
+    QVERIFY(editor->cursorPosition() > 0);
+    QVERIFY(editor->cursorPosition() < editor->text().size());
 }
 
 void TestZIVGridEditing::closingDropsTheEdit()
