@@ -93,11 +93,8 @@ void TestZIVGridEditing::pressRoutes()
 
     auto doc = GridFixture::criteria(3);
     GridOwnerFake owner(doc);
-    if (matrix == QLatin1String("alternatives")) {
-        owner.current = doc->getMatrix(0)->getAlternativeMatrix(0);
-        owner.updateMatrix();
-    }
-    owner.current->setLocked(locked);
+    const ZIVMatrixPtr main = doc->getMatrix(0);
+    owner.showMatrix(matrix == QLatin1String("alternatives") ? main->getAlternativeMatrix(0) : main, locked);
     owner.show();
     owner.grid->selectRow(2);
     const int n = int(owner.current->getRowCount());
@@ -337,11 +334,8 @@ void TestZIVGridEditing::altDragMovesRow()
 
     auto doc = GridFixture::criteria(4);
     GridOwnerFake owner(doc);
-    if (matrix == QLatin1String("alternatives")) {
-        owner.current = doc->getMatrix(0)->getAlternativeMatrix(0);
-        owner.updateMatrix();
-    }
-    owner.current->setLocked(locked);
+    const ZIVMatrixPtr main = doc->getMatrix(0);
+    owner.showMatrix(matrix == QLatin1String("alternatives") ? main->getAlternativeMatrix(0) : main, locked);
     owner.show();
     const int column = QTest::currentDataTag() == QByteArray("from a name cell") ? 0 : 2;
     const QPoint start = owner.cellCentre(from, column);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../model/modelfixture.h"
+
 #include "contextmenupresenter.h"
 #include "listbox.h"
 #include "undomatrixproxy.h"
@@ -53,6 +55,14 @@ public:
     {
         grid->resize(width, height);
         grid->show();
+    }
+
+    // Puts the matrix on show, locked or not, as the window would.
+    void showMatrix(const ZIVMatrixPtr &matrix, bool locked = false)
+    {
+        current = matrix;
+        current->setLocked(locked);
+        updateMatrix();
     }
 
     // The grid's viewport, where every pointer event lands.
@@ -304,20 +314,8 @@ public:
 // Small documents for the grid tests.
 namespace GridFixture {
 
-inline void addRow(ZIVDocument &doc, ZIVMatrix &matrix, const QString &name, const QString &notes = QString())
-{
-    matrix.addItem(name, doc.getNewID(), notes);
-}
-
-// Registers a submatrix for the row, named after it, as the window does.
-inline ZIVMatrixPtr addSubmatrix(ZIVDocument &doc, ZIVMatrix &parent, qint64 row)
-{
-    const qint64 id = doc.getNewID();
-    auto sub = std::make_shared<ZIVMatrix>(&doc, id, parent.getId(), row, parent.getName(row));
-    doc.addMatrix(id, sub);
-    parent.setChild(id, row);
-    return sub;
-}
+using ModelFixture::addRow;
+using ModelFixture::addSubmatrix;
 
 // A main matrix with rows named A, B, C, … each with an alternatives matrix
 // over the alternatives X and Y.

@@ -223,9 +223,7 @@ void TestZIVGridMenus::whichMenu()
 
     Hierarchy hierarchy;
     GridOwnerFake owner(hierarchy.doc);
-    owner.current = hierarchy.matrix(matrix);
-    owner.current->setLocked(locked);
-    owner.updateMatrix();
+    owner.showMatrix(hierarchy.matrix(matrix), locked);
     ScriptedMenuPresenter presenter;
     owner.grid->setMenuPresenter(&presenter);
     owner.show();
@@ -313,9 +311,7 @@ void TestZIVGridMenus::itemMenuEntries()
 
     Hierarchy hierarchy;
     GridOwnerFake owner(hierarchy.doc);
-    owner.current = hierarchy.matrix(matrix);
-    owner.current->setLocked(locked);
-    owner.updateMatrix();
+    owner.showMatrix(hierarchy.matrix(matrix), locked);
     ScriptedMenuPresenter presenter;
     owner.grid->setMenuPresenter(&presenter);
     owner.show();
@@ -352,8 +348,7 @@ void TestZIVGridMenus::itemCommands()
     call.replace(QStringLiteral("%main"), QStringLiteral("0"));
     call.replace(QStringLiteral("%alternatives"), QString::number(hierarchy.main->getItem(2)->alternateMatrix));
     GridOwnerFake owner(hierarchy.doc);
-    owner.current = hierarchy.matrix(matrix);
-    owner.updateMatrix();
+    owner.showMatrix(hierarchy.matrix(matrix));
     ScriptedMenuPresenter presenter;
     presenter.choice = tag;
     owner.grid->setMenuPresenter(&presenter);
