@@ -71,12 +71,10 @@ private slots:
     void judgementMenuEntries();
     void judgementCommands_data();
     void judgementCommands();
-    void whichMenu_data();
-    void whichMenu();
+    void menuOfCell_data();
+    void menuOfCell();
     void noMenuWhileEditing();
     void dismissedMenu();
-    void itemMenuEntries_data();
-    void itemMenuEntries();
     void itemCommands_data();
     void itemCommands();
     void showChildMatrix();
@@ -186,57 +184,6 @@ void TestZIVGridMenus::judgementCommands()
     QCOMPARE(shown(*owner.current, 0, 1), QStringLiteral("2"));
 }
 
-void TestZIVGridMenus::whichMenu_data()
-{
-    QTest::addColumn<QString>("matrix");
-    QTest::addColumn<bool>("locked");
-    QTest::addColumn<int>("row");
-    QTest::addColumn<int>("column");
-    QTest::addColumn<QString>("menu");
-
-    // Main and the alternatives matrix have 3 and 2 rows.
-    QTest::newRow("judgement cell") << "main" << false << 1 << 3 << "judgement";
-    QTest::newRow("below the diagonal") << "main" << false << 3 << 1 << "judgement";
-    QTest::newRow("diagonal") << "main" << false << 2 << 2 << "none";
-    QTest::newRow("locked judgement cell") << "main" << true << 1 << 3 << "none";
-    QTest::newRow("left name") << "main" << false << 2 << 0 << "item";
-    QTest::newRow("priority") << "main" << false << 2 << 4 << "item";
-    QTest::newRow("right name") << "main" << false << 2 << 5 << "item";
-    QTest::newRow("locked name") << "main" << true << 2 << 0 << "item";
-    QTest::newRow("heading row") << "main" << false << 0 << 2 << "none";
-    QTest::newRow("ratio row") << "main" << false << 4 << 1 << "none";
-    QTest::newRow("empty last row") << "main" << false << 5 << 1 << "none";
-    QTest::newRow("submatrix judgement") << "sub" << false << 1 << 2 << "judgement";
-    QTest::newRow("alternatives judgement") << "alternatives" << false << 1 << 2 << "judgement";
-    QTest::newRow("alternatives name") << "alternatives" << false << 1 << 0 << "none";
-    QTest::newRow("alternatives priority") << "alternatives" << false << 1 << 3 << "none";
-    QTest::newRow("alternatives right name") << "alternatives" << false << 2 << 4 << "none";
-}
-
-void TestZIVGridMenus::whichMenu()
-{
-    QFETCH(QString, matrix);
-    QFETCH(bool, locked);
-    QFETCH(int, row);
-    QFETCH(int, column);
-    QFETCH(QString, menu);
-
-    Hierarchy hierarchy;
-    GridOwnerFake owner(hierarchy.doc);
-    owner.showMatrix(hierarchy.matrix(matrix), locked);
-    ScriptedMenuPresenter presenter;
-    owner.grid->setMenuPresenter(&presenter);
-    owner.show();
-
-    contextClick(owner, row, column);
-    if (menu == QLatin1String("none")) {
-        QVERIFY(presenter.menus.isEmpty());
-        return;
-    }
-    QCOMPARE(presenter.menus.size(), 1);
-    QCOMPARE(presenter.menus.first().contains(QStringLiteral("Invert=10")), menu == QLatin1String("judgement"));
-}
-
 void TestZIVGridMenus::noMenuWhileEditing()
 {
     GridOwnerFake owner(GridFixture::criteria(3));
@@ -273,7 +220,7 @@ void TestZIVGridMenus::dismissedMenu()
     QCOMPARE(owner.grid->menuInfo().menuType, qint64(0));
 }
 
-void TestZIVGridMenus::itemMenuEntries_data()
+void TestZIVGridMenus::menuOfCell_data()
 {
     QTest::addColumn<QString>("matrix");
     QTest::addColumn<bool>("locked");
@@ -281,27 +228,42 @@ void TestZIVGridMenus::itemMenuEntries_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<QStringList>("entries");
 
+    const QStringList none;
     const QStringList withChild{"Show Child Matrix=5", "-", "Delete Row=2", "Delete Submatrix=3"};
     const QStringList withoutChild{"Show Alternatives Matrix=6", "-", "Create Submatrix=1", "Delete Row=2"};
-    // Main: A has a submatrix, B does not; grid columns 0, 4 and 5 name rows.
+    const QStringList parent{"Show Parent Matrix=4"};
+    // Main: A has a submatrix, B and C do not; grid columns 0, 4 and 5 name
+    // the rows. The submatrix has rows A1 (with a submatrix) and A2, the
+    // alternatives matrix rows X and Y.
+    QTest::newRow("judgement cell") << "main" << false << 1 << 3 << plainScale;
+    QTest::newRow("below the diagonal") << "main" << false << 3 << 1 << plainScale;
+    QTest::newRow("diagonal") << "main" << false << 2 << 2 << none;
+    QTest::newRow("locked judgement cell") << "main" << true << 1 << 3 << none;
+    QTest::newRow("heading row") << "main" << false << 0 << 2 << none;
+    QTest::newRow("ratio row") << "main" << false << 4 << 1 << none;
+    QTest::newRow("empty last row") << "main" << false << 5 << 1 << none;
     QTest::newRow("main, row with submatrix") << "main" << false << 1 << 0 << withChild;
-    QTest::newRow("main, row without, priority cell") << "main" << false << 2 << 4 << withoutChild;
+    QTest::newRow("main, row without, left name") << "main" << false << 2 << 0 << withoutChild;
+    QTest::newRow("main, row without, priority") << "main" << false << 2 << 4 << withoutChild;
     QTest::newRow("main, row without, right name") << "main" << false << 3 << 5 << withoutChild;
     QTest::newRow("locked main, row with submatrix") << "main" << true << 1 << 0
                                                      << QStringList{"Show Child Matrix=5"};
     QTest::newRow("locked main, row without") << "main" << true << 2 << 0
                                               << QStringList{"Show Alternatives Matrix=6"};
-    QTest::newRow("submatrix, row with submatrix")
-        << "sub" << false << 1 << 0 << (QStringList{"Show Parent Matrix=4"} + withChild);
-    QTest::newRow("submatrix, row without") << "sub" << false << 2 << 3
-                                            << (QStringList{"Show Parent Matrix=4"} + withoutChild);
+    QTest::newRow("submatrix judgement") << "sub" << false << 1 << 2 << plainScale;
+    QTest::newRow("submatrix, row with submatrix") << "sub" << false << 1 << 0 << (parent + withChild);
+    QTest::newRow("submatrix, row without") << "sub" << false << 2 << 3 << (parent + withoutChild);
     QTest::newRow("locked submatrix, row with submatrix")
-        << "sub" << true << 1 << 4 << QStringList{"Show Parent Matrix=4", "Show Child Matrix=5"};
+        << "sub" << true << 1 << 4 << (parent + QStringList{"Show Child Matrix=5"});
     QTest::newRow("locked submatrix, row without")
-        << "sub" << true << 2 << 0 << QStringList{"Show Parent Matrix=4", "Show Alternatives Matrix=6"};
+        << "sub" << true << 2 << 0 << (parent + QStringList{"Show Alternatives Matrix=6"});
+    QTest::newRow("alternatives judgement") << "alternatives" << false << 1 << 2 << plainScale;
+    QTest::newRow("alternatives name") << "alternatives" << false << 1 << 0 << none;
+    QTest::newRow("alternatives priority") << "alternatives" << false << 1 << 3 << none;
+    QTest::newRow("alternatives right name") << "alternatives" << false << 2 << 4 << none;
 }
 
-void TestZIVGridMenus::itemMenuEntries()
+void TestZIVGridMenus::menuOfCell()
 {
     QFETCH(QString, matrix);
     QFETCH(bool, locked);
@@ -316,8 +278,12 @@ void TestZIVGridMenus::itemMenuEntries()
     owner.grid->setMenuPresenter(&presenter);
     owner.show();
     contextClick(owner, row, column);
-    QCOMPARE(presenter.menus.size(), 1);
-    QCOMPARE(presenter.menus.first(), entries);
+    if (entries.isEmpty()) {
+        QVERIFY(presenter.menus.isEmpty());
+    } else {
+        QCOMPARE(presenter.menus.size(), 1);
+        QCOMPARE(presenter.menus.first(), entries);
+    }
 }
 
 void TestZIVGridMenus::itemCommands_data()
