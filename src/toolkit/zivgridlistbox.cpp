@@ -75,10 +75,8 @@ ZIVGridListbox::ZIVGridListbox(QWidget *parent)
     setFocusPolicy(Qt::TabFocus);
     setContextMenuPolicy(Qt::PreventContextMenu);
     viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
+    // Plain pointer moves drive the owner's hover feedback.
     setMouseTracking(true);
-    // The hover feedback is the owner's description line; the cells themselves
-    // do not change under the pointer.
-    viewport()->setAttribute(Qt::WA_Hover, false);
 }
 
 ZIVGridListbox::~ZIVGridListbox()
