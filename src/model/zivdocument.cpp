@@ -1,11 +1,37 @@
 #include "zivdocument.h"
 
+#include "consoleutilities.h"
+#include "documenttext.h"
 #include "errors.h"
+#include "qsdialogs.h"
 #include "shellservices.h"
 
+#include <QDomDocument>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QXmlStreamWriter>
+
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
+#include <set>
+
+namespace {
+
+const QString ReadingAlert = QStringLiteral("There was a problem in opening this file.");
+// The document text nests four levels deep; the margin lets unknown elements
+// be skipped, while a hostile text cannot exhaust the parser's stack.
+constexpr int MaxNesting = 32;
+const QString DumpRule(39, QLatin1Char('-'));
+
+qint64 magnitude(qint64 id)
+{
+    return id == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max() : std::abs(id);
+}
+
+} // namespace
 
 ZIVDocument::ZIVDocument(const QString &file)
 {
@@ -13,6 +39,7 @@ ZIVDocument::ZIVDocument(const QString &file)
     if (const ShellServices *shell = ShellServices::current())
         m_footerText = shell->prefFooterText();
     m_fi = file;
+    m_loadSucceeded = load();
 }
 
 qint64 ZIVDocument::getNewID()
@@ -64,6 +91,58 @@ void ZIVDocument::addMatrix(qint64 id, ZIVMatrixPtr matrix)
     m_matrixLookup[id] = std::move(matrix);
 }
 
+bool ZIVDocument::save()
+{
+    const QByteArray bytes = getXMLData().toUtf8();
+    QSaveFile file(m_fi);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    QSDialogs::showError(QStringLiteral("Unable to save the file."), QString());
+    return false;
+}
+
+bool ZIVDocument::load()
+{
+    if (m_fi.isEmpty())
+        return true;
+    QFile file(m_fi);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QSDialogs::showError(ReadingAlert, QString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    const bool readWhole = file.error() == QFileDevice::NoError;
+    file.close();
+    if (!readWhole) {
+        QSDialogs::showError(ReadingAlert, QString());
+        return false;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    return parseData(utf8(bytes));
+}
+
+bool ZIVDocument::parseData(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return true;
+    bool readWhole = true;
+    try {
+        readText(trimmed);
+    } catch (...) {
+        // Whatever went wrong, the user hears of it once, below, and the
+        // document keeps what was read before the fault.
+        readWhole = false;
+    }
+    const bool linksSound = settleLinks();
+    restoreAlternativesList();
+    raiseIdCounter();
+    if (readWhole && linksSound)
+        return true;
+    QSDialogs::showError(ReadingAlert, QString());
+    return false;
+}
+
 void ZIVDocument::deleteMatrix(qint64 id)
 {
     if (id != 0)
@@ -77,6 +156,45 @@ std::vector<ZIVMatrixPtr> ZIVDocument::getMatrixList() const
     for (const auto &[id, matrix] : m_matrixLookup)
         list.push_back(matrix);
     return list;
+}
+
+void ZIVDocument::createDemoData(qint64 maximumDepth, QRandomGenerator &random)
+{
+    if (maximumDepth < 1)
+        throw OutOfBoundsException(QStringLiteral("A sample needs a depth of at least 1, not %1").arg(maximumDepth));
+    qint64 counter = 1;
+    m_matrixLookup.clear();
+    const qint64 count = qint64(5 * random.generateDouble() + 2);
+    goal = QStringLiteral("This is a sample goal.");
+    for (qint64 i = 1; i <= count; ++i)
+        alternatives.append(QStringLiteral("Alternative ") + DocumentText::integerText(i));
+    addDemoMatrix(maximumDepth, 0, -1, -1, alternatives, counter, random);
+}
+
+qint64 ZIVDocument::addDemoMatrix(qint64 maximumDepth, qint64 depth, qint64 parentId, qint64 parentRow,
+                                  const QStringList &names, qint64 &counter, QRandomGenerator &random)
+{
+    if (depth >= maximumDepth)
+        return -1;
+    const qint64 id = parentId < 0 ? 0 : getNewID();
+    auto matrix = std::make_shared<ZIVMatrix>(this, id, parentId, parentRow, QStringLiteral("Main"));
+    addMatrix(id, matrix);
+    matrix->addDemoRows(*this, counter, random);
+    const qint64 n = matrix->getRowCount();
+    for (qint64 i = 0; i < n; ++i) {
+        if (random.generateDouble() <= 0.7)
+            continue;
+        const qint64 childId = addDemoMatrix(maximumDepth, depth + 1, id, i, names, counter, random);
+        if (childId >= 0) {
+            matrix->setChild(childId, i);
+            lookupMatrix(childId)->setMatrixName(matrix->getName(i));
+        }
+    }
+    for (qint64 i = 0; i < n; ++i)
+        if (!matrix->hasChild(i))
+            addAlternativeMatrix(*matrix, i);
+    matrix->addDemoAlternativeRows(*this, names, random);
+    return id;
 }
 
 ZIVMatrixPtr ZIVDocument::addAlternativeMatrix(ZIVMatrix &matrix, qint64 row)
@@ -114,6 +232,15 @@ void ZIVDocument::lockMatrices(bool flag)
         matrix->setLocked(flag);
 }
 
+bool ZIVDocument::integrityTests() const
+{
+    if (integrityTestsLinkage())
+        return true;
+    if (integrityTestsAlternativesLinkage())
+        return true;
+    return integrityTestsAlternatives();
+}
+
 void ZIVDocument::deleteAlternativeRow(qint64 row)
 {
     if (row < 0 || row >= alternatives.size())
@@ -139,6 +266,29 @@ void ZIVDocument::populateAlternativeMatrix(ZIVMatrix &matrix)
         matrix.addItem(name, getNewID(), QString());
 }
 
+QString ZIVDocument::getXMLData() const
+{
+    QString text;
+    QXmlStreamWriter xml(&text);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("root"));
+    xml.writeStartElement(QStringLiteral("doc_settings"));
+    xml.writeAttribute(QStringLiteral("next_id"), DocumentText::integerText(nextId));
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("global_data"));
+    xml.writeAttribute(QStringLiteral("goal"), DocumentText::toBase64(goal, true));
+    xml.writeAttribute(QStringLiteral("alternatives"),
+                       DocumentText::toBase64(alternatives.join(QChar(13)), false));
+    xml.writeAttribute(QStringLiteral("footer_text"), DocumentText::toBase64(m_footerText, false));
+    xml.writeEndElement();
+    for (const auto &[id, matrix] : m_matrixLookup)
+        if (id >= 0)
+            matrix->save(xml, true);
+    // Closing the root by hand: ending the document would add a line break.
+    xml.writeEndElement();
+    return text;
+}
+
 void ZIVDocument::removeOrphans()
 {
     bool removed = true;
@@ -159,6 +309,29 @@ void ZIVDocument::removeOrphans()
             }
         }
     }
+}
+
+bool ZIVDocument::integrityTestsAlternatives() const
+{
+    const qint64 m = alternatives.size();
+    for (const auto &[id, matrix] : m_matrixLookup) {
+        if (!matrix->isAlternativeMatrix())
+            continue;
+        if (matrix->getRowCount() != m) {
+            ConsoleUtilities::prt(QStringLiteral("Alternative matix row count missmatch. ID = ")
+                                  + DocumentText::integerText(matrix->getId()));
+            return true;
+        }
+        for (qint64 j = 0; j < m; ++j) {
+            if (!DocumentText::sameName(matrix->getName(j), alternatives[j])) {
+                ConsoleUtilities::prt(QStringLiteral("Alternative matix row content missmatch. ID = ")
+                                      + DocumentText::integerText(matrix->getId()) + QStringLiteral(" Row =")
+                                      + DocumentText::integerText(j));
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // The names travel with the copies: rebuilt from a restored matrix's rows,
@@ -183,4 +356,162 @@ QString ZIVDocument::getMatrixTitle(const ZIVMatrix *matrix) const
         return matrix->getMatrixName();
     return getMatrix(matrix->getParentId())->getMatrixName() + QStringLiteral(" : ")
            + matrix->getMatrixName() + QStringLiteral(" (Alternatives)");
+}
+
+bool ZIVDocument::integrityTestsLinkage() const
+{
+    for (const auto &[k, candidate] : m_matrixLookup) {
+        if (k == 0)
+            continue;
+        const bool claimed = std::any_of(m_matrixLookup.begin(), m_matrixLookup.end(), [k = k](const auto &entry) {
+            return entry.first != k && entry.second->hasChildId(k);
+        });
+        if (!claimed) {
+            ConsoleUtilities::prt(QStringLiteral("Orphan child ID ") + DocumentText::integerText(k) + QStringLiteral(" found."));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ZIVDocument::integrityTestsAlternativesLinkage() const
+{
+    for (const auto &[id, matrix] : m_matrixLookup) {
+        if (matrix->isAlternativeMatrix())
+            continue;
+        for (qint64 row = 0; row < matrix->getRowCount(); ++row) {
+            const qint64 linked = matrix->getItem(row)->getAlternateMatrixId();
+            if (!isValidMatrixId(linked)) {
+                ConsoleUtilities::prt(QStringLiteral("Missing alternative matrix. ID = ") + DocumentText::integerText(linked));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void ZIVDocument::debug() const
+{
+    ConsoleUtilities::prt(DumpRule);
+    ConsoleUtilities::prt(QStringLiteral("Document Data"));
+    ConsoleUtilities::prt(DumpRule);
+    ConsoleUtilities::prt(QString());
+    for (const auto &[id, matrix] : m_matrixLookup)
+        ConsoleUtilities::prt(DocumentText::integerText(id));
+    ConsoleUtilities::prt(QString());
+}
+
+void ZIVDocument::readText(const QString &text)
+{
+    if (!DocumentText::nestingWithin(text, MaxNesting))
+        throw OutOfBoundsException(QStringLiteral("The text nests elements too deeply"));
+    QDomDocument xml;
+    QString message;
+    if (!xml.setContent(text, &message))
+        throw TypeMismatchException(message);
+    const QDomElement root = xml.documentElement();
+    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        const QDomElement element = node.toElement();
+        if (element.isNull())
+            continue;
+        const QString name = element.tagName();
+        if (DocumentText::sameName(name, QStringLiteral("matrix"))) {
+            auto matrix = std::make_shared<ZIVMatrix>(this, node);
+            addMatrix(matrix->getId(), matrix);
+        } else if (DocumentText::sameName(name, QStringLiteral("doc_settings"))) {
+            nextId = DocumentText::readInteger(element, QStringLiteral("next_id"));
+        } else if (DocumentText::sameName(name, QStringLiteral("global_data"))) {
+            goal = DocumentText::fromBase64(element.attribute(QStringLiteral("goal")));
+            const QString names = DocumentText::fromBase64(element.attribute(QStringLiteral("alternatives")));
+            alternatives = names.isEmpty() ? QStringList() : names.split(QChar(13));
+            m_footerText = DocumentText::fromBase64(element.attribute(QStringLiteral("footer_text")));
+        }
+    }
+}
+
+// Walks the links from the main matrix, then from every matrix no row links,
+// then from whatever is left (matrices that only link each other). A link to
+// a matrix that is not registered, or to one already reached, is cleared: the
+// hierarchy stays a tree, so nothing that walks it later can loop or miss.
+bool ZIVDocument::settleLinks()
+{
+    std::set<qint64> linked;
+    for (const auto &[id, matrix] : m_matrixLookup)
+        for (qint64 row = 0; row < matrix->getRowCount(); ++row) {
+            const auto item = matrix->getItem(row);
+            if (item->child > 0)
+                linked.insert(item->child);
+            if (item->alternatesMatrixExits())
+                linked.insert(item->alternateMatrix);
+        }
+
+    bool sound = true;
+    std::set<qint64> reached;
+    std::vector<ZIVMatrix *> pending;
+    const auto follow = [&](qint64 id) {
+        if (!isValidMatrixId(id) || !reached.insert(id).second) {
+            sound = false;
+            return false;
+        }
+        pending.push_back(m_matrixLookup.at(id).get());
+        return true;
+    };
+    const auto walkFrom = [&](qint64 id) {
+        if (reached.count(id) > 0)
+            return;
+        follow(id);
+        while (!pending.empty()) {
+            ZIVMatrix *matrix = pending.back();
+            pending.pop_back();
+            for (qint64 row = 0; row < matrix->getRowCount(); ++row) {
+                const auto item = matrix->getItem(row);
+                if (item->child > 0 && !follow(item->child))
+                    item->child = 0;
+                if (item->alternatesMatrixExits() && !follow(item->alternateMatrix))
+                    item->alternateMatrix = 0;
+            }
+        }
+    };
+
+    walkFrom(0);
+    for (const auto &[id, matrix] : m_matrixLookup)
+        if (linked.count(id) == 0)
+            walkFrom(id);
+    for (const auto &[id, matrix] : m_matrixLookup) {
+        if (reached.count(id) == 0) {
+            // Only links among themselves lead here: a cycle.
+            sound = false;
+            walkFrom(id);
+        }
+    }
+    return sound;
+}
+
+// A single alternative without a name is written as an empty value, which
+// reads back as no alternatives at all; the alternatives matrices still
+// carry its row.
+void ZIVDocument::restoreAlternativesList()
+{
+    if (!alternatives.isEmpty())
+        return;
+    for (const auto &[id, matrix] : m_matrixLookup) {
+        if (!matrix->isAlternativeMatrix() || matrix->getRowCount() == 0)
+            continue;
+        for (qint64 row = 0; row < matrix->getRowCount(); ++row)
+            alternatives.append(matrix->getName(row));
+        return;
+    }
+}
+
+// Every id read must stay behind the counter, or the next id handed out
+// could name a matrix or a row that is already there.
+void ZIVDocument::raiseIdCounter()
+{
+    qint64 largest = 1;
+    for (const auto &[id, matrix] : m_matrixLookup) {
+        largest = std::max(largest, magnitude(id));
+        for (qint64 row = 0; row < matrix->getRowCount(); ++row)
+            largest = std::max(largest, magnitude(matrix->getItem(row)->id));
+    }
+    nextId = std::max(nextId, largest);
 }

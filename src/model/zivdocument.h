@@ -2,6 +2,7 @@
 
 #include "zivmatrix.h"
 
+#include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +20,7 @@ class ZIVDocument
 {
 public:
     // A new document holding only the main matrix, with the footer text of
-    // the preferences; with a file, its contents are read in.
+    // the preferences; with a file, its contents are read in (see load).
     explicit ZIVDocument(const QString &file = QString());
     ZIVDocument(const ZIVDocument &) = delete;
     ZIVDocument &operator=(const ZIVDocument &) = delete;
@@ -42,16 +43,47 @@ public:
     qint64 getMatrixID(qint64 index) const;
     // Registers the matrix under the id, replacing any entry with that id.
     void addMatrix(qint64 id, ZIVMatrixPtr matrix);
+    // Writes the document's text to its file through a temporary file that
+    // replaces it only once complete. When the file cannot be written, shows
+    // "Unable to save the file." and answers false; the file is untouched.
+    // A fault while building the text raises before the file is touched.
+    bool save();
+    // Reads the document's file into it (parseData); true without a file.
+    // When the file cannot be read, or its text is not a readable document,
+    // shows "There was a problem in opening this file." and answers false.
+    bool load();
+    // What the constructor's load answered: false when the file it was given
+    // was not read whole, so its window should not save over that file.
+    bool loadSucceeded() const { return m_loadSucceeded; }
     void setFile(const QString &file) { m_fi = file; }
+    // Reads a document's XML text into this document, adding to what it
+    // holds. Blank text changes nothing and answers true. On text that is not
+    // a readable document, shows "There was a problem in opening this file."
+    // once and answers false; what was read before the fault stays, with
+    // every link that leads nowhere or to a matrix reached twice cleared.
+    // Either way the id counter ends above every id read.
+    bool parseData(const QString &text);
     // Removes the entry; id 0 and ids not registered are ignored.
     void deleteMatrix(qint64 id);
     // Every registered matrix in registry order, in a new list.
     std::vector<ZIVMatrixPtr> getMatrixList() const;
+    // Replaces everything but the alternatives already listed with a random
+    // sample decision whose criteria go maximumDepth levels deep. A depth
+    // below 1 raises OutOfBoundsException and changes nothing.
+    void createDemoData(qint64 maximumDepth, QRandomGenerator &random = *QRandomGenerator::global());
+    // Makes and registers a random matrix with its rows, submatrices and
+    // alternatives matrices; answers its id, or -1 at the depth limit.
+    qint64 addDemoMatrix(qint64 maximumDepth, qint64 depth, qint64 parentId, qint64 parentRow,
+                         const QStringList &names, qint64 &counter,
+                         QRandomGenerator &random = *QRandomGenerator::global());
     // Creates, registers, links and fills the alternatives matrix of a row.
     ZIVMatrixPtr addAlternativeMatrix(ZIVMatrix &matrix, qint64 row);
     // Adds an alternative (row -1) or renames alternative `row` everywhere.
     void setRowInAlternativeMatrices(const QString &name, qint64 row);
     void lockMatrices(bool flag);
+    // Developer checks of links and alternatives: true, after one line to the
+    // log naming the first fault, when one is found.
+    bool integrityTests() const;
     void deleteAlternativeRow(qint64 row);
     // Moves the alternative in every alternatives matrix; the list of
     // alternatives is reordered by its caller through updateAlternatives.
@@ -59,9 +91,14 @@ public:
     void updateAlternatives(const QStringList &names) { alternatives = names; }
     // Appends one row per alternative to an alternatives matrix.
     void populateAlternativeMatrix(ZIVMatrix &matrix);
+    // The whole document as the XML text of its file. A row linking an
+    // alternatives matrix that is not registered raises KeyNotFoundException.
+    QString getXMLData() const;
     // Removes every matrix that no row of another registered matrix links.
     void removeOrphans();
     bool hasMatrix(qint64 id) const { return isValidMatrixId(id); }
+    // Every alternatives matrix against the list of alternatives.
+    bool integrityTestsAlternatives() const;
     // Restores every alternatives matrix from its copy, found by the copy's
     // id (KeyNotFoundException when not registered), and sets the list of
     // alternatives as given. Without copies, every alternatives matrix is
@@ -70,6 +107,12 @@ public:
     QString getFooterText() const { return m_footerText; }
     // "Main", a submatrix's name, or "<parent> : <row> (Alternatives)".
     QString getMatrixTitle(const ZIVMatrix *matrix) const;
+    // Every registered matrix except the main one is linked by another.
+    bool integrityTestsLinkage() const;
+    // Every alternatives matrix a criteria row links is registered.
+    bool integrityTestsAlternativesLinkage() const;
+    // Writes the registered ids to the log.
+    void debug() const;
 
     // The last id handed out.
     qint64 nextId = 1;
@@ -77,7 +120,13 @@ public:
     QString goal;
 
 private:
+    void readText(const QString &text);
+    bool settleLinks();
+    void restoreAlternativesList();
+    void raiseIdCounter();
+
     QString m_fi;
     std::map<qint64, ZIVMatrixPtr> m_matrixLookup;
     QString m_footerText;
+    bool m_loadSucceeded = true;
 };

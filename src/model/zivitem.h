@@ -3,6 +3,8 @@
 #include <QMetaType>
 #include <QString>
 
+class QDomElement;
+class QXmlStreamWriter;
 class ZIVDocument;
 
 // One row of a comparison matrix. A row of a criteria matrix links exactly one
@@ -21,6 +23,14 @@ class ZIVItem
     Q_PROPERTY(qint64 alternateMatrix MEMBER alternateMatrix)
 
 public:
+    // Writes the row's attributes into its "matrix_row" element.
+    void save(QXmlStreamWriter &xml) const;
+    // Reads the row's fields from its "matrix_row" element; a number beyond
+    // 64 bits raises OutOfBoundsException.
+    void load(const QDomElement &element);
+    // Developer check: true, after one line to the log, unless the row links
+    // exactly one of a submatrix and an alternatives matrix.
+    bool integrityTest() const;
     // Removes the matrices this row links from the document's registry.
     void cleanUp(ZIVDocument &doc) const;
     bool alternatesMatrixExits() const { return alternateMatrix < 0; }

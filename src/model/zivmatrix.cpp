@@ -1,10 +1,17 @@
 #include "zivmatrix.h"
 
 #include "boundscheck.h"
+#include "consoleutilities.h"
+#include "documenttext.h"
 #include "errors.h"
+#include "qsstring.h"
 #include "randomindex.h"
+#include "textnumber.h"
 #include "zivdocument.h"
 #include "zivutilitiesmodel.h"
+
+#include <QDomElement>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +23,18 @@ namespace {
 // the cap only guards against a sequence that keeps oscillating.
 constexpr int MaxSquarings = 64;
 constexpr double Tolerance = 0.0009;
+
+const QString DumpRule(39, QLatin1Char('-'));
+
+QString dumpRowLabel(qint64 row)
+{
+    return QStringLiteral("Row ") + DocumentText::twoDigits(row) + QStringLiteral(": ");
+}
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
 
 } // namespace
 
@@ -112,6 +131,81 @@ void ZIVMatrix::clearChildren()
         it->child = 0;
 }
 
+void ZIVMatrix::debug()
+{
+    computeMatrix();
+    const qint64 n = getRowCount();
+    ConsoleUtilities::prt(DumpRule);
+    ConsoleUtilities::prt(QStringLiteral("Matrix ID = ") + DocumentText::integerText(m_id) + QLatin1Char(' ')
+                          + quoted(m_matrixName));
+    ConsoleUtilities::prt(DumpRule);
+    ConsoleUtilities::prt(QString());
+    ConsoleUtilities::prt(QStringLiteral("Parent ID = ") + DocumentText::integerText(m_parentId));
+    ConsoleUtilities::prt(QStringLiteral("Parent Index = ") + DocumentText::integerText(m_parentIndex));
+    ConsoleUtilities::prt(QStringLiteral("Parent Average = ") + DocumentText::realText(m_parentAverage));
+    ConsoleUtilities::prt(QString());
+    ConsoleUtilities::prt(QStringLiteral("Grid values:"));
+    ConsoleUtilities::prt(QString());
+    for (qint64 i = 0; i < n; ++i) {
+        QString line = dumpRowLabel(i);
+        for (qint64 j = 0; j < n; ++j)
+            line += DocumentText::threeDecimals(m_grid.data(i, j)) + QStringLiteral("  ");
+        ConsoleUtilities::prt(line);
+    }
+    ConsoleUtilities::prt(QString());
+    ConsoleUtilities::prt(DumpRule);
+    ConsoleUtilities::prt(QString());
+    ConsoleUtilities::prt(QStringLiteral("Priority values:"));
+    ConsoleUtilities::prt(QString());
+    for (qint64 j = 0; j < n; ++j)
+        ConsoleUtilities::prt(dumpRowLabel(j) + DocumentText::threeDecimals(getPriorityVector(j)) + QStringLiteral("  "));
+    ConsoleUtilities::prt(QString());
+    ConsoleUtilities::prt(DumpRule);
+    ConsoleUtilities::prt(QString());
+    ConsoleUtilities::prt(QStringLiteral("Children IDs and names."));
+    ConsoleUtilities::prt(QString());
+    for (qint64 k = 0; k < n; ++k) {
+        const ZIVItem &it = item(k);
+        const qint64 link = it.child >= 1 ? it.child : it.getAlternateMatrixId();
+        ConsoleUtilities::prt(dumpRowLabel(k) + DocumentText::integerText(link) + QStringLiteral("  ") + quoted(it.name));
+    }
+    ConsoleUtilities::prt(QString());
+}
+
+bool ZIVMatrix::integrityTests() const
+{
+    const qint64 n = getRowCount();
+    for (qint64 i = 0; i < n; ++i) {
+        if (item(i).integrityTest())
+            return true;
+        for (qint64 j = 0; j < n; ++j) {
+            const double v = m_grid.data(i, j);
+            const double w = m_grid.data(j, i);
+            if (i == j) {
+                if (v != -1) {
+                    ConsoleUtilities::prt(QStringLiteral("Grid diagonal value not equal to -1."));
+                    return true;
+                }
+                continue;
+            }
+            if (v != 0) {
+                if (w != 1 / v) {
+                    ConsoleUtilities::prt(QStringLiteral("Grid value does not match inverse value."));
+                    return true;
+                }
+            } else if (w != 0) {
+                ConsoleUtilities::prt(QStringLiteral("Zero grid value does not match inverse entry."));
+                return true;
+            }
+            if (v < 0) {
+                ConsoleUtilities::prt(QStringLiteral("Negative value in grid."));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 qint64 ZIVMatrix::getItemID(qint64 row) const
 {
     return item(row).id;
@@ -130,6 +224,94 @@ void ZIVMatrix::setNotes(qint64 row, const QString &notes)
 void ZIVMatrix::updateItemName(qint64 row, const QString &name)
 {
     item(row).name = name;
+}
+
+ZIVMatrix::ZIVMatrix(ZIVDocument *doc, const QDomNode &node)
+    : ZIVMatrix(doc, 0, 0, 0, QString())
+{
+    load(node.toElement());
+}
+
+void ZIVMatrix::decodeRow(const QString &text)
+{
+    const QStringList fields = text.split(QLatin1Char(' '));
+    bool overflow = false;
+    const qint64 r = TextNumber::toInt64(fields.first(), &overflow);
+    if (overflow)
+        throw OutOfBoundsException(QStringLiteral("Row %1 is out of bounds").arg(fields.first()));
+    for (qsizetype c = 1; c < fields.size(); ++c)
+        m_grid.data(r, c - 1) = DocumentText::readReal(fields[c]);
+}
+
+void ZIVMatrix::resetInverseValues()
+{
+    m_grid.fillInverseValues();
+}
+
+void ZIVMatrix::save(QXmlStreamWriter &xml, bool topLevel, qint64 alternateRow) const
+{
+    xml.writeStartElement(topLevel ? QStringLiteral("matrix") : QStringLiteral("alternate_matrix"));
+    xml.writeAttribute(QStringLiteral("name"), DocumentText::toBase64(m_matrixName, false));
+    xml.writeAttribute(QStringLiteral("id"), DocumentText::integerText(m_id));
+    xml.writeAttribute(QStringLiteral("parent_id"), DocumentText::integerText(m_parentId));
+    xml.writeAttribute(QStringLiteral("parent_index"), DocumentText::integerText(m_parentIndex));
+    xml.writeAttribute(QStringLiteral("locked"), QSString::Str(m_locked));
+    if (!topLevel)
+        xml.writeAttribute(QStringLiteral("alternate_row"), DocumentText::integerText(alternateRow));
+    const qint64 n = getRowCount();
+    for (qint64 r = 0; r < n; ++r)
+        saveRowData(r, xml);
+    if (topLevel) {
+        for (qint64 j = 0; j < n; ++j) {
+            const ZIVItem &it = item(j);
+            if (it.alternatesMatrixExits())
+                document().lookupMatrix(it.getAlternateMatrixId())->save(xml, false, j);
+        }
+    }
+    xml.writeEndElement();
+}
+
+void ZIVMatrix::load(const QDomElement &element)
+{
+    m_matrixName = DocumentText::fromBase64(element.attribute(QStringLiteral("name")));
+    m_id = DocumentText::readInteger(element, QStringLiteral("id"));
+    m_parentId = DocumentText::readInteger(element, QStringLiteral("parent_id"));
+    m_parentIndex = DocumentText::readInteger(element, QStringLiteral("parent_index"));
+    m_locked = DocumentText::readFlag(element, QStringLiteral("locked"));
+    // The writer nests alternatives matrices one level deep only: accepting
+    // them deeper would let a file chain matrices without end.
+    const bool mayHoldAlternatives = DocumentText::sameName(element.tagName(), QStringLiteral("matrix"));
+    for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (!node.isElement())
+            throw TypeMismatchException(QStringLiteral("A matrix holds something other than an element"));
+        const QDomElement child = node.toElement();
+        if (DocumentText::sameName(child.tagName(), QStringLiteral("matrix_row"))) {
+            loadRowData(child);
+        } else if (DocumentText::sameName(child.tagName(), QStringLiteral("alternate_matrix"))) {
+            if (!mayHoldAlternatives)
+                throw TypeMismatchException(QStringLiteral("An alternatives matrix inside an alternatives matrix"));
+            const qint64 k = DocumentText::readInteger(child, QStringLiteral("alternate_row"));
+            auto alternativesMatrix = std::make_shared<ZIVMatrix>(m_doc, child);
+            if (!alternativesMatrix->isAlternativeMatrix())
+                throw TypeMismatchException(QStringLiteral("An alternatives matrix without a negative id"));
+            item(k).alternateMatrix = alternativesMatrix->getId();
+            document().addMatrix(alternativesMatrix->getId(), alternativesMatrix);
+        }
+    }
+    resetInverseValues();
+}
+
+void ZIVMatrix::loadRowData(const QDomElement &element)
+{
+    const qint64 r = DocumentText::readInteger(element, QStringLiteral("row_number"));
+    const QString data = element.attribute(QStringLiteral("row_data"));
+    const QStringList fields = data.isEmpty() ? QStringList() : data.split(QLatin1Char(' '));
+    if (fields.size() > MaxRowFields)
+        throw OutOfBoundsException(QStringLiteral("A row of %1 judgements").arg(fields.size()));
+    setRowCount(fields.size());
+    item(r).load(element);
+    for (qsizetype c = 0; c < fields.size(); ++c)
+        m_grid.data(r, c) = DocumentText::readReal(fields[c]);
 }
 
 void ZIVMatrix::updateAltMatrixNames()
@@ -159,6 +341,32 @@ qint64 ZIVMatrix::deleteAlternativeMatrix(qint64 row)
     const qint64 id = it.alternateMatrix;
     it.alternateMatrix = 0;
     return id;
+}
+
+void ZIVMatrix::addDemoRows(ZIVDocument &doc, qint64 &counter, QRandomGenerator &random)
+{
+    const qint64 extra = qint64(10 * random.generateDouble() + 3);
+    for (qint64 i = 0; i <= extra; ++i) {
+        const QString name = QStringLiteral("Row item ") + DocumentText::integerText(counter);
+        ++counter;
+        addItem(name, doc.getNewID(), name + QStringLiteral(" notes."));
+    }
+    populateDemoRows(random);
+}
+
+void ZIVMatrix::populateDemoRows(QRandomGenerator &random)
+{
+    const qint64 n = getRowCount();
+    for (qint64 i = 0; i < n; ++i) {
+        for (qint64 j = i + 1; j < n; ++j) {
+            const double way = random.generateDouble();
+            const qint64 judgement = qint64(8 * random.generateDouble() + 1);
+            if (way > 0.5)
+                setValue(i, j, judgement);
+            else
+                setValue(j, i, judgement);
+        }
+    }
 }
 
 void ZIVMatrix::computeMatrix()
@@ -200,6 +408,19 @@ void ZIVMatrix::computeMatrix()
         m_consistencyRatio = 0.0;
     else
         m_consistencyRatio = std::abs((lambda - double(n)) / double(n - 1)) / getRandomIndex(n);
+}
+
+void ZIVMatrix::addDemoAlternativeRows(ZIVDocument &doc, const QStringList &names, QRandomGenerator &random)
+{
+    for (const auto &it : m_items) {
+        if (!it->alternatesMatrixExits())
+            continue;
+        const ZIVMatrixPtr alternativesMatrix = doc.lookupMatrix(it->alternateMatrix);
+        alternativesMatrix->setRowCount(0);
+        for (const QString &name : names)
+            alternativesMatrix->addItem(name, doc.getNewID(), QString());
+        alternativesMatrix->populateDemoRows(random);
+    }
 }
 
 bool ZIVMatrix::hasData() const
@@ -361,6 +582,22 @@ void ZIVMatrix::rotateGrid()
             m_grid.data(i, n - 1) = first;
         }
     }
+}
+
+void ZIVMatrix::saveRowData(qint64 row, QXmlStreamWriter &xml) const
+{
+    const qint64 n = getRowCount();
+    QString cells;
+    for (qint64 c = 0; c < n; ++c) {
+        if (c > 0)
+            cells += QLatin1Char(' ');
+        cells += DocumentText::cellText(m_grid.data(row, c));
+    }
+    xml.writeStartElement(QStringLiteral("matrix_row"));
+    item(row).save(xml);
+    xml.writeAttribute(QStringLiteral("row_number"), DocumentText::integerText(row));
+    xml.writeAttribute(QStringLiteral("row_data"), cells);
+    xml.writeEndElement();
 }
 
 ZIVItem &ZIVMatrix::item(qint64 row) const

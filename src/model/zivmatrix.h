@@ -5,11 +5,16 @@
 #include "zivundomatrixalternatematrix.h"
 
 #include <QMetaType>
+#include <QRandomGenerator>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
 
+class QDomElement;
+class QDomNode;
+class QXmlStreamWriter;
 class ZIVDocument;
 
 // One pairwise-comparison matrix of the decision hierarchy: its place in the
@@ -32,6 +37,10 @@ class ZIVMatrix
 
 public:
     static constexpr qint64 MaxRows = 50;
+    // The most judgements a row read from a file may hold: alternatives
+    // matrices may outgrow MaxRows, so the margin is wide, yet a hostile file
+    // cannot make the reader allocate a grid of absurd size.
+    static constexpr qint64 MaxRowFields = 4 * MaxRows;
 
     ZIVMatrix(ZIVDocument *doc, qint64 id, qint64 parentId, qint64 parentIndex, const QString &name);
     // Makes the matrix have exactly n rows; new rows are empty items.
@@ -62,6 +71,12 @@ public:
     void setMatrixName(const QString &name) { m_matrixName = name; }
     void setParentIndex(qint64 row) { m_parentIndex = row; }
     void setParentAverage(double value) { m_parentAverage = value; }
+    // Writes the matrix's place, grid, priorities and row links to the log,
+    // recomputing the priorities first when the matrix is marked.
+    void debug();
+    // Developer check of every row's links and every judgement pair: true,
+    // after one line to the log naming the first fault, when one is found.
+    bool integrityTests() const;
     double getParentAverage() const { return m_parentAverage; }
     qint64 getItemID(qint64 row) const;
     QString getNotes(qint64 row) const;
@@ -69,6 +84,28 @@ public:
     bool isValidItemIndex(qint64 row) const { return row >= 0 && row < getRowCount(); }
     void updateItemName(qint64 row, const QString &name);
     double getConsistencyRatio() const { return m_consistencyRatio; }
+    // A matrix read from its "matrix" or "alternate_matrix" element. The
+    // alternatives matrices inside are registered in the document as they are
+    // read. A fault in the element raises and no matrix is made.
+    ZIVMatrix(ZIVDocument *doc, const QDomNode &node);
+    // Fills grid row r from the text "r v0 v1 ...", read as numbers.
+    void decodeRow(const QString &text);
+    // Rebuilds every reciprocal cell from the judgement in its mirror.
+    void resetInverseValues();
+    // Writes the matrix as a "matrix" element (topLevel) followed inside by
+    // the alternatives matrices of its rows, or as an "alternate_matrix" owned
+    // by the row alternateRow of the enclosing matrix. A row linking an
+    // alternatives matrix the document does not hold raises
+    // KeyNotFoundException.
+    void save(QXmlStreamWriter &xml, bool topLevel, qint64 alternateRow = 0) const;
+    // Reads the matrix's attributes, rows and alternatives matrices; an
+    // "alternate_matrix" is accepted only inside a "matrix". Raises on a child
+    // that is not an element, on a row index outside the rows, and on a number
+    // beyond 64 bits.
+    void load(const QDomElement &element);
+    // Sizes the matrix to the row's number of cells, then reads the row's item
+    // and cells; the reciprocals wait for resetInverseValues.
+    void loadRowData(const QDomElement &element);
     // Gives every linked alternatives matrix its row's name.
     void updateAltMatrixNames();
     std::shared_ptr<ZIVMatrix> getAlternativeMatrix(qint64 row) const;
@@ -80,9 +117,17 @@ public:
     bool hasChild(qint64 row) const { return getChild(row) > 0; }
     bool isAlternativeMatrix() const { return m_id < 0; }
     bool isDirty() const { return m_dirty; }
+    // Appends 4 to 13 rows named "Row item <counter>" and judges every pair.
+    void addDemoRows(ZIVDocument &doc, qint64 &counter, QRandomGenerator &random = *QRandomGenerator::global());
+    // Gives every pair of rows a random judgement from 1 to 8, either way round.
+    void populateDemoRows(QRandomGenerator &random = *QRandomGenerator::global());
     // Recomputes the priorities, idealized priorities and consistency ratio
     // when the matrix is marked; does nothing otherwise.
     void computeMatrix();
+    // Refills every linked alternatives matrix with one row per name and
+    // judges every pair.
+    void addDemoAlternativeRows(ZIVDocument &doc, const QStringList &names,
+                                QRandomGenerator &random = *QRandomGenerator::global());
     // Whether any judgement is set or any row has notes.
     bool hasData() const;
     bool isLocked() const { return m_locked; }
@@ -119,6 +164,7 @@ private:
     NumericMatrix storeMatrix() const;
     void restoreMatrix(const NumericMatrix &snapshot, const std::vector<qint64> &order);
     void rotateGrid();
+    void saveRowData(qint64 row, QXmlStreamWriter &xml) const;
     ZIVItem &item(qint64 row) const;
     ZIVDocument &document() const;
 

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+class QDomElement;
+
+// The text forms of the document file: numbers, flags, Base64 and names as the
+// writer puts them into attributes and the reader takes them out again, and
+// the two number patterns of the developer dumps. Always the C locale.
+namespace DocumentText {
+
+// Names match without regard to letter case (element names, row names).
+bool sameName(const QString &name, const QString &expected);
+
+// Decimal digits with a leading "-" when negative: 0, 12, -7.
+QString integerText(qint64 value);
+
+// A whole value as integer text (-1, 0, 9, 1000000: never a point or an
+// exponent); any other value in the shortest text that reads back to the
+// same double.
+QString realText(double value);
+
+// A judgement cell: "-2" for a reciprocal (0 < v < 1), which the reader
+// rebuilds from its mirror; every other value as realText.
+QString cellText(double value);
+
+// Base64 of the text's UTF-8 bytes. With wrapLines the code is broken into
+// lines of 76 characters, the last line holding the rest, with no break after
+// it; the empty text gives the empty value.
+QString toBase64(const QString &text, bool wrapLines);
+
+// The text whose UTF-8 bytes the value encodes. Line breaks and any other
+// character outside the Base64 alphabet are skipped.
+QString fromBase64(const QString &value);
+
+// The integer attribute: the decimal number at the start of its value, the
+// fraction dropped toward zero, 0 when missing. A number beyond 64 bits
+// raises OutOfBoundsException.
+qint64 readInteger(const QDomElement &element, const QString &attribute);
+
+// The flag attribute: true exactly when it reads "true" in any letter case.
+bool readFlag(const QDomElement &element, const QString &attribute);
+
+// A number of the "row_data" list: the decimal number at the start of the
+// field, 0 when there is none.
+double readReal(const QString &field);
+
+// Whether no element of the XML text lies deeper than maxDepth levels, the
+// document element being level 1. Text that is not well-formed passes: the
+// parser that runs next reports it.
+bool nestingWithin(const QString &text, int maxDepth);
+
+// The pattern "00": at least two digits (0 gives 00, 12 gives 12).
+QString twoDigits(qint64 value);
+
+// The pattern "#.000": three decimals, no 0 before the point (0.5 gives .500,
+// 3 gives 3.000, -1 gives -1.000).
+QString threeDecimals(double value);
+
+} // namespace DocumentText

@@ -1,0 +1,719 @@
+#include "documenttext.h"
+#include "errors.h"
+#include "modelfixture.h"
+#include "scripteddialogs.h"
+#include "shellservices.h"
+#include "tst_xmlfixture.h"
+#include "zivdocument.h"
+#include "zivutilitiesmodel.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <limits>
+
+using namespace XmlFixture;
+
+namespace {
+
+class FakeShell : public ShellServices
+{
+public:
+    QString prefFooterText() const override { return QStringLiteral("Page footer"); }
+};
+
+const QString ReadingAlert = QStringLiteral("There was a problem in opening this file.");
+
+QString attributeValue(const QString &text, const QString &attribute)
+{
+    const QRegularExpression pattern(attribute + QStringLiteral("=\"([^\"]*)\""));
+    return pattern.match(text).captured(1);
+}
+
+// The fixture's text with one replacement made, which must be found.
+QString smallTextWith(const QString &from, const QString &to)
+{
+    QString text = fixtureText(QStringLiteral("smalldocument.brvd"));
+    if (!text.contains(from))
+        qFatal("fixture text lacks %s", qPrintable(from));
+    return text.replace(from, to);
+}
+
+} // namespace
+
+class TestXmlFormat : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ZIVUtilities::initialize(); }
+
+    void newDocumentText();
+    void smallDocumentText();
+    void smallDocumentReadsBack();
+    void writeReadWriteIsStable_data();
+    void writeReadWriteIsStable();
+    void readerTolerance_data();
+    void readerTolerance();
+    void lockedFlag_data();
+    void lockedFlag();
+    void integerAttributes_data();
+    void integerAttributes();
+    void readerErrors_data();
+    void readerErrors();
+    void linkCycleIsCut();
+    void nothingToRead_data();
+    void nothingToRead();
+    void readerAddsToDocument();
+    void missingSectionsKeepValues();
+    void idCounterCoversIdsRead();
+    void alternativesList_data();
+    void alternativesList();
+    void base64Wrap_data();
+    void base64Wrap();
+    void unlinkedMatrices();
+    void cellTexts_data();
+    void cellTexts();
+    void decodeRow();
+
+    void saveWritesTheText();
+    void saveFailures_data();
+    void saveFailures();
+    void saveRaisesBeforeTouchingFile();
+    void openFromFile();
+    void openFailures_data();
+    void openFailures();
+};
+
+void TestXmlFormat::newDocumentText()
+{
+    FakeShell shell;
+    ShellServices::install(&shell);
+    const ZIVDocument doc;
+    ShellServices::install(nullptr);
+    QCOMPARE(doc.getXMLData(),
+             QStringLiteral(R"(<?xml version="1.0"?><root><doc_settings next_id="1"/>)"
+                            R"(<global_data goal="" alternatives="" footer_text="UGFnZSBmb290ZXI="/>)"
+                            R"(<matrix name="TWFpbg==" id="0" parent_id="-1" parent_index="-1" locked="false"/></root>)"));
+}
+
+void TestXmlFormat::smallDocumentText()
+{
+    QCOMPARE(smallDocument()->getXMLData(), fixtureText(QStringLiteral("smalldocument.brvd")));
+}
+
+void TestXmlFormat::smallDocumentReadsBack()
+{
+    const ReadResult read = readText(fixtureText(QStringLiteral("smalldocument.brvd")));
+    QVERIFY(read.answer);
+    QCOMPARE(read.alerts, 0);
+    QCOMPARE(ModelFixture::describe(*read.doc), ModelFixture::describe(*smallDocument()));
+    QCOMPARE(read.doc->nextId, 9);
+    QCOMPARE(read.doc->getFooterText(), QStringLiteral("Footer"));
+
+    // The reciprocal comes back from its mirror, exactly, and the matrix
+    // waits for its priorities to be computed again.
+    const ZIVMatrixPtr main = read.doc->getMatrix(0);
+    QCOMPARE(main->getValue(1, 0), 1.0 / 3.0);
+    QVERIFY(main->isDirty());
+    main->computeMatrix();
+    QCOMPARE(main->getPriorityVector(0), 0.75);
+    QCOMPARE(main->getPriorityVector(1), 0.25);
+    QCOMPARE(main->getItem(0)->alternateMatrix, -3);
+    QCOMPARE(read.doc->getMatrix(-7)->getName(1), QStringLiteral("Blue"));
+}
+
+void TestXmlFormat::writeReadWriteIsStable_data()
+{
+    QTest::addColumn<std::shared_ptr<ZIVDocument>>("doc");
+
+    QTest::newRow("small") << std::shared_ptr<ZIVDocument>(smallDocument());
+    QTest::newRow("three levels") << ModelFixture::sampleDocument();
+
+    auto locked = ModelFixture::sampleDocument();
+    locked->getMatrix(0)->setLocked(true);
+    locked->getMatrixList().front()->setLocked(true);
+    QTest::newRow("locked matrices") << locked;
+
+    auto texts = std::shared_ptr<ZIVDocument>(smallDocument());
+    texts->goal = QStringLiteral("Ziel: größer, schöner, \"besser\" & <billiger>\nzweite Zeile ") + QString(40, QChar(0x263A));
+    texts->getMatrix(0)->updateItem(0, QStringLiteral("Preis €"), QStringLiteral("notes\r\nwith breaks\tand tabs"));
+    texts->setFooterText(QString(120, QLatin1Char('x')));
+    QTest::newRow("texts") << texts;
+
+    auto uneven = std::shared_ptr<ZIVDocument>(smallDocument());
+    uneven->getMatrix(0)->getGrid().data(0, 1) = 2.5;
+    uneven->getMatrix(0)->getGrid().data(1, 0) = 1 / 2.5;
+    uneven->getMatrix(-3)->getGrid().data(0, 1) = 1e6;
+    uneven->getMatrix(-3)->getGrid().data(1, 0) = 1e-6;
+    QTest::newRow("values no editing stores") << uneven;
+
+    for (const quint32 seed : {1u, 2u, 3u}) {
+        QRandomGenerator random(seed);
+        auto sample = std::make_shared<ZIVDocument>();
+        sample->createDemoData(3, random);
+        QTest::addRow("sample %u", seed) << sample;
+    }
+}
+
+void TestXmlFormat::writeReadWriteIsStable()
+{
+    QFETCH(std::shared_ptr<ZIVDocument>, doc);
+    const QString first = doc->getXMLData();
+    const ReadResult read = readText(first);
+    QVERIFY(read.answer);
+    QCOMPARE(read.alerts, 0);
+    QCOMPARE(read.doc->getXMLData(), first);
+    QCOMPARE(ModelFixture::describe(*read.doc), ModelFixture::describe(*doc).replaceInStrings(
+                                                    QRegularExpression(QStringLiteral("\n  priorities .*$")),
+                                                    QStringLiteral("\n  (not computed)")));
+    QCOMPARE(read.doc->goal, doc->goal);
+    QCOMPARE(read.doc->getFooterText(), doc->getFooterText());
+    QCOMPARE(read.doc->nextId, doc->nextId);
+    // Every character of the text is ASCII.
+    QCOMPARE(QString::fromLatin1(first.toLatin1()), first);
+    QVERIFY(!first.contains(QRegularExpression(QStringLiteral("[^\\x20-\\x7e]"))));
+}
+
+void TestXmlFormat::readerTolerance_data()
+{
+    QTest::addColumn<QString>("text");
+
+    const QString small = fixtureText(QStringLiteral("smalldocument.brvd"));
+    QTest::newRow("as written") << small;
+    QTest::newRow("declaration with encoding")
+        << smallTextWith(QStringLiteral(R"(<?xml version="1.0"?>)"),
+                         QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>)"));
+    QTest::newRow("no declaration") << smallTextWith(QStringLiteral(R"(<?xml version="1.0"?>)"), QString());
+    QTest::newRow("surrounding blanks") << QStringLiteral("\n\t  ") + small + QStringLiteral("  \r\n\n");
+    QTest::newRow("other document element")
+        << smallTextWith(QStringLiteral("<root>"), QStringLiteral("<document>"))
+               .replace(QStringLiteral("</root>"), QStringLiteral("</document>"));
+    QTest::newRow("letter case of names")
+        << QString(small)
+               .replace(QStringLiteral("<matrix "), QStringLiteral("<MATRIX "))
+               .replace(QStringLiteral("</matrix>"), QStringLiteral("</MATRIX>"))
+               .replace(QStringLiteral("matrix_row"), QStringLiteral("Matrix_Row"))
+               .replace(QStringLiteral("alternate_matrix"), QStringLiteral("Alternate_MATRIX"))
+               .replace(QStringLiteral("doc_settings"), QStringLiteral("DOC_SETTINGS"))
+               .replace(QStringLiteral("global_data"), QStringLiteral("Global_Data"));
+    QTest::newRow("indented") << QString(small)
+                                     .replace(QStringLiteral("><"), QStringLiteral(">\n  <"));
+    QTest::newRow("unknown elements skipped")
+        << smallTextWith(QStringLiteral("<doc_settings"), QStringLiteral("<extra a=\"1\"><deeper/></extra><doc_settings"))
+               .replace(QStringLiteral("<alternate_matrix name=\"UHJpY2U"),
+                        QStringLiteral("<note/><alternate_matrix name=\"UHJpY2U"));
+    QTest::newRow("wrapped names with CR LF")
+        << smallTextWith(QStringLiteral(R"(item_name="UHJpY2U=")"), QStringLiteral(R"(item_name="UHJp&#13;&#10;Y2U=")"));
+}
+
+void TestXmlFormat::readerTolerance()
+{
+    QFETCH(QString, text);
+    const ReadResult read = readText(text);
+    QVERIFY(read.answer);
+    QCOMPARE(read.alerts, 0);
+    QCOMPARE(ModelFixture::describe(*read.doc), ModelFixture::describe(*smallDocument()));
+    QCOMPARE(read.doc->goal, QStringLiteral("Choose a car"));
+}
+
+void TestXmlFormat::lockedFlag_data()
+{
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<bool>("locked");
+
+    QTest::newRow("true") << R"(locked="true")" << true;
+    QTest::newRow("TRUE") << R"(locked="TRUE")" << true;
+    QTest::newRow("True") << R"(locked="True")" << true;
+    QTest::newRow("false") << R"(locked="false")" << false;
+    QTest::newRow("yes") << R"(locked="yes")" << false;
+    QTest::newRow("1") << R"(locked="1")" << false;
+    QTest::newRow("true with blank") << R"(locked="true ")" << false;
+    QTest::newRow("missing") << QString() << false;
+}
+
+void TestXmlFormat::lockedFlag()
+{
+    QFETCH(QString, attribute);
+    QFETCH(bool, locked);
+    const ReadResult read = readText(documentXml(
+        QStringLiteral(R"(<matrix name="" id="0" parent_id="-1" parent_index="-1" %1/>)").arg(attribute)));
+    QVERIFY(read.answer);
+    QCOMPARE(read.doc->getMatrix(0)->isLocked(), locked);
+}
+
+void TestXmlFormat::integerAttributes_data()
+{
+    QTest::addColumn<QString>("idText");
+    QTest::addColumn<qint64>("id");
+
+    QTest::newRow("plain") << "12" << qint64(12);
+    QTest::newRow("fraction dropped") << "3.7" << qint64(3);
+    QTest::newRow("negative fraction toward zero") << "-2.9" << qint64(-2);
+    QTest::newRow("number then text") << "7abc" << qint64(7);
+    QTest::newRow("text") << "abc" << qint64(0);
+    QTest::newRow("empty") << "" << qint64(0);
+    QTest::newRow("exponent") << "1e3" << qint64(1000);
+    QTest::newRow("largest") << "9223372036854775807" << std::numeric_limits<qint64>::max();
+}
+
+void TestXmlFormat::integerAttributes()
+{
+    QFETCH(QString, idText);
+    QFETCH(qint64, id);
+    const ReadResult read = readText(documentXml(
+        QStringLiteral(R"(<matrix name="" id="%1" parent_id="0" parent_index="0" locked="false"/>)").arg(idText)));
+    QVERIFY(read.answer);
+    QVERIFY(read.doc->hasMatrix(id));
+    QCOMPARE(read.doc->getMatrix(id)->getId(), id);
+
+    const ReadResult missing = readText(documentXml(QStringLiteral("<matrix/>")));
+    QVERIFY(missing.answer);
+    QCOMPARE(missing.doc->getMatrix(0)->getParentId(), 0);
+    QCOMPARE(missing.doc->getMatrix(0)->getParentIndex(), 0);
+}
+
+void TestXmlFormat::readerErrors_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<qint64>>("idsAfter");
+    QTest::addColumn<qint64>("mainRowsAfter");
+
+    const QString main = matrixXml(0, rowXml(0, QStringLiteral("-1")));
+    const QList<qint64> justMain{0};
+
+    QTest::newRow("malformed XML") << QStringLiteral("<root><matrix id=\"0\"></root>") << justMain << qint64(0);
+    QTest::newRow("not XML at all") << QStringLiteral("hello") << justMain << qint64(0);
+    QTest::newRow("comment inside a matrix")
+        << documentXml(main + matrixXml(5, QStringLiteral("<!-- note -->") + rowXml(0, QStringLiteral("-1"))))
+        << justMain << qint64(1);
+    QTest::newRow("text inside a matrix")
+        << documentXml(main + matrixXml(5, QStringLiteral("words"))) << justMain << qint64(1);
+    QTest::newRow("row number beyond the rows")
+        << documentXml(main + matrixXml(5, rowXml(2, QStringLiteral("-1 0")))) << justMain << qint64(1);
+    QTest::newRow("negative row number")
+        << documentXml(main + matrixXml(5, rowXml(-1, QStringLiteral("-1")))) << justMain << qint64(1);
+    QTest::newRow("empty row data") << documentXml(main + matrixXml(5, rowXml(0, QString()))) << justMain
+                                    << qint64(1);
+    QTest::newRow("alternate row beyond the rows")
+        << documentXml(main
+                       + matrixXml(5, rowXml(0, QStringLiteral("-1"))
+                                          + alternateXml(-9, 1, rowXml(0, QStringLiteral("-1")))))
+        << justMain << qint64(1);
+    QTest::newRow("alternatives inside alternatives")
+        << documentXml(main
+                       + matrixXml(5, rowXml(0, QStringLiteral("-1"))
+                                          + alternateXml(-9, 0, rowXml(0, QStringLiteral("-1"))
+                                                                    + alternateXml(-10, 0, QString()))))
+        << justMain << qint64(1);
+    QTest::newRow("alternatives matrix with a criteria id")
+        << documentXml(main + matrixXml(5, rowXml(0, QStringLiteral("-1")) + alternateXml(0, 0, QString())))
+        << justMain << qint64(1);
+    QTest::newRow("id beyond 64 bits")
+        << documentXml(main + matrixXml(5, QString()).replace(QStringLiteral("id=\"5\""),
+                                                               QStringLiteral("id=\"9223372036854775808\"")))
+        << justMain << qint64(1);
+    QTest::newRow("row id beyond 64 bits")
+        << documentXml(main + matrixXml(5, rowXml(0, QStringLiteral("-1"), 0, 0).replace(
+                                               QStringLiteral("item_id=\"0\""),
+                                               QStringLiteral("item_id=\"-99999999999999999999\""))))
+        << justMain << qint64(1);
+    QTest::newRow("counter beyond 64 bits")
+        << QStringLiteral(R"(<root><doc_settings next_id="123456789012345678901234567890"/></root>)") << justMain
+        << qint64(0);
+
+    QStringList many(ZIVMatrix::MaxRowFields + 1, QStringLiteral("0"));
+    many[0] = QStringLiteral("-1");
+    QTest::newRow("row with too many judgements")
+        << documentXml(main + matrixXml(5, rowXml(0, many.join(QLatin1Char(' '))))) << justMain << qint64(1);
+
+    QString deep = QStringLiteral("<a>").repeated(200000) + QStringLiteral("</a>").repeated(200000);
+    QTest::newRow("elements nested without end") << documentXml(main + deep) << justMain << qint64(0);
+
+    QTest::newRow("link to a matrix not read")
+        << documentXml(matrixXml(0, rowXml(0, QStringLiteral("-1"), 8))) << justMain << qint64(1);
+    QTest::newRow("one submatrix linked twice")
+        << documentXml(matrixXml(0, rowXml(0, QStringLiteral("-1 0"), 5) + rowXml(1, QStringLiteral("0 -1"), 5))
+                       + matrixXml(5, QString()))
+        << QList<qint64>{0, 5} << qint64(2);
+    QTest::newRow("submatrix linking itself")
+        << documentXml(matrixXml(0, rowXml(0, QStringLiteral("-1"), 5))
+                       + matrixXml(5, rowXml(0, QStringLiteral("-1"), 5)))
+        << QList<qint64>{0, 5} << qint64(1);
+    QTest::newRow("matrices linking only each other")
+        << documentXml(main + matrixXml(5, rowXml(0, QStringLiteral("-1"), 6))
+                       + matrixXml(6, rowXml(0, QStringLiteral("-1"), 5)))
+        << QList<qint64>{0, 5, 6} << qint64(1);
+}
+
+void TestXmlFormat::readerErrors()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<qint64>, idsAfter);
+    QFETCH(qint64, mainRowsAfter);
+
+    const ReadResult read = readText(text);
+    QVERIFY(!read.answer);
+    QCOMPARE(read.alerts, 1);
+    QCOMPARE(read.lastAlert, ReadingAlert);
+    QCOMPARE(read.lastExplanation, QString());
+    QCOMPARE(registeredIds(*read.doc), idsAfter);
+    QCOMPARE(read.doc->getMatrix(0)->getRowCount(), mainRowsAfter);
+
+    // What is left is a tree whose every link is registered: it is written
+    // and read back without complaint.
+    QVERIFY(!read.doc->integrityTestsAlternativesLinkage());
+    const QString rewritten = read.doc->getXMLData();
+    const ReadResult again = readText(rewritten);
+    QVERIFY(again.answer);
+    QCOMPARE(again.alerts, 0);
+    QCOMPARE(again.doc->getXMLData(), rewritten);
+}
+
+void TestXmlFormat::linkCycleIsCut()
+{
+    const ReadResult read = readText(fixtureText(QStringLiteral("linkcycle.brvd")));
+    QVERIFY(!read.answer);
+    QCOMPARE(read.alerts, 1);
+    QCOMPARE(registeredIds(*read.doc), (QList<qint64>{0, 5, 6}));
+    QCOMPARE(read.doc->getMatrix(0)->getChild(0), 5);
+    QCOMPARE(read.doc->getMatrix(5)->getChild(0), 6);
+    QCOMPARE(read.doc->getMatrix(6)->getChild(0), 0);
+    QCOMPARE(read.doc->alternatives, QStringList{QStringLiteral("A")});
+
+    // Walking down the hierarchy ends.
+    qint64 id = 0;
+    int steps = 0;
+    while (read.doc->getMatrix(id)->getRowCount() > 0 && read.doc->getMatrix(id)->hasChild(0) && steps < 10) {
+        id = read.doc->getMatrix(id)->getChild(0);
+        ++steps;
+    }
+    QCOMPARE(steps, 2);
+    read.doc->removeOrphans();
+    QCOMPARE(registeredIds(*read.doc), (QList<qint64>{0, 5, 6}));
+}
+
+void TestXmlFormat::nothingToRead_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("empty") << QString();
+    QTest::newRow("blanks only") << QStringLiteral(" \t\r\n  ");
+    QTest::newRow("document element without children") << QStringLiteral("<root/>");
+    QTest::newRow("with declaration") << QStringLiteral(R"(<?xml version="1.0"?>  <root></root>)");
+}
+
+void TestXmlFormat::nothingToRead()
+{
+    QFETCH(QString, text);
+    auto before = smallDocument();
+    const QString expected = before->getXMLData();
+    ScriptedDialogs dialogs;
+    QVERIFY(before->parseData(text));
+    QCOMPARE(dialogs.count(ScriptedDialogs::Kind::Error), 0);
+    QCOMPARE(before->getXMLData(), expected);
+}
+
+void TestXmlFormat::readerAddsToDocument()
+{
+    auto doc = smallDocument();
+    ScriptedDialogs dialogs;
+    QVERIFY(doc->parseData(documentXml(
+        matrixXml(0, QString()) + matrixXml(12, rowXml(0, QStringLiteral("-1"))) + matrixXml(12, QString()))));
+    QCOMPARE(dialogs.count(ScriptedDialogs::Kind::Error), 0);
+    // The main matrix is replaced; the alternatives matrices stay; of two
+    // elements with one id the later wins.
+    QCOMPARE(registeredIds(*doc), (QList<qint64>{-7, -3, 0, 12}));
+    QCOMPARE(doc->getMatrix(0)->getRowCount(), 0);
+    QCOMPARE(doc->getMatrix(12)->getRowCount(), 0);
+    QCOMPARE(doc->alternatives, (QStringList{QStringLiteral("Red"), QStringLiteral("Blue")}));
+}
+
+void TestXmlFormat::missingSectionsKeepValues()
+{
+    FakeShell shell;
+    ShellServices::install(&shell);
+    ZIVDocument doc;
+    ShellServices::install(nullptr);
+    doc.nextId = 40;
+    ScriptedDialogs dialogs;
+    QVERIFY(doc.parseData(QStringLiteral(R"(<root><matrix name="TWFpbg==" id="0"/></root>)")));
+    QCOMPARE(doc.getFooterText(), QStringLiteral("Page footer"));
+    QCOMPARE(doc.nextId, 40);
+    QCOMPARE(doc.getMatrix(0)->getMatrixName(), QStringLiteral("Main"));
+}
+
+void TestXmlFormat::idCounterCoversIdsRead()
+{
+    const QString text = smallTextWith(QStringLiteral(R"(next_id="9")"), QStringLiteral(R"(next_id="1")"))
+                             .replace(QStringLiteral(R"(item_id="8")"), QStringLiteral(R"(item_id="30")"));
+    const ReadResult read = readText(text);
+    QVERIFY(read.answer);
+    QCOMPARE(read.doc->nextId, 30);
+    QCOMPARE(read.doc->getNewID(), 31);
+
+    const ReadResult negative = readText(QStringLiteral(R"(<root><doc_settings next_id="-50"/></root>)"));
+    QCOMPARE(negative.doc->nextId, 1);
+
+    const ReadResult alternativesId = readText(
+        smallTextWith(QStringLiteral(R"(id="-7")"), QStringLiteral(R"(id="-77")")));
+    QVERIFY(alternativesId.answer);
+    QCOMPARE(alternativesId.doc->nextId, 77);
+}
+
+void TestXmlFormat::alternativesList_data()
+{
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<bool>("withMatrix");
+    QTest::addColumn<QStringList>("read");
+
+    const QString a = QStringLiteral("A");
+    const QString b = QStringLiteral("B");
+    const QString c = QStringLiteral("C");
+    QTest::newRow("three") << QStringList{a, b, c} << false << QStringList{a, b, c};
+    QTest::newRow("none") << QStringList() << false << QStringList();
+    QTest::newRow("carriage return inside a name")
+        << QStringList{QStringLiteral("A") + QChar(13) + QStringLiteral("B"), c} << false << QStringList{a, b, c};
+    QTest::newRow("empty names among others") << QStringList{QString(), b, QString()} << true
+                                              << QStringList{QString(), b, QString()};
+    QTest::newRow("one unnamed alternative") << QStringList{QString()} << true << QStringList{QString()};
+    QTest::newRow("one unnamed alternative, no matrix") << QStringList{QString()} << false << QStringList();
+}
+
+void TestXmlFormat::alternativesList()
+{
+    QFETCH(QStringList, written);
+    QFETCH(bool, withMatrix);
+    QFETCH(QStringList, read);
+
+    ZIVDocument doc;
+    doc.alternatives = written;
+    if (withMatrix) {
+        ZIVMatrix &main = *doc.getMatrix(0);
+        main.addItem(QStringLiteral("Row"), doc.getNewID(), QString());
+        doc.addAlternativeMatrix(main, 0);
+    }
+    const QString text = doc.getXMLData();
+    QCOMPARE(DocumentText::fromBase64(attributeValue(text, QStringLiteral("alternatives"))),
+             written.join(QChar(13)));
+    const ReadResult result = readText(text);
+    QVERIFY(result.answer);
+    QCOMPARE(result.doc->alternatives, read);
+}
+
+void TestXmlFormat::base64Wrap_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines");
+
+    QTest::newRow("empty") << QString() << 0;
+    QTest::newRow("1 byte") << QStringLiteral("x") << 1;
+    QTest::newRow("57 bytes, one full line") << QString(57, QLatin1Char('a')) << 1;
+    QTest::newRow("58 bytes") << QString(58, QLatin1Char('a')) << 2;
+    QTest::newRow("114 bytes, two full lines") << QString(114, QLatin1Char('a')) << 2;
+    QTest::newRow("115 bytes") << QString(115, QLatin1Char('a')) << 3;
+    // 29 characters of two bytes each: 58 bytes.
+    QTest::newRow("58 bytes of UTF-8") << QString(29, QChar(0x00E9)) << 2;
+}
+
+void TestXmlFormat::base64Wrap()
+{
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+
+    ZIVDocument doc;
+    doc.goal = text;
+    doc.setFooterText(text);
+    ZIVMatrix &main = *doc.getMatrix(0);
+    main.addItem(text, 2, text);
+    main.setMatrixName(text);
+    const QString xml = doc.getXMLData();
+
+    const QString expectedCode = QString::fromLatin1(text.toUtf8().toBase64());
+    QStringList wrapped;
+    for (qsizetype at = 0; at < expectedCode.size(); at += 76)
+        wrapped << expectedCode.mid(at, 76);
+    QCOMPARE(wrapped.size(), lines);
+    const QString wrappedValue = wrapped.join(QStringLiteral("&#10;"));
+    QCOMPARE(attributeValue(xml, QStringLiteral("goal")), wrappedValue);
+    QCOMPARE(attributeValue(xml, QStringLiteral("item_name")), wrappedValue);
+    // Notes, footer and matrix names stay on one line whatever their length.
+    QCOMPARE(attributeValue(xml, QStringLiteral("item_notes")), expectedCode);
+    QCOMPARE(attributeValue(xml, QStringLiteral("footer_text")), expectedCode);
+    QCOMPARE(attributeValue(xml, QStringLiteral(" name")), expectedCode);
+
+    const ReadResult read = readText(xml);
+    QVERIFY(read.answer);
+    QCOMPARE(read.doc->goal, text);
+    QCOMPARE(read.doc->getMatrix(0)->getName(0), text);
+    QCOMPARE(read.doc->getMatrix(0)->getNotes(0), text);
+    QCOMPARE(read.doc->getMatrix(0)->getMatrixName(), text);
+    QCOMPARE(read.doc->getFooterText(), text);
+}
+
+void TestXmlFormat::unlinkedMatrices()
+{
+    auto doc = smallDocument();
+    // An alternatives matrix no row links is not written; a submatrix no row
+    // links is.
+    doc->addMatrix(-40, std::make_shared<ZIVMatrix>(doc.get(), -40, 0, 0, QStringLiteral("loose")));
+    doc->addMatrix(41, std::make_shared<ZIVMatrix>(doc.get(), 41, 0, 0, QStringLiteral("loose")));
+    const ReadResult read = readText(doc->getXMLData());
+    QVERIFY(read.answer);
+    QCOMPARE(registeredIds(*read.doc), (QList<qint64>{-7, -3, 0, 41}));
+}
+
+void TestXmlFormat::cellTexts_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("diagonal") << -1.0 << "-1";
+    QTest::newRow("no judgement") << 0.0 << "0";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("equal") << 1.0 << "1";
+    QTest::newRow("nine") << 9.0 << "9";
+    QTest::newRow("reciprocal") << 1.0 / 3.0 << "-2";
+    QTest::newRow("tiny reciprocal") << 1e-300 << "-2";
+    QTest::newRow("a million, no exponent") << 1e6 << "1000000";
+    QTest::newRow("beyond 64 bits, whole") << 1e20 << "100000000000000000000";
+    QTest::newRow("fraction above one") << 2.5 << "2.5";
+    QTest::newRow("negative fraction") << -0.125 << "-0.125";
+    QTest::newRow("needs every digit") << 1.0 + 1.0 / 3.0 << "1.3333333333333333";
+}
+
+void TestXmlFormat::cellTexts()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(DocumentText::cellText(value), text);
+    if (text != QLatin1String("-2"))
+        QCOMPARE(DocumentText::readReal(text), value == 0.0 ? 0.0 : value);
+}
+
+void TestXmlFormat::decodeRow()
+{
+    ZIVMatrix matrix(nullptr, 5, 0, 0, QStringLiteral("m"));
+    matrix.setRowCount(3);
+    matrix.decodeRow(QStringLiteral("1 4 -1 0.5"));
+    QCOMPARE(matrix.getValue(1, 0), 4.0);
+    QCOMPARE(matrix.getValue(1, 1), -1.0);
+    QCOMPARE(matrix.getValue(1, 2), 0.5);
+    QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, matrix.decodeRow(QStringLiteral("3 1")));
+    QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, matrix.decodeRow(QStringLiteral("0 1 2 3 4")));
+    QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, matrix.decodeRow(QStringLiteral("99999999999999999999 1")));
+}
+
+void TestXmlFormat::saveWritesTheText()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("car.brvd"));
+    QVERIFY(writeFile(path, QByteArray(5000, 'z')));
+    auto doc = smallDocument();
+    doc->setFile(path);
+    ScriptedDialogs dialogs;
+    QVERIFY(doc->save());
+    QCOMPARE(dialogs.calls().size(), 0);
+    // Exactly the text, no line ending added, the longer old contents gone.
+    QCOMPARE(fileBytes(path), doc->getXMLData().toUtf8());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("car.brvd")});
+}
+
+void TestXmlFormat::saveFailures_data()
+{
+    QTest::addColumn<QString>("relativePath");
+
+    QTest::newRow("folder that does not exist") << "missing/car.brvd";
+    QTest::newRow("a folder in the way") << "folder";
+    QTest::newRow("no file") << "";
+}
+
+void TestXmlFormat::saveFailures()
+{
+    QFETCH(QString, relativePath);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("folder/keep")), "kept"));
+    auto doc = smallDocument();
+    doc->setFile(relativePath.isEmpty() ? QString() : dir.filePath(relativePath));
+    ScriptedDialogs dialogs;
+    QVERIFY(!doc->save());
+    QCOMPARE(dialogs.count(ScriptedDialogs::Kind::Error), 1);
+    QCOMPARE(dialogs.last(ScriptedDialogs::Kind::Error).message, QStringLiteral("Unable to save the file."));
+    QCOMPARE(dialogs.last(ScriptedDialogs::Kind::Error).explanation, QString());
+    QCOMPARE(fileBytes(dir.filePath(QStringLiteral("folder/keep"))), QByteArray("kept"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("folder")});
+}
+
+void TestXmlFormat::saveRaisesBeforeTouchingFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("car.brvd"));
+    QVERIFY(writeFile(path, "old contents"));
+    auto doc = smallDocument();
+    doc->setFile(path);
+    doc->getMatrix(0)->getItem(1)->alternateMatrix = -99;
+    ScriptedDialogs dialogs;
+    QVERIFY_THROWS_EXCEPTION(KeyNotFoundException, doc->save());
+    QCOMPARE(dialogs.calls().size(), 0);
+    QCOMPARE(fileBytes(path), QByteArray("old contents"));
+}
+
+void TestXmlFormat::openFromFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("car.brvd"));
+    QVERIFY(writeFile(path, QByteArray("\xEF\xBB\xBF\r\n") + fixtureText(QStringLiteral("smalldocument.brvd")).toUtf8()));
+    ScriptedDialogs dialogs;
+    const ZIVDocument doc(path);
+    QVERIFY(doc.loadSucceeded());
+    QCOMPARE(dialogs.calls().size(), 0);
+    QCOMPARE(doc.getFolderItem(), path);
+    QCOMPARE(ModelFixture::describe(doc), ModelFixture::describe(*smallDocument()));
+}
+
+void TestXmlFormat::openFailures_data()
+{
+    QTest::addColumn<QString>("relativePath");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QList<qint64>>("idsAfter");
+
+    QTest::newRow("no such file") << "gone.brvd" << QByteArray() << QList<qint64>{0};
+    QTest::newRow("a folder") << "folder" << QByteArray() << QList<qint64>{0};
+    QTest::newRow("not a document") << "bad.brvd" << QByteArray("<root><matrix") << QList<qint64>{0};
+    const QByteArray partial = fixtureText(QStringLiteral("smalldocument.brvd"))
+                                   .replace(QStringLiteral("row_number=\"1\" row_data=\"0 -1\"/></alternate_matrix><alternate_matrix"),
+                                            QStringLiteral("row_number=\"1\" row_data=\"0 -1\"/></alternate_matrix><!-- cut --><alternate_matrix"))
+                                   .toUtf8();
+    QTest::newRow("fault in the main matrix") << "partial.brvd" << partial << QList<qint64>{-3, 0};
+}
+
+void TestXmlFormat::openFailures()
+{
+    QFETCH(QString, relativePath);
+    QFETCH(QByteArray, contents);
+    QFETCH(QList<qint64>, idsAfter);
+
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    const QString path = dir.filePath(relativePath);
+    if (!contents.isEmpty())
+        QVERIFY(writeFile(path, contents));
+    ScriptedDialogs dialogs;
+    const ZIVDocument doc(path);
+    QVERIFY(!doc.loadSucceeded());
+    QCOMPARE(dialogs.count(ScriptedDialogs::Kind::Error), 1);
+    QCOMPARE(dialogs.last(ScriptedDialogs::Kind::Error).message, ReadingAlert);
+    QCOMPARE(registeredIds(doc), idsAfter);
+    // The main matrix being read when the fault came is not registered; the
+    // alternatives matrix read inside it before the fault is.
+    QCOMPARE(doc.getMatrix(0)->getRowCount(), 0);
+    QCOMPARE(doc.getFolderItem(), path);
+}
+
+QTEST_APPLESS_MAIN(TestXmlFormat)
+#include "tst_xmlformat.moc"
