@@ -61,6 +61,16 @@ void refillAndPaint(benchmark::State &state)
     }
 }
 
+// The grid's own share: painting every cell of a filled 50-row grid.
+void paintOnly(benchmark::State &state)
+{
+    GridOwnerFake owner(judgedDocument(int(state.range(0))));
+    owner.grid->resize(1600, 1000);
+    QImage target(owner.grid->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        owner.grid->render(&target);
+}
+
 // Pointer moves that stay inside one cell: the owner describes the cell once
 // and nothing is repainted.
 void hoverInOneCell(benchmark::State &state)
@@ -87,6 +97,7 @@ void hoverInOneCell(benchmark::State &state)
 
 BENCHMARK(rebuildAndPaint)->Arg(4)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(refillAndPaint)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(paintOnly)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(hoverInOneCell)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
