@@ -2,6 +2,7 @@
 
 #include "zivutilitiesmodel.h"
 
+#include <QLineEdit>
 #include <QtTest>
 
 namespace {
@@ -190,11 +191,15 @@ void TestZIVGridMenus::noMenuWhileEditing()
     ScriptedMenuPresenter presenter;
     owner.grid->setMenuPresenter(&presenter);
     owner.show();
-    QVERIFY(QTest::qWaitForWindowExposed(owner.grid.get()));
-    owner.grid->editItem(1, 0);
+    owner.grid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(owner.grid.get()));
+    QTest::mouseClick(owner.viewport(), Qt::LeftButton, {}, owner.cellCentre(1, 0));
     QVERIFY(owner.grid->isEditing());
-    owner.grid->showZIVGridContextualMenu(2, 3);
+    QVERIFY(owner.grid->cellEditor()->hasFocus());
+    // The press reaches the grid while the editor still has the focus.
+    contextClick(owner, 2, 3);
     QVERIFY(presenter.menus.isEmpty());
+    QVERIFY(!owner.grid->isEditing());
 
     // Nor right of the last column.
     owner.grid->editItem(-1, -1);
