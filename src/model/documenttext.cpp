@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QDomElement>
-#include <QXmlStreamReader>
 
 #include <charconv>
 #include <cmath>
@@ -90,27 +89,79 @@ bool readFlag(const QDomElement &element, const QString &attribute)
     return sameName(element.attribute(attribute), QStringLiteral("true"));
 }
 
-double readReal(const QString &field)
+double readReal(QStringView field)
 {
-    return TextNumber::toDouble(field);
+    // The writer's fields are short whole numbers; they are read here
+    // without the general reader's copies. Anything else goes the long way.
+    constexpr qsizetype ExactDigits = 15;
+    const bool negative = field.startsWith(QLatin1Char('-'));
+    const QStringView digits = negative ? field.mid(1) : field;
+    if (!digits.isEmpty() && digits.size() <= ExactDigits) {
+        qint64 value = 0;
+        bool plain = true;
+        for (const QChar c : digits) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+                plain = false;
+                break;
+            }
+            value = value * 10 + (c.unicode() - '0');
+        }
+        if (plain)
+            return negative ? -double(value) : double(value);
+    }
+    return TextNumber::toDouble(field.toString());
 }
 
-bool nestingWithin(const QString &text, int maxDepth)
+bool parserSafe(QStringView text, int maxDepth)
 {
-    QXmlStreamReader reader(text);
+    const qsizetype n = text.size();
+    // The index just past the end of what closes a construct, or n when it
+    // never closes (the parser then reports the text).
+    const auto pastEnd = [&](qsizetype from, QStringView closing) {
+        const qsizetype at = text.indexOf(closing, from);
+        return at < 0 ? n : at + closing.size();
+    };
+    // The index just past the '>' that ends a tag, skipping quoted values.
+    const auto pastTag = [&](qsizetype from) {
+        QChar quote;
+        for (qsizetype i = from; i < n; ++i) {
+            const QChar c = text[i];
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                quote = c;
+            } else if (c == QLatin1Char('>')) {
+                return i + 1;
+            }
+        }
+        return n;
+    };
+
     int depth = 0;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
+    qsizetype i = text.indexOf(QLatin1Char('<'));
+    while (i >= 0 && i < n) {
+        const QStringView rest = text.mid(i);
+        if (rest.startsWith(u"<!--")) {
+            i = pastEnd(i + 4, u"-->");
+        } else if (rest.startsWith(u"<![CDATA[")) {
+            i = pastEnd(i + 9, u"]]>");
+        } else if (rest.startsWith(u"<?")) {
+            i = pastEnd(i + 2, u"?>");
+        } else if (rest.startsWith(u"<!")) {
+            return false;
+        } else if (rest.startsWith(u"</")) {
+            --depth;
+            i = pastTag(i + 2);
+        } else {
             if (++depth > maxDepth)
                 return false;
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        default:
-            break;
+            i = pastTag(i + 1);
+            if (i >= 2 && text[i - 2] == QLatin1Char('/') && text[i - 1] == QLatin1Char('>'))
+                --depth;
         }
+        if (i < n)
+            i = text.indexOf(QLatin1Char('<'), i);
     }
     return true;
 }

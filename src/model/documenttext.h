@@ -43,12 +43,13 @@ bool readFlag(const QDomElement &element, const QString &attribute);
 
 // A number of the "row_data" list: the decimal number at the start of the
 // field, 0 when there is none.
-double readReal(const QString &field);
+double readReal(QStringView field);
 
-// Whether no element of the XML text lies deeper than maxDepth levels, the
-// document element being level 1. Text that is not well-formed passes: the
-// parser that runs next reports it.
-bool nestingWithin(const QString &text, int maxDepth);
+// Whether the XML parser can take the text without exhausting its stack: no
+// element lies deeper than maxDepth levels (the document element is level 1)
+// and there is no document type declaration, whose entities could nest
+// elements out of sight. Faults of any other kind are left to the parser.
+bool parserSafe(QStringView text, int maxDepth);
 
 // The pattern "00": at least two digits (0 gives 00, 12 gives 12).
 QString twoDigits(qint64 value);

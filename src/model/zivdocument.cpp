@@ -403,8 +403,8 @@ void ZIVDocument::debug() const
 
 void ZIVDocument::readText(const QString &text)
 {
-    if (!DocumentText::nestingWithin(text, MaxNesting))
-        throw OutOfBoundsException(QStringLiteral("The text nests elements too deeply"));
+    if (!DocumentText::parserSafe(text, MaxNesting))
+        throw OutOfBoundsException(QStringLiteral("The text nests elements too deeply or declares a document type"));
     QDomDocument xml;
     QString message;
     if (!xml.setContent(text, &message))

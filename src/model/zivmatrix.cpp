@@ -305,9 +305,10 @@ void ZIVMatrix::loadRowData(const QDomElement &element)
 {
     const qint64 r = DocumentText::readInteger(element, QStringLiteral("row_number"));
     const QString data = element.attribute(QStringLiteral("row_data"));
-    const QStringList fields = data.isEmpty() ? QStringList() : data.split(QLatin1Char(' '));
-    if (fields.size() > MaxRowFields)
-        throw OutOfBoundsException(QStringLiteral("A row of %1 judgements").arg(fields.size()));
+    const qsizetype count = data.isEmpty() ? 0 : data.count(QLatin1Char(' ')) + 1;
+    if (count > MaxRowFields)
+        throw OutOfBoundsException(QStringLiteral("A row of %1 judgements").arg(count));
+    const QList<QStringView> fields = count == 0 ? QList<QStringView>() : QStringView(data).split(QLatin1Char(' '));
     setRowCount(fields.size());
     item(r).load(element);
     for (qsizetype c = 0; c < fields.size(); ++c)

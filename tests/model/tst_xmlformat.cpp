@@ -77,6 +77,8 @@ private slots:
     void unlinkedMatrices();
     void cellTexts_data();
     void cellTexts();
+    void parserSafe_data();
+    void parserSafe();
     void decodeRow();
 
     void saveWritesTheText();
@@ -332,6 +334,10 @@ void TestXmlFormat::readerErrors_data()
 
     QString deep = QStringLiteral("<a>").repeated(200000) + QStringLiteral("</a>").repeated(200000);
     QTest::newRow("elements nested without end") << documentXml(main + deep) << justMain << qint64(0);
+    QTest::newRow("document type declaration")
+        << QStringLiteral(R"(<!DOCTYPE root [<!ENTITY row "<matrix_row row_number='0' row_data='-1'/>">]>)")
+               + documentXml(matrixXml(0, QStringLiteral("&row;")))
+        << justMain << qint64(0);
 
     QTest::newRow("link to a matrix not read")
         << documentXml(matrixXml(0, rowXml(0, QStringLiteral("-1"), 8))) << justMain << qint64(1);
@@ -592,6 +598,40 @@ void TestXmlFormat::cellTexts()
     QCOMPARE(DocumentText::cellText(value), text);
     if (text != QLatin1String("-2"))
         QCOMPARE(DocumentText::readReal(text), value == 0.0 ? 0.0 : value);
+}
+
+void TestXmlFormat::parserSafe_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("safe");
+
+    const auto nested = [](int depth) {
+        return QStringLiteral("<a>").repeated(depth) + QStringLiteral("</a>").repeated(depth);
+    };
+    QTest::newRow("four levels") << nested(4) << true;
+    QTest::newRow("five levels") << nested(5) << false;
+    QTest::newRow("empty element on the fifth level") << nested(3).insert(9, QStringLiteral("<b><c/></b>")) << false;
+    QTest::newRow("siblings stay on their level")
+        << QStringLiteral("<a><b/><b></b><b x=\"1\"/><b/></a>").repeated(3) << true;
+    QTest::newRow("declaration, comment, instruction")
+        << QStringLiteral("<?xml version=\"1.0\"?><!-- <a><a><a><a><a> --><?pi <a><a><a><a><a>?>") + nested(4) << true;
+    QTest::newRow("tags inside character data")
+        << QStringLiteral("<a><![CDATA[<b><b><b><b><b>]]></a>") << true;
+    QTest::newRow("markup characters in quoted values")
+        << QStringLiteral("<a x=\"/>\"><b y='>'><c z=\"a/>b\"><d/></c></b></a>") << true;
+    QTest::newRow("closing look-alike in a value does not hide depth")
+        << QStringLiteral("<a x=\"/>\"><a y='/>'><a><a><a/></a></a></a></a>") << false;
+    QTest::newRow("document type declaration")
+        << QStringLiteral("<!DOCTYPE root [<!ENTITY e \"<a/>\">]><root>&e;</root>") << false;
+    QTest::newRow("unclosed comment") << QStringLiteral("<a><!-- <a><a><a><a><a>") << true;
+    QTest::newRow("no markup") << QStringLiteral("plain text") << true;
+}
+
+void TestXmlFormat::parserSafe()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, safe);
+    QCOMPARE(DocumentText::parserSafe(text, 4), safe);
 }
 
 void TestXmlFormat::decodeRow()
