@@ -166,6 +166,11 @@ bool parserSafe(QStringView text, int maxDepth)
     return true;
 }
 
+QString dumpRule()
+{
+    return QString(39, QLatin1Char('-'));
+}
+
 QString twoDigits(qint64 value)
 {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));

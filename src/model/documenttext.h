@@ -51,6 +51,9 @@ double readReal(QStringView field);
 // elements out of sight. Faults of any other kind are left to the parser.
 bool parserSafe(QStringView text, int maxDepth);
 
+// The rule of 39 hyphens between the parts of a dump.
+QString dumpRule();
+
 // The pattern "00": at least two digits (0 gives 00, 12 gives 12).
 QString twoDigits(qint64 value);
 

@@ -24,7 +24,6 @@ const QString ReadingAlert = QStringLiteral("There was a problem in opening this
 // The document text nests four levels deep; the margin lets unknown elements
 // be skipped, while a hostile text cannot exhaust the parser's stack.
 constexpr int MaxNesting = 32;
-const QString DumpRule(39, QLatin1Char('-'));
 
 qint64 magnitude(qint64 id)
 {
@@ -106,13 +105,13 @@ bool ZIVDocument::load()
     if (m_fi.isEmpty())
         return true;
     QFile file(m_fi);
-    if (!file.open(QIODevice::ReadOnly)) {
-        QSDialogs::showError(ReadingAlert, QString());
-        return false;
+    QByteArray bytes;
+    bool readWhole = file.open(QIODevice::ReadOnly);
+    if (readWhole) {
+        bytes = file.readAll();
+        readWhole = file.error() == QFileDevice::NoError;
+        file.close();
     }
-    const QByteArray bytes = file.readAll();
-    const bool readWhole = file.error() == QFileDevice::NoError;
-    file.close();
     if (!readWhole) {
         QSDialogs::showError(ReadingAlert, QString());
         return false;
@@ -392,9 +391,9 @@ bool ZIVDocument::integrityTestsAlternativesLinkage() const
 
 void ZIVDocument::debug() const
 {
-    ConsoleUtilities::prt(DumpRule);
+    ConsoleUtilities::prt(DocumentText::dumpRule());
     ConsoleUtilities::prt(QStringLiteral("Document Data"));
-    ConsoleUtilities::prt(DumpRule);
+    ConsoleUtilities::prt(DocumentText::dumpRule());
     ConsoleUtilities::prt(QString());
     for (const auto &[id, matrix] : m_matrixLookup)
         ConsoleUtilities::prt(DocumentText::integerText(id));

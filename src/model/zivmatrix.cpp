@@ -24,8 +24,6 @@ namespace {
 constexpr int MaxSquarings = 64;
 constexpr double Tolerance = 0.0009;
 
-const QString DumpRule(39, QLatin1Char('-'));
-
 QString dumpRowLabel(qint64 row)
 {
     return QStringLiteral("Row ") + DocumentText::twoDigits(row) + QStringLiteral(": ");
@@ -135,10 +133,10 @@ void ZIVMatrix::debug()
 {
     computeMatrix();
     const qint64 n = getRowCount();
-    ConsoleUtilities::prt(DumpRule);
+    ConsoleUtilities::prt(DocumentText::dumpRule());
     ConsoleUtilities::prt(QStringLiteral("Matrix ID = ") + DocumentText::integerText(m_id) + QLatin1Char(' ')
                           + quoted(m_matrixName));
-    ConsoleUtilities::prt(DumpRule);
+    ConsoleUtilities::prt(DocumentText::dumpRule());
     ConsoleUtilities::prt(QString());
     ConsoleUtilities::prt(QStringLiteral("Parent ID = ") + DocumentText::integerText(m_parentId));
     ConsoleUtilities::prt(QStringLiteral("Parent Index = ") + DocumentText::integerText(m_parentIndex));
@@ -153,14 +151,14 @@ void ZIVMatrix::debug()
         ConsoleUtilities::prt(line);
     }
     ConsoleUtilities::prt(QString());
-    ConsoleUtilities::prt(DumpRule);
+    ConsoleUtilities::prt(DocumentText::dumpRule());
     ConsoleUtilities::prt(QString());
     ConsoleUtilities::prt(QStringLiteral("Priority values:"));
     ConsoleUtilities::prt(QString());
     for (qint64 j = 0; j < n; ++j)
         ConsoleUtilities::prt(dumpRowLabel(j) + DocumentText::threeDecimals(getPriorityVector(j)) + QStringLiteral("  "));
     ConsoleUtilities::prt(QString());
-    ConsoleUtilities::prt(DumpRule);
+    ConsoleUtilities::prt(DocumentText::dumpRule());
     ConsoleUtilities::prt(QString());
     ConsoleUtilities::prt(QStringLiteral("Children IDs and names."));
     ConsoleUtilities::prt(QString());
