@@ -1,4 +1,6 @@
+#include "modelfixture.h"
 #include "snapshotmanager.h"
+#include "zivutilitiesmodel.h"
 
 #include <QtTest>
 
@@ -14,6 +16,7 @@ private slots:
     void clearThenAddStoresAgain();
     void keepsTheTextAsUtf8();
     void dateTimeIsTheCreationMoment();
+    void keepsADocumentsTextAcrossACaseOnlyRename();
 };
 
 static QStringList texts(const SnapshotManager &manager)
@@ -106,6 +109,29 @@ void TestSnapshots::dateTimeIsTheCreationMoment()
     snapshot.getDateTime(dateAgain, timeAgain);
     QCOMPARE(dateAgain, date);
     QCOMPARE(timeAgain, time);
+}
+
+// Names are stored as Base64: "Site G" and "Site a" encode to texts that
+// differ only in the case of their last letter.
+void TestSnapshots::keepsADocumentsTextAcrossACaseOnlyRename()
+{
+    ZIVUtilities::initialize();
+    const auto doc = ModelFixture::sampleDocument();
+    doc->setRowInAlternativeMatrices(QStringLiteral("Site G"), 0);
+    SnapshotManager manager;
+    manager.addSnapshot(doc->getXMLData());
+    manager.addSnapshot(doc->getXMLData());
+    QCOMPARE(manager.getSnapshots().size(), 1);
+
+    doc->setRowInAlternativeMatrices(QStringLiteral("Site a"), 0);
+    manager.addSnapshot(doc->getXMLData());
+    QCOMPARE(manager.getSnapshots().size(), 2);
+
+    const QString older = QString::fromUtf8(manager.getSnapshots().at(1).data());
+    ZIVDocument reread;
+    QVERIFY(reread.parseData(older));
+    QCOMPARE(reread.alternatives.constFirst(), QStringLiteral("Site G"));
+    QCOMPARE(reread.getXMLData(), older);
 }
 
 QTEST_APPLESS_MAIN(TestSnapshots)
