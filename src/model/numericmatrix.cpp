@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+// The squaring is nearly all of a priority computation's time: built once
+// more for processors with wide vector units, chosen when the program loads.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+[[gnu::target_clones("arch=haswell", "default")]]
+#endif
 NumericMatrix NumericMatrix::power2() const
 {
     const qint64 n = m_size + 1;

@@ -21,6 +21,8 @@ public:
     void resize(qint64 n);
     NumericMatrix(const NumericMatrix &other);
     NumericMatrix &operator=(const NumericMatrix &other);
+    NumericMatrix(NumericMatrix &&other) noexcept = default;
+    NumericMatrix &operator=(NumericMatrix &&other) noexcept = default;
     void initializeDiagonal(double value, qint64 from);
     // The row sums divided by their total, one entry per row.
     std::vector<double> computePriorityVectors() const;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <unordered_set>
 #include <limits>
 #include <set>
 
@@ -294,17 +295,24 @@ void ZIVDocument::removeOrphans()
     while (removed) {
         removed = false;
         // Each pass judges against the registry as it stood at its start, so
-        // an unlinked chain goes one level per pass.
-        const std::vector<std::pair<qint64, ZIVMatrixPtr>> entries(m_matrixLookup.begin(), m_matrixLookup.end());
-        for (const auto &[id, candidate] : entries) {
-            if (id == 0)
-                continue;
-            const bool linked = std::any_of(entries.begin(), entries.end(), [id = id](const auto &entry) {
-                return entry.second->getId() != id && entry.second->hasChildId(id);
-            });
-            if (!linked) {
-                deleteMatrix(id);
+        // an unlinked chain goes one level per pass. A matrix's links to
+        // itself do not count.
+        std::unordered_set<qint64> linked;
+        for (const auto &[id, matrix] : m_matrixLookup) {
+            for (qint64 row = 0; row < matrix->getRowCount(); ++row) {
+                const auto item = matrix->getItem(row);
+                if (item->child != matrix->getId())
+                    linked.insert(item->child);
+                if (item->alternatesMatrixExits() && item->alternateMatrix != matrix->getId())
+                    linked.insert(item->alternateMatrix);
+            }
+        }
+        for (auto it = m_matrixLookup.begin(); it != m_matrixLookup.end();) {
+            if (it->first != 0 && !linked.count(it->first)) {
+                it = m_matrixLookup.erase(it);
                 removed = true;
+            } else {
+                ++it;
             }
         }
     }
