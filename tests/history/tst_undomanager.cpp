@@ -3,14 +3,14 @@
 
 #include <QtTest>
 
-// An action named by a short spec: a name, then flags. "-" cannot be undone,
+// An action described by a short code: a name, then flags. "-" cannot be undone,
 // "~" cannot be redone, "c" empties its manager while it runs, "F", "U" and
 // "R" raise in finish, undo and redo. Every call goes into the shared log.
 class ScriptAction : public UndoItemInterface
 {
 public:
-    ScriptAction(const QString &spec, QStringList &log, UndoManager &manager)
-        : m_name(spec.left(1)), m_flags(spec.mid(1)), m_log(log), m_manager(manager)
+    ScriptAction(const QString &code, QStringList &log, UndoManager &manager)
+        : m_name(code.left(1)), m_flags(code.mid(1)), m_log(log), m_manager(manager)
     {
     }
 
