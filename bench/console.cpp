@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "widgetbenchmarks.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -69,12 +71,5 @@ BENCHMARK(prtOpenConsole)->Arg(100)->Arg(10000);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ConsoleWindow::install();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, [] { ConsoleWindow::install(); });
 }

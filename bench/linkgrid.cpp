@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include "widgetbenchmarks.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -100,11 +102,5 @@ BENCHMARK(layoutAndRedraw)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QPainter>
 
+#include "widgetbenchmarks.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -98,11 +100,5 @@ BENCHMARK(greyIcon)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

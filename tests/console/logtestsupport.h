@@ -1,6 +1,7 @@
 #pragma once
 
 #include "consoleutilities.h"
+#include "testfiles.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -13,19 +14,8 @@ namespace LogTestSupport {
 
 inline const QChar CR(13);
 
-inline QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-inline bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using TestFiles::fileBytes;
+using TestFiles::writeFile;
 
 // Back to the state at program start, except for the installed window maker.
 inline bool resetLog()

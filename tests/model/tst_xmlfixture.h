@@ -2,6 +2,7 @@
 
 #include "modelfixture.h"
 #include "scripteddialogs.h"
+#include "testfiles.h"
 #include "zivdocument.h"
 
 #include <QFile>
@@ -36,19 +37,8 @@ inline QString dataFile(const QString &name)
     return QStringLiteral(BRV_TEST_DATA_DIR "/") + name;
 }
 
-inline QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-inline bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using TestFiles::fileBytes;
+using TestFiles::writeFile;
 
 inline QString fixtureText(const QString &name)
 {
