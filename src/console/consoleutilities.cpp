@@ -158,6 +158,20 @@ void setAutoLogging(bool on)
     state().autoLog = on;
 }
 
+void followReplacedFile(const QString &filePath)
+{
+    LogState &s = state();
+    if (!s.autoFileStream)
+        return;
+    const QString replaced = QFileInfo(filePath).canonicalFilePath();
+    if (replaced.isEmpty() || replaced != QFileInfo(s.autoLogConsoleFile).canonicalFilePath())
+        return;
+    auto stream = std::make_unique<QFile>(s.autoLogConsoleFile);
+    if (!stream->open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    s.autoFileStream = std::move(stream);
+}
+
 QString getConsoleText()
 {
     return state().consoleText;

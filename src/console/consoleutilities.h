@@ -43,6 +43,12 @@ bool setAutoLogFile(const QString &filePath);
 // Whether new lines are written to the auto-log file (only while one is chosen).
 void setAutoLogging(bool on);
 
+// Tells the log that the file at that path was just replaced as a whole (the
+// log saved over it). When it is the auto-log file, the stream still held
+// writes into the file that was replaced, so it is opened again on the new
+// one, and later lines follow the saved text.
+void followReplacedFile(const QString &filePath);
+
 // The whole log: its lines, each ended by a carriage return.
 QString getConsoleText();
 // The absolute path of the auto-log file, or empty while none is chosen.

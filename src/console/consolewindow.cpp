@@ -40,6 +40,14 @@ Control *makeControl(QWidget *parent, const char *name, const QRect &placeInWind
     return created;
 }
 
+// The state of the box that raised a check-box handler.
+bool checkedState(const QCheckBox *box)
+{
+    if (!box)
+        throw NilObjectException(QStringLiteral("A console check-box handler was run without its box."));
+    return box->isChecked();
+}
+
 } // namespace
 
 ConsoleWindow::ConsoleWindow()
@@ -220,7 +228,7 @@ void ConsoleWindow::CloseItButton_Action(QPushButton *)
 
 void ConsoleWindow::LogCheckBox_Action(QCheckBox *box)
 {
-    ConsoleUtilities::setAutoLogging(box->isChecked());
+    ConsoleUtilities::setAutoLogging(checkedState(box));
 }
 
 void ConsoleWindow::CloseLogButton_Action(QPushButton *)
@@ -263,6 +271,8 @@ void ConsoleWindow::SaveAsButton_Action(QPushButton *)
         // first; an uncommitted save file is discarded and the earlier file stays.
         saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
             && file.commit();
+        if (saved)
+            ConsoleUtilities::followReplacedFile(*chosen);
     } catch (...) {
         saved = false;
     }
@@ -272,7 +282,7 @@ void ConsoleWindow::SaveAsButton_Action(QPushButton *)
 
 void ConsoleWindow::TimestampsCheckBox_Action(QCheckBox *box)
 {
-    ConsoleUtilities::setConsoleTimestamp(box->isChecked());
+    ConsoleUtilities::setConsoleTimestamp(checkedState(box));
 }
 
 void ConsoleWindow::appendLine(const QString &line)

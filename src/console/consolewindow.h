@@ -41,6 +41,8 @@ public:
     QCheckBox *TimestampsCheckBox() const;
 
     void CloseItButton_Action(QPushButton *button);
+    // The two check-box handlers store the box's state in the log; a missing
+    // box raises NilObjectException.
     void LogCheckBox_Action(QCheckBox *box);
     void CloseLogButton_Action(QPushButton *button);
     // Asks for a file and makes it the auto-log file; a file that cannot be
@@ -48,7 +50,8 @@ public:
     void SelectButton_Action(QPushButton *button);
     void ClearButton_Action(QPushButton *button);
     // Writes the log, carriage returns and all, through a save file, so a
-    // failed save leaves the file it would replace untouched.
+    // failed save leaves the file it would replace untouched. Saved over the
+    // auto-log file, auto logging goes on at the end of the saved text.
     void SaveAsButton_Action(QPushButton *button);
     void TimestampsCheckBox_Action(QCheckBox *box);
 

@@ -73,6 +73,7 @@ private slots:
     void designState();
     void geometryAfterResize_data();
     void geometryAfterResize();
+    void tabOrder();
 
     void showConsoleShowsTheWholeLog();
     void timeStampedLinesInTheConsole();
@@ -96,11 +97,14 @@ private slots:
     void failedSaveKeepsTheEarlierFile();
     void saveToAMissingFolderSaysSo();
     void cancelledSaveWritesNothing();
+    void savingOverTheAutoLogFile_data();
+    void savingOverTheAutoLogFile();
 
     void closingForgetsTheWindow_data();
     void closingForgetsTheWindow();
     void autoLoggingOutlivesTheWindow();
     void handlerErrorsStopAtTheWindow();
+    void checkBoxHandlersWithoutTheirBox();
 
 private:
     ConsoleWindow *openConsole();
@@ -240,6 +244,23 @@ void TestConsoleWindow::geometryAfterResize()
     auto *control = window->findChild<QWidget *>(name);
     QVERIFY(control);
     QCOMPARE(QRect(control->mapTo(window, QPoint(0, 0)), control->size()), place);
+}
+
+// Tab runs through the window's controls, and through each group's, in the
+// design's order, which is not the order of their places: "Clear" comes
+// before "Save as..." above it.
+void TestConsoleWindow::tabOrder()
+{
+    ConsoleWindow window;
+    QStringList visited;
+    QWidget *widget = &window;
+    do {
+        widget = widget->nextInFocusChain();
+        if (!widget->objectName().isEmpty() && (widget->focusPolicy() & Qt::TabFocus))
+            visited << widget->objectName();
+    } while (widget != &window);
+    QCOMPARE(visited, (QStringList{"OutputField", "CloseItButton", "LogCheckBox", "LogFileField", "CloseLogButton",
+                                   "SelectButton", "ClearButton", "SaveAsButton", "TimestampsCheckBox"}));
 }
 
 void TestConsoleWindow::showConsoleShowsTheWholeLog()
@@ -609,6 +630,46 @@ void TestConsoleWindow::cancelledSaveWritesNothing()
     QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
 }
 
+void TestConsoleWindow::savingOverTheAutoLogFile_data()
+{
+    QTest::addColumn<bool>("logging");
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("logging on") << true << false;
+    QTest::newRow("logging off") << false << false;
+    QTest::newRow("through a link to it") << true << true;
+}
+
+// Both file dialogs propose "untitled.log", so the log may well be saved over
+// the auto-log file: lines logged afterwards still reach that file, after the
+// saved text.
+void TestConsoleWindow::savingOverTheAutoLogFile()
+{
+    QFETCH(bool, logging);
+    QFETCH(bool, throughLink);
+    const QString path = m_dir->filePath(QStringLiteral("untitled.log"));
+    QVERIFY(ConsoleUtilities::setAutoLogFile(path));
+    ConsoleUtilities::setAutoLogging(logging);
+    ConsoleUtilities::prt(QStringLiteral("one"));
+    ConsoleWindow *window = openConsole();
+    QVERIFY(window);
+    QString chosen = path;
+    if (throughLink) {
+        chosen = m_dir->filePath(QStringLiteral("link.log"));
+        QVERIFY(QFile::link(path, chosen));
+    }
+    m_dialogs->queueSaveAs(chosen);
+
+    QTest::mouseClick(window->SaveAsButton(), Qt::LeftButton);
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Error), 0);
+    QCOMPARE(fileBytes(path), QByteArray("one\r"));
+
+    ConsoleUtilities::prt(QStringLiteral("two"));
+    QCOMPARE(fileBytes(path), logging ? QByteArray("one\rtwo\r") : QByteArray("one\r"));
+    QCOMPARE(window->LogFileField()->text(), "(untitled.log) " + QFileInfo(path).absoluteFilePath());
+    QCOMPARE(ConsoleUtilities::getAutoLogging(), logging);
+    QCOMPARE(ConsoleUtilities::getConsoleText(), QString("one") + CR + "two" + CR);
+}
+
 void TestConsoleWindow::closingForgetsTheWindow_data()
 {
     QTest::addColumn<QString>("how");
@@ -692,6 +753,21 @@ void TestConsoleWindow::handlerErrorsStopAtTheWindow()
         QVERIFY2(report.startsWith(QStringLiteral("NilObjectException: ")), qPrintable(report));
     deleteClosedWindows();
     QVERIFY(stray.isNull());
+}
+
+// A check-box handler run without its box is the missing-object error, never a
+// crash, and the log's settings stay as they were.
+void TestConsoleWindow::checkBoxHandlersWithoutTheirBox()
+{
+    QVERIFY(ConsoleUtilities::setAutoLogFile(m_dir->filePath(QStringLiteral("auto.log"))));
+    ConsoleUtilities::setAutoLogging(true);
+    ConsoleUtilities::setConsoleTimestamp(true);
+    ConsoleWindow window;
+
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, window.LogCheckBox_Action(nullptr));
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, window.TimestampsCheckBox_Action(nullptr));
+    QVERIFY(ConsoleUtilities::getAutoLogging());
+    QVERIFY(ConsoleUtilities::getConsoleTimestamp());
 }
 
 QTEST_MAIN(TestConsoleWindow)
