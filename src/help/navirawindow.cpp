@@ -64,6 +64,8 @@ NaviraToolbar *NaviraWindow::HelpViewerToolbarInstance() const
 
 void NaviraWindow::HelpViewerToolbarInstance_Action(NaviraToolbar *toolbar, QAction *item)
 {
+    if (!toolbar || !item)
+        throw NilObjectException(QStringLiteral("A help toolbar click came without its toolbar or item."));
     auto *window = qobject_cast<NaviraWindow *>(toolbar->window());
     if (!window)
         throw IllegalCastException(QStringLiteral("The help toolbar is not in a help window."));

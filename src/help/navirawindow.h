@@ -19,7 +19,8 @@ public:
 
     QTextBrowser *HelpViewer() const;
     NaviraToolbar *HelpViewerToolbarInstance() const;
-    // Runs the command whose caption the clicked item bears; other captions do nothing.
+    // Runs the command whose caption the clicked item bears; other captions do
+    // nothing. A missing toolbar or item raises NilObjectException.
     void HelpViewerToolbarInstance_Action(NaviraToolbar *toolbar, QAction *item);
     // Answers whether to refuse the close: hides the window instead unless quitting.
     bool Event_CancelClose(bool appQuitting);

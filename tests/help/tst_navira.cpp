@@ -56,7 +56,10 @@ private slots:
     void textSize();
     void spacingItemsDoNothing_data();
     void spacingItemsDoNothing();
+    void clickWithoutToolbarOrItem_data();
+    void clickWithoutToolbarOrItem();
     void closingHidesTheWindow();
+    void closingWhileQuittingCloses_data();
     void closingWhileQuittingCloses();
     void helpLinksLeadToShippedPages();
 
@@ -217,6 +220,32 @@ void TestNavira::spacingItemsDoNothing()
     QVERIFY(window->isVisible());
 }
 
+void TestNavira::clickWithoutToolbarOrItem_data()
+{
+    QTest::addColumn<bool>("withToolbar");
+    QTest::addColumn<bool>("withItem");
+    QTest::newRow("no toolbar") << false << true;
+    QTest::newRow("no item") << true << false;
+    QTest::newRow("neither") << false << false;
+}
+
+// A click report missing its toolbar or item is the missing-object error,
+// never a crash, and the viewer stays as it was.
+void TestNavira::clickWithoutToolbarOrItem()
+{
+    QFETCH(bool, withToolbar);
+    QFETCH(bool, withItem);
+    NaviraWindow *window = open();
+    QVERIFY(window);
+    NaviraToolbar *toolbar = window->HelpViewerToolbarInstance();
+    window->HelpViewer()->setSource(Judgements);
+
+    QVERIFY_THROWS_EXCEPTION(NilObjectException,
+                             window->HelpViewerToolbarInstance_Action(withToolbar ? toolbar : nullptr,
+                                                                      withItem ? toolbar->ToolItem1() : nullptr));
+    QCOMPARE(window->HelpViewer()->source(), Judgements);
+}
+
 void TestNavira::closingHidesTheWindow()
 {
     QPointer<NaviraWindow> window = open();
@@ -234,11 +263,20 @@ void TestNavira::closingHidesTheWindow()
     QCOMPARE(window->HelpViewer()->source(), Judgements);
 }
 
+void TestNavira::closingWhileQuittingCloses_data()
+{
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("hidden") << false;
+    QTest::newRow("visible") << true;
+}
+
 void TestNavira::closingWhileQuittingCloses()
 {
+    QFETCH(bool, visible);
     QPointer<NaviraWindow> window = open();
     QVERIFY(window);
-    window->hide();
+    if (!visible)
+        window->hide();
     Navira::setApplicationQuitting(true);
     QVERIFY(window->close());
     Navira::setApplicationQuitting(false);
