@@ -1,4 +1,5 @@
 #include "errors.h"
+#include "modelfixture.h"
 #include "zivdocument.h"
 #include "zivmatrix.h"
 #include "zivutilitiesmodel.h"
@@ -6,6 +7,8 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 using Judgements = QList<QList<qint64>>; // each entry: row, column, value
 
@@ -22,18 +25,26 @@ private slots:
     void unmarkedMatrixRecomputesNothing();
     void clearLeavesMatrixComputed();
     void emptyMatrixKeepsVectors();
+    void ratioNeedsRandomIndexTables_data();
+    void ratioNeedsRandomIndexTables();
     void moveRow_data();
     void moveRow();
     void moveRowKeepsPairsWhateverTheIds_data();
     void moveRowKeepsPairsWhateverTheIds();
     void moveRowOutOfRange();
+    void moveRowLeavesSubmatrixParentIndex();
     void setRowCount();
+    void shrinkingKeepsFrontRowsWhole();
     void addItemGivesEmptyRow();
     void deleteItemRemovesLinkedMatrices();
     void deleteAllOnEmptyMatrix();
     void canAddRow();
     void linkingOneKindClearsTheOther();
     void areAllAlternativesLocked();
+    void alternativesMatrixNamesFollowRows();
+    void rowWithoutAlternativesMatrixYieldsMain();
+    void danglingAlternativesLinkRaises_data();
+    void danglingAlternativesLinkRaises();
     void hasDataCountsNotes();
     void kinds();
     void rowIndexOutOfBounds();
@@ -48,6 +59,27 @@ static ZIVMatrixPtr matrixWithRows(ZIVDocument &doc, int rows, const Judgements 
     for (const auto &j : judgements)
         m->setValue(j[0], j[1], j[2]);
     return m;
+}
+
+// Takes the random index tables away while it lives, as before start-up
+// has built them.
+struct WithoutRandomIndexTables
+{
+    std::shared_ptr<RandomIndex> kept = std::exchange(ZIVUtilities::globalRI, nullptr);
+    ~WithoutRandomIndexTables() { ZIVUtilities::globalRI = kept; }
+};
+
+// A main matrix with the rows A, B and C, one alternative "X", and the
+// alternatives matrix of each row.
+static ZIVMatrixPtr mainWithAlternatives(ZIVDocument &doc)
+{
+    doc.alternatives = {QStringLiteral("X")};
+    auto main = doc.getMatrix(0);
+    for (const char *name : {"A", "B", "C"}) {
+        main->addItem(QString::fromLatin1(name), doc.getNewID(), QStringLiteral("about ") + QLatin1String(name));
+        doc.addAlternativeMatrix(*main, main->getRowCount() - 1);
+    }
+    return main;
 }
 
 void TestZIVMatrix::computeMatrix_data()
@@ -174,6 +206,37 @@ void TestZIVMatrix::emptyMatrixKeepsVectors()
     QCOMPARE(m->getPriorityVector(0), 1.0);
 }
 
+void TestZIVMatrix::ratioNeedsRandomIndexTables_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("raises");
+    QTest::newRow("one row") << 1 << false;
+    QTest::newRow("two rows") << 2 << false;
+    QTest::newRow("three rows") << 3 << true;
+}
+
+// A ratio of three or more rows reads the table in use; before the tables
+// exist that is a missing object, and the matrix counts as computed.
+void TestZIVMatrix::ratioNeedsRandomIndexTables()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, raises);
+    ZIVDocument doc;
+    auto m = matrixWithRows(doc, rows, {});
+    {
+        const WithoutRandomIndexTables noTables;
+        if (raises)
+            QVERIFY_THROWS_EXCEPTION(NilObjectException, m->computeMatrix());
+        else
+            m->computeMatrix();
+    }
+    QVERIFY(!m->isDirty());
+    QCOMPARE(m->getPriorityVector(rows - 1), 1.0 / rows);
+    m->makeDirty();
+    m->computeMatrix();
+    QCOMPARE(m->getConsistencyRatio(), rows < 3 ? 0.0 : 1 / 0.58);
+}
+
 void TestZIVMatrix::moveRow_data()
 {
     QTest::addColumn<int>("from");
@@ -278,6 +341,24 @@ void TestZIVMatrix::moveRowOutOfRange()
     QCOMPARE(m->getValue(0, 1), 3.0);
 }
 
+// Only the caller renews a submatrix's parent row after a move; an
+// alternatives matrix keeps 0 and follows its row through the row's item.
+void TestZIVMatrix::moveRowLeavesSubmatrixParentIndex()
+{
+    ZIVDocument doc;
+    auto main = mainWithAlternatives(doc);
+    const ZIVMatrixPtr sub = ModelFixture::addSubmatrix(doc, *main, 0);
+    const ZIVMatrixPtr alternativesOfB = main->getAlternativeMatrix(1);
+
+    main->moveRow(0, 2);
+    QCOMPARE(main->getName(2), QStringLiteral("A"));
+    QCOMPARE(main->getChild(2), sub->getId());
+    QCOMPARE(sub->getParentIndex(), 0);
+    QCOMPARE(main->getName(0), QStringLiteral("B"));
+    QCOMPARE(main->getAlternativeMatrix(0), alternativesOfB);
+    QCOMPARE(alternativesOfB->getParentIndex(), 0);
+}
+
 void TestZIVMatrix::setRowCount()
 {
     ZIVDocument doc;
@@ -297,6 +378,31 @@ void TestZIVMatrix::setRowCount()
     QCOMPARE(m->getItem(2)->child, 0);
     QCOMPARE(m->getValue(3, 3), -1.0);
     QCOMPARE(m->getValue(0, 1), 3.0);
+}
+
+void TestZIVMatrix::shrinkingKeepsFrontRowsWhole()
+{
+    ZIVDocument doc;
+    auto main = mainWithAlternatives(doc);
+    const ZIVMatrixPtr sub = ModelFixture::addSubmatrix(doc, *main, 1);
+    const qint64 alternativesOfA = main->getItem(0)->alternateMatrix;
+    const qint64 alternativesOfC = main->getItem(2)->alternateMatrix;
+    main->setValue(0, 1, 4);
+    main->setValue(2, 0, 6);
+    main->computeMatrix();
+
+    main->setRowCount(2);
+    // The callers of setRowCount mark the matrix themselves.
+    QVERIFY(!main->isDirty());
+    QCOMPARE(main->getGrid().size(), 1);
+    QCOMPARE(main->getName(0), QStringLiteral("A"));
+    QCOMPARE(main->getNotes(1), QStringLiteral("about B"));
+    QCOMPARE(main->getItem(0)->alternateMatrix, alternativesOfA);
+    QCOMPARE(main->getChild(1), sub->getId());
+    QCOMPARE(main->getValue(0, 1), 4.0);
+    QCOMPARE(main->getValue(1, 0), 0.25);
+    // Rows cut off this way clean up nothing.
+    QVERIFY(doc.hasMatrix(alternativesOfC));
 }
 
 void TestZIVMatrix::addItemGivesEmptyRow()
@@ -412,6 +518,56 @@ void TestZIVMatrix::areAllAlternativesLocked()
     QVERIFY(!main->areAllAlternativesLocked());
     b->setLocked(true);
     QVERIFY(main->areAllAlternativesLocked());
+
+    // Rows refined by submatrices have no alternatives matrix to be unlocked.
+    ZIVDocument refined;
+    auto top = mainWithAlternatives(refined);
+    for (qint64 row = 0; row < top->getRowCount(); ++row)
+        ModelFixture::addSubmatrix(refined, *top, row);
+    QVERIFY(top->areAllAlternativesLocked());
+}
+
+void TestZIVMatrix::alternativesMatrixNamesFollowRows()
+{
+    ZIVDocument doc;
+    auto main = mainWithAlternatives(doc);
+    const ZIVMatrixPtr sub = ModelFixture::addSubmatrix(doc, *main, 1);
+    main->computeMatrix();
+    main->updateItemName(0, QStringLiteral("Apple"));
+    main->updateItem(1, QStringLiteral("Banana"), QString());
+    main->updateAltMatrixNames();
+    QCOMPARE(main->getAlternativeMatrix(0)->getMatrixName(), QStringLiteral("Apple"));
+    QCOMPARE(main->getAlternativeMatrix(2)->getMatrixName(), QStringLiteral("C"));
+    // The window renames a submatrix itself.
+    QCOMPARE(sub->getMatrixName(), QStringLiteral("B"));
+    QVERIFY(!main->isDirty());
+}
+
+void TestZIVMatrix::rowWithoutAlternativesMatrixYieldsMain()
+{
+    ZIVDocument doc;
+    auto main = mainWithAlternatives(doc);
+    ModelFixture::addSubmatrix(doc, *main, 1);
+    QCOMPARE(main->getAlternativeMatrix(1), doc.getMatrix(0));
+}
+
+using MatrixUse = std::function<void(ZIVMatrix &)>;
+
+void TestZIVMatrix::danglingAlternativesLinkRaises_data()
+{
+    QTest::addColumn<MatrixUse>("use");
+    QTest::newRow("getAlternativeMatrix") << MatrixUse([](ZIVMatrix &m) { m.getAlternativeMatrix(0); });
+    QTest::newRow("updateAltMatrixNames") << MatrixUse([](ZIVMatrix &m) { m.updateAltMatrixNames(); });
+    QTest::newRow("areAllAlternativesLocked") << MatrixUse([](ZIVMatrix &m) { m.areAllAlternativesLocked(); });
+}
+
+void TestZIVMatrix::danglingAlternativesLinkRaises()
+{
+    QFETCH(MatrixUse, use);
+    ZIVDocument doc;
+    auto main = mainWithAlternatives(doc);
+    doc.deleteMatrix(main->getItem(0)->alternateMatrix);
+    QVERIFY_THROWS_EXCEPTION(KeyNotFoundException, use(*main));
 }
 
 void TestZIVMatrix::hasDataCountsNotes()
