@@ -76,6 +76,7 @@ private slots:
     void drawnPixels_data();
     void drawnPixels();
     void indicatorAndLongNames();
+    void childrenOfAParentAboveTheView();
     void clicks_data();
     void clicks();
     void ownerSeesEachStepOfAClick();
@@ -278,6 +279,27 @@ void TestLinkGrid::indicatorAndLongNames()
         }
     }
     QVERIFY(inked > 0);
+}
+
+// A parent scrolled off the top is not drawn, but its shown children below it,
+// their stubs and the spine are.
+void TestLinkGrid::childrenOfAParentAboveTheView()
+{
+    GridFixture f(QSize(400, 200));
+    f.open({rootWithLeaves("R", 12)});
+    f.grid->scrollTo(0, 260);
+    QVERIFY(f.position("R").y() + f.grid->nodeHeight() < 0);
+
+    const QImage display = f.grid->getDisplay();
+    const QPoint leaf = f.position("L8");
+    QVERIFY(leaf.y() > 0 && leaf.y() + f.grid->nodeHeight() < 200);
+    const int half = int(f.grid->nodeHeight() / 2);
+    const int right = 14 + int(f.grid->nodeWidth());
+    const int spine = right + (leaf.x() - right) / 2;
+    QCOMPARE(display.pixelColor(leaf + QPoint(0, 1)), frame());
+    QCOMPARE(display.pixelColor(leaf + QPoint(1, 2)), fill());
+    QCOMPARE(display.pixelColor(spine + 5, leaf.y() + half), black());
+    QCOMPARE(display.pixelColor(spine, leaf.y() + half + 10), black());
 }
 
 void TestLinkGrid::clicks_data()
