@@ -202,6 +202,10 @@ void TestUndoRecords::matrixRecordUndoesAndRedoes_data()
         << "Delete Row" << MainId << Edit::DeleteRow << Children::Removed;
     QTest::newRow("delete a row without submatrix")
         << "Delete Row" << PartsId << Edit::DeleteRow << Children::Removed;
+    // As the window records it: no submatrix, so no child matrices; the row's
+    // alternatives matrix comes back from the alternatives copies alone.
+    QTest::newRow("delete a row without submatrix, no child matrices")
+        << "Delete Row" << PartsId << Edit::DeleteRow << Children::None;
     QTest::newRow("delete submatrices") << "Delete Submatrices" << MainId << Edit::DeleteSubmatrices
                                         << Children::Removed;
     QTest::newRow("add row with its alternatives matrix") << "Add Row" << MainId << Edit::AddRow << Children::None;
