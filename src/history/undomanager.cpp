@@ -1,6 +1,6 @@
 #include "undomanager.h"
 
-#include "boundscheck.h"
+#include "errors.h"
 
 void UndoManager::clear()
 {
@@ -48,10 +48,14 @@ bool UndoManager::isUndoable() const
 
 UndoItemPtr UndoManager::peek(qint64 depth) const
 {
-    const qint64 index = qint64(m_undoStack.size()) - 1 - depth;
-    if (index < 0)
+    const qint64 last = qint64(m_undoStack.size()) - 1;
+    // A negative depth lies above the newest action; tested apart, as
+    // last - depth would overflow for the most negative depths.
+    if (depth < 0)
+        throw OutOfBoundsException(QStringLiteral("Depth %1 is above the newest action").arg(depth));
+    if (depth > last)
         return {};
-    return checkedAt(m_undoStack, index);
+    return m_undoStack[std::size_t(last - depth)];
 }
 
 void UndoManager::pop()

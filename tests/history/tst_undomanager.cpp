@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 // An action described by a short code: a name, then flags. "-" cannot be undone,
 // "~" cannot be redone, "c" empties its manager while it runs, "F", "U" and
 // "R" raise in finish, undo and redo. Every call goes into the shared log.
@@ -225,6 +227,9 @@ void TestUndoManager::peekOutsideTheStack()
     QCOMPARE(manager.peek(1)->getUndoName(), QStringLiteral("A"));
     QVERIFY(!manager.peek(2));
     QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, manager.peek(-1));
+    // A depth far below zero must not wrap around into "nothing there".
+    QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, manager.peek(std::numeric_limits<qint64>::min()));
+    QVERIFY(!manager.peek(std::numeric_limits<qint64>::max()));
 }
 
 QTEST_APPLESS_MAIN(TestUndoManager)
