@@ -455,6 +455,10 @@ bool ZIVGridListbox::handleMouseClick(qint64 x, qint64 y, bool contextual, bool 
             showZIVGridContextualMenu(cell.row, cell.column);
         } else {
             if (!alternatives && alt) {
+                // The move renumbers the rows under an open name editor: its
+                // text goes into its own row before any row moves.
+                if (m_activeCellFlag || isEditing())
+                    editItem(-1, -1);
                 m_targetDropRow = findDropRow(x, y);
                 m_allowDrag = true;
             } else if (!alternatives && !locked && nameCell) {

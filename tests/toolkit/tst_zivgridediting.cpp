@@ -49,6 +49,7 @@ private slots:
     void altDragMovesRow_data();
     void altDragMovesRow();
     void altDragWithSubmatrixAndUndo();
+    void altDragFromOpenEditor();
     void hoverDescribesEachCellOnce();
     void releaseRaisesMouseUp();
 };
@@ -402,6 +403,36 @@ void TestZIVGridEditing::altDragWithSubmatrixAndUndo()
     owner.editRedo();
     QCOMPARE(GridFixture::names(main), (QStringList{"B", "C", "A", "D"}));
     QCOMPARE(subA->getParentIndex(), qint64(2));
+}
+
+// An Alt-press on the cell whose name editor is open starts a move: the typed
+// name must stay with its own row, not land on whichever row takes its place.
+void TestZIVGridEditing::altDragFromOpenEditor()
+{
+    GridOwnerFake owner(GridFixture::criteria(4));
+    owner.show();
+    const QPoint start = owner.cellCentre(2, 0);
+    click(owner, start);
+    QLineEdit *editor = owner.grid->cellEditor();
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral("ee"));
+
+    QTest::mousePress(owner.viewport(), Qt::LeftButton, Qt::AltModifier, start);
+    QVERIFY(owner.grid->allowDrag());
+    QVERIFY(!owner.grid->isEditing());
+    QCOMPARE(GridFixture::names(*owner.current), (QStringList{"A", "Bee", "C", "D"}));
+    const QPoint end(start.x(), 4 * GridOwnerFake::RowHeight + 18);
+    QTest::mouseMove(owner.viewport(), end, 5);
+    QTest::mouseRelease(owner.viewport(), Qt::LeftButton, Qt::AltModifier, end);
+    QCOMPARE(GridFixture::names(*owner.current), (QStringList{"A", "C", "D", "Bee"}));
+
+    // A later press elsewhere renames nothing.
+    click(owner, owner.cellCentre(1, 3));
+    QCOMPARE(GridFixture::names(*owner.current), (QStringList{"A", "C", "D", "Bee"}));
+    QCOMPARE(owner.undoManager.getUndoName(), QStringLiteral("Move"));
+    owner.editUndo();
+    QCOMPARE(GridFixture::names(*owner.current), (QStringList{"A", "Bee", "C", "D"}));
 }
 
 void TestZIVGridEditing::hoverDescribesEachCellOnce()
