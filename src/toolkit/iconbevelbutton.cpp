@@ -35,16 +35,21 @@ void IconBevelButton::updateEnabledState(bool enabled)
         if (icon().isNull())
             throw NilObjectException(QStringLiteral("The button has no icon to grey."));
         m_originalIcon = icon();
-        m_disabledIcon = createDisabledIcon(m_originalIcon);
+        m_disabledIcon = createDisabledIcon(m_originalIcon, iconSize());
     }
     setIcon(enabled ? m_originalIcon : m_disabledIcon);
 }
 
-QIcon IconBevelButton::createDisabledIcon(const QIcon &icon)
+QIcon IconBevelButton::createDisabledIcon(const QIcon &icon, const QSize &plainSize)
 {
+    QList<QPixmap> images;
+    for (const QSize &size : icon.availableSizes())
+        images.append(storedImage(icon, size));
+    if (images.isEmpty() && !icon.isNull())
+        images.append(icon.pixmap(plainSize));
+
     QIcon greyed;
-    for (const QSize &size : icon.availableSizes()) {
-        const QPixmap stored = storedImage(icon, size);
+    for (const QPixmap &stored : std::as_const(images)) {
         QImage copy = clonePicture(stored.toImage());
         changeToDisabled(copy);
         QPixmap result = QPixmap::fromImage(copy);

@@ -20,8 +20,10 @@ public:
 
     // Every image of the icon (one per size or display density) greyed: each
     // visible pixel becomes 10 % of its colour and 90 % of the light grey,
-    // fully transparent pixels stay as they are.
-    static QIcon createDisabledIcon(const QIcon &icon);
+    // fully transparent pixels stay as they are. An icon that holds no images
+    // of its own (one drawn at any size, such as a scalable picture) is greyed
+    // as drawn at plainSize.
+    static QIcon createDisabledIcon(const QIcon &icon, const QSize &plainSize = QSize(16, 16));
 
 private:
     static QImage clonePicture(const QImage &image);

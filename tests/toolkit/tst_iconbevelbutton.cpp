@@ -1,6 +1,7 @@
 #include "errors.h"
 #include "iconbevelbutton.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QtTest>
 
@@ -20,6 +21,26 @@ QPixmap picture(int size, const QColor &left = Qt::black)
     return QPixmap::fromImage(image);
 }
 
+// An icon drawn anew at whatever size is asked, holding no images of its own
+// (as a scalable picture is): black on the left half, clear on the right.
+class DrawnIconEngine : public QIconEngine
+{
+public:
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
+    {
+        painter->fillRect(QRect(rect.topLeft(), QSize(rect.width() / 2, rect.height())), Qt::black);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap drawn(size);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        paint(&painter, drawn.rect(), mode, state);
+        return drawn;
+    }
+    QIconEngine *clone() const override { return new DrawnIconEngine; }
+};
+
 QImage shown(const QIcon &icon, const QSize &size, qreal ratio = 1.0)
 {
     return icon.pixmap(size, ratio).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -36,6 +57,7 @@ private slots:
     void greyedPixels();
     void greyedOnceAndReused();
     void everyDensityIsGreyed();
+    void drawnIconIsGreyed();
     void noIconIsAnError();
 };
 
@@ -118,6 +140,27 @@ void TestIconBevelButton::everyDensityIsGreyed()
     const QIcon greyedSizes = IconBevelButton::createDisabledIcon(sizes);
     QCOMPARE(shown(greyedSizes, QSize(24, 24)).size(), QSize(24, 24));
     QCOMPARE(shown(greyedSizes, QSize(24, 24)).pixelColor(5, 5), QColor(153, 153, 153));
+}
+
+// An icon without images of its own is greyed as drawn at the button's icon
+// size, and it can be enabled and disabled again like any other.
+void TestIconBevelButton::drawnIconIsGreyed()
+{
+    IconBevelButton button;
+    button.setIconSize(QSize(20, 20));
+    const QIcon drawn(new DrawnIconEngine);
+    QVERIFY(drawn.availableSizes().isEmpty());
+    button.setIcon(drawn);
+    button.updateEnabledState(false);
+    const QImage greyed = shown(button.icon(), QSize(20, 20));
+    QCOMPARE(greyed.pixelColor(4, 10), QColor(153, 153, 153));
+    QCOMPARE(greyed.pixelColor(15, 10).alpha(), 0);
+
+    button.updateEnabledState(true);
+    QVERIFY(button.isEnabled());
+    QCOMPARE(button.icon().cacheKey(), drawn.cacheKey());
+    button.updateEnabledState(false);
+    QCOMPARE(shown(button.icon(), QSize(20, 20)).pixelColor(4, 10), QColor(153, 153, 153));
 }
 
 void TestIconBevelButton::noIconIsAnError()
