@@ -98,6 +98,10 @@ void ConsoleWindow::CreateControls0()
     QPalette outputColours = output->palette();
     outputColours.setColor(QPalette::Base, Qt::white);
     outputColours.setColor(QPalette::Text, Qt::black);
+    // The text area paints its selection in the inactive colours while it
+    // lacks the keyboard focus; as plain text the selection then disappears.
+    outputColours.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
+    outputColours.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
     output->setPalette(outputColours);
 
     auto *closeIt = makeControl<QPushButton>(this, "CloseItButton", QRect(483, 374, 69, 20));

@@ -82,6 +82,7 @@ private slots:
     void controlsFollowTheLogState_data();
     void controlsFollowTheLogState();
     void outputAreaIsReadOnly();
+    void selectionShowsOnlyWithFocus();
 
     void selectingAFileShowsItAndEmptiesTheLog();
     void selectingAFileThatFailsChangesNothing();
@@ -367,6 +368,29 @@ void TestConsoleWindow::outputAreaIsReadOnly()
     QCOMPARE(window->OutputField()->toPlainText(), QStringLiteral("kept\n"));
     QCOMPARE(window->LogFileField()->text(), QString());
     QCOMPARE(ConsoleUtilities::getConsoleText(), QString("kept") + CR);
+}
+
+// The output area hides its selection while it lacks the keyboard focus.
+void TestConsoleWindow::selectionShowsOnlyWithFocus()
+{
+    ConsoleUtilities::prt(QStringLiteral("Negative value in grid."));
+    ConsoleWindow *window = openConsole();
+    QVERIFY(window);
+    QPlainTextEdit *output = window->OutputField();
+    window->CloseItButton()->setFocus();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    const QImage unselected = output->viewport()->grab().toImage();
+
+    QTextCursor all(output->document());
+    all.select(QTextCursor::Document);
+    output->setTextCursor(all);
+    QVERIFY(!output->hasFocus());
+    QCOMPARE(output->viewport()->grab().toImage(), unselected);
+
+    output->setFocus();
+    QVERIFY(output->hasFocus());
+    QVERIFY(output->viewport()->grab().toImage() != unselected);
 }
 
 void TestConsoleWindow::selectingAFileShowsItAndEmptiesTheLog()
