@@ -440,6 +440,10 @@ void ZIVDocument::readText(const QString &text)
 // then from whatever is left (matrices that only link each other). A link to
 // a matrix that is not registered, or to one already reached, is cleared: the
 // hierarchy stays a tree, so nothing that walks it later can loop or miss.
+// A linked matrix's parent id is made the id of the matrix whose row links it,
+// as the editing operations keep it: the window climbs parent ids to the main
+// matrix, and one naming no matrix, or leading round in a circle, would stop
+// or hang it.
 bool ZIVDocument::settleLinks()
 {
     std::set<qint64> linked;
@@ -455,26 +459,31 @@ bool ZIVDocument::settleLinks()
     bool sound = true;
     std::set<qint64> reached;
     std::vector<ZIVMatrix *> pending;
-    const auto follow = [&](qint64 id) {
+    const auto follow = [&](const ZIVMatrix *linker, qint64 id) {
         if (!isValidMatrixId(id) || !reached.insert(id).second) {
             sound = false;
             return false;
         }
-        pending.push_back(m_matrixLookup.at(id).get());
+        ZIVMatrix *matrix = m_matrixLookup.at(id).get();
+        if (linker && matrix->m_parentId != linker->getId()) {
+            matrix->m_parentId = linker->getId();
+            sound = false;
+        }
+        pending.push_back(matrix);
         return true;
     };
     const auto walkFrom = [&](qint64 id) {
         if (reached.count(id) > 0)
             return;
-        follow(id);
+        follow(nullptr, id);
         while (!pending.empty()) {
             ZIVMatrix *matrix = pending.back();
             pending.pop_back();
             for (qint64 row = 0; row < matrix->getRowCount(); ++row) {
                 const auto item = matrix->getItem(row);
-                if (item->child > 0 && !follow(item->child))
+                if (item->child > 0 && !follow(matrix, item->child))
                     item->child = 0;
-                if (item->alternatesMatrixExits() && !follow(item->alternateMatrix))
+                if (item->alternatesMatrixExits() && !follow(matrix, item->alternateMatrix))
                     item->alternateMatrix = 0;
             }
         }

@@ -60,7 +60,8 @@ public:
     // holds. Blank text changes nothing and answers true. On text that is not
     // a readable document, shows "There was a problem in opening this file."
     // once and answers false; what was read before the fault stays, with
-    // every link that leads nowhere or to a matrix reached twice cleared.
+    // every link that leads nowhere or to a matrix reached twice cleared,
+    // and every linked matrix's parent id naming the matrix that links it.
     // Either way the id counter ends above every id read.
     bool parseData(const QString &text);
     // Removes the entry; id 0 and ids not registered are ignored.

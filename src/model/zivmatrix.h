@@ -159,6 +159,11 @@ public:
     void setAlternativeChild(qint64 alternativesId, qint64 row);
 
 private:
+    // The document's reader puts right a parent id that does not follow the
+    // links it read (ZIVDocument::parseData); the matrix's own operations
+    // offer no way to change one.
+    friend class ZIVDocument;
+
     double getRandomIndex(qint64 n) const;
     static bool vectorsDifferent(const std::vector<double> &a, const std::vector<double> &b);
     NumericMatrix storeMatrix() const;

@@ -162,6 +162,7 @@ void TestFuzzReader::mutatedDocuments()
             matrix->integrityTests();
         }
         QVERIFY(walkEnds(doc));
+        QVERIFY(XmlFixture::parentsLeadToMain(doc));
         doc.removeOrphans();
         QVERIFY(doc.hasMatrix(0));
 

@@ -104,4 +104,34 @@ inline QList<qint64> registeredIds(const ZIVDocument &doc)
     return ids;
 }
 
+// Whether, from every matrix the links reach from the main matrix, the
+// parent ids climb back to the main matrix through registered matrices, as
+// the window's path of a matrix does.
+inline bool parentsLeadToMain(const ZIVDocument &doc)
+{
+    const qint64 count = doc.getNumberOfMatrices();
+    std::vector<qint64> pending{0};
+    for (qint64 visits = 0; !pending.empty(); ++visits) {
+        if (visits > count)
+            return false;
+        const qint64 reached = pending.back();
+        pending.pop_back();
+        qint64 id = reached;
+        for (qint64 steps = 0; id != 0; ++steps) {
+            if (steps > count || !doc.hasMatrix(id))
+                return false;
+            id = doc.getMatrix(id)->getParentId();
+        }
+        const ZIVMatrixPtr matrix = doc.getMatrix(reached);
+        for (qint64 row = 0; row < matrix->getRowCount(); ++row) {
+            const auto item = matrix->getItem(row);
+            if (item->child > 0)
+                pending.push_back(item->child);
+            else if (item->alternatesMatrixExits())
+                pending.push_back(item->alternateMatrix);
+        }
+    }
+    return true;
+}
+
 } // namespace XmlFixture

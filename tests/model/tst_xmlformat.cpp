@@ -349,6 +349,24 @@ void TestXmlFormat::readerErrors_data()
         << documentXml(matrixXml(0, rowXml(0, QStringLiteral("-1"), 5))
                        + matrixXml(5, rowXml(0, QStringLiteral("-1"), 5)))
         << QList<qint64>{0, 5} << qint64(1);
+    QTest::newRow("parent id naming no matrix")
+        << documentXml(matrixXml(0, rowXml(0, QStringLiteral("-1"), 5))
+                       + matrixXml(5, QString()).replace(QStringLiteral("parent_id=\"0\""),
+                                                         QStringLiteral("parent_id=\"99\"")))
+        << QList<qint64>{0, 5} << qint64(1);
+    QTest::newRow("parent ids in a circle")
+        << documentXml(matrixXml(0, rowXml(0, QStringLiteral("-1"), 5))
+                       + matrixXml(5, rowXml(0, QStringLiteral("-1"), 6))
+                             .replace(QStringLiteral("parent_id=\"0\""), QStringLiteral("parent_id=\"6\""))
+                       + matrixXml(6, QString()).replace(QStringLiteral("parent_id=\"0\""),
+                                                         QStringLiteral("parent_id=\"6\"")))
+        << QList<qint64>{0, 5, 6} << qint64(1);
+    QTest::newRow("alternatives matrix naming another parent")
+        << documentXml(matrixXml(0, rowXml(0, QStringLiteral("-1"))
+                                        + alternateXml(-9, 0, rowXml(0, QStringLiteral("-1")))
+                                              .replace(QStringLiteral("parent_id=\"0\""),
+                                                       QStringLiteral("parent_id=\"-9\""))))
+        << QList<qint64>{-9, 0} << qint64(1);
     QTest::newRow("matrices linking only each other")
         << documentXml(main + matrixXml(5, rowXml(0, QStringLiteral("-1"), 6))
                        + matrixXml(6, rowXml(0, QStringLiteral("-1"), 5)))
@@ -368,6 +386,7 @@ void TestXmlFormat::readerErrors()
     QCOMPARE(read.lastExplanation, QString());
     QCOMPARE(registeredIds(*read.doc), idsAfter);
     QCOMPARE(read.doc->getMatrix(0)->getRowCount(), mainRowsAfter);
+    QVERIFY(parentsLeadToMain(*read.doc));
 
     // What is left is a tree whose every link is registered: it is written
     // and read back without complaint.
