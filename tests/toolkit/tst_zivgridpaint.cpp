@@ -72,6 +72,8 @@ private slots:
     void emptyMatrix();
     void consistencyColour_data();
     void consistencyColour();
+    void consistencyLimit_data();
+    void consistencyLimit();
     void judgementText();
     void nameStyles();
     void blankWithoutMatrix_data();
@@ -197,6 +199,49 @@ void TestZIVGridPaint::consistencyColour()
         QVERIFY(std::isnan(main.getConsistencyRatio()));
     else
         QCOMPARE(main.getConsistencyRatio() > 0.1, colour == pink);
+    QCOMPARE(shot(owner).pixelColor(cellRect(owner, 4, 1).topLeft() + QPoint(2, 2)), colour);
+}
+
+void TestZIVGridPaint::consistencyLimit_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QColor>("colour");
+
+    QTest::newRow("exactly 0.1") << 0.1 << consistent;
+    QTest::newRow("just above 0.1") << 0.1000001 << pink;
+}
+
+// The limit itself still counts as consistent. The ratio is the consistency
+// index of a circular preference over a random index tuned to give exactly the
+// wanted ratio.
+void TestZIVGridPaint::consistencyLimit()
+{
+    QFETCH(double, ratio);
+    QFETCH(QColor, colour);
+
+    auto circular = [] {
+        auto doc = GridFixture::criteria(3);
+        ZIVMatrix &main = *doc->getMatrix(0);
+        judge(main, 0, 1, 3);
+        judge(main, 2, 0, 2);
+        judge(main, 1, 2, 4);
+        return doc;
+    };
+    ZIVUtilities::globalRI = std::make_shared<RandomIndex>(QStringLiteral("One"), QStringLiteral("1"));
+    auto measured = circular();
+    measured->getMatrix(0)->computeMatrix();
+    const double index = measured->getMatrix(0)->getConsistencyRatio();
+    QVERIFY(index > 0);
+    double tuned = index / ratio;
+    for (int step = 0; step < 64 && index / tuned != ratio; ++step)
+        tuned = std::nextafter(tuned, index / tuned < ratio ? 0.0 : 2 * tuned);
+    QVERIFY(index / tuned == ratio);
+    ZIVUtilities::globalRI =
+        std::make_shared<RandomIndex>(QStringLiteral("Tuned"), QString::number(tuned, 'g', 17));
+
+    GridOwnerFake owner(circular());
+    owner.show();
+    QVERIFY(owner.current->getConsistencyRatio() == ratio);
     QCOMPARE(shot(owner).pixelColor(cellRect(owner, 4, 1).topLeft() + QPoint(2, 2)), colour);
 }
 
