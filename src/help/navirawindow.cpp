@@ -48,18 +48,12 @@ void NaviraWindow::CreateControls0()
 
 QTextBrowser *NaviraWindow::HelpViewer() const
 {
-    auto *viewer = findChild<QTextBrowser *>(QStringLiteral("HelpViewer"));
-    if (!viewer)
-        throw IllegalCastException(QStringLiteral("The help window has no HTML viewer \"HelpViewer\"."));
-    return viewer;
+    return control<QTextBrowser>("HelpViewer");
 }
 
 NaviraToolbar *NaviraWindow::HelpViewerToolbarInstance() const
 {
-    auto *toolbar = findChild<NaviraToolbar *>(QStringLiteral("HelpViewerToolbarInstance"));
-    if (!toolbar)
-        throw IllegalCastException(QStringLiteral("The help window has no toolbar \"HelpViewerToolbarInstance\"."));
-    return toolbar;
+    return control<NaviraToolbar>("HelpViewerToolbarInstance");
 }
 
 void NaviraWindow::HelpViewerToolbarInstance_Action(NaviraToolbar *toolbar, QAction *item)
@@ -113,6 +107,19 @@ void NaviraWindow::sizeUp()
 void NaviraWindow::sizeDown()
 {
     HelpViewer()->zoomOut();
+}
+
+template<typename Control>
+Control *NaviraWindow::control(const char *name) const
+{
+    QObject *found = findChild<QObject *>(QString::fromLatin1(name));
+    if (!found)
+        throw NilObjectException(QStringLiteral("The help window has no control \"%1\".").arg(QLatin1String(name)));
+    auto *control = qobject_cast<Control *>(found);
+    if (!control)
+        throw IllegalCastException(
+            QStringLiteral("The help window's control \"%1\" is not of its kind.").arg(QLatin1String(name)));
+    return control;
 }
 
 void NaviraWindow::closeEvent(QCloseEvent *event)

@@ -17,6 +17,8 @@ class NaviraWindow : public QMainWindow
 public:
     NaviraWindow();
 
+    // The controls, found by their names: a missing one raises
+    // NilObjectException, one of another kind IllegalCastException.
     QTextBrowser *HelpViewer() const;
     NaviraToolbar *HelpViewerToolbarInstance() const;
     // Runs the command whose caption the clicked item bears; other captions do
@@ -41,6 +43,8 @@ private:
     void Layout();
     void CreateControls();
     void CreateControls0();
+    template<typename Control>
+    Control *control(const char *name) const;
 
     QUrl m_homeURL;
 };

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QTextBlock>
@@ -47,6 +48,8 @@ private slots:
     void cleanup();
 
     void freshWindowForm();
+    void accessorErrors_data();
+    void accessorErrors();
     void viewerFillsTheWindow();
     void firstOpenShowsTheStartPage();
     void secondOpenOnlyShowsTheWindow();
@@ -94,6 +97,41 @@ void TestNavira::freshWindowForm()
     QCOMPARE(window.HelpViewer()->objectName(), QStringLiteral("HelpViewer"));
     QCOMPARE(window.HelpViewerToolbarInstance()->objectName(), QStringLiteral("HelpViewerToolbarInstance"));
     QCOMPARE(window.HelpViewerToolbarInstance()->actions().size(), 7);
+}
+
+void TestNavira::accessorErrors_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("standIn");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("viewer missing") << "HelpViewer" << "" << "NilObjectException";
+    QTest::newRow("viewer of another kind") << "HelpViewer" << "label" << "IllegalCastException";
+    QTest::newRow("toolbar missing") << "HelpViewerToolbarInstance" << "" << "NilObjectException";
+    QTest::newRow("toolbar of another kind") << "HelpViewerToolbarInstance" << "label" << "IllegalCastException";
+}
+
+// An accessor that finds no control of its name raises the missing-object
+// error; one that finds a control of another kind, the illegal-cast error.
+void TestNavira::accessorErrors()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, standIn);
+    QFETCH(QString, error);
+    NaviraWindow window;
+    delete window.findChild<QWidget *>(name);
+    if (!standIn.isEmpty())
+        (new QLabel(&window))->setObjectName(name);
+
+    QString raised;
+    try {
+        if (name == QLatin1String("HelpViewer"))
+            window.HelpViewer();
+        else
+            window.HelpViewerToolbarInstance();
+    } catch (const BrvError &e) {
+        raised = e.kindName();
+    }
+    QCOMPARE(raised, error);
 }
 
 void TestNavira::viewerFillsTheWindow()
