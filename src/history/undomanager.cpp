@@ -104,9 +104,10 @@ void UndoManager::setStackLimit(qint64 limit)
     m_stackLimit = limit >= -1 ? limit : -1;
     if (m_stackLimit < 0)
         return;
-    const auto keep = std::size_t(m_stackLimit + 1);
-    if (m_undoStack.size() > keep)
-        m_undoStack.erase(m_undoStack.begin(), m_undoStack.end() - std::ptrdiff_t(keep));
+    // Counted from the last index: limit + 1 would overflow for the largest limit.
+    const qint64 excess = qint64(m_undoStack.size()) - 1 - m_stackLimit;
+    if (excess > 0)
+        m_undoStack.erase(m_undoStack.begin(), m_undoStack.begin() + std::ptrdiff_t(excess));
     m_currentUndoItem = peek(0);
 }
 

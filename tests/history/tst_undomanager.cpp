@@ -79,6 +79,9 @@ void TestUndoManager::script_data()
     QTest::newRow("limit below -1 means none")
         << false << qint64(-1) << "push A; push B; push C; limit -5; push D" << "A B C D" << "D" << "" << true
         << false << "finish A; finish B; finish C";
+    QTest::newRow("the largest limit keeps everything")
+        << false << qint64(-1) << "push A; push B; push C; limit 9223372036854775807; push D" << "A B C D" << "D"
+        << "" << true << false << "finish A; finish B; finish C";
     QTest::newRow("lowering the limit trims the oldest")
         << false << qint64(-1) << "push A; push B; push C; push D; limit 1" << "C D" << "D" << "" << true << false
         << "finish A; finish B; finish C";
