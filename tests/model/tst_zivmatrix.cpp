@@ -20,6 +20,7 @@ private slots:
     void initTestCase() { ZIVUtilities::initialize(); }
     void computeMatrix_data();
     void computeMatrix();
+    void singleJudgementStarvesThirdRow();
     void longChainsStayFinite_data();
     void longChainsStayFinite();
     void unmarkedMatrixRecomputesNothing();
@@ -129,6 +130,19 @@ void TestZIVMatrix::computeMatrix()
     }
     QVERIFY2(std::abs(m->getConsistencyRatio() - ratio) < 1e-4,
              qPrintable(QString::number(m->getConsistencyRatio())));
+}
+
+// The squaring goes on until the sums settle: five passes take the row
+// without any judgement to almost nothing, and lambda to almost 2.
+void TestZIVMatrix::singleJudgementStarvesThirdRow()
+{
+    ZIVDocument doc;
+    auto m = matrixWithRows(doc, 3, {{0, 1, 3}});
+    m->computeMatrix();
+    QVERIFY(m->getPriorityVector(2) >= 0);
+    QVERIFY2(m->getPriorityVector(2) < 1e-9, qPrintable(QString::number(m->getPriorityVector(2))));
+    QVERIFY(std::abs(m->getPriorityVector(0) - 0.75) < 1e-9);
+    QVERIFY(std::abs(m->getConsistencyRatio() - 0.5 / 0.58) < 1e-9);
 }
 
 // Chains of strong judgements overflowed repeated squaring to NaN.
