@@ -106,6 +106,8 @@ void ConsoleWindow::CreateControls0()
 
     auto *closeIt = makeControl<QPushButton>(this, "CloseItButton", QRect(483, 374, 69, 20));
     closeIt->setText(QStringLiteral("Close"));
+    // Drawn as the default button; Return and Escape reach it through keyPressEvent.
+    closeIt->setDefault(true);
     bindHandler(closeIt, &QPushButton::clicked, &ConsoleWindow::CloseItButton_Action);
 
     auto *autoLogging = makeControl<QGroupBox>(this, "AutoLoggingGroupBox", QRect(19, 300, 274, 94));

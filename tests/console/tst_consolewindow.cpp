@@ -73,7 +73,7 @@ private slots:
     void designState();
     void geometryAfterResize_data();
     void geometryAfterResize();
-    void tabOrder();
+    void tabOrderAndDefaultButton();
 
     void showConsoleShowsTheWholeLog();
     void timeStampedLinesInTheConsole();
@@ -250,7 +250,7 @@ void TestConsoleWindow::geometryAfterResize()
 // Tab runs through the window's controls, and through each group's, in the
 // design's order, which is not the order of their places: "Clear" comes
 // before "Save as..." above it.
-void TestConsoleWindow::tabOrder()
+void TestConsoleWindow::tabOrderAndDefaultButton()
 {
     ConsoleWindow window;
     QStringList visited;
@@ -262,6 +262,9 @@ void TestConsoleWindow::tabOrder()
     } while (widget != &window);
     QCOMPARE(visited, (QStringList{"OutputField", "CloseItButton", "LogCheckBox", "LogFileField", "CloseLogButton",
                                    "SelectButton", "ClearButton", "SaveAsButton", "TimestampsCheckBox"}));
+    // The window's "Close" is its default button, the log file's is not.
+    QVERIFY(window.CloseItButton()->isDefault());
+    QVERIFY(!window.CloseLogButton()->isDefault());
 }
 
 void TestConsoleWindow::showConsoleShowsTheWholeLog()
