@@ -11,17 +11,18 @@ RandomIndex::RandomIndex(QString tableName, const QString &values)
     parseValues(values);
 }
 
+// Compares n with the table's size rather than computing n - 1 first, which
+// would overflow for the smallest 64-bit value.
 double RandomIndex::getRI(qint64 n) const
 {
-    const qint64 k = n - 1;
-    if (k > qint64(m_ri.size()) - 1) {
+    if (n > qint64(m_ri.size())) {
         if (m_ri.empty())
             throw OutOfBoundsException(QStringLiteral("The random index table \"%1\" is empty").arg(name));
         return m_ri.back();
     }
-    if (k < 0)
+    if (n < 1)
         return 0.0;
-    return m_ri[std::size_t(k)];
+    return m_ri[std::size_t(n - 1)];
 }
 
 void RandomIndex::parseValues(const QString &values)

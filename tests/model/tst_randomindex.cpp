@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 class TestRandomIndex : public QObject
 {
     Q_OBJECT
@@ -28,6 +30,8 @@ void TestRandomIndex::randomIndexLookup_data()
     QTest::newRow("50") << qint64(50) << 1.51;
     QTest::newRow("0") << qint64(0) << 0.0;
     QTest::newRow("-5") << qint64(-5) << 0.0;
+    QTest::newRow("smallest 64-bit") << std::numeric_limits<qint64>::min() << 0.0;
+    QTest::newRow("largest 64-bit") << std::numeric_limits<qint64>::max() << 1.51;
 }
 
 void TestRandomIndex::randomIndexLookup()
