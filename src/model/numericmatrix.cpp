@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // The squaring is nearly all of a priority computation's time: built once
 // more for processors with wide vector units, chosen when the program loads.
@@ -61,6 +62,22 @@ NumericMatrix &NumericMatrix::operator=(const NumericMatrix &other)
     if (this != &other) {
         resize(other.m_size + 1);
         m_data = other.m_data;
+    }
+    return *this;
+}
+
+NumericMatrix::NumericMatrix(NumericMatrix &&other) noexcept
+{
+    *this = std::move(other);
+}
+
+NumericMatrix &NumericMatrix::operator=(NumericMatrix &&other) noexcept
+{
+    if (this != &other) {
+        m_data = std::exchange(other.m_data, {});
+        m_size = std::exchange(other.m_size, -1);
+        m_dirty = true;
+        m_fullValue = other.m_fullValue;
     }
     return *this;
 }

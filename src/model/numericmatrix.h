@@ -21,8 +21,9 @@ public:
     void resize(qint64 n);
     NumericMatrix(const NumericMatrix &other);
     NumericMatrix &operator=(const NumericMatrix &other);
-    NumericMatrix(NumericMatrix &&other) noexcept = default;
-    NumericMatrix &operator=(NumericMatrix &&other) noexcept = default;
+    // A grid moved from is left empty, so its cells and its size agree.
+    NumericMatrix(NumericMatrix &&other) noexcept;
+    NumericMatrix &operator=(NumericMatrix &&other) noexcept;
     void initializeDiagonal(double value, qint64 from);
     // The row sums divided by their total, one entry per row.
     std::vector<double> computePriorityVectors() const;

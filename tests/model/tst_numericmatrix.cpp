@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <utility>
+
 class TestNumericMatrix : public QObject
 {
     Q_OBJECT
@@ -20,6 +22,7 @@ private slots:
     void fullnessFollowsDirectWrites();
     void copyAssignmentOverwritesInPlace();
     void outOfBoundsRaises();
+    void movedFromGridIsEmpty();
 };
 
 static NumericMatrix grid3(const QList<QList<double>> &rows)
@@ -191,6 +194,25 @@ void TestNumericMatrix::outOfBoundsRaises()
     QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, g.setValue(0, 2, 3));
     QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, g.deleteRow(2));
     QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, g.clearRowCol(-1));
+}
+
+// A grid whose cells were moved away must not claim rows it no longer has.
+void TestNumericMatrix::movedFromGridIsEmpty()
+{
+    NumericMatrix source(3);
+    source.setValue(0, 2, 6);
+    NumericMatrix taken(std::move(source));
+    QCOMPARE(taken.size(), 2);
+    QCOMPARE(taken.data(0, 2), 6.0);
+    QCOMPARE(source.size(), -1);
+    QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, source.data(0, 0));
+
+    NumericMatrix target(1);
+    target = std::move(taken);
+    QCOMPARE(target.data(2, 0), 1.0 / 6);
+    QCOMPARE(taken.size(), -1);
+    QVERIFY(!taken.hasData());
+    QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, taken.data(2, 2));
 }
 
 QTEST_APPLESS_MAIN(TestNumericMatrix)
