@@ -484,6 +484,9 @@ void LinkGrid::print(QPainter &surface, QPrinter &printerSetup, bool frame, bool
         resetScaleFactor();
         precomputeValues(false);
         calculateSpacing(true);
+        // The boxes go back to where the screen shows them, so a click before
+        // the next redraw hits the box under the pointer, not a printed one.
+        placeTrees();
     };
 
     try {
@@ -695,11 +698,18 @@ void LinkGrid::update(bool newLayout, bool draw)
     m_xDisplayPosition = std::max<qint64>(0, m_xDisplayPosition);
     m_yDisplayPosition = std::max<qint64>(0, m_yDisplayPosition);
 
+    placeTrees();
+    if (draw && surface.isActive()) {
+        for (const auto &root : m_rootArray)
+            drawNode(surface, *root, false);
+    }
+}
+
+void LinkGrid::placeTrees()
+{
     qint64 y = treeMargin - m_yDisplayPosition;
     for (const auto &root : m_rootArray) {
         root->offsetPosition(treeMargin - m_xDisplayPosition, y);
-        if (draw && surface.isActive())
-            drawNode(surface, *root, false);
         y += root->getSpanHeight();
     }
 }

@@ -153,7 +153,7 @@ public:
     // pages, then down the next, keeping to the printer's page range. The frame
     // flag frames each page and the label flag marks it "(row r, col c)" at the
     // top right. printPage() follows each printed page. The on-screen picture
-    // is left as it was.
+    // is left as it was, and the boxes where the screen shows them.
     void print(QPainter &surface, QPrinter &printerSetup, bool frame, bool label);
 
     // A connector's y kept within −32768 … 32766.
@@ -200,6 +200,8 @@ private:
     void handleMouseWheel(qint64 dx, qint64 dy);
 
     void update(bool newLayout, bool draw);
+    // Gives every shown box its display position for the current scroll offsets.
+    void placeTrees();
     void drawNode(QPainter &surface, LinkGridNode &node, bool printing);
     void drawBox(QPainter &surface, qint64 x, qint64 y, qint64 width, qint64 height, const LinkGridNode &node,
                  bool printing);

@@ -112,6 +112,7 @@ private slots:
     void labels();
     void printedBoxes();
     void screenStateRestored();
+    void clickAfterPrinting();
     void surfaceWithoutArea();
 };
 
@@ -280,6 +281,32 @@ void TestLinkGridPrint::screenStateRestored()
     f.grid->updateDisplay(false);
     QCOMPARE(f.position("R"), rootBefore);
     QCOMPARE(f.grid->getDisplay(), before);
+}
+
+// Printing leaves the boxes where the screen shows them, so a click before the
+// next redraw selects the box under the pointer.
+void TestLinkGridPrint::clickAfterPrinting()
+{
+    GridFixture f(QSize(300, 200));
+    f.open(tallAndWideTrees());
+    f.grid->scrollTo(30, 20);
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    const QPoint at = f.boxPoint("L3");
+
+    QPrinter setup;
+    setUpPrinter(setup, 0, 0);
+    QImage printed = blankPage();
+    {
+        QPainter surface(&printed);
+        f.grid->print(surface, setup, false, false);
+    }
+    QSignalSpy selections(f.grid, &LinkGrid::nodeSelected);
+    QTest::mouseClick(f.grid, Qt::LeftButton, Qt::NoModifier, at);
+
+    QCOMPARE(selections.count(), 1);
+    QCOMPARE(selections.at(0).at(0).value<LinkGridNode *>(), f.node("L3"));
+    QCOMPARE(f.selectedNames(), QStringList{"L3"});
 }
 
 void TestLinkGridPrint::surfaceWithoutArea()
