@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 namespace {
@@ -338,6 +339,7 @@ void ListBox::editCell(int row, int column)
     checkCell(row, column);
     closeCellEditor();
     cellItem(row, column);
+    const QScopedValueRollback<bool> byProgram(m_programEdit, true);
     QAbstractItemView::edit(model()->index(row, column));
 }
 
@@ -589,8 +591,9 @@ void ListBox::keyPressEvent(QKeyEvent *event)
 
 bool ListBox::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
-    // The program may open an editor on any cell; the user only on editable columns.
-    if (trigger != QAbstractItemView::AllEditTriggers && !columnEditable(index.column()))
+    // The program may open an editor on any cell; the user only on editable
+    // columns, also when Tab moves an edit on from the cell before.
+    if (!m_programEdit && !columnEditable(index.column()))
         return false;
     if (!QTableWidget::edit(index, trigger, event))
         return false;

@@ -25,8 +25,9 @@ class QPainter;
 // have one uniform height. There is no heading row unless setHasHeading(true).
 //
 // In-place editing: editCell() opens a line editor on any cell; a user opens
-// one only on a column made editable. When the editor closes, however it
-// closes, its text is written into the cell before cellLostFocusEvent runs.
+// one only on a column made editable (Tab in an editor moves the edit on only
+// to such a column). When the editor closes, however it closes, its text is
+// written into the cell before cellLostFocusEvent runs.
 //
 // Row dragging (setDragReorderRows): the user drags a row to a gap between
 // rows; the list reports the row's new index, the one it holds once it has
@@ -225,6 +226,8 @@ private:
     QPointer<QLineEdit> m_editor;
     int m_editRow = -1;
     int m_editColumn = -1;
+    // editCell() is opening an editor, which any column may take.
+    bool m_programEdit = false;
 
     bool m_dragReorderRows = false;
     int m_pressRow = -1;

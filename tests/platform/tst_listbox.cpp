@@ -86,6 +86,8 @@ private slots:
     void editorTextIsInCellWhenLostFocusRuns_data();
     void editorTextIsInCellWhenLostFocusRuns();
     void userEditsOnlyEditableColumns();
+    void tabMovesTheEditToEditableCells_data();
+    void tabMovesTheEditToEditableCells();
     void typingReportsTextChange();
     void clickHandlerSwallowsPress();
     void dragReorder_data();
@@ -359,6 +361,43 @@ void TestListBox::userEditsOnlyEditableColumns()
     QCOMPARE(list.editRow(), 1);
     QCOMPARE(list.editColumn(), 0);
     QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, list.setColumnEditable(2, true));
+}
+
+void TestListBox::tabMovesTheEditToEditableCells_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("nextRow");
+    QTest::addColumn<int>("nextColumn");
+
+    // Column 0 is editable; Tab from cell (0, 0) goes on to the next cell.
+    QTest::newRow("next cell not editable") << 2 << -1 << -1;
+    QTest::newRow("next cell editable") << 1 << 1 << 0;
+}
+
+// A program-opened editor may sit on any cell, but Tab from it is the user's
+// move and only reaches editable columns; the edit it ends is committed.
+void TestListBox::tabMovesTheEditToEditableCells()
+{
+    QFETCH(int, columns);
+    QFETCH(int, nextRow);
+    QFETCH(int, nextColumn);
+
+    ListBox list;
+    fill(list, 2, columns);
+    list.setColumnEditable(0, true);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    QList<QPoint> lost;
+    connect(&list, &ListBox::cellLostFocus, this, [&](int row, int column) { lost.append(QPoint(column, row)); });
+    list.editCell(0, 0);
+    list.cellEditor()->setText(QStringLiteral("typed"));
+    QTest::keyClick(list.cellEditor(), Qt::Key_Tab);
+
+    QCOMPARE(list.cellText(0, 0), QStringLiteral("typed"));
+    QCOMPARE(lost, QList<QPoint>{QPoint(0, 0)});
+    QCOMPARE(list.isEditing(), nextRow >= 0);
+    QCOMPARE(list.editRow(), nextRow);
+    QCOMPARE(list.editColumn(), nextColumn);
 }
 
 void TestListBox::typingReportsTextChange()

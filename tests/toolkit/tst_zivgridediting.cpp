@@ -44,6 +44,8 @@ private slots:
     void renameRefinedRow();
     void pressOnOpenEditor();
     void pressPlacesCaret();
+    void tabLeavesTheName_data();
+    void tabLeavesTheName();
     void closingDropsTheEdit();
     void dragSelectsRows();
     void altDragMovesRow_data();
@@ -260,6 +262,41 @@ void TestZIVGridEditing::pressPlacesCaret()
     QVERIFY(!editor->hasSelectedText());
     QVERIFY(editor->cursorPosition() > 0);
     QVERIFY(editor->cursorPosition() < editor->text().size());
+}
+
+void TestZIVGridEditing::tabLeavesTheName_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("key");
+
+    QTest::newRow("Tab from the left name") << 0 << int(Qt::Key_Tab);
+    QTest::newRow("Backtab from the left name") << 0 << int(Qt::Key_Backtab);
+    QTest::newRow("Tab from the right name") << 5 << int(Qt::Key_Tab);
+    QTest::newRow("Backtab from the right name") << 5 << int(Qt::Key_Backtab);
+}
+
+// Tab ends the name edit like Return; it never opens an editor on a judgement
+// or priority cell, whose text is the window's.
+void TestZIVGridEditing::tabLeavesTheName()
+{
+    QFETCH(int, column);
+    QFETCH(int, key);
+
+    GridOwnerFake owner(GridFixture::criteria(3));
+    owner.show();
+    owner.grid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(owner.grid.get()));
+    click(owner, owner.cellCentre(2, column));
+    QLineEdit *editor = owner.grid->cellEditor();
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral("ee"));
+    QTest::keyClick(editor, Qt::Key(key));
+
+    QVERIFY(!owner.grid->isEditing());
+    QVERIFY(!owner.grid->activeCellFlag());
+    QCOMPARE(owner.current->getName(1), QStringLiteral("Bee"));
+    QCOMPARE(owner.undoManager.getUndoName(), QStringLiteral("Cell Edit"));
 }
 
 void TestZIVGridEditing::closingDropsTheEdit()
