@@ -350,6 +350,8 @@ void TestZIVMatrix::moveRowOutOfRange()
     auto m = abc(doc, 2, 3, 4);
     m->computeMatrix();
     QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, m->moveRow(0, 3));
+    // Marked before the rows were checked, the matrix recomputes next time.
+    QVERIFY(m->isDirty());
     QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, m->moveRow(-1, 0));
     QCOMPARE(m->getName(0), QStringLiteral("A"));
     QCOMPARE(m->getValue(0, 1), 3.0);
