@@ -99,6 +99,19 @@ QImage blankPage()
     return page;
 }
 
+// The grid printed onto one page-sized picture, keeping to the page range from
+// … to (0 for all pages).
+QImage printedPicture(LinkGrid &grid, int from, int to, bool frame, bool label)
+{
+    QPrinter setup;
+    setUpPrinter(setup, from, to);
+    QImage printed = blankPage();
+    QPainter surface(&printed);
+    grid.print(surface, setup, frame, label);
+    surface.end();
+    return printed;
+}
+
 } // namespace
 
 class TestLinkGridPrint : public QObject
@@ -186,13 +199,7 @@ void TestLinkGridPrint::labels()
 
     GridFixture f(QSize(300, 200));
     f.open(tallAndWideTrees());
-    QPrinter setup;
-    setUpPrinter(setup, page, page);
-    QImage printed = blankPage();
-    {
-        QPainter surface(&printed);
-        f.grid->print(surface, setup, true, true);
-    }
+    const QImage printed = printedPicture(*f.grid, page, page, true, true);
 
     const QImage expected = furniture(label);
     const QRect labelArea(pageWidth - 90, 1, 89, 14);
@@ -208,13 +215,7 @@ void TestLinkGridPrint::printedBoxes()
 {
     GridFixture f(QSize(300, 200));
     f.open({QStringLiteral("R(A)")});
-    QPrinter setup;
-    setUpPrinter(setup, 0, 0);
-    QImage printed = blankPage();
-    {
-        QPainter surface(&printed);
-        f.grid->print(surface, setup, false, false);
-    }
+    const QImage printed = printedPicture(*f.grid, 0, 0, false, false);
 
     // R's box is drawn one pixel below its place at the top left corner.
     QCOMPARE(printed.pixelColor(0, 0), QColor(Qt::white));
@@ -260,13 +261,7 @@ void TestLinkGridPrint::screenStateRestored()
                                 f.grid->yDisplayPosition()};
     const QPoint rootBefore = f.position("R");
 
-    QPrinter setup;
-    setUpPrinter(setup, 0, 0);
-    QImage printed = blankPage();
-    {
-        QPainter surface(&printed);
-        f.grid->print(surface, setup, true, true);
-    }
+    printedPicture(*f.grid, 0, 0, true, true);
 
     const QList<qint64> after{f.grid->nodeWidth(),      f.grid->nodeHeight(),     f.grid->nameHeight(),
                               f.grid->rowSpace(),       f.grid->xLinkIndicator(), f.grid->yLinkIndicator(),
@@ -294,13 +289,7 @@ void TestLinkGridPrint::clickAfterPrinting()
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
     const QPoint at = f.boxPoint("L3");
 
-    QPrinter setup;
-    setUpPrinter(setup, 0, 0);
-    QImage printed = blankPage();
-    {
-        QPainter surface(&printed);
-        f.grid->print(surface, setup, false, false);
-    }
+    printedPicture(*f.grid, 0, 0, false, false);
     QSignalSpy selections(f.grid, &LinkGrid::nodeSelected);
     QTest::mouseClick(f.grid, Qt::LeftButton, Qt::NoModifier, at);
 
