@@ -612,9 +612,22 @@ void ListBox::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hi
         m_editRow = -1;
         m_editColumn = -1;
     }
-    QTableWidget::closeEditor(editor, hint);
-    if (ours)
-        UnhandledError::guard([&] { cellLostFocusEvent(row, column); });
+    // Tab moves the edit on only once the edit it ends has been reported, so
+    // the owner never hears of the next cell before the last one is done.
+    const bool moveOn = ours
+        && (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem);
+    QTableWidget::closeEditor(editor, moveOn ? QAbstractItemDelegate::NoHint : hint);
+    if (!ours)
+        return;
+    UnhandledError::guard([&] { cellLostFocusEvent(row, column); });
+    if (moveOn && !m_editor) {
+        const QModelIndex next =
+            moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
+        if (next.isValid() && columnEditable(next.column())) {
+            setCurrentIndex(next);
+            QAbstractItemView::edit(next);
+        }
+    }
 }
 
 void ListBox::checkCell(int row, int column) const

@@ -387,14 +387,21 @@ void TestListBox::tabMovesTheEditToEditableCells()
     list.setColumnEditable(0, true);
     list.show();
     QVERIFY(QTest::qWaitForWindowActive(&list));
-    QList<QPoint> lost;
-    connect(&list, &ListBox::cellLostFocus, this, [&](int row, int column) { lost.append(QPoint(column, row)); });
+    QStringList steps;
+    connect(&list, &ListBox::cellLostFocus, this, [&](int row, int column) {
+        steps.append(QStringLiteral("lost %1,%2 %3").arg(row).arg(column).arg(list.cellText(row, column)));
+    });
     list.editCell(0, 0);
+    connect(&list, &ListBox::cellGotFocus, this,
+            [&](int row, int column) { steps.append(QStringLiteral("got %1,%2").arg(row).arg(column)); });
     list.cellEditor()->setText(QStringLiteral("typed"));
     QTest::keyClick(list.cellEditor(), Qt::Key_Tab);
 
-    QCOMPARE(list.cellText(0, 0), QStringLiteral("typed"));
-    QCOMPARE(lost, QList<QPoint>{QPoint(0, 0)});
+    // The edit that ends is reported before the next one begins.
+    QStringList expected{QStringLiteral("lost 0,0 typed")};
+    if (nextRow >= 0)
+        expected << QStringLiteral("got %1,%2").arg(nextRow).arg(nextColumn);
+    QCOMPARE(steps, expected);
     QCOMPARE(list.isEditing(), nextRow >= 0);
     QCOMPARE(list.editRow(), nextRow);
     QCOMPARE(list.editColumn(), nextColumn);
