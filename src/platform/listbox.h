@@ -32,7 +32,7 @@ class QPainter;
 //
 // Row dragging (setDragReorderRows): the user drags a row to a gap between
 // rows; the list reports the row's new index, the one it holds once it has
-// moved (a row at 1 dropped in the gap before row 4 reports 2), and then moves
+// moved (a row at 1 dropped in the gap before row 4 reports 3), and then moves
 // the row itself unless the handler says it did.
 //
 // Cell accessors throw OutOfBoundsException for a row or column outside the
