@@ -73,6 +73,8 @@ public:
     void itemContextualMenu(QMenu &menu, qint64 itemIndex) const;
     // Routes a press on the cells; false lets the list pass the press on to
     // the in-place editor. `contextual` and `alt` tell how the press was made.
+    // An Alt-press that starts a row move first closes (and commits) an open
+    // name editor.
     bool handleMouseClick(qint64 x, qint64 y, bool contextual, bool alt);
     // The grid row a dragged row would be inserted before.
     qint64 findDropRow(qint64 x, qint64 y) const;
