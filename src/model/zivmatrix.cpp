@@ -322,7 +322,12 @@ void ZIVMatrix::updateAltMatrixNames()
 
 ZIVMatrixPtr ZIVMatrix::getAlternativeMatrix(qint64 row) const
 {
-    return document().lookupMatrix(item(row).alternateMatrix);
+    const ZIVItem &it = item(row);
+    // An unlinked row holds 0, the main matrix's id: looking that up would
+    // answer the main matrix as if it were the row's alternatives.
+    if (!it.alternatesMatrixExits())
+        throw KeyNotFoundException(QStringLiteral("Row %1 of matrix %2 has no alternatives matrix").arg(row).arg(m_id));
+    return document().lookupMatrix(it.alternateMatrix);
 }
 
 void ZIVMatrix::addAlternativeMatrix(qint64 row, const ZIVMatrix &matrix)

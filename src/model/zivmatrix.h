@@ -108,6 +108,9 @@ public:
     void loadRowData(const QDomElement &element);
     // Gives every linked alternatives matrix its row's name.
     void updateAltMatrixNames();
+    // The alternatives matrix the row links. A row that links none, or links
+    // one the document does not hold, raises KeyNotFoundException: callers
+    // that may meet such a row ask ZIVItem::alternatesMatrixExits first.
     std::shared_ptr<ZIVMatrix> getAlternativeMatrix(qint64 row) const;
     // Links the row to an alternatives matrix; registers and removes nothing.
     void addAlternativeMatrix(qint64 row, const ZIVMatrix &matrix);

@@ -43,7 +43,7 @@ private slots:
     void linkingOneKindClearsTheOther();
     void areAllAlternativesLocked();
     void alternativesMatrixNamesFollowRows();
-    void rowWithoutAlternativesMatrixYieldsMain();
+    void rowWithoutAlternativesMatrixRaises();
     void danglingAlternativesLinkRaises_data();
     void danglingAlternativesLinkRaises();
     void hasDataCountsNotes();
@@ -559,12 +559,18 @@ void TestZIVMatrix::alternativesMatrixNamesFollowRows()
     QVERIFY(!main->isDirty());
 }
 
-void TestZIVMatrix::rowWithoutAlternativesMatrixYieldsMain()
+// An unlinked row holds 0, the main matrix's id; it must not be taken for a
+// link to the main matrix.
+void TestZIVMatrix::rowWithoutAlternativesMatrixRaises()
 {
     ZIVDocument doc;
     auto main = mainWithAlternatives(doc);
     ModelFixture::addSubmatrix(doc, *main, 1);
-    QCOMPARE(main->getAlternativeMatrix(1), doc.getMatrix(0));
+    QVERIFY(!main->getItem(1)->alternatesMatrixExits());
+    QVERIFY_THROWS_EXCEPTION(KeyNotFoundException, main->getAlternativeMatrix(1));
+    const ZIVMatrixPtr alternatives = main->getAlternativeMatrix(0);
+    QVERIFY_THROWS_EXCEPTION(KeyNotFoundException, alternatives->getAlternativeMatrix(0));
+    QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, main->getAlternativeMatrix(3));
 }
 
 using MatrixUse = std::function<void(ZIVMatrix &)>;
