@@ -1,5 +1,6 @@
 #include "zivdocument.h"
 #include "zivmatrixundo.h"
+#include "zivupdatealternativesundo.h"
 #include "zivutilitiesmodel.h"
 
 #include <benchmark/benchmark.h>
@@ -15,10 +16,18 @@ public:
     void updateAll() override {}
     void selectMatrix(qint64, bool) override {}
     void resetNavigationGrids(qint64) override {}
-    void replaceAlternativeMatrices(const std::vector<UndoMatrixProxy> &, const QStringList &) override {}
+    explicit SilentWindow(std::shared_ptr<ZIVDocument> doc = {}) : m_doc(std::move(doc)) {}
+    void replaceAlternativeMatrices(const std::vector<UndoMatrixProxy> &copies, const QStringList &names) override
+    {
+        if (m_doc)
+            m_doc->replaceAlternativeMatrices(copies, names);
+    }
     void focusGrid() override {}
     void deselectGridRow() override {}
     void focusAlternativesList() override {}
+
+private:
+    std::shared_ptr<ZIVDocument> m_doc;
 };
 
 // A 50-row criteria matrix whose every row has a judged alternatives matrix
@@ -77,6 +86,49 @@ void BM_RestoreMatrixRecord(benchmark::State &state)
     }
 }
 BENCHMARK(BM_RestoreMatrixRecord)->Unit(benchmark::kMillisecond);
+
+std::vector<UndoMatrixProxy> copyAlternatives(const ZIVDocument &doc)
+{
+    std::vector<UndoMatrixProxy> copies;
+    for (const ZIVMatrixPtr &matrix : doc.getMatrixList())
+        if (matrix->isAlternativeMatrix())
+            copies.emplace_back(*matrix);
+    return copies;
+}
+
+// The copies the window takes of every alternatives matrix around an added or
+// deleted alternative.
+void BM_CaptureAlternativesRecord(benchmark::State &state)
+{
+    const auto doc = largeDocument();
+    for (auto _ : state) {
+        auto copies = copyAlternatives(*doc);
+        benchmark::DoNotOptimize(copies);
+    }
+}
+BENCHMARK(BM_CaptureAlternativesRecord)->Unit(benchmark::kMillisecond);
+
+void BM_RestoreAlternativesRecord(benchmark::State &state)
+{
+    const auto doc = largeDocument();
+    SilentWindow window(doc);
+    auto before = copyAlternatives(*doc);
+    const QStringList namesBefore = doc->alternatives;
+    doc->deleteAlternativeRow(0);
+    for (const ZIVMatrixPtr &matrix : doc->getMatrixList())
+        matrix->computeMatrix();
+    ZIVUpdateAlternativesUndo record(QStringLiteral("Delete Alternative"), doc, window.undoHandle(), std::move(before),
+                                     copyAlternatives(*doc), namesBefore, doc->alternatives);
+    bool undo = true;
+    for (auto _ : state) {
+        if (undo)
+            record.undo();
+        else
+            record.redo();
+        undo = !undo;
+    }
+}
+BENCHMARK(BM_RestoreAlternativesRecord)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

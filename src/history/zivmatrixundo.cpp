@@ -58,14 +58,15 @@ void ZIVMatrixUndo::updateAlternateMatrices(const std::vector<ZIVUndoMatrixAlter
     for (const ZIVUndoMatrixAlternateMatrix &copy : copies) {
         if (!doc.isValidMatrixId(copy.id()))
             doc.addMatrix(copy.id(), std::make_shared<ZIVMatrix>(&doc, copy.id(), m_matrix->getId(), 0, QString()));
-        copy.proxy().undo(*doc.lookupMatrix(copy.id()));
+        copy.proxy().undoInBatch(*doc.lookupMatrix(copy.id()));
     }
 }
 
 void ZIVMatrixUndo::replay(bool before, ChildStep step)
 {
     window()->focusGrid();
-    (before ? m_undoProxyItem : m_redoProxyItem).undo(*m_matrix);
+    // The orphans go once, in cleanUp, after every copy is back.
+    (before ? m_undoProxyItem : m_redoProxyItem).undoInBatch(*m_matrix);
     if (step == ChildStep::Add)
         addChildMatrices();
     else

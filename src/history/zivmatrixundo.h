@@ -28,7 +28,8 @@ public:
     // window show the matrix.
     void cleanUp();
     // Restores each alternatives matrix from its copy, creating it under the
-    // copy's id when the document no longer holds one.
+    // copy's id when the document no longer holds one. Orphans are left to
+    // cleanUp, which removes them once for the whole step.
     void updateAlternateMatrices(const std::vector<ZIVUndoMatrixAlternateMatrix> &copies);
 
 protected:

@@ -4,7 +4,7 @@
 #include "zivdocument.h"
 
 UndoMatrixProxy::UndoMatrixProxy(const ZIVMatrix &matrix)
-    : UndoProxy(matrix), m_grid(matrix.cloneGrid()), m_id(matrix.getId())
+    : UndoProxy(matrix), m_grid(matrix.cloneGrid()), m_id(matrix.getId()), m_computed(matrix.computedValues())
 {
     copyItems(matrix);
 }
@@ -18,7 +18,7 @@ void UndoMatrixProxy::copyItems(const ZIVMatrix &matrix)
     m_alternateMatricies.reserve(std::size_t(n));
     for (qint64 i = 0; i < n; ++i) {
         const auto item = matrix.getItem(i);
-        m_items.emplace_back(*item);
+        m_items.push_back(*item);
         if (item->alternatesMatrixExits())
             m_alternateMatricies.emplace_back(std::in_place, *matrix.getAlternativeMatrix(i));
         else
@@ -29,13 +29,22 @@ void UndoMatrixProxy::copyItems(const ZIVMatrix &matrix)
 void UndoMatrixProxy::undo(ZIVMatrix &matrix) const
 {
     restoreItems(matrix);
-    matrix.getGrid() = m_grid;
-    UndoProxy::undo(matrix);
-    matrix.makeDirty();
-    matrix.computeMatrix();
+    restoreValues(matrix);
 }
 
 void UndoMatrixProxy::restoreItems(ZIVMatrix &matrix) const
+{
+    restoreRows(matrix);
+    matrix.getDoc()->removeOrphans();
+}
+
+void UndoMatrixProxy::undoInBatch(ZIVMatrix &matrix) const
+{
+    restoreRows(matrix);
+    restoreValues(matrix);
+}
+
+void UndoMatrixProxy::restoreRows(ZIVMatrix &matrix) const
 {
     ZIVDocument *doc = matrix.getDoc();
     if (!doc)
@@ -44,12 +53,23 @@ void UndoMatrixProxy::restoreItems(ZIVMatrix &matrix) const
     if (matrix.getRowCount() != m)
         matrix.setRowCount(m);
     for (qint64 i = 0; i < m; ++i) {
-        m_items[std::size_t(i)].undo(*matrix.getItem(i));
+        *matrix.getItem(i) = m_items[std::size_t(i)];
         if (const auto &alternate = m_alternateMatricies[std::size_t(i)]) {
             auto placeholder = std::make_shared<ZIVMatrix>(doc, 0, 0, 0, QString());
             alternate->undo(*placeholder);
             doc->addMatrix(placeholder->getId(), placeholder);
         }
     }
-    doc->removeOrphans();
+}
+
+void UndoMatrixProxy::restoreValues(ZIVMatrix &matrix) const
+{
+    matrix.getGrid() = m_grid;
+    UndoProxy::undo(matrix);
+    if (m_computed) {
+        matrix.restoreComputedValues(*m_computed);
+        return;
+    }
+    matrix.makeDirty();
+    matrix.computeMatrix();
 }

@@ -351,7 +351,9 @@ void ZIVDocument::replaceAlternativeMatrices(const std::vector<UndoMatrixProxy> 
                 matrix->deleteAll();
     }
     for (const UndoMatrixProxy &copy : copies)
-        copy.undo(*lookupMatrix(copy.id()));
+        copy.undoInBatch(*lookupMatrix(copy.id()));
+    if (!copies.empty())
+        removeOrphans();
     alternatives = names;
 }
 

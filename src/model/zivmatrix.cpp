@@ -414,6 +414,27 @@ void ZIVMatrix::computeMatrix()
         m_consistencyRatio = std::abs((lambda - double(n)) / double(n - 1)) / getRandomIndex(n);
 }
 
+std::optional<ComputedPriorities> ZIVMatrix::computedValues() const
+{
+    if (m_dirty || m_items.empty())
+        return std::nullopt;
+    return ComputedPriorities{m_priorityVectors, m_idealizedPriorityVectors, m_consistencyRatio};
+}
+
+void ZIVMatrix::restoreComputedValues(const ComputedPriorities &values)
+{
+    const std::size_t n = m_items.size();
+    if (values.priorities.size() != n || values.idealizedPriorities.size() != n)
+        throw OutOfBoundsException(QStringLiteral("Computed values of %1 rows do not fit matrix %2 of %3 rows")
+                                       .arg(values.priorities.size())
+                                       .arg(m_id)
+                                       .arg(n));
+    m_priorityVectors = values.priorities;
+    m_idealizedPriorityVectors = values.idealizedPriorities;
+    m_consistencyRatio = values.consistencyRatio;
+    m_dirty = false;
+}
+
 void ZIVMatrix::addDemoAlternativeRows(ZIVDocument &doc, const QStringList &names, QRandomGenerator &random)
 {
     for (const auto &it : m_items) {

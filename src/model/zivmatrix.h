@@ -1,5 +1,6 @@
 #pragma once
 
+#include "computedpriorities.h"
 #include "numericmatrix.h"
 #include "zivitem.h"
 #include "zivundomatrixalternatematrix.h"
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QDomElement;
@@ -127,6 +129,13 @@ public:
     // Recomputes the priorities, idealized priorities and consistency ratio
     // when the matrix is marked; does nothing otherwise.
     void computeMatrix();
+    // The values computed from the present grid; none while the matrix is
+    // marked for recomputation or has no rows.
+    std::optional<ComputedPriorities> computedValues() const;
+    // Puts back values that computeMatrix derived from a grid equal to the
+    // present one, which they match bit for bit; the matrix is no longer
+    // marked. Values for another number of rows raise OutOfBoundsException.
+    void restoreComputedValues(const ComputedPriorities &values);
     // Refills every linked alternatives matrix with one row per name and
     // judges every pair.
     void addDemoAlternativeRows(ZIVDocument &doc, const QStringList &names,

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <cstring>
+
 using namespace ModelFixture;
 
 enum class Edit { AddRow, DeleteMiddleRow, MoveRow, ChangeJudgements, ClearAll, Rename, Lock, Everything };
@@ -17,6 +19,9 @@ private slots:
     void initTestCase();
     void restoreUndoesEdits_data();
     void restoreUndoesEdits();
+    void restoredValuesMatchRecomputation_data();
+    void restoredValuesMatchRecomputation();
+    void copyOfMarkedMatrixIsComputedOnRestore();
     void copyIsIndependentOfLaterChanges();
     void copyShape();
     void restoreAloneLeavesAlternativesEmpty();
@@ -117,6 +122,60 @@ void TestUndoCopies::restoreUndoesEdits()
     QCOMPARE(describe(*doc), before);
 }
 
+void TestUndoCopies::restoredValuesMatchRecomputation_data()
+{
+    restoreUndoesEdits_data();
+}
+
+// A restore puts the computed values back instead of computing them again;
+// what the window, the file and the export show must not differ from a full
+// recomputation in a single bit.
+void TestUndoCopies::restoredValuesMatchRecomputation()
+{
+    QFETCH(Edit, edit);
+    const auto doc = sampleDocument();
+    ZIVMatrix &main = *doc->getMatrix(0);
+    const UndoMatrixProxy copy(main);
+    const auto alternates = main.getUndoAlternates();
+    applyEdit(*doc, main, edit);
+    restore(copy, alternates, *doc, main);
+
+    for (const ZIVMatrixPtr &matrix : doc->getMatrixList()) {
+        QVERIFY(!matrix->isDirty());
+        const auto restored = matrix->computedValues();
+        matrix->makeDirty();
+        matrix->computeMatrix();
+        const auto recomputed = matrix->computedValues();
+        QCOMPARE(restored.has_value(), recomputed.has_value());
+        if (!restored)
+            continue;
+        QVERIFY2(restored->priorities == recomputed->priorities, qPrintable(matrix->getMatrixName()));
+        QVERIFY2(restored->idealizedPriorities == recomputed->idealizedPriorities, qPrintable(matrix->getMatrixName()));
+        QVERIFY(std::memcmp(&restored->consistencyRatio, &recomputed->consistencyRatio, sizeof(double)) == 0);
+    }
+}
+
+// A copy taken before the matrix was computed has nothing to put back: the
+// restore computes.
+void TestUndoCopies::copyOfMarkedMatrixIsComputedOnRestore()
+{
+    const auto doc = sampleDocument();
+    ZIVMatrix &main = *doc->getMatrix(0);
+    main.setValue(0, 2, 5);
+    QVERIFY(main.isDirty());
+    const UndoMatrixProxy copy(main);
+    main.setValue(0, 2, 0);
+    main.computeMatrix();
+
+    copy.undo(main);
+    QVERIFY(!main.isDirty());
+    const auto restored = main.computedValues();
+    main.makeDirty();
+    main.computeMatrix();
+    QVERIFY(restored->priorities == main.computedValues()->priorities);
+    QCOMPARE(main.getValue(0, 2), 5.0);
+}
+
 void TestUndoCopies::copyIsIndependentOfLaterChanges()
 {
     const auto doc = sampleDocument();
@@ -132,7 +191,7 @@ void TestUndoCopies::copyIsIndependentOfLaterChanges()
 
     restore(copy, alternates, *doc, main);
     QCOMPARE(describe(*doc), before);
-    QCOMPARE(copy.items().front().property(2).value().toString(), QStringLiteral("Price"));
+    QCOMPARE(copy.items().front().name, QStringLiteral("Price"));
 }
 
 void TestUndoCopies::copyShape()
