@@ -17,7 +17,6 @@
 #include <iterator>
 #include <unordered_set>
 #include <limits>
-#include <set>
 
 namespace {
 
@@ -419,13 +418,17 @@ void ZIVDocument::readText(const QString &text)
     if (!xml.setContent(text, &message))
         throw TypeMismatchException(message);
     const QDomElement root = xml.documentElement();
+    bool anyElement = false;
+    bool mainRead = false;
     for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
         const QDomElement element = node.toElement();
         if (element.isNull())
             continue;
+        anyElement = true;
         const QString name = element.tagName();
         if (DocumentText::sameName(name, QStringLiteral("matrix"))) {
             auto matrix = std::make_shared<ZIVMatrix>(this, node);
+            mainRead = mainRead || matrix->getId() == 0;
             addMatrix(matrix->getId(), matrix);
         } else if (DocumentText::sameName(name, QStringLiteral("doc_settings"))) {
             nextId = DocumentText::readInteger(element, QStringLiteral("next_id"));
@@ -436,72 +439,56 @@ void ZIVDocument::readText(const QString &text)
             m_footerText = DocumentText::fromBase64(element.attribute(QStringLiteral("footer_text")));
         }
     }
+    // Every other matrix hangs from the main one: without it, nothing read
+    // could be reached.
+    if (anyElement && !mainRead)
+        throw KeyNotFoundException(QStringLiteral("The text holds no main matrix"));
 }
 
-// Walks the links from the main matrix, then from every matrix no row links,
-// then from whatever is left (matrices that only link each other). A link to
-// a matrix that is not registered, or to one already reached, is cleared: the
-// hierarchy stays a tree, so nothing that walks it later can loop or miss.
-// A linked matrix's parent id is made the id of the matrix whose row links it,
-// as the editing operations keep it: the window climbs parent ids to the main
-// matrix, and one naming no matrix, or leading round in a circle, would stop
-// or hang it.
+// Walks the links down from the main matrix, reaching every matrix once,
+// through the first row that links it. A link to a matrix that is not
+// registered, or to one already reached, is cleared: the hierarchy stays a
+// tree, so nothing that walks it later can loop or miss. A reached matrix
+// takes the parent id and parent row of the row that links it, as the editing
+// operations keep them: the window climbs parent ids to the main matrix, and
+// one naming no matrix, or leading round in a circle, would stop or hang it.
+// What no link reaches is removed, as the orphans after an undo are, so no
+// matrix is left whose title or path names a matrix that is not there.
+// Answers false when a link was cleared or a parent id put right. Parent rows
+// are renewed without complaint: deleting a row leaves those of the
+// submatrices after it behind.
 bool ZIVDocument::settleLinks()
 {
-    std::set<qint64> linked;
-    for (const auto &[id, matrix] : m_matrixLookup)
-        for (qint64 row = 0; row < matrix->getRowCount(); ++row) {
-            const auto item = matrix->getItem(row);
-            if (item->child > 0)
-                linked.insert(item->child);
-            if (item->alternatesMatrixExits())
-                linked.insert(item->alternateMatrix);
-        }
-
     bool sound = true;
-    std::set<qint64> reached;
-    std::vector<ZIVMatrix *> pending;
-    const auto follow = [&](const ZIVMatrix *linker, qint64 id) {
-        if (!isValidMatrixId(id) || !reached.insert(id).second) {
+    std::unordered_set<qint64> reached{0};
+    std::vector<ZIVMatrix *> pending{m_matrixLookup.at(0).get()};
+    const auto follow = [&](const ZIVMatrix &linker, qint64 row, qint64 id) {
+        const auto it = m_matrixLookup.find(id);
+        if (it == m_matrixLookup.end() || !reached.insert(id).second) {
             sound = false;
             return false;
         }
-        ZIVMatrix *matrix = m_matrixLookup.at(id).get();
-        if (linker && matrix->m_parentId != linker->getId()) {
-            matrix->m_parentId = linker->getId();
+        ZIVMatrix &matrix = *it->second;
+        if (matrix.m_parentId != linker.getId()) {
+            matrix.m_parentId = linker.getId();
             sound = false;
         }
-        pending.push_back(matrix);
+        matrix.m_parentIndex = matrix.isAlternativeMatrix() ? 0 : row;
+        pending.push_back(&matrix);
         return true;
     };
-    const auto walkFrom = [&](qint64 id) {
-        if (reached.count(id) > 0)
-            return;
-        follow(nullptr, id);
-        while (!pending.empty()) {
-            ZIVMatrix *matrix = pending.back();
-            pending.pop_back();
-            for (qint64 row = 0; row < matrix->getRowCount(); ++row) {
-                const auto item = matrix->getItem(row);
-                if (item->child > 0 && !follow(matrix, item->child))
-                    item->child = 0;
-                if (item->alternatesMatrixExits() && !follow(matrix, item->alternateMatrix))
-                    item->alternateMatrix = 0;
-            }
-        }
-    };
-
-    walkFrom(0);
-    for (const auto &[id, matrix] : m_matrixLookup)
-        if (linked.count(id) == 0)
-            walkFrom(id);
-    for (const auto &[id, matrix] : m_matrixLookup) {
-        if (reached.count(id) == 0) {
-            // Only links among themselves lead here: a cycle.
-            sound = false;
-            walkFrom(id);
+    while (!pending.empty()) {
+        const ZIVMatrix &matrix = *pending.back();
+        pending.pop_back();
+        for (qint64 row = 0; row < matrix.getRowCount(); ++row) {
+            ZIVItem &item = *matrix.getItem(row);
+            if (item.child > 0 && !follow(matrix, row, item.child))
+                item.child = 0;
+            if (item.alternatesMatrixExits() && !follow(matrix, row, item.alternateMatrix))
+                item.alternateMatrix = 0;
         }
     }
+    std::erase_if(m_matrixLookup, [&](const auto &entry) { return reached.count(entry.first) == 0; });
     return sound;
 }
 

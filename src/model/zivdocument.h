@@ -58,11 +58,13 @@ public:
     void setFile(const QString &file) { m_fi = file; }
     // Reads a document's XML text into this document, adding to what it
     // holds. Blank text changes nothing and answers true. On text that is not
-    // a readable document, shows "There was a problem in opening this file."
-    // once and answers false; what was read before the fault stays, with
-    // every link that leads nowhere or to a matrix reached twice cleared,
-    // and every linked matrix's parent id naming the matrix that links it.
-    // Either way the id counter ends above every id read.
+    // a readable document (a text holding elements but no main matrix is
+    // not), shows "There was a problem in opening this file." once and
+    // answers false; what was read before the fault stays. Either way every
+    // matrix left is reached from the main matrix through exactly one row
+    // link and carries that link's parent id and parent row: links that lead
+    // nowhere or to a matrix reached before are cleared, and matrices no link
+    // reaches are removed. The id counter ends above every id read.
     bool parseData(const QString &text);
     // Removes the entry; id 0 and ids not registered are ignored.
     void deleteMatrix(qint64 id);

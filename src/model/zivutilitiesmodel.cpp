@@ -14,6 +14,7 @@ const QString randomIndexValues =
 
 void initialize()
 {
+    randomIndexList.clear();
     globalRI = addRIList(QStringLiteral("Default"), randomIndexValues);
     addRIList(QStringLiteral("Alonso Lamata"), randomIndexValues);
 }

@@ -17,7 +17,7 @@ extern std::vector<std::shared_ptr<RandomIndex>> randomIndexList;
 extern std::shared_ptr<RandomIndex> globalRI;
 
 // Builds the "Default" table, which becomes the one in use, and the
-// "Alonso Lamata" table.
+// "Alonso Lamata" table, in place of any tables built before.
 void initialize();
 std::shared_ptr<RandomIndex> addRIList(const QString &name, const QString &values);
 

@@ -150,11 +150,14 @@ void TestFuzzReader::mutatedDocuments()
     QVERIFY(read.alerts <= 1);
     QCOMPARE(read.answer, read.alerts == 0);
 
-    // Whatever was read is a document the program can work with: it is
-    // written, checked, computed and cleaned without an error, and what is
-    // written reads back whole.
+    // Whatever was read is a document the program can work with: every
+    // matrix hangs from the main matrix by one link, titles and climbs back
+    // to it; it is written, checked, computed and cleaned without an error,
+    // and what is written reads back whole.
     try {
         ZIVDocument &doc = *read.doc;
+        QCOMPARE(XmlFixture::hierarchyFault(doc), QString());
+        QCOMPARE(XmlFixture::titleOrClimbFault(doc), QString());
         const QString written = doc.getXMLData();
         doc.integrityTests();
         for (const ZIVMatrixPtr &matrix : doc.getMatrixList()) {

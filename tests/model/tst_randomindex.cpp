@@ -63,6 +63,9 @@ void TestRandomIndex::randomIndexParsing()
 
 void TestRandomIndex::initializeBuildsBothTables()
 {
+    // A second start-up, as a test run or a restarted shell makes, builds
+    // the same two tables, not four.
+    ZIVUtilities::initialize();
     ZIVUtilities::initialize();
     QCOMPARE(ZIVUtilities::randomIndexList.size(), std::size_t(2));
     QCOMPARE(ZIVUtilities::randomIndexList[0]->name, QStringLiteral("Default"));

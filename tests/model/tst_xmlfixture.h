@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QString>
 
+#include <exception>
 #include <memory>
+#include <set>
 
 // Documents and texts shared by the document-format tests.
 namespace XmlFixture {
@@ -29,6 +31,29 @@ inline std::unique_ptr<ZIVDocument> smallDocument()
     main.addItem(QStringLiteral("Speed"), doc->getNewID(), QString());
     doc->addAlternativeMatrix(main, 1);
     main.setValue(0, 1, 3);
+    return doc;
+}
+
+// The largest document the editor makes: 50 criteria, each with an
+// alternatives matrix of 50 alternatives, every judgement filled; 51 matrices
+// of 50 rows, some 630 KB of text.
+inline std::unique_ptr<ZIVDocument> largestDocument()
+{
+    constexpr qint64 Size = 50;
+    auto doc = std::make_unique<ZIVDocument>();
+    doc->goal = QStringLiteral("Choose the supplier for the next five years of parts and service");
+    for (qint64 a = 0; a < Size; ++a)
+        doc->alternatives << QStringLiteral("Supplier number %1").arg(a + 1);
+    ZIVMatrix &main = *doc->getMatrix(0);
+    for (qint64 c = 0; c < Size; ++c) {
+        main.addItem(QStringLiteral("Criterion number %1").arg(c + 1), doc->getNewID(),
+                     QStringLiteral("Notes on criterion %1").arg(c + 1));
+        doc->addAlternativeMatrix(main, c);
+    }
+    for (const ZIVMatrixPtr &matrix : doc->getMatrixList())
+        for (qint64 i = 0; i < Size; ++i)
+            for (qint64 j = i + 1; j < Size; ++j)
+                matrix->setValue(i, j, 1 + (i * 7 + j * 3) % 9);
     return doc;
 }
 
@@ -132,6 +157,68 @@ inline bool parentsLeadToMain(const ZIVDocument &doc)
         }
     }
     return true;
+}
+
+// Empty when every registered matrix is reached from the main matrix through
+// exactly one row link and carries that link's parent id and parent row (0
+// for an alternatives matrix); otherwise the first fault found.
+inline QString hierarchyFault(const ZIVDocument &doc)
+{
+    std::set<qint64> reached{0};
+    std::vector<qint64> pending{0};
+    while (!pending.empty()) {
+        const ZIVMatrixPtr matrix = doc.getMatrix(pending.back());
+        pending.pop_back();
+        for (qint64 row = 0; row < matrix->getRowCount(); ++row) {
+            const auto item = matrix->getItem(row);
+            std::vector<qint64> links;
+            if (item->child > 0)
+                links.push_back(item->child);
+            if (item->alternatesMatrixExits())
+                links.push_back(item->alternateMatrix);
+            for (const qint64 id : links) {
+                if (!doc.hasMatrix(id))
+                    return QStringLiteral("row %1 of %2 links %3, which is not registered").arg(row).arg(matrix->getId()).arg(id);
+                if (!reached.insert(id).second)
+                    return QStringLiteral("%1 is linked twice").arg(id);
+                const ZIVMatrixPtr linked = doc.getMatrix(id);
+                const qint64 parentRow = linked->isAlternativeMatrix() ? 0 : row;
+                if (linked->getParentId() != matrix->getId() || linked->getParentIndex() != parentRow)
+                    return QStringLiteral("%1 hangs from row %2 of %3 but names %4, row %5")
+                        .arg(id)
+                        .arg(row)
+                        .arg(matrix->getId())
+                        .arg(linked->getParentId())
+                        .arg(linked->getParentIndex());
+                pending.push_back(id);
+            }
+        }
+    }
+    if (qint64(reached.size()) != doc.getNumberOfMatrices())
+        return QStringLiteral("%1 of %2 matrices are reached").arg(reached.size()).arg(doc.getNumberOfMatrices());
+    return QString();
+}
+
+// Empty when every registered matrix has its title, as the views and the
+// exports show it, and climbs its parent ids to the main matrix within the
+// number of matrices, as the window's path does; otherwise the first fault.
+inline QString titleOrClimbFault(const ZIVDocument &doc)
+{
+    const qint64 count = doc.getNumberOfMatrices();
+    for (const ZIVMatrixPtr &matrix : doc.getMatrixList()) {
+        try {
+            doc.getMatrixTitle(matrix.get());
+        } catch (const std::exception &error) {
+            return QStringLiteral("%1 has no title: %2").arg(matrix->getId()).arg(QString::fromUtf8(error.what()));
+        }
+        qint64 id = matrix->getId();
+        for (qint64 steps = 0; id != 0; ++steps) {
+            if (steps >= count || !doc.hasMatrix(id))
+                return QStringLiteral("%1 does not climb to the main matrix").arg(matrix->getId());
+            id = doc.getMatrix(id)->getParentId();
+        }
+    }
+    return QString();
 }
 
 } // namespace XmlFixture

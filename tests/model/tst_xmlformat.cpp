@@ -65,6 +65,8 @@ private slots:
     void readerErrors_data();
     void readerErrors();
     void linkCycleIsCut();
+    void damagedDocuments_data();
+    void damagedDocuments();
     void nothingToRead_data();
     void nothingToRead();
     void readerAddsToDocument();
@@ -152,6 +154,8 @@ void TestXmlFormat::writeReadWriteIsStable_data()
     uneven->getMatrix(-3)->getGrid().data(0, 1) = 1e6;
     uneven->getMatrix(-3)->getGrid().data(1, 0) = 1e-6;
     QTest::newRow("values no editing stores") << uneven;
+
+    QTest::newRow("51 matrices of 50 rows") << std::shared_ptr<ZIVDocument>(largestDocument());
 
     for (const quint32 seed : {1u, 2u, 3u}) {
         QRandomGenerator random(seed);
@@ -266,11 +270,11 @@ void TestXmlFormat::integerAttributes()
 {
     QFETCH(QString, idText);
     QFETCH(qint64, id);
-    const ReadResult read = readText(documentXml(
-        QStringLiteral(R"(<matrix name="" id="%1" parent_id="0" parent_index="0" locked="false"/>)").arg(idText)));
+    const ReadResult read = readText(documentXml(matrixXml(0, rowXml(0, QStringLiteral("-1")))
+                                                     .replace(QStringLiteral("item_id=\"0\""),
+                                                              QStringLiteral("item_id=\"%1\"").arg(idText))));
     QVERIFY(read.answer);
-    QVERIFY(read.doc->hasMatrix(id));
-    QCOMPARE(read.doc->getMatrix(id)->getId(), id);
+    QCOMPARE(read.doc->getMatrix(0)->getItemID(0), id);
 
     const ReadResult missing = readText(documentXml(QStringLiteral("<matrix/>")));
     QVERIFY(missing.answer);
@@ -367,10 +371,6 @@ void TestXmlFormat::readerErrors_data()
                                               .replace(QStringLiteral("parent_id=\"0\""),
                                                        QStringLiteral("parent_id=\"-9\""))))
         << QList<qint64>{-9, 0} << qint64(1);
-    QTest::newRow("matrices linking only each other")
-        << documentXml(main + matrixXml(5, rowXml(0, QStringLiteral("-1"), 6))
-                       + matrixXml(6, rowXml(0, QStringLiteral("-1"), 5)))
-        << QList<qint64>{0, 5, 6} << qint64(1);
 }
 
 void TestXmlFormat::readerErrors()
@@ -387,6 +387,8 @@ void TestXmlFormat::readerErrors()
     QCOMPARE(registeredIds(*read.doc), idsAfter);
     QCOMPARE(read.doc->getMatrix(0)->getRowCount(), mainRowsAfter);
     QVERIFY(parentsLeadToMain(*read.doc));
+    QCOMPARE(hierarchyFault(*read.doc), QString());
+    QCOMPARE(titleOrClimbFault(*read.doc), QString());
 
     // What is left is a tree whose every link is registered: it is written
     // and read back without complaint.
@@ -421,6 +423,79 @@ void TestXmlFormat::linkCycleIsCut()
     QCOMPARE(registeredIds(*read.doc), (QList<qint64>{0, 5, 6}));
 }
 
+void TestXmlFormat::damagedDocuments_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("alert");
+    QTest::addColumn<QList<qint64>>("idsAfter");
+
+    const auto withParent = [](QString element, qint64 parentId) {
+        return element.replace(QStringLiteral("parent_id=\"0\""), QStringLiteral("parent_id=\"%1\"").arg(parentId));
+    };
+    const QString oneRow = rowXml(0, QStringLiteral("-1"));
+    const QString main = matrixXml(0, oneRow);
+
+    // Two alternatives matrices for one row: the later takes the link, the
+    // earlier is left linked by nothing, its parent id naming no matrix.
+    QTest::newRow("stray alternatives matrix naming no parent")
+        << documentXml(matrixXml(0, oneRow + withParent(alternateXml(-9, 0, oneRow), 77) + alternateXml(-10, 0, oneRow)))
+        << false << QList<qint64>{-10, 0};
+    QTest::newRow("alternatives matrix outside any matrix")
+        << documentXml(main + withParent(matrixXml(-9, oneRow), 77)) << false << QList<qint64>{0};
+    QTest::newRow("unlinked submatrix in a parent-id circle with its child")
+        << documentXml(main + withParent(matrixXml(5, rowXml(0, QStringLiteral("-1"), 6)), 6)
+                       + withParent(matrixXml(6, oneRow), 5))
+        << false << QList<qint64>{0};
+    QTest::newRow("unlinked chain of submatrices")
+        << documentXml(main + matrixXml(5, rowXml(0, QStringLiteral("-1"), 6))
+                       + withParent(matrixXml(6, rowXml(0, QStringLiteral("-1"), 7)), 5) + withParent(matrixXml(7, oneRow), 6))
+        << false << QList<qint64>{0};
+    QTest::newRow("matrices linking only each other")
+        << documentXml(main + matrixXml(5, rowXml(0, QStringLiteral("-1"), 6))
+                       + matrixXml(6, rowXml(0, QStringLiteral("-1"), 5)))
+        << false << QList<qint64>{0};
+    QTest::newRow("stale parent row renewed")
+        << documentXml(matrixXml(0, rowXml(0, QStringLiteral("-1 0")) + rowXml(1, QStringLiteral("0 -1"), 5))
+                       + matrixXml(5, oneRow))
+        << false << QList<qint64>{0, 5};
+    QTest::newRow("matrix linked from two rows")
+        << documentXml(matrixXml(0, rowXml(0, QStringLiteral("-1 0"), 5) + rowXml(1, QStringLiteral("0 -1"), 5))
+                       + matrixXml(5, oneRow))
+        << true << QList<qint64>{0, 5};
+    QTest::newRow("matrix linked from two matrices")
+        << documentXml(matrixXml(0, rowXml(0, QStringLiteral("-1 0"), 5) + rowXml(1, QStringLiteral("0 -1"), 6))
+                       + matrixXml(5, oneRow) + matrixXml(6, rowXml(0, QStringLiteral("-1"), 5)))
+        << true << QList<qint64>{0, 5, 6};
+    QTest::newRow("no main matrix")
+        << documentXml(QStringLiteral("<other/>") + matrixXml(5, oneRow))
+        << true << QList<qint64>{0};
+    QTest::newRow("only settings, no main matrix")
+        << QStringLiteral(R"(<root><doc_settings next_id="7"/></root>)") << true << QList<qint64>{0};
+}
+
+// Whatever the damage, the document left is one the window can show: every
+// matrix hangs from the main matrix by one link, titles, and climbs back.
+void TestXmlFormat::damagedDocuments()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, alert);
+    QFETCH(QList<qint64>, idsAfter);
+
+    const ReadResult read = readText(text);
+    QCOMPARE(read.answer, !alert);
+    QCOMPARE(read.alerts, alert ? 1 : 0);
+    if (alert)
+        QCOMPARE(read.lastAlert, ReadingAlert);
+    QCOMPARE(registeredIds(*read.doc), idsAfter);
+    QCOMPARE(hierarchyFault(*read.doc), QString());
+    QCOMPARE(titleOrClimbFault(*read.doc), QString());
+
+    const QString rewritten = read.doc->getXMLData();
+    const ReadResult again = readText(rewritten);
+    QVERIFY(again.answer);
+    QCOMPARE(again.doc->getXMLData(), rewritten);
+}
+
 void TestXmlFormat::nothingToRead_data()
 {
     QTest::addColumn<QString>("text");
@@ -445,15 +520,19 @@ void TestXmlFormat::nothingToRead()
 void TestXmlFormat::readerAddsToDocument()
 {
     auto doc = smallDocument();
+    doc->addMatrix(30, std::make_shared<ZIVMatrix>(doc.get(), 30, 0, 1, QStringLiteral("kept")));
     ScriptedDialogs dialogs;
     QVERIFY(doc->parseData(documentXml(
-        matrixXml(0, QString()) + matrixXml(12, rowXml(0, QStringLiteral("-1"))) + matrixXml(12, QString()))));
+        matrixXml(0, rowXml(0, QStringLiteral("-1 0"), 12) + rowXml(1, QStringLiteral("0 -1"), 30))
+        + matrixXml(12, rowXml(0, QStringLiteral("-1"))) + matrixXml(12, QString()))));
     QCOMPARE(dialogs.count(ScriptedDialogs::Kind::Error), 0);
-    // The main matrix is replaced; the alternatives matrices stay; of two
-    // elements with one id the later wins.
-    QCOMPARE(registeredIds(*doc), (QList<qint64>{-7, -3, 0, 12}));
-    QCOMPARE(doc->getMatrix(0)->getRowCount(), 0);
+    // The main matrix is replaced, and with it the links to the alternatives
+    // matrices, which go; the matrix registered before and linked by the new
+    // main matrix stays; of two elements with one id the later wins.
+    QCOMPARE(registeredIds(*doc), (QList<qint64>{0, 12, 30}));
+    QCOMPARE(doc->getMatrix(0)->getRowCount(), 2);
     QCOMPARE(doc->getMatrix(12)->getRowCount(), 0);
+    QCOMPARE(doc->getMatrix(30)->getMatrixName(), QStringLiteral("kept"));
     QCOMPARE(doc->alternatives, (QStringList{QStringLiteral("Red"), QStringLiteral("Blue")}));
 }
 
@@ -583,12 +662,16 @@ void TestXmlFormat::unlinkedMatrices()
 {
     auto doc = smallDocument();
     // An alternatives matrix no row links is not written; a submatrix no row
-    // links is.
+    // links is, and is left out on reading, as no link reaches it.
     doc->addMatrix(-40, std::make_shared<ZIVMatrix>(doc.get(), -40, 0, 0, QStringLiteral("loose")));
     doc->addMatrix(41, std::make_shared<ZIVMatrix>(doc.get(), 41, 0, 0, QStringLiteral("loose")));
-    const ReadResult read = readText(doc->getXMLData());
+    const QString text = doc->getXMLData();
+    QVERIFY(!text.contains(QStringLiteral("id=\"-40\"")));
+    QVERIFY(text.contains(QStringLiteral("id=\"41\"")));
+    const ReadResult read = readText(text);
     QVERIFY(read.answer);
-    QCOMPARE(registeredIds(*read.doc), (QList<qint64>{-7, -3, 0, 41}));
+    QCOMPARE(read.alerts, 0);
+    QCOMPARE(registeredIds(*read.doc), (QList<qint64>{-7, -3, 0}));
 }
 
 void TestXmlFormat::cellTexts_data()
@@ -748,7 +831,7 @@ void TestXmlFormat::openFailures_data()
                                    .replace(QStringLiteral("row_number=\"1\" row_data=\"0 -1\"/></alternate_matrix><alternate_matrix"),
                                             QStringLiteral("row_number=\"1\" row_data=\"0 -1\"/></alternate_matrix><!-- cut --><alternate_matrix"))
                                    .toUtf8();
-    QTest::newRow("fault in the main matrix") << "partial.brvd" << partial << QList<qint64>{-3, 0};
+    QTest::newRow("fault in the main matrix") << "partial.brvd" << partial << QList<qint64>{0};
 }
 
 void TestXmlFormat::openFailures()
@@ -768,8 +851,9 @@ void TestXmlFormat::openFailures()
     QCOMPARE(dialogs.count(ScriptedDialogs::Kind::Error), 1);
     QCOMPARE(dialogs.last(ScriptedDialogs::Kind::Error).message, ReadingAlert);
     QCOMPARE(registeredIds(doc), idsAfter);
-    // The main matrix being read when the fault came is not registered; the
-    // alternatives matrix read inside it before the fault is.
+    // The main matrix being read when the fault came is not registered, and
+    // the alternatives matrix read inside it before the fault, which no link
+    // reaches then, does not stay either.
     QCOMPARE(doc.getMatrix(0)->getRowCount(), 0);
     QCOMPARE(doc.getFolderItem(), path);
 }
