@@ -3,6 +3,7 @@
 #include "consoleutilities.h"
 #include "documenttext.h"
 #include "zivdocument.h"
+#include "zivutilitiesexport.h"
 
 #include <QDomElement>
 #include <QXmlStreamWriter>
@@ -38,4 +39,9 @@ void ZIVItem::cleanUp(ZIVDocument &doc) const
     doc.deleteMatrix(child);
     if (alternatesMatrixExits())
         doc.deleteMatrix(alternateMatrix);
+}
+
+QString ZIVItem::getExportData() const
+{
+    return ZIVUtilities::formatExport(name);
 }

@@ -35,6 +35,8 @@ public:
     void cleanUp(ZIVDocument &doc) const;
     bool alternatesMatrixExits() const { return alternateMatrix < 0; }
     qint64 getAlternateMatrixId() const { return alternateMatrix; }
+    // The row's name as a quoted field of the delimited export.
+    QString getExportData() const;
 
     qint64 id = 0;
     qint64 child = 0;

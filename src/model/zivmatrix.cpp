@@ -8,6 +8,7 @@
 #include "randomindex.h"
 #include "textnumber.h"
 #include "zivdocument.h"
+#include "zivutilitiesexport.h"
 #include "zivutilitiesmodel.h"
 
 #include <QDomElement>
@@ -635,4 +636,55 @@ ZIVDocument &ZIVMatrix::document() const
     if (!m_doc)
         throw NilObjectException(QStringLiteral("Matrix %1 belongs to no document").arg(m_id));
     return *m_doc;
+}
+
+QString ZIVMatrix::getExportData(const QString &separator)
+{
+    computeMatrix();
+    const qint64 n = getRowCount();
+    const QString lineEnding = ZIVUtilities::exportLineEnding();
+    QString text;
+    // Each judgement field takes about eight characters.
+    text.reserve(qsizetype((n + 2) * (n + 2) * (8 + separator.size())) + 64);
+    ZIVUtilities::appendExport(text, QStringLiteral("Matrix: ") + document().getMatrixTitle(this));
+
+    text += lineEnding;
+    for (const auto &it : m_items) {
+        text += separator;
+        ZIVUtilities::appendExport(text, it->name);
+    }
+    text += separator;
+    ZIVUtilities::appendExport(text, QStringLiteral("Priority"));
+
+    for (qint64 r = 0; r < n; ++r) {
+        text += lineEnding;
+        ZIVUtilities::appendExport(text, item(r).name);
+        text += separator;
+        appendExportRow(text, r, separator);
+    }
+    text += lineEnding;
+    ZIVUtilities::appendExport(text, QStringLiteral("Consistency Ratio:"));
+    text += separator;
+    ZIVUtilities::appendNumber(text, m_consistencyRatio, false);
+    return text;
+}
+
+QString ZIVMatrix::getExportRow(qint64 row, const QString &separator) const
+{
+    QString text;
+    appendExportRow(text, row, separator);
+    return text;
+}
+
+void ZIVMatrix::appendExportRow(QString &text, qint64 row, const QString &separator) const
+{
+    const double priority = getPriorityVector(row);
+    const qint64 n = getRowCount();
+    for (qint64 c = 0; c < n; ++c) {
+        const double value = m_grid.data(row, c);
+        if (value != -2.0)
+            ZIVUtilities::appendNumber(text, value == -1.0 ? 1.0 : value, false);
+        text += separator;
+    }
+    ZIVUtilities::appendNumber(text, priority, false);
 }

@@ -169,6 +169,16 @@ public:
     bool isMatrixFull() { return m_grid.isMatrixFull(); }
     // Links the row to an alternatives matrix and unregisters its submatrix.
     void setAlternativeChild(qint64 alternativesId, qint64 row);
+    // The matrix as a block of the delimited export, recomputed first: the
+    // title line, the heading line, one line per row and the consistency
+    // ratio, fields joined by the separator and lines by the platform's line
+    // ending, none after the last line. The title needs the document's parent
+    // matrix for an alternatives matrix (KeyNotFoundException without it).
+    QString getExportData(const QString &separator);
+    // The row's judgement cells in column order, then its local priority,
+    // joined by the separator: a diagonal cell as 1, a reciprocal still
+    // waiting for its mirror as an empty field.
+    QString getExportRow(qint64 row, const QString &separator) const;
 
 private:
     // The document's reader puts right a parent id that does not follow the
@@ -181,6 +191,7 @@ private:
     NumericMatrix storeMatrix() const;
     void restoreMatrix(const NumericMatrix &snapshot, const std::vector<qint64> &order);
     void rotateGrid();
+    void appendExportRow(QString &text, qint64 row, const QString &separator) const;
     void saveRowData(qint64 row, QXmlStreamWriter &xml) const;
     ZIVItem &item(qint64 row) const;
     ZIVDocument &document() const;
