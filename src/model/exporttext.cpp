@@ -1,5 +1,6 @@
 #include "exporttext.h"
 
+#include "celltext.h"
 #include "globalpriorities.h"
 #include "zivdocument.h"
 #include "zivutilitiesexport.h"
@@ -17,7 +18,7 @@ QString globalPrioritiesBlock(ZIVDocument &doc, bool normal, const QString &sepa
                  + ZIVUtilities::formatExport(QStringLiteral("Priority"));
     for (qsizetype i = 0; i < doc.alternatives.size(); ++i)
         lines << ZIVUtilities::formatExport(doc.alternatives.at(i)) + separator
-                     + ZIVUtilities::formatNumber(priorities[std::size_t(i)], false);
+                     + ZIVUtilities::formatExport(CellText::numberText(priorities[std::size_t(i)], false));
     return lines.join(ZIVUtilities::exportLineEnding());
 }
 

@@ -11,7 +11,8 @@ namespace ExportText {
 
 // The global priorities block: "Global Priorities", the heading line, then
 // one line per alternative with its global priority in the numeric mode
-// (normal or idealized). No line ending after the last line.
+// (normal or idealized), quoted in the program's number format. No line
+// ending after the last line.
 QString globalPrioritiesBlock(ZIVDocument &doc, bool normal, const QString &separator);
 
 // The global priorities block, then the block of every registered matrix in

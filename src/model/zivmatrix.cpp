@@ -1,6 +1,7 @@
 #include "zivmatrix.h"
 
 #include "boundscheck.h"
+#include "celltext.h"
 #include "consoleutilities.h"
 #include "documenttext.h"
 #include "errors.h"
@@ -665,7 +666,7 @@ QString ZIVMatrix::getExportData(const QString &separator)
     text += lineEnding;
     ZIVUtilities::appendExport(text, QStringLiteral("Consistency Ratio:"));
     text += separator;
-    ZIVUtilities::appendNumber(text, m_consistencyRatio, false);
+    ZIVUtilities::appendExport(text, CellText::numberText(m_consistencyRatio, false));
     return text;
 }
 
@@ -686,5 +687,5 @@ void ZIVMatrix::appendExportRow(QString &text, qint64 row, const QString &separa
             ZIVUtilities::appendNumber(text, value == -1.0 ? 1.0 : value, false);
         text += separator;
     }
-    ZIVUtilities::appendNumber(text, priority, false);
+    ZIVUtilities::appendExport(text, CellText::numberText(priority, false));
 }

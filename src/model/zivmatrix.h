@@ -175,9 +175,11 @@ public:
     // ending, none after the last line. The title needs the document's parent
     // matrix for an alternatives matrix (KeyNotFoundException without it).
     QString getExportData(const QString &separator);
-    // The row's judgement cells in column order, then its local priority,
-    // joined by the separator: a diagonal cell as 1, a reciprocal still
-    // waiting for its mirror as an empty field.
+    // The row's judgement cells in column order, then its normal local
+    // priority, joined by the separator: a diagonal cell as 1, a reciprocal
+    // still waiting for its mirror as an empty field. Judgements are written
+    // as ZIVUtilities::formatNumber does; priorities and the consistency
+    // ratio in the program's number format (CellText::numberText), quoted.
     QString getExportRow(qint64 row, const QString &separator) const;
 
 private:

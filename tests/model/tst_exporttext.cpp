@@ -1,3 +1,4 @@
+#include "celltext.h"
 #include "exporttext.h"
 #include "modelfixture.h"
 #include "zivdocument.h"
@@ -143,12 +144,12 @@ void TestExportText::matrixBlock()
         {QStringLiteral("\"Matrix: Main\"")},
         {QString(), a, b, c, QStringLiteral("\"Priority\"")},
         {a, QStringLiteral("\"1.000\""), QStringLiteral("\"5.000\""), QStringLiteral("\"5.000\""),
-         QStringLiteral("\".714\"")},
+         QStringLiteral("\"0.714\"")},
         {b, QStringLiteral("\".200\""), QStringLiteral("\"1.000\""), QStringLiteral("\"1.000\""),
-         QStringLiteral("\".143\"")},
+         QStringLiteral("\"0.143\"")},
         {c, QStringLiteral("\".200\""), QStringLiteral("\"1.000\""), QStringLiteral("\"1.000\""),
-         QStringLiteral("\".143\"")},
-        {QStringLiteral("\"Consistency Ratio:\""), QStringLiteral("\".000\"")},
+         QStringLiteral("\"0.143\"")},
+        {QStringLiteral("\"Consistency Ratio:\""), QStringLiteral("\"0.000\"")},
     };
     QStringList expected;
     for (const QStringList &line : fields)
@@ -171,8 +172,8 @@ void TestExportText::emptyCellsAndPendingReciprocals()
     main.getGrid().data(1, 0) = -2;
     main.makeDirty();
     main.computeMatrix();
-    const QString p0 = ZIVUtilities::formatNumber(main.getPriorityVector(0), false);
-    const QString p1 = ZIVUtilities::formatNumber(main.getPriorityVector(1), false);
+    const QString p0 = ZIVUtilities::formatExport(CellText::numberText(main.getPriorityVector(0), false));
+    const QString p1 = ZIVUtilities::formatExport(CellText::numberText(main.getPriorityVector(1), false));
     QCOMPARE(main.getExportRow(0, QStringLiteral(",")), QStringLiteral("\"1.000\",\".000\",") + p0);
     QCOMPARE(main.getExportRow(1, QStringLiteral(",")), QStringLiteral(",\"1.000\",") + p1);
 }
@@ -181,7 +182,7 @@ void TestExportText::matrixWithoutRows()
 {
     ZIVDocument doc;
     QCOMPARE(doc.getMatrix(0)->getExportData(QStringLiteral(",")),
-             lines({"\"Matrix: Main\"", ",\"Priority\"", "\"Consistency Ratio:\",\".000\""}));
+             lines({"\"Matrix: Main\"", ",\"Priority\"", "\"Consistency Ratio:\",\"0.000\""}));
 }
 
 void TestExportText::globalBlockWithoutAlternatives()
@@ -198,11 +199,11 @@ void TestExportText::globalBlockFollowsTheMode()
     fillSmallHierarchy(doc);
     doc.alternatives[1] = QStringLiteral("B \"2\"");
     QCOMPARE(ExportText::globalPrioritiesBlock(doc, true, QStringLiteral(",")),
-             lines({"\"Global Priorities\"", "\"Alternatives\",\"Priority\"", "\"A\",\".700\"",
-                    "\"B \"\"2\"\"\",\".300\""}));
+             lines({"\"Global Priorities\"", "\"Alternatives\",\"Priority\"", "\"A\",\"0.700\"",
+                    "\"B \"\"2\"\"\",\"0.300\""}));
     QCOMPARE(ExportText::globalPrioritiesBlock(doc, false, QStringLiteral(",")),
              lines({"\"Global Priorities\"", "\"Alternatives\",\"Priority\"", "\"A\",\"1.000\"",
-                    "\"B \"\"2\"\"\",\".429\""}));
+                    "\"B \"\"2\"\"\",\"0.429\""}));
 }
 
 void TestExportText::allMatrices()
@@ -210,16 +211,16 @@ void TestExportText::allMatrices()
     ZIVDocument doc;
     fillSmallHierarchy(doc);
     const QString eol = ZIVUtilities::exportLineEnding();
-    const QString global = lines({"\"Global Priorities\"", "\"Alternatives\",\"Priority\"", "\"A\",\".700\"",
-                                  "\"B\",\".300\""});
+    const QString global = lines({"\"Global Priorities\"", "\"Alternatives\",\"Priority\"", "\"A\",\"0.700\"",
+                                  "\"B\",\"0.300\""});
     const QString yAlternatives =
-        lines({"\"Matrix: Main : Y (Alternatives)\"", ",\"A\",\"B\",\"Priority\"", "\"A\",\"1.000\",\".000\",\".500\"",
-               "\"B\",\".000\",\"1.000\",\".500\"", "\"Consistency Ratio:\",\".000\""});
+        lines({"\"Matrix: Main : Y (Alternatives)\"", ",\"A\",\"B\",\"Priority\"", "\"A\",\"1.000\",\".000\",\"0.500\"",
+               "\"B\",\".000\",\"1.000\",\"0.500\"", "\"Consistency Ratio:\",\"0.000\""});
     const QString xAlternatives =
-        lines({"\"Matrix: Main : X (Alternatives)\"", ",\"A\",\"B\",\"Priority\"", "\"A\",\"1.000\",\"3.000\",\".750\"",
-               "\"B\",\".333\",\"1.000\",\".250\"", "\"Consistency Ratio:\",\".000\""});
-    const QString main = lines({"\"Matrix: Main\"", ",\"X\",\"Y\",\"Priority\"", "\"X\",\"1.000\",\"4.000\",\".800\"",
-                                "\"Y\",\".250\",\"1.000\",\".200\"", "\"Consistency Ratio:\",\".000\""});
+        lines({"\"Matrix: Main : X (Alternatives)\"", ",\"A\",\"B\",\"Priority\"", "\"A\",\"1.000\",\"3.000\",\"0.750\"",
+               "\"B\",\".333\",\"1.000\",\"0.250\"", "\"Consistency Ratio:\",\"0.000\""});
+    const QString main = lines({"\"Matrix: Main\"", ",\"X\",\"Y\",\"Priority\"", "\"X\",\"1.000\",\"4.000\",\"0.800\"",
+                                "\"Y\",\".250\",\"1.000\",\"0.200\"", "\"Consistency Ratio:\",\"0.000\""});
     const QString expected = global + eol + eol + yAlternatives + eol + eol + xAlternatives + eol + eol + main + eol;
     QCOMPARE(ExportText::allMatrices(doc, true, QStringLiteral(",")), expected);
 }
