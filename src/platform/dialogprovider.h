@@ -19,6 +19,9 @@ public:
     // A question with "Cancel" and the action caption: true only for the action.
     virtual bool showChoice(const QString &message, const QString &explanation,
                             const QString &actionCaption, QWidget *parent) = 0;
-    // A save-file chooser proposing the name: the chosen path, or none when cancelled.
-    virtual std::optional<QString> saveAsDialogSheet(QWidget *parent, const QString &proposedName) = 0;
+    // A save-file chooser proposing the name and, unless the filter is empty,
+    // showing only the files the filter names (a chooser filter such as
+    // "CSV (*.csv)"): the chosen path, or none when cancelled.
+    virtual std::optional<QString> saveAsDialogSheet(QWidget *parent, const QString &proposedName,
+                                                     const QString &filter) = 0;
 };

@@ -29,10 +29,10 @@ bool showChoice(const QString &message, const QString &explanation, const QStrin
     return false;
 }
 
-std::optional<QString> saveAsDialogSheet(QWidget *parent, const QString &proposedName)
+std::optional<QString> saveAsDialogSheet(QWidget *parent, const QString &proposedName, const QString &filter)
 {
     if (installed)
-        return installed->saveAsDialogSheet(parent, proposedName);
+        return installed->saveAsDialogSheet(parent, proposedName, filter);
     qWarning().noquote() << "Unanswered save chooser for" << proposedName;
     return std::nullopt;
 }

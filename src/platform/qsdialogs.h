@@ -21,9 +21,11 @@ void showError(const QString &message, const QString &explanation, QWidget *pare
 bool showChoice(const QString &message, const QString &explanation, const QString &actionCaption,
                 QWidget *parent = nullptr);
 
-// The save chooser proposing the name: the absolute path chosen, or none when
-// the user cancelled.
-std::optional<QString> saveAsDialogSheet(QWidget *parent, const QString &proposedName);
+// The save chooser proposing the name, showing the files of the filter (a
+// chooser filter such as "CSV (*.csv)"; empty for every file): the absolute
+// path chosen, or none when the user cancelled.
+std::optional<QString> saveAsDialogSheet(QWidget *parent, const QString &proposedName,
+                                         const QString &filter = QString());
 
 // Makes the provider answer from now on (nullptr for none) and answers the one
 // it replaces. The provider is not owned.

@@ -48,18 +48,19 @@ void ScriptedDialogs::clear()
 
 void ScriptedDialogs::showError(const QString &message, const QString &explanation, QWidget *parent)
 {
-    m_calls.append(Call{Kind::Error, message, explanation, QString(), QString(), parent});
+    m_calls.append(Call{Kind::Error, message, explanation, QString(), QString(), parent, QString()});
 }
 
 bool ScriptedDialogs::showChoice(const QString &message, const QString &explanation,
                                  const QString &actionCaption, QWidget *parent)
 {
-    m_calls.append(Call{Kind::Choice, message, explanation, actionCaption, QString(), parent});
+    m_calls.append(Call{Kind::Choice, message, explanation, actionCaption, QString(), parent, QString()});
     return m_choices.isEmpty() ? false : m_choices.dequeue();
 }
 
-std::optional<QString> ScriptedDialogs::saveAsDialogSheet(QWidget *parent, const QString &proposedName)
+std::optional<QString> ScriptedDialogs::saveAsDialogSheet(QWidget *parent, const QString &proposedName,
+                                                          const QString &filter)
 {
-    m_calls.append(Call{Kind::SaveAs, QString(), QString(), QString(), proposedName, parent});
+    m_calls.append(Call{Kind::SaveAs, QString(), QString(), QString(), proposedName, parent, filter});
     return m_saves.isEmpty() ? std::nullopt : m_saves.dequeue();
 }

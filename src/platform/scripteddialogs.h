@@ -26,6 +26,7 @@ public:
         QString actionCaption;  // choice
         QString proposedName;   // save chooser
         QWidget *parent = nullptr;
+        QString filter;         // save chooser
     };
 
     ScriptedDialogs();
@@ -53,7 +54,8 @@ public:
     void showError(const QString &message, const QString &explanation, QWidget *parent) override;
     bool showChoice(const QString &message, const QString &explanation, const QString &actionCaption,
                     QWidget *parent) override;
-    std::optional<QString> saveAsDialogSheet(QWidget *parent, const QString &proposedName) override;
+    std::optional<QString> saveAsDialogSheet(QWidget *parent, const QString &proposedName,
+                                             const QString &filter) override;
 
 private:
     DialogProvider *m_previous = nullptr;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 void WidgetDialogs::prepareAlert(QMessageBox &box, const QString &message, const QString &explanation)
@@ -14,6 +15,13 @@ void WidgetDialogs::prepareAlert(QMessageBox &box, const QString &message, const
     box.setIcon(QMessageBox::Warning);
     box.setText(message);
     box.setInformativeText(explanation);
+}
+
+QString WidgetDialogs::defaultSuffix(const QString &filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([^\\s;)*?]+)"));
+    const QRegularExpressionMatch match = pattern.match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 void WidgetDialogs::showError(const QString &message, const QString &explanation, QWidget *parent)
@@ -43,7 +51,8 @@ bool WidgetDialogs::showChoice(const QString &message, const QString &explanatio
     return box.clickedButton() == action;
 }
 
-std::optional<QString> WidgetDialogs::saveAsDialogSheet(QWidget *parent, const QString &proposedName)
+std::optional<QString> WidgetDialogs::saveAsDialogSheet(QWidget *parent, const QString &proposedName,
+                                                        const QString &filter)
 {
     QString proposal = proposedName;
     if (QFileInfo(proposedName).isRelative() && !proposedName.contains(QLatin1Char('/'))) {
@@ -51,8 +60,15 @@ std::optional<QString> WidgetDialogs::saveAsDialogSheet(QWidget *parent, const Q
         if (!documents.isEmpty())
             proposal = QDir(documents).filePath(proposedName);
     }
-    const QString chosen = QFileDialog::getSaveFileName(parent, QString(), proposal);
-    if (chosen.isEmpty())
+    QFileDialog chooser(parent);
+    chooser.setAcceptMode(QFileDialog::AcceptSave);
+    chooser.setFileMode(QFileDialog::AnyFile);
+    if (!filter.isEmpty()) {
+        chooser.setNameFilter(filter);
+        chooser.setDefaultSuffix(defaultSuffix(filter));
+    }
+    chooser.selectFile(proposal);
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return std::nullopt;
-    return QFileInfo(chosen).absoluteFilePath();
+    return QFileInfo(chooser.selectedFiles().constFirst()).absoluteFilePath();
 }

@@ -17,10 +17,16 @@ public:
     bool showChoice(const QString &message, const QString &explanation, const QString &actionCaption,
                     QWidget *parent) override;
     // The save chooser of the platform, proposing the name in the user's
-    // documents folder unless the name holds a folder of its own.
-    std::optional<QString> saveAsDialogSheet(QWidget *parent, const QString &proposedName) override;
+    // documents folder unless the name holds a folder of its own. With a
+    // filter it lists only those files and gives a name typed without an
+    // extension the filter's first one.
+    std::optional<QString> saveAsDialogSheet(QWidget *parent, const QString &proposedName,
+                                             const QString &filter) override;
 
     // The alert both boxes start from: title, icon and texts. Built apart so it
     // can be inspected without running it.
     static void prepareAlert(QMessageBox &box, const QString &message, const QString &explanation);
+    // The extension of the filter's first pattern ("csv" of "CSV (*.csv)"),
+    // or the empty text when that pattern names none.
+    static QString defaultSuffix(const QString &filter);
 };

@@ -53,15 +53,19 @@ void TestQSDialogs::scriptedRecordsEveryCall()
     QSDialogs::showError(QStringLiteral("Integrity test failed."), QStringLiteral("details"));
     QSDialogs::showChoice(QStringLiteral("Are you sure?"), QStringLiteral("why"), QStringLiteral("Create"));
     QSDialogs::saveAsDialogSheet(nullptr, QStringLiteral("untitled.log"));
+    QSDialogs::saveAsDialogSheet(nullptr, QStringLiteral("untitled.csv"), QStringLiteral("CSV (*.csv)"));
 
-    QCOMPARE(dialogs.calls().size(), 3);
+    QCOMPARE(dialogs.calls().size(), 4);
     QCOMPARE(dialogs.count(ScriptedDialogs::Kind::Error), 1);
     QCOMPARE(dialogs.count(ScriptedDialogs::Kind::Choice), 1);
-    QCOMPARE(dialogs.count(ScriptedDialogs::Kind::SaveAs), 1);
+    QCOMPARE(dialogs.count(ScriptedDialogs::Kind::SaveAs), 2);
     QCOMPARE(dialogs.last(ScriptedDialogs::Kind::Error).message, QStringLiteral("Integrity test failed."));
     QCOMPARE(dialogs.last(ScriptedDialogs::Kind::Error).explanation, QStringLiteral("details"));
     QCOMPARE(dialogs.last(ScriptedDialogs::Kind::Choice).actionCaption, QStringLiteral("Create"));
-    QCOMPARE(dialogs.last(ScriptedDialogs::Kind::SaveAs).proposedName, QStringLiteral("untitled.log"));
+    QCOMPARE(dialogs.calls().at(2).proposedName, QStringLiteral("untitled.log"));
+    QVERIFY(dialogs.calls().at(2).filter.isEmpty());
+    QCOMPARE(dialogs.last(ScriptedDialogs::Kind::SaveAs).proposedName, QStringLiteral("untitled.csv"));
+    QCOMPARE(dialogs.last(ScriptedDialogs::Kind::SaveAs).filter, QStringLiteral("CSV (*.csv)"));
 
     dialogs.clear();
     QVERIFY(dialogs.calls().isEmpty());

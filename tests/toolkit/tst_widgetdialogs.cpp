@@ -2,6 +2,8 @@
 #include "widgetdialogs.h"
 
 #include <QAbstractButton>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
@@ -40,6 +42,10 @@ private slots:
     void choiceAnswers();
     void choiceLooks();
     void errorAlert();
+    void defaultSuffix_data();
+    void defaultSuffix();
+    void saveChooserFilters();
+    void saveChooserCancel();
 
 private:
     WidgetDialogs m_dialogs;
@@ -131,6 +137,57 @@ void TestWidgetDialogs::errorAlert()
     QSDialogs::showError(QStringLiteral("Unable to save the file."), QString());
     QCOMPARE(title, QStringLiteral("Error"));
     QCOMPARE(captions, QStringList{QStringLiteral("OK")});
+}
+
+void TestWidgetDialogs::defaultSuffix_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("CSV") << "CSV (*.csv)" << "csv";
+    QTest::newRow("first of several") << "Tabbed Text (*.tab *.txt)" << "tab";
+    QTest::newRow("pattern alone") << "*.brvd" << "brvd";
+    QTest::newRow("every file") << "All files (*)" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestWidgetDialogs::defaultSuffix()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, suffix);
+    QCOMPARE(WidgetDialogs::defaultSuffix(filter), suffix);
+}
+
+// The chooser lists only the export's files, and a name typed without an
+// extension gets the filter's.
+void TestWidgetDialogs::saveChooserFilters()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QStringList filters;
+    QString suffix;
+    QTimer::singleShot(0, [&] {
+        auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(chooser);
+        filters = chooser->nameFilters();
+        suffix = chooser->defaultSuffix();
+        chooser->selectFile(folder.filePath(QStringLiteral("figures")));
+        QMetaObject::invokeMethod(chooser, "accept");
+    });
+    const std::optional<QString> chosen = QSDialogs::saveAsDialogSheet(
+        nullptr, folder.filePath(QStringLiteral("untitled.csv")), QStringLiteral("CSV (*.csv)"));
+    QCOMPARE(filters, QStringList{QStringLiteral("CSV (*.csv)")});
+    QCOMPARE(suffix, QStringLiteral("csv"));
+    QCOMPARE(chosen, std::optional<QString>(folder.filePath(QStringLiteral("figures.csv"))));
+}
+
+void TestWidgetDialogs::saveChooserCancel()
+{
+    QTimer::singleShot(0, [] {
+        auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(chooser);
+        chooser->reject();
+    });
+    QVERIFY(!QSDialogs::saveAsDialogSheet(nullptr, QStringLiteral("untitled.tab"), QStringLiteral("TAB (*.tab)")));
 }
 
 QTEST_MAIN(TestWidgetDialogs)
