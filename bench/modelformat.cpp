@@ -1,15 +1,20 @@
 #include "zivdocument.h"
 
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace {
 
 constexpr qint64 Criteria = 50;
 constexpr qint64 Alternatives = 50;
+constexpr double MiB = 1024.0 * 1024.0;
 
 // The largest document the editor makes: 50 criteria, each with an
 // alternatives matrix of 50 alternatives, every judgement filled: 51
@@ -33,6 +38,104 @@ std::unique_ptr<ZIVDocument> largeDocument()
                 matrix->setValue(i, j, 1 + (i * 7 + j * 3) % 9);
     }
     return doc;
+}
+
+// Gives the matrix two judged rows, each refined by a submatrix of the same
+// kind until the depth is used up; the last level's rows get alternatives
+// matrices.
+void addSmallLevel(ZIVDocument &doc, ZIVMatrix &matrix, int depth)
+{
+    for (int row = 0; row < 2; ++row) {
+        const QString name = QStringLiteral("Row %1").arg(doc.nextId);
+        matrix.addItem(name, doc.getNewID(), QString());
+        if (depth == 0) {
+            doc.addAlternativeMatrix(matrix, row)->setValue(0, 1, 5);
+            continue;
+        }
+        const qint64 id = doc.getNewID();
+        auto sub = std::make_shared<ZIVMatrix>(&doc, id, matrix.getId(), row, name);
+        doc.addMatrix(id, sub);
+        matrix.setChild(id, row);
+        addSmallLevel(doc, *sub, depth - 1);
+    }
+    matrix.setValue(0, 1, 3);
+}
+
+// Some 20 MB of text: a hierarchy 15 levels deep of two-row matrices, some
+// 98,000 matrices and 200,000 row elements.
+std::unique_ptr<ZIVDocument> manySmallMatricesDocument()
+{
+    auto doc = std::make_unique<ZIVDocument>();
+    doc->goal = QStringLiteral("A deep hierarchy of small matrices");
+    doc->alternatives << QStringLiteral("First") << QStringLiteral("Second");
+    addSmallLevel(*doc, *doc->getMatrix(0), 14);
+    return doc;
+}
+
+// The process's resident memory and its peak since the last reset, in bytes.
+struct Resident
+{
+    double now = 0;
+    double peak = 0;
+};
+
+Resident resident()
+{
+    Resident r;
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        double kib = 0;
+        if (key == "VmRSS:" && status >> kib)
+            r.now = kib * 1024;
+        else if (key == "VmHWM:" && status >> kib)
+            r.peak = kib * 1024;
+    }
+    return r;
+}
+
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Opens the document's file as the application does, and reports the peak
+// memory of the reading above what the process held before, the memory the
+// model keeps, and the peak above the model as a multiple of the file size.
+void readFile(benchmark::State &state, const ZIVDocument &source)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("document.brvd"));
+    const QByteArray bytes = source.getXMLData().toUtf8();
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            state.SkipWithError("the document could not be written");
+            return;
+        }
+    }
+    double peak = 0;
+    double model = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetPeak();
+        const double before = resident().now;
+        state.ResumeTiming();
+        auto doc = std::make_unique<ZIVDocument>(path);
+        state.PauseTiming();
+        const Resident after = resident();
+        if (!doc->loadSucceeded() || doc->getNumberOfMatrices() != source.getNumberOfMatrices())
+            state.SkipWithError("the document did not read back");
+        peak = std::max(peak, after.peak - before);
+        model = std::max(model, after.now - before);
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = double(bytes.size()) / MiB;
+    state.counters["peak_MB"] = peak / MiB;
+    state.counters["model_MB"] = model / MiB;
+    state.counters["above_model_x_file"] = (peak - model) / double(bytes.size());
+    state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
 void writeLargeDocument(benchmark::State &state)
@@ -61,9 +164,24 @@ void readLargeDocument(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 
+// Target: under 20 ms.
+void openLargeDocument(benchmark::State &state)
+{
+    readFile(state, *largeDocument());
+}
+
+// Targets: under 2 s, and a peak under 200 MB and under ten times the file
+// size above the model.
+void openManySmallMatrices(benchmark::State &state)
+{
+    readFile(state, *manySmallMatricesDocument());
+}
+
 } // namespace
 
 BENCHMARK(writeLargeDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(readLargeDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(openLargeDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(openManySmallMatrices)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -4,7 +4,6 @@
 #include "textnumber.h"
 
 #include <QByteArray>
-#include <QDomElement>
 
 #include <charconv>
 #include <cmath>
@@ -70,23 +69,41 @@ QString toBase64(const QString &text, bool wrapLines)
     return QString::fromLatin1(lines);
 }
 
-QString fromBase64(const QString &value)
+QString fromBase64(QStringView value)
 {
     return QString::fromUtf8(QByteArray::fromBase64(value.toUtf8()));
 }
 
-qint64 readInteger(const QDomElement &element, const QString &attribute)
+qint64 readInteger(QStringView value)
 {
+    // The writer's integers are plain digits; they are read here without
+    // the general reader's copies. Anything else goes the long way.
+    constexpr qsizetype ExactDigits = 18;
+    const bool negative = value.startsWith(QLatin1Char('-'));
+    const QStringView digits = negative ? value.mid(1) : value;
+    if (!digits.isEmpty() && digits.size() <= ExactDigits) {
+        qint64 number = 0;
+        bool plain = true;
+        for (const QChar c : digits) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+                plain = false;
+                break;
+            }
+            number = number * 10 + (c.unicode() - '0');
+        }
+        if (plain)
+            return negative ? -number : number;
+    }
     bool overflow = false;
-    const qint64 value = TextNumber::toInt64(element.attribute(attribute), &overflow);
+    const qint64 number = TextNumber::toInt64(value.toString(), &overflow);
     if (overflow)
-        throw OutOfBoundsException(QStringLiteral("The number in \"%1\" does not fit 64 bits").arg(attribute));
-    return value;
+        throw OutOfBoundsException(QStringLiteral("The number %1 does not fit 64 bits").arg(value));
+    return number;
 }
 
-bool readFlag(const QDomElement &element, const QString &attribute)
+bool readFlag(QStringView value)
 {
-    return sameName(element.attribute(attribute), QStringLiteral("true"));
+    return value.compare(QLatin1StringView("true"), Qt::CaseInsensitive) == 0;
 }
 
 double readReal(QStringView field)
@@ -110,60 +127,6 @@ double readReal(QStringView field)
             return negative ? -double(value) : double(value);
     }
     return TextNumber::toDouble(field.toString());
-}
-
-bool parserSafe(QStringView text, int maxDepth)
-{
-    const qsizetype n = text.size();
-    // The index just past the end of what closes a construct, or n when it
-    // never closes (the parser then reports the text).
-    const auto pastEnd = [&](qsizetype from, QStringView closing) {
-        const qsizetype at = text.indexOf(closing, from);
-        return at < 0 ? n : at + closing.size();
-    };
-    // The index just past the '>' that ends a tag, skipping quoted values.
-    const auto pastTag = [&](qsizetype from) {
-        QChar quote;
-        for (qsizetype i = from; i < n; ++i) {
-            const QChar c = text[i];
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                quote = c;
-            } else if (c == QLatin1Char('>')) {
-                return i + 1;
-            }
-        }
-        return n;
-    };
-
-    int depth = 0;
-    qsizetype i = text.indexOf(QLatin1Char('<'));
-    while (i >= 0 && i < n) {
-        const QStringView rest = text.mid(i);
-        if (rest.startsWith(u"<!--")) {
-            i = pastEnd(i + 4, u"-->");
-        } else if (rest.startsWith(u"<![CDATA[")) {
-            i = pastEnd(i + 9, u"]]>");
-        } else if (rest.startsWith(u"<?")) {
-            i = pastEnd(i + 2, u"?>");
-        } else if (rest.startsWith(u"<!")) {
-            return false;
-        } else if (rest.startsWith(u"</")) {
-            --depth;
-            i = pastTag(i + 2);
-        } else {
-            if (++depth > maxDepth)
-                return false;
-            i = pastTag(i + 1);
-            if (i >= 2 && text[i - 2] == QLatin1Char('/') && text[i - 1] == QLatin1Char('>'))
-                --depth;
-        }
-        if (i < n)
-            i = text.indexOf(QLatin1Char('<'), i);
-    }
-    return true;
 }
 
 QString dumpRule()

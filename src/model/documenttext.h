@@ -1,8 +1,7 @@
 #pragma once
 
 #include <QString>
-
-class QDomElement;
+#include <QStringView>
 
 // The text forms of the document file: numbers, flags, Base64 and names as the
 // writer puts them into attributes and the reader takes them out again, and
@@ -31,25 +30,19 @@ QString toBase64(const QString &text, bool wrapLines);
 
 // The text whose UTF-8 bytes the value encodes. Line breaks and any other
 // character outside the Base64 alphabet are skipped.
-QString fromBase64(const QString &value);
+QString fromBase64(QStringView value);
 
-// The integer attribute: the decimal number at the start of its value, the
-// fraction dropped toward zero, 0 when missing. A number beyond 64 bits
-// raises OutOfBoundsException.
-qint64 readInteger(const QDomElement &element, const QString &attribute);
+// An integer value: the decimal number at the start of the text, the
+// fraction dropped toward zero, 0 when there is none (a missing attribute).
+// A number beyond 64 bits raises OutOfBoundsException.
+qint64 readInteger(QStringView value);
 
-// The flag attribute: true exactly when it reads "true" in any letter case.
-bool readFlag(const QDomElement &element, const QString &attribute);
+// A flag value: true exactly when it reads "true" in any letter case.
+bool readFlag(QStringView value);
 
 // A number of the "row_data" list: the decimal number at the start of the
 // field, 0 when there is none.
 double readReal(QStringView field);
-
-// Whether the XML parser can take the text without exhausting its stack: no
-// element lies deeper than maxDepth levels (the document element is level 1)
-// and there is no document type declaration, whose entities could nest
-// elements out of sight. Faults of any other kind are left to the parser.
-bool parserSafe(QStringView text, int maxDepth);
 
 // The rule of 39 hyphens between the parts of a dump.
 QString dumpRule();

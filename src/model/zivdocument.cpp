@@ -5,8 +5,8 @@
 #include "errors.h"
 #include "qsdialogs.h"
 #include "shellservices.h"
+#include "xmlelementreader.h"
 
-#include <QDomDocument>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -22,7 +22,7 @@ namespace {
 
 const QString ReadingAlert = QStringLiteral("There was a problem in opening this file.");
 // The document text nests four levels deep; the margin lets unknown elements
-// be skipped, while a hostile text cannot exhaust the parser's stack.
+// be skipped, while hostile nesting is refused early.
 constexpr int MaxNesting = 32;
 
 qint64 magnitude(qint64 id)
@@ -117,7 +117,11 @@ bool ZIVDocument::load()
         return false;
     }
     QStringDecoder utf8(QStringDecoder::Utf8);
-    return parseData(utf8(bytes));
+    QString text = utf8(bytes);
+    // The bytes are not needed once decoded: a large file need not be held
+    // twice while it is read.
+    bytes = QByteArray();
+    return parseData(text);
 }
 
 bool ZIVDocument::parseData(const QString &text)
@@ -411,34 +415,54 @@ void ZIVDocument::debug() const
 
 void ZIVDocument::readText(const QString &text)
 {
-    if (!DocumentText::parserSafe(text, MaxNesting))
-        throw OutOfBoundsException(QStringLiteral("The text nests elements too deeply or declares a document type"));
-    QDomDocument xml;
-    QString message;
-    if (!xml.setContent(text, &message))
-        throw TypeMismatchException(message);
-    const QDomElement root = xml.documentElement();
+    XmlElementReader xml(text, MaxNesting);
+    const std::map<qint64, ZIVMatrixPtr> registry = m_matrixLookup;
+    const qint64 counter = nextId;
+    const QString goalBefore = goal;
+    const QStringList alternativesBefore = alternatives;
+    const QString footerBefore = m_footerText;
+    try {
+        readElements(xml);
+    } catch (...) {
+        // The text is read as it is parsed, yet a text that is not sound XML
+        // throughout reads as nothing at all, as if parsed whole first; a
+        // fault in the model keeps what came before it.
+        if (!xml.textSound()) {
+            m_matrixLookup = registry;
+            nextId = counter;
+            goal = goalBefore;
+            alternatives = alternativesBefore;
+            m_footerText = footerBefore;
+        }
+        throw;
+    }
+}
+
+void ZIVDocument::readElements(XmlElementReader &xml)
+{
+    if (!xml.readDocumentElement())
+        return;
     bool anyElement = false;
     bool mainRead = false;
-    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        const QDomElement element = node.toElement();
-        if (element.isNull())
-            continue;
+    while (xml.readNextChild(XmlElementReader::Children::Mixed)) {
         anyElement = true;
-        const QString name = element.tagName();
-        if (DocumentText::sameName(name, QStringLiteral("matrix"))) {
-            auto matrix = std::make_shared<ZIVMatrix>(this, node);
+        if (xml.isNamed(QLatin1StringView("matrix"))) {
+            auto matrix = std::make_shared<ZIVMatrix>(this, xml);
             mainRead = mainRead || matrix->getId() == 0;
             addMatrix(matrix->getId(), matrix);
-        } else if (DocumentText::sameName(name, QStringLiteral("doc_settings"))) {
-            nextId = DocumentText::readInteger(element, QStringLiteral("next_id"));
-        } else if (DocumentText::sameName(name, QStringLiteral("global_data"))) {
-            goal = DocumentText::fromBase64(element.attribute(QStringLiteral("goal")));
-            const QString names = DocumentText::fromBase64(element.attribute(QStringLiteral("alternatives")));
-            alternatives = names.isEmpty() ? QStringList() : names.split(QChar(13));
-            m_footerText = DocumentText::fromBase64(element.attribute(QStringLiteral("footer_text")));
+            continue;
         }
+        if (xml.isNamed(QLatin1StringView("doc_settings"))) {
+            nextId = DocumentText::readInteger(xml.attribute(QLatin1StringView("next_id")));
+        } else if (xml.isNamed(QLatin1StringView("global_data"))) {
+            goal = DocumentText::fromBase64(xml.attribute(QLatin1StringView("goal")));
+            const QString names = DocumentText::fromBase64(xml.attribute(QLatin1StringView("alternatives")));
+            alternatives = names.isEmpty() ? QStringList() : names.split(QChar(13));
+            m_footerText = DocumentText::fromBase64(xml.attribute(QLatin1StringView("footer_text")));
+        }
+        xml.skipElement();
     }
+    xml.finish();
     // Every other matrix hangs from the main one: without it, nothing read
     // could be reached.
     if (anyElement && !mainRead)

@@ -9,6 +9,8 @@
 #include <map>
 #include <vector>
 
+class XmlElementReader;
+
 // One decision problem: its goal, its alternatives, its footer text, the file
 // it belongs to, and the registry of every comparison matrix by id.
 //
@@ -124,6 +126,7 @@ public:
 
 private:
     void readText(const QString &text);
+    void readElements(XmlElementReader &xml);
     bool settleLinks();
     void restoreAlternativesList();
     void raiseIdCounter();

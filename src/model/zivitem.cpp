@@ -2,10 +2,10 @@
 
 #include "consoleutilities.h"
 #include "documenttext.h"
+#include "xmlelementreader.h"
 #include "zivdocument.h"
 #include "zivutilitiesexport.h"
 
-#include <QDomElement>
 #include <QXmlStreamWriter>
 
 void ZIVItem::save(QXmlStreamWriter &xml) const
@@ -16,12 +16,12 @@ void ZIVItem::save(QXmlStreamWriter &xml) const
     xml.writeAttribute(QStringLiteral("item_notes"), DocumentText::toBase64(notes, false));
 }
 
-void ZIVItem::load(const QDomElement &element)
+void ZIVItem::load(const XmlElementReader &element)
 {
-    child = DocumentText::readInteger(element, QStringLiteral("item_child"));
-    id = DocumentText::readInteger(element, QStringLiteral("item_id"));
-    name = DocumentText::fromBase64(element.attribute(QStringLiteral("item_name")));
-    notes = DocumentText::fromBase64(element.attribute(QStringLiteral("item_notes")));
+    child = DocumentText::readInteger(element.attribute(QLatin1StringView("item_child")));
+    id = DocumentText::readInteger(element.attribute(QLatin1StringView("item_id")));
+    name = DocumentText::fromBase64(element.attribute(QLatin1StringView("item_name")));
+    notes = DocumentText::fromBase64(element.attribute(QLatin1StringView("item_notes")));
 }
 
 bool ZIVItem::integrityTest() const

@@ -3,8 +3,8 @@
 #include <QMetaType>
 #include <QString>
 
-class QDomElement;
 class QXmlStreamWriter;
+class XmlElementReader;
 class ZIVDocument;
 
 // One row of a comparison matrix. A row of a criteria matrix links exactly one
@@ -25,9 +25,9 @@ class ZIVItem
 public:
     // Writes the row's attributes into its "matrix_row" element.
     void save(QXmlStreamWriter &xml) const;
-    // Reads the row's fields from its "matrix_row" element; a number beyond
-    // 64 bits raises OutOfBoundsException.
-    void load(const QDomElement &element);
+    // Reads the row's fields from the "matrix_row" element the reader stands
+    // on; a number beyond 64 bits raises OutOfBoundsException.
+    void load(const XmlElementReader &element);
     // Developer check: true, after one line to the log, unless the row links
     // exactly one of a submatrix and an alternatives matrix.
     bool integrityTest() const;

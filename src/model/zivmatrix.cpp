@@ -8,11 +8,11 @@
 #include "qsstring.h"
 #include "randomindex.h"
 #include "textnumber.h"
+#include "xmlelementreader.h"
 #include "zivdocument.h"
 #include "zivutilitiesexport.h"
 #include "zivutilitiesmodel.h"
 
-#include <QDomElement>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -226,10 +226,10 @@ void ZIVMatrix::updateItemName(qint64 row, const QString &name)
     item(row).name = name;
 }
 
-ZIVMatrix::ZIVMatrix(ZIVDocument *doc, const QDomNode &node)
+ZIVMatrix::ZIVMatrix(ZIVDocument *doc, XmlElementReader &element)
     : ZIVMatrix(doc, 0, 0, 0, QString())
 {
-    load(node.toElement());
+    load(element);
 }
 
 void ZIVMatrix::decodeRow(const QString &text)
@@ -271,44 +271,44 @@ void ZIVMatrix::save(QXmlStreamWriter &xml, bool topLevel, qint64 alternateRow) 
     xml.writeEndElement();
 }
 
-void ZIVMatrix::load(const QDomElement &element)
+void ZIVMatrix::load(XmlElementReader &element)
 {
-    m_matrixName = DocumentText::fromBase64(element.attribute(QStringLiteral("name")));
-    m_id = DocumentText::readInteger(element, QStringLiteral("id"));
-    m_parentId = DocumentText::readInteger(element, QStringLiteral("parent_id"));
-    m_parentIndex = DocumentText::readInteger(element, QStringLiteral("parent_index"));
-    m_locked = DocumentText::readFlag(element, QStringLiteral("locked"));
+    m_matrixName = DocumentText::fromBase64(element.attribute(QLatin1StringView("name")));
+    m_id = DocumentText::readInteger(element.attribute(QLatin1StringView("id")));
+    m_parentId = DocumentText::readInteger(element.attribute(QLatin1StringView("parent_id")));
+    m_parentIndex = DocumentText::readInteger(element.attribute(QLatin1StringView("parent_index")));
+    m_locked = DocumentText::readFlag(element.attribute(QLatin1StringView("locked")));
     // The writer nests alternatives matrices one level deep only: accepting
     // them deeper would let a file chain matrices without end.
-    const bool mayHoldAlternatives = DocumentText::sameName(element.tagName(), QStringLiteral("matrix"));
-    for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        if (!node.isElement())
-            throw TypeMismatchException(QStringLiteral("A matrix holds something other than an element"));
-        const QDomElement child = node.toElement();
-        if (DocumentText::sameName(child.tagName(), QStringLiteral("matrix_row"))) {
-            loadRowData(child);
-        } else if (DocumentText::sameName(child.tagName(), QStringLiteral("alternate_matrix"))) {
+    const bool mayHoldAlternatives = element.isNamed(QLatin1StringView("matrix"));
+    while (element.readNextChild(XmlElementReader::Children::ElementsOnly)) {
+        if (element.isNamed(QLatin1StringView("matrix_row"))) {
+            loadRowData(element);
+            element.skipElement();
+        } else if (element.isNamed(QLatin1StringView("alternate_matrix"))) {
             if (!mayHoldAlternatives)
                 throw TypeMismatchException(QStringLiteral("An alternatives matrix inside an alternatives matrix"));
-            const qint64 k = DocumentText::readInteger(child, QStringLiteral("alternate_row"));
-            auto alternativesMatrix = std::make_shared<ZIVMatrix>(m_doc, child);
+            const qint64 k = DocumentText::readInteger(element.attribute(QLatin1StringView("alternate_row")));
+            auto alternativesMatrix = std::make_shared<ZIVMatrix>(m_doc, element);
             if (!alternativesMatrix->isAlternativeMatrix())
                 throw TypeMismatchException(QStringLiteral("An alternatives matrix without a negative id"));
             item(k).alternateMatrix = alternativesMatrix->getId();
             document().addMatrix(alternativesMatrix->getId(), alternativesMatrix);
+        } else {
+            element.skipElement();
         }
     }
     resetInverseValues();
 }
 
-void ZIVMatrix::loadRowData(const QDomElement &element)
+void ZIVMatrix::loadRowData(const XmlElementReader &element)
 {
-    const qint64 r = DocumentText::readInteger(element, QStringLiteral("row_number"));
-    const QString data = element.attribute(QStringLiteral("row_data"));
+    const qint64 r = DocumentText::readInteger(element.attribute(QLatin1StringView("row_number")));
+    const QStringView data = element.attribute(QLatin1StringView("row_data"));
     const qsizetype count = data.isEmpty() ? 0 : data.count(QLatin1Char(' ')) + 1;
     if (count > MaxRowFields)
         throw OutOfBoundsException(QStringLiteral("A row of %1 judgements").arg(count));
-    const QList<QStringView> fields = count == 0 ? QList<QStringView>() : QStringView(data).split(QLatin1Char(' '));
+    const QList<QStringView> fields = count == 0 ? QList<QStringView>() : data.split(QLatin1Char(' '));
     setRowCount(fields.size());
     item(r).load(element);
     for (qsizetype c = 0; c < fields.size(); ++c)

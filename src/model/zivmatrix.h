@@ -14,9 +14,8 @@
 #include <optional>
 #include <vector>
 
-class QDomElement;
-class QDomNode;
 class QXmlStreamWriter;
+class XmlElementReader;
 class ZIVDocument;
 
 // One pairwise-comparison matrix of the decision hierarchy: its place in the
@@ -86,10 +85,11 @@ public:
     bool isValidItemIndex(qint64 row) const { return row >= 0 && row < getRowCount(); }
     void updateItemName(qint64 row, const QString &name);
     double getConsistencyRatio() const { return m_consistencyRatio; }
-    // A matrix read from its "matrix" or "alternate_matrix" element. The
-    // alternatives matrices inside are registered in the document as they are
-    // read. A fault in the element raises and no matrix is made.
-    ZIVMatrix(ZIVDocument *doc, const QDomNode &node);
+    // A matrix read from its "matrix" or "alternate_matrix" element, on which
+    // the reader stands, to the element's end. The alternatives matrices
+    // inside are registered in the document as they are read. A fault in the
+    // element raises and no matrix is made.
+    ZIVMatrix(ZIVDocument *doc, XmlElementReader &element);
     // Fills grid row r from the text "r v0 v1 ...", read as numbers.
     void decodeRow(const QString &text);
     // Rebuilds every reciprocal cell from the judgement in its mirror.
@@ -100,14 +100,15 @@ public:
     // alternatives matrix the document does not hold raises
     // KeyNotFoundException.
     void save(QXmlStreamWriter &xml, bool topLevel, qint64 alternateRow = 0) const;
-    // Reads the matrix's attributes, rows and alternatives matrices; an
-    // "alternate_matrix" is accepted only inside a "matrix". Raises on a child
-    // that is not an element, on a row index outside the rows, and on a number
-    // beyond 64 bits.
-    void load(const QDomElement &element);
-    // Sizes the matrix to the row's number of cells, then reads the row's item
-    // and cells; the reciprocals wait for resetInverseValues.
-    void loadRowData(const QDomElement &element);
+    // Reads the matrix's attributes, rows and alternatives matrices to the
+    // element's end; an "alternate_matrix" is accepted only inside a
+    // "matrix". Raises on a child that is not an element, on a row index
+    // outside the rows, and on a number beyond 64 bits.
+    void load(XmlElementReader &element);
+    // Sizes the matrix to the number of cells of the "matrix_row" the reader
+    // stands on, then reads the row's item and cells; the reciprocals wait for
+    // resetInverseValues.
+    void loadRowData(const XmlElementReader &element);
     // Gives every linked alternatives matrix its row's name.
     void updateAltMatrixNames();
     // The alternatives matrix the row links. A row that links none, or links

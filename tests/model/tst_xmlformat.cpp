@@ -79,8 +79,8 @@ private slots:
     void unlinkedMatrices();
     void cellTexts_data();
     void cellTexts();
-    void parserSafe_data();
-    void parserSafe();
+    void wholeTextChecked_data();
+    void wholeTextChecked();
     void decodeRow();
 
     void saveWritesTheText();
@@ -702,38 +702,62 @@ void TestXmlFormat::cellTexts()
         QCOMPARE(DocumentText::readReal(text), value == 0.0 ? 0.0 : value);
 }
 
-void TestXmlFormat::parserSafe_data()
+void TestXmlFormat::wholeTextChecked_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("safe");
+    QTest::addColumn<bool>("readable");
 
+    // The document element is level 1 and the small document's main matrix
+    // level 2; the reader takes elements down to level 32.
     const auto nested = [](int depth) {
         return QStringLiteral("<a>").repeated(depth) + QStringLiteral("</a>").repeated(depth);
     };
-    QTest::newRow("four levels") << nested(4) << true;
-    QTest::newRow("five levels") << nested(5) << false;
-    QTest::newRow("empty element on the fifth level") << nested(3).insert(9, QStringLiteral("<b><c/></b>")) << false;
+    const auto after = [](const QString &inside) {
+        return smallTextWith(QStringLiteral("</root>"), inside + QStringLiteral("</root>"));
+    };
+    QTest::newRow("31 levels under the document element") << after(nested(31)) << true;
+    QTest::newRow("32 levels under the document element") << after(nested(32)) << false;
+    QTest::newRow("empty element on level 33")
+        << after(nested(30).insert(90, QStringLiteral("<b><c/></b>"))) << false;
     QTest::newRow("siblings stay on their level")
-        << QStringLiteral("<a><b/><b></b><b x=\"1\"/><b/></a>").repeated(3) << true;
-    QTest::newRow("declaration, comment, instruction")
-        << QStringLiteral("<?xml version=\"1.0\"?><!-- <a><a><a><a><a> --><?pi <a><a><a><a><a>?>") + nested(4) << true;
-    QTest::newRow("tags inside character data")
-        << QStringLiteral("<a><![CDATA[<b><b><b><b><b>]]></a>") << true;
+        << after(QStringLiteral("<a><b/><b></b><b x=\"1\"/><b/></a>").repeated(40)) << true;
+    QTest::newRow("tags inside comments, instructions and character data")
+        << after(QStringLiteral("<!-- <a><a><a><a><a> --><?pi <a><a><a>?><a><![CDATA[<b><b><b><b><b>]]></a>")) << true;
     QTest::newRow("markup characters in quoted values")
-        << QStringLiteral("<a x=\"/>\"><b y='>'><c z=\"a/>b\"><d/></c></b></a>") << true;
-    QTest::newRow("closing look-alike in a value does not hide depth")
-        << QStringLiteral("<a x=\"/>\"><a y='/>'><a><a><a/></a></a></a></a>") << false;
-    QTest::newRow("document type declaration")
-        << QStringLiteral("<!DOCTYPE root [<!ENTITY e \"<a/>\">]><root>&e;</root>") << false;
-    QTest::newRow("unclosed comment") << QStringLiteral("<a><!-- <a><a><a><a><a>") << true;
-    QTest::newRow("no markup") << QStringLiteral("plain text") << true;
+        << after(QStringLiteral("<a x=\"/>\"><b y='>'><c z=\"a/>b\"><d/></c></b></a>")) << true;
+    QTest::newRow("end tag misspelt at the very end")
+        << smallTextWith(QStringLiteral("</root>"), QStringLiteral("</roots>")) << false;
+    QTest::newRow("second document element")
+        << smallTextWith(QStringLiteral("</root>"), QStringLiteral("</root><root/>")) << false;
+    QTest::newRow("text cut short") << fixtureText(QStringLiteral("smalldocument.brvd")).chopped(3) << false;
+    QTest::newRow("fault in a matrix, then in the text")
+        << smallTextWith(QStringLiteral("</root>"), QStringLiteral("</roots>"))
+               .replace(QStringLiteral("</alternate_matrix><alternate_matrix"),
+                        QStringLiteral("</alternate_matrix><!-- cut --><alternate_matrix"))
+        << false;
 }
 
-void TestXmlFormat::parserSafe()
+// A text is read as it is parsed, yet one that is not sound XML throughout,
+// or nests too deep anywhere, is refused whole: nothing before the fault
+// stays.
+void TestXmlFormat::wholeTextChecked()
 {
     QFETCH(QString, text);
-    QFETCH(bool, safe);
-    QCOMPARE(DocumentText::parserSafe(text, 4), safe);
+    QFETCH(bool, readable);
+
+    const ReadResult read = readText(text);
+    QCOMPARE(read.answer, readable);
+    QCOMPARE(read.alerts, readable ? 0 : 1);
+    if (readable) {
+        QCOMPARE(ModelFixture::describe(*read.doc), ModelFixture::describe(*smallDocument()));
+        return;
+    }
+    QCOMPARE(read.lastAlert, ReadingAlert);
+    QCOMPARE(registeredIds(*read.doc), QList<qint64>{0});
+    QCOMPARE(read.doc->getMatrix(0)->getRowCount(), 0);
+    QCOMPARE(read.doc->goal, QString());
+    QCOMPARE(read.doc->alternatives, QStringList());
+    QCOMPARE(read.doc->nextId, 1);
 }
 
 void TestXmlFormat::decodeRow()

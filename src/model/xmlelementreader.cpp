@@ -1,0 +1,128 @@
+#include "xmlelementreader.h"
+
+#include "errors.h"
+
+XmlElementReader::XmlElementReader(const QString &text, int maxDepth)
+    : m_xml(text), m_maxDepth(maxDepth)
+{
+    // Element and attribute names are taken as they stand, prefixes and all.
+    m_xml.setNamespaceProcessing(false);
+}
+
+bool XmlElementReader::readDocumentElement()
+{
+    for (;;) {
+        switch (next()) {
+        case QXmlStreamReader::StartElement:
+            return true;
+        case QXmlStreamReader::EndDocument:
+            return false;
+        default:
+            break;
+        }
+    }
+}
+
+bool XmlElementReader::readNextChild(Children children)
+{
+    for (;;) {
+        switch (next()) {
+        case QXmlStreamReader::StartElement:
+            return true;
+        case QXmlStreamReader::EndElement:
+        case QXmlStreamReader::EndDocument:
+            return false;
+        case QXmlStreamReader::Characters:
+            if (children == Children::ElementsOnly && (m_xml.isCDATA() || !m_xml.isWhitespace()))
+                throw TypeMismatchException(QStringLiteral("Text where only elements belong"));
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+        case QXmlStreamReader::EntityReference:
+            if (children == Children::ElementsOnly)
+                throw TypeMismatchException(QStringLiteral("Something other than an element where only elements belong"));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void XmlElementReader::skipElement()
+{
+    for (int open = 1; open > 0;) {
+        switch (next()) {
+        case QXmlStreamReader::StartElement:
+            ++open;
+            break;
+        case QXmlStreamReader::EndElement:
+            --open;
+            break;
+        case QXmlStreamReader::EndDocument:
+            return;
+        default:
+            break;
+        }
+    }
+}
+
+void XmlElementReader::finish()
+{
+    while (next() != QXmlStreamReader::EndDocument) {
+    }
+}
+
+bool XmlElementReader::isNamed(QLatin1StringView name) const
+{
+    return m_xml.qualifiedName().compare(name, Qt::CaseInsensitive) == 0;
+}
+
+QStringView XmlElementReader::attribute(QLatin1StringView name) const
+{
+    return m_attributes.value(name);
+}
+
+bool XmlElementReader::textSound()
+{
+    if (m_textFault)
+        return false;
+    try {
+        finish();
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+QXmlStreamReader::TokenType XmlElementReader::next()
+{
+    if (m_textFault)
+        throw TypeMismatchException(QStringLiteral("The text was found faulty before"));
+    const QXmlStreamReader::TokenType token = m_xml.readNext();
+    switch (token) {
+    case QXmlStreamReader::StartElement:
+        // The parser keeps no stack of its own that depth could exhaust; the
+        // limit keeps hostile nesting from costing time and memory anyway.
+        if (++m_depth > m_maxDepth)
+            textFault(QStringLiteral("Elements nest deeper than %1 levels").arg(m_maxDepth));
+        m_attributes = m_xml.attributes();
+        break;
+    case QXmlStreamReader::EndElement:
+        --m_depth;
+        break;
+    case QXmlStreamReader::DTD:
+        // Its entities could hide elements and multiply text out of sight.
+        textFault(QStringLiteral("The text declares a document type"));
+    case QXmlStreamReader::Invalid:
+        textFault(m_xml.errorString());
+    default:
+        break;
+    }
+    return token;
+}
+
+void XmlElementReader::textFault(const QString &message)
+{
+    m_textFault = true;
+    throw TypeMismatchException(message);
+}

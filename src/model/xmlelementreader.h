@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QXmlStreamReader>
+
+// Walks an XML text element by element, in one pass and without building a
+// tree, for the document reader: the memory it needs does not grow with the
+// text, and the model is built while the text is read.
+//
+// It stands on one element at a time (the current element), whose name and
+// attributes it answers. Every fault of the text itself (not well-formed, a
+// document type declaration, elements nested deeper than the limit) raises
+// TypeMismatchException and is remembered, so that
+// textSound can tell it from a fault the caller raised.
+class XmlElementReader
+{
+public:
+    // Whether a child list holds only elements (blanks between them aside),
+    // or may also hold text, comments and instructions, which are passed over.
+    enum class Children { ElementsOnly, Mixed };
+
+    // The document element is level 1; a text with an element below
+    // maxDepth levels is refused.
+    XmlElementReader(const QString &text, int maxDepth);
+    XmlElementReader(const XmlElementReader &) = delete;
+    XmlElementReader &operator=(const XmlElementReader &) = delete;
+
+    // Moves onto the document element; false when the text has none.
+    bool readDocumentElement();
+    // Moves onto the next child of the current element and answers true, or
+    // answers false once the current element has ended, its parent becoming
+    // current again. A child answered must be read to its end (by further
+    // calls, or by skipElement) before the next is asked for. ElementsOnly
+    // raises TypeMismatchException on anything but an element or blanks.
+    bool readNextChild(Children children);
+    // Passes over the rest of the current element, whatever it holds.
+    void skipElement();
+    // Reads what follows the document element to the end of the text.
+    void finish();
+
+    // Whether the current element's name is the name, in any letter case.
+    bool isNamed(QLatin1StringView name) const;
+    // The attribute's value, or a null view when the element lacks it. Valid
+    // until the reader moves on.
+    QStringView attribute(QLatin1StringView name) const;
+
+    // Whether the whole text is well-formed and within the limits, reading
+    // what is left of it; never raises.
+    bool textSound();
+
+private:
+    QXmlStreamReader::TokenType next();
+    [[noreturn]] void textFault(const QString &message);
+
+    QXmlStreamReader m_xml;
+    QXmlStreamAttributes m_attributes;
+    int m_depth = 0;
+    int m_maxDepth;
+    bool m_textFault = false;
+};
