@@ -157,7 +157,7 @@ void TestFuzzReader::mutatedDocuments()
     try {
         ZIVDocument &doc = *read.doc;
         QCOMPARE(XmlFixture::hierarchyFault(doc), QString());
-        QCOMPARE(XmlFixture::titleOrClimbFault(doc), QString());
+        QCOMPARE(XmlFixture::titleExportClimbFault(doc), QString());
         const QString written = doc.getXMLData();
         doc.integrityTests();
         for (const ZIVMatrixPtr &matrix : doc.getMatrixList()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exporttext.h"
 #include "modelfixture.h"
 #include "scripteddialogs.h"
 #include "testfiles.h"
@@ -199,18 +200,21 @@ inline QString hierarchyFault(const ZIVDocument &doc)
     return QString();
 }
 
-// Empty when every registered matrix has its title, as the views and the
-// exports show it, and climbs its parent ids to the main matrix within the
-// number of matrices, as the window's path does; otherwise the first fault.
-inline QString titleOrClimbFault(const ZIVDocument &doc)
+// Empty when every registered matrix has its title, as the views show it,
+// the export of all matrices is built, and every matrix climbs its parent ids
+// to the main matrix within the number of matrices, as the window's path
+// does; otherwise the first fault.
+inline QString titleExportClimbFault(ZIVDocument &doc)
 {
     const qint64 count = doc.getNumberOfMatrices();
-    for (const ZIVMatrixPtr &matrix : doc.getMatrixList()) {
-        try {
+    try {
+        for (const ZIVMatrixPtr &matrix : doc.getMatrixList())
             doc.getMatrixTitle(matrix.get());
-        } catch (const std::exception &error) {
-            return QStringLiteral("%1 has no title: %2").arg(matrix->getId()).arg(QString::fromUtf8(error.what()));
-        }
+        ExportText::allMatrices(doc, true, QStringLiteral(","));
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    }
+    for (const ZIVMatrixPtr &matrix : doc.getMatrixList()) {
         qint64 id = matrix->getId();
         for (qint64 steps = 0; id != 0; ++steps) {
             if (steps >= count || !doc.hasMatrix(id))

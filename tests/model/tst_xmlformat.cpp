@@ -388,7 +388,7 @@ void TestXmlFormat::readerErrors()
     QCOMPARE(read.doc->getMatrix(0)->getRowCount(), mainRowsAfter);
     QVERIFY(parentsLeadToMain(*read.doc));
     QCOMPARE(hierarchyFault(*read.doc), QString());
-    QCOMPARE(titleOrClimbFault(*read.doc), QString());
+    QCOMPARE(titleExportClimbFault(*read.doc), QString());
 
     // What is left is a tree whose every link is registered: it is written
     // and read back without complaint.
@@ -488,7 +488,7 @@ void TestXmlFormat::damagedDocuments()
         QCOMPARE(read.lastAlert, ReadingAlert);
     QCOMPARE(registeredIds(*read.doc), idsAfter);
     QCOMPARE(hierarchyFault(*read.doc), QString());
-    QCOMPARE(titleOrClimbFault(*read.doc), QString());
+    QCOMPARE(titleExportClimbFault(*read.doc), QString());
 
     const QString rewritten = read.doc->getXMLData();
     const ReadResult again = readText(rewritten);
