@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <fstream>
 #include <memory>
@@ -94,8 +95,11 @@ Resident resident()
     return r;
 }
 
+// Hands freed memory back first, so that what the next step allocates shows
+// in the resident size rather than reusing pages already counted.
 void resetPeak()
 {
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 

@@ -184,9 +184,9 @@ public:
     QString getExportRow(qint64 row, const QString &separator) const;
 
 private:
-    // The document's reader puts right a parent id that does not follow the
-    // links it read (ZIVDocument::parseData); the matrix's own operations
-    // offer no way to change one.
+    // The document's reader puts right a parent id or parent row that does
+    // not follow the links it read (ZIVDocument::parseData); the matrix's own
+    // operations offer no way to change a parent id.
     friend class ZIVDocument;
 
     double getRandomIndex(qint64 n) const;
