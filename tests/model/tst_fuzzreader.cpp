@@ -63,6 +63,26 @@ struct Mutator
         return text.replace(match.capturedStart(2), match.capturedLength(2), OddValues[below(OddValues.size())]);
     }
 
+    // A random attribute of the name made to name a matrix of the text: row
+    // links and parent ids redirected into circles, shared or lost matrices.
+    QString withIdRedirected(QString text, const QString &attribute)
+    {
+        static const QRegularExpression matrixId(QStringLiteral(R"re(<(?:matrix|alternate_matrix) [^>]*? id="(-?[0-9]+)")re"));
+        QStringList ids;
+        auto it = matrixId.globalMatch(text);
+        while (it.hasNext())
+            ids << it.next().captured(1);
+        const QRegularExpression pattern(QStringLiteral(" %1=\"([^\"]*)\"").arg(attribute));
+        QList<QRegularExpressionMatch> found;
+        auto at = pattern.globalMatch(text);
+        while (at.hasNext())
+            found << at.next();
+        if (found.isEmpty() || ids.isEmpty())
+            return text;
+        const auto &match = found[below(found.size())];
+        return text.replace(match.capturedStart(1), match.capturedLength(1), ids[below(ids.size())]);
+    }
+
     // One element's text copied to another place between elements.
     QString withElementCopied(QString text)
     {
@@ -137,6 +157,10 @@ void TestFuzzReader::mutatedDocuments_data()
             QTest::addRow("attribute removed %d/%d", s, round) << mutate.withoutAttribute(source);
             QTest::addRow("odd value %d/%d", s, round) << mutate.withOddValue(source);
             QTest::addRow("row copied %d/%d", s, round) << mutate.withElementCopied(source);
+            QTest::addRow("row link redirected %d/%d", s, round)
+                << mutate.withIdRedirected(source, QStringLiteral("item_child"));
+            QTest::addRow("parent id redirected %d/%d", s, round)
+                << mutate.withIdRedirected(source, QStringLiteral("parent_id"));
         }
     }
 }
