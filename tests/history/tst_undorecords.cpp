@@ -415,12 +415,22 @@ void TestUndoRecords::recordOutlivingItsWindow()
     record->updateWindow();
     QVERIFY(window->log.isEmpty());
 
-    RecordingWindow second(doc);
-    const auto secondRecord = recordEdit(QStringLiteral("Lock"), doc, second, PriceId, Edit::Lock, Children::None);
-    std::weak_ptr<UndoWindow> handle = second.undoHandle();
-    QVERIFY(!handle.expired());
+    // A window that goes cuts off its own records only.
+    auto second = std::make_unique<RecordingWindow>(doc);
+    const auto secondRecord = recordEdit(QStringLiteral("Lock"), doc, *second, PriceId, Edit::Lock, Children::None);
+    const std::weak_ptr<UndoWindow> handle = second->undoHandle();
+    RecordingWindow third(doc);
+    const auto thirdRecord = recordEdit(QStringLiteral("Lock"), doc, third, PriceId, Edit::Lock, Children::None);
     window.reset();
     QVERIFY(!handle.expired());
+    thirdRecord->undo();
+    QVERIFY(!third.log.isEmpty());
+
+    // Destroyed without being detached first, the window's handle expires
+    // all the same, and its record raises instead of reaching it.
+    second.reset();
+    QVERIFY(handle.expired());
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, secondRecord->undo());
 }
 
 void TestUndoRecords::newActionDiscardsRedo()

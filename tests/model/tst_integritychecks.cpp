@@ -76,6 +76,8 @@ private slots:
     void matrixDumpWithoutRows();
     void dumpPatterns_data();
     void dumpPatterns();
+    void dumpRowNumbers_data();
+    void dumpRowNumbers();
 };
 
 void TestIntegrityChecks::init()
@@ -329,11 +331,24 @@ void TestIntegrityChecks::dumpPatterns()
     QFETCH(double, value);
     QFETCH(QString, decimals);
     QCOMPARE(DocumentText::threeDecimals(value), decimals);
+}
 
-    QCOMPARE(DocumentText::twoDigits(0), QStringLiteral("00"));
-    QCOMPARE(DocumentText::twoDigits(7), QStringLiteral("07"));
-    QCOMPARE(DocumentText::twoDigits(12), QStringLiteral("12"));
-    QCOMPARE(DocumentText::twoDigits(123), QStringLiteral("123"));
+void TestIntegrityChecks::dumpRowNumbers_data()
+{
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<QString>("digits");
+
+    QTest::newRow("zero") << qint64(0) << "00";
+    QTest::newRow("one digit") << qint64(7) << "07";
+    QTest::newRow("two digits") << qint64(12) << "12";
+    QTest::newRow("three digits") << qint64(123) << "123";
+}
+
+void TestIntegrityChecks::dumpRowNumbers()
+{
+    QFETCH(qint64, value);
+    QFETCH(QString, digits);
+    QCOMPARE(DocumentText::twoDigits(value), digits);
 }
 
 QTEST_APPLESS_MAIN(TestIntegrityChecks)

@@ -67,11 +67,13 @@ void TestNumericMatrix::setValueKeepsPairsInStep()
     QCOMPARE(g.data(0, 1), 0.0);
     QCOMPARE(g.data(1, 0), 0.0);
 
-    // Writing the value already present changes nothing at all.
+    // Writing the value already present changes nothing at all: a mirror cell
+    // written directly since keeps what was written there.
     g.setValue(1, 0, 3);
-    const double mirror = g.data(0, 1);
+    g.data(0, 1) = 0.25;
     g.setValue(1, 0, 3);
-    QCOMPARE(g.data(0, 1), mirror);
+    QCOMPARE(g.data(1, 0), 3.0);
+    QCOMPARE(g.data(0, 1), 0.25);
 }
 
 void TestNumericMatrix::resizeKeepsCellsInPlace()

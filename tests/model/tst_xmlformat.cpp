@@ -62,6 +62,7 @@ private slots:
     void lockedFlag();
     void integerAttributes_data();
     void integerAttributes();
+    void missingAttributesReadAsZero();
     void readerErrors_data();
     void readerErrors();
     void linkCycleIsCut();
@@ -275,11 +276,16 @@ void TestXmlFormat::integerAttributes()
                                                               QStringLiteral("item_id=\"%1\"").arg(idText))));
     QVERIFY(read.answer);
     QCOMPARE(read.doc->getMatrix(0)->getItemID(0), id);
+}
 
+// A matrix element without its attributes reads each number as 0.
+void TestXmlFormat::missingAttributesReadAsZero()
+{
     const ReadResult missing = readText(documentXml(QStringLiteral("<matrix/>")));
     QVERIFY(missing.answer);
     QCOMPARE(missing.doc->getMatrix(0)->getParentId(), 0);
     QCOMPARE(missing.doc->getMatrix(0)->getParentIndex(), 0);
+    QVERIFY(!missing.doc->getMatrix(0)->isLocked());
 }
 
 void TestXmlFormat::readerErrors_data()
