@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -293,15 +294,32 @@ void ConsoleWindow::TimestampsCheckBox_Action(QCheckBox *box)
 
 void ConsoleWindow::appendLine(const QString &line)
 {
+    QPlainTextEdit *output = OutputField();
+    QScrollBar *scroll = output->verticalScrollBar();
+    const int shownFrom = scroll->value();
+    const bool viewAtEnd = shownFrom == scroll->maximum();
+    const QTextCursor caret = output->textCursor();
+    const bool caretAtEnd = !caret.hasSelection() && caret.atEnd();
+
     // A cursor of our own leaves the reader's selection where it is.
-    QTextCursor end(OutputField()->document());
+    QTextCursor end(output->document());
     end.movePosition(QTextCursor::End);
     end.insertText(line);
+
+    // A reader watching the end keeps watching it; one who scrolled back or
+    // selected something keeps their place.
+    if (caretAtEnd)
+        output->moveCursor(QTextCursor::End);
+    scroll->setValue(viewAtEnd ? scroll->maximum() : shownFrom);
 }
 
 void ConsoleWindow::setOutputText(const QString &text)
 {
-    OutputField()->setPlainText(text);
+    QPlainTextEdit *output = OutputField();
+    output->setPlainText(text);
+    // The newest lines are the ones to see.
+    output->moveCursor(QTextCursor::End);
+    output->verticalScrollBar()->setValue(output->verticalScrollBar()->maximum());
 }
 
 void ConsoleWindow::setTimestampsChecked(bool checked)

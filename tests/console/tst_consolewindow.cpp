@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +80,8 @@ private slots:
     void timeStampedLinesInTheConsole();
     void namesStayPlainText();
     void linesAreAddedAtTheEndOnly();
+    void newLinesFollowTheEnd_data();
+    void newLinesFollowTheEnd();
     void controlsFollowTheLogState_data();
     void controlsFollowTheLogState();
     void outputAreaIsReadOnly();
@@ -331,6 +334,47 @@ void TestConsoleWindow::linesAreAddedAtTheEndOnly()
     QCOMPARE(changes.first().at(1).toInt(), 0);
     QCOMPARE(output->textCursor().selectedText(), QStringLiteral("first"));
     QCOMPARE(output->toPlainText(), QStringLiteral("first line\nsecond line\n"));
+}
+
+void TestConsoleWindow::newLinesFollowTheEnd_data()
+{
+    QTest::addColumn<bool>("scrolledBack");
+
+    QTest::newRow("watching the end") << false;
+    QTest::newRow("scrolled back") << true;
+}
+
+// The console opens on the newest lines and keeps showing the end while the
+// reader watches it; a reader who scrolled back keeps their place.
+void TestConsoleWindow::newLinesFollowTheEnd()
+{
+    QFETCH(bool, scrolledBack);
+    for (int i = 0; i < 200; ++i)
+        ConsoleUtilities::prt(QStringLiteral("line %1").arg(i));
+    ConsoleWindow *window = openConsole();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QPlainTextEdit *output = window->OutputField();
+    QScrollBar *scroll = output->verticalScrollBar();
+    QVERIFY(scroll->maximum() > 0);
+    QCOMPARE(scroll->value(), scroll->maximum());
+    QVERIFY(output->textCursor().atEnd());
+    if (scrolledBack)
+        scroll->setValue(10);
+    const int maximumBefore = scroll->maximum();
+
+    ConsoleUtilities::prt(QStringLiteral("newest"));
+    ConsoleUtilities::prt(QStringLiteral("after it"));
+
+    QVERIFY(scroll->maximum() > maximumBefore);
+    if (scrolledBack) {
+        QCOMPARE(scroll->value(), 10);
+        return;
+    }
+    QCOMPARE(scroll->value(), scroll->maximum());
+    QVERIFY(output->textCursor().atEnd());
+    const QRect caret = output->cursorRect();
+    QVERIFY(output->viewport()->rect().contains(caret.center()));
 }
 
 void TestConsoleWindow::controlsFollowTheLogState_data()
