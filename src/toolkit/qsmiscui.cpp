@@ -92,9 +92,10 @@ void adjustSpacing(QWidget *first, QWidget *second, int gap, bool keepRightEdge)
         throw NilObjectException(QStringLiteral("adjustSpacing needs two controls."));
 
     if (auto *label = qobject_cast<QLabel *>(first)) {
-        const QFont font = label->font();
-        const int size = font.pointSizeF() > 0 ? truncated(font.pointSizeF()) : font.pixelSize();
-        const int measured = getStringWidth(font.family(), size, label->text());
+        // Measured on the label itself, at the resolution it is drawn at: the
+        // 72-dpi measure of getStringWidth would cut the text on a screen.
+        const QFontMetricsF metrics(label->font(), label);
+        const int measured = int(std::ceil(metrics.horizontalAdvance(label->text())));
         QRect frame = label->geometry();
         if (label->alignment() & Qt::AlignRight)
             frame.moveLeft(frame.left() + frame.width() - measured);

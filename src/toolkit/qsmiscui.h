@@ -35,7 +35,8 @@ void checkScratchGraphic();
 QColor stringToColor(const QString &text);
 
 // Places the second control gap pixels right of the first. A label first
-// shrinks to its text (keeping its right edge when right-aligned); with
+// takes the width of its text as it draws it, whole pixels rounded up so
+// nothing is cut (keeping its right edge when right-aligned); with
 // keepRightEdge the second control keeps its right edge too. Throws
 // NilObjectException for a missing control.
 void adjustSpacing(QWidget *first, QWidget *second, int gap, bool keepRightEdge);

@@ -114,11 +114,12 @@ void TestQSMiscUi::adjustSpacing()
     if (rightAligned)
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    const QFont font = label->font();
-    const int textWidth = QSMisc::getStringWidth(font.family(), int(font.pointSizeF()), label->text());
+    const int textWidth = int(std::ceil(QFontMetricsF(label->font(), label).horizontalAdvance(label->text())));
     QSMisc::adjustSpacing(label, field, 7, keepRightEdge);
 
     QCOMPARE(label->width(), textWidth);
+    // The label shows its whole text.
+    QVERIFY(label->width() >= label->sizeHint().width());
     QCOMPARE(label->x() + (rightAligned ? label->width() : 0), rightAligned ? 220 : 20);
     QCOMPARE(field->x(), label->x() + label->width() + 7);
     QCOMPARE(field->x() + field->width(), keepRightEdge ? 530 : field->x() + 300);
