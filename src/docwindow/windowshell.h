@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+class ZIVWindow;
+
+// What a document window needs of the running application, and nothing more:
+// the registry of open windows, the preferred numeric display mode, whether
+// the application is quitting and the file-type filters. The application
+// installs its implementation at start-up; tests install fakes. Until one is
+// installed, instance() answers a default that keeps its own registry and
+// answers the preferences' defaults, so a window can be built without an
+// application.
+class WindowShell
+{
+public:
+    virtual ~WindowShell();
+
+    // Enters the window in the registry of open windows under the absolute
+    // path of its document's file, replacing any entry under that path;
+    // nothing for a document without a file.
+    virtual void trackWindow(ZIVWindow *window) = 0;
+    // Removes the registry entry under the absolute path of the window's
+    // document's file, if it is this window's; nothing without a file.
+    virtual void releaseWindow(ZIVWindow *window) = 0;
+    // The window registered under the file's absolute path, or none.
+    virtual ZIVWindow *windowForFile(const QString &file) const = 0;
+
+    // The preferred numeric display mode (0 "Normal", 1 "Normal - %",
+    // 2 "Idealized", 3 "Idealized - %") that each new window applies once.
+    virtual qint64 prefNumericDisplay() const = 0;
+    // True while the application quits, so windows close without asking.
+    virtual bool appQuitting() const = 0;
+
+    // The save-dialog filter of a registered file type: "ZIV" (documents),
+    // "CSV" or "TAB" (exports); the empty text for any other name.
+    virtual QString fileTypeFilter(const QString &typeName) const = 0;
+
+    // The installed shell, or the default when none is installed.
+    static WindowShell &instance();
+    // Installs the shell (not owned); none goes back to the default.
+    static void install(WindowShell *shell);
+
+    // The filters the default answers, for shells that keep them.
+    static QString defaultFileTypeFilter(const QString &typeName);
+    // The key a registry holds a file under: its absolute path, or the empty
+    // text for none.
+    static QString registryKey(const QString &file);
+
+protected:
+    WindowShell() = default;
+};

@@ -1,0 +1,224 @@
+#include "zivwindow.h"
+
+#include "edgelocks.h"
+#include "errors.h"
+#include "linkgrid.h"
+#include "qsstring.h"
+#include "snapshotmanager.h"
+#include "unhandlederror.h"
+#include "windowshell.h"
+#include "zivdocument.h"
+#include "zivgridlistbox.h"
+#include "zivundomanager.h"
+#include "zivutilities.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTimer>
+
+qint64 ZIVWindow::s_untitledWindowNumber = 1;
+
+namespace {
+
+// The content area's design size and its smallest size.
+constexpr QSize DesignSize(810, 695);
+constexpr QSize MinimumSize(646, 600);
+constexpr int MaximumExtent = 32000;
+
+} // namespace
+
+ZIVWindow::ZIVWindow(std::shared_ptr<ZIVDocument> document)
+    : BaseWindow(nullptr, Qt::Window),
+      m_doc(std::move(document)),
+      m_undo(std::make_unique<ZIVUndoManager>()),
+      m_ssm(std::make_unique<SnapshotManager>())
+{
+    if (!m_doc)
+        m_doc = std::make_shared<ZIVDocument>();
+    try {
+        construct();
+    } catch (...) {
+        // Nothing of a failed window may outlive it: no timer, no registry
+        // entry, no records calling back.
+        if (QTimer *timer = qobject_cast<QTimer *>(controlByName(QStringLiteral("SnapshotTimer"))))
+            timer->stop();
+        WindowShell::instance().releaseWindow(this);
+        if (auto *grid = qobject_cast<ZIVGridListbox *>(controlByName(QStringLiteral("ZIVGrid"))))
+            grid->closeGrid();
+        detachUndoRecords();
+        throw;
+    }
+}
+
+ZIVWindow::~ZIVWindow()
+{
+    if (QTimer *timer = qobject_cast<QTimer *>(controlByName(QStringLiteral("SnapshotTimer"))))
+        timer->stop();
+    WindowShell::instance().releaseWindow(this);
+    if (auto *grid = qobject_cast<ZIVGridListbox *>(controlByName(QStringLiteral("ZIVGrid"))))
+        grid->closeGrid();
+    detachUndoRecords();
+}
+
+void ZIVWindow::construct()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    connect(this, &BaseWindow::Open, this, [this] { UnhandledError::guard([this] { handleOpen(); }); });
+    connect(this, &BaseWindow::Close, this, [this] { UnhandledError::guard([this] { handleClose(); }); });
+    Layout();
+    CreateControls();
+    openControls();
+
+    loadDocument();
+    updateMatrix();
+    TitleField()->setText(QStringLiteral("Main"));
+    const QString file = m_doc->getFolderItem();
+    if (!file.isEmpty())
+        setDocumentTitle(QSString::getPrefix(QFileInfo(file).fileName()));
+    else
+        setDocumentTitle(QStringLiteral("Untitled ") + ZIVUtilities::getUntitledNumber());
+    setDirtyState(false);
+    m_ssm->addSnapshot(m_doc->getXMLData());
+    setNumericDisplay(WindowShell::instance().prefNumericDisplay(), true);
+    SnapshotTimer()->start();
+    WindowShell::instance().trackWindow(this);
+    update();
+}
+
+void ZIVWindow::Layout()
+{
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setObjectName(QStringLiteral("WindowMenuBar"));
+    m_menuBar->setNativeMenuBar(false);
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("WindowContent"));
+    m_content->resize(DesignSize);
+    EdgeLocks::of(m_content);
+
+    setWindowTitle(QStringLiteral("Untitled"));
+    const int barHeight = m_menuBar->sizeHint().height();
+    setMinimumSize(MinimumSize.width(), MinimumSize.height() + barHeight);
+    setMaximumSize(MaximumExtent, MaximumExtent);
+    setSizeGripEnabled(false);
+    resize(DesignSize.width(), DesignSize.height() + barHeight);
+    placeContent();
+}
+
+void ZIVWindow::placeContent()
+{
+    if (!m_menuBar || !m_content)
+        return;
+    const int barHeight = m_menuBar->sizeHint().height();
+    m_menuBar->setGeometry(0, 0, width(), barHeight);
+    m_content->setGeometry(0, barHeight, width(), qMax(0, height() - barHeight));
+    if (EdgeLocks *locks = EdgeLocks::find(m_content))
+        locks->follow();
+}
+
+void ZIVWindow::CreateControls()
+{
+    CreateControls0();
+}
+
+std::shared_ptr<ZIVDocument> ZIVWindow::getDoc() const
+{
+    return m_doc;
+}
+
+const SnapshotManager &ZIVWindow::snapshotManager() const
+{
+    return *m_ssm;
+}
+
+SnapshotManager &ZIVWindow::snapshotManager()
+{
+    return *m_ssm;
+}
+
+QString ZIVWindow::documentTitle() const
+{
+    return m_windowTitle;
+}
+
+ListBox *ZIVWindow::targetListbox() const
+{
+    return m_targetListbox;
+}
+
+qint64 ZIVWindow::itemPanelHeight() const
+{
+    return m_itemPanelHeight;
+}
+
+qint64 ZIVWindow::gridTableWidth() const
+{
+    return m_gridTableWidth;
+}
+
+bool ZIVWindow::numericDisplayNormal() const
+{
+    return m_numericDisplayNormal;
+}
+
+bool ZIVWindow::numericDisplayPercentage() const
+{
+    return m_numericDisplayPercentage;
+}
+
+bool ZIVWindow::saveSnapshot() const
+{
+    return m_saveSnapshot;
+}
+
+bool ZIVWindow::isSnapshot() const
+{
+    return m_isSnapshot;
+}
+
+bool ZIVWindow::showGlobalPriorities() const
+{
+    return m_showGlobalPriorities;
+}
+
+LinkGridNode *ZIVWindow::currentNavigationNode() const
+{
+    return m_currentNavigationNode;
+}
+
+LinkGridNode *ZIVWindow::currentAlternativeNavigationNode() const
+{
+    return m_currentAlternativeNavigationNode;
+}
+
+bool ZIVWindow::inhibitGridDraw() const
+{
+    return m_inhibitGridDraw;
+}
+
+void ZIVWindow::setInhibitGridDraw(bool inhibit)
+{
+    MatricesGrid()->setInhibitUpdate(inhibit);
+    AlternativesLinkGrid()->setInhibitUpdate(inhibit);
+    m_inhibitGridDraw = inhibit;
+}
+
+QMenuBar *ZIVWindow::windowMenuBar() const
+{
+    return m_menuBar;
+}
+
+QWidget *ZIVWindow::contentWidget() const
+{
+    return m_content;
+}
+
+ZIVMatrixPtr ZIVWindow::currentMatrix() const
+{
+    return m_currentMatrix;
+}
+
+ZIVUndoManager &ZIVWindow::undo()
+{
+    return *m_undo;
+}

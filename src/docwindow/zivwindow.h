@@ -1,0 +1,352 @@
+#pragma once
+
+#include "basewindow.h"
+#include "undowindow.h"
+#include "zivgridowner.h"
+#include "zivmatrix.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class EnhancedCheckbox;
+class IconBevelButton;
+class LinkGrid;
+class LinkGridNode;
+class LinkGridScrollbar;
+class ListBox;
+class QComboBox;
+class QLabel;
+class QMenuBar;
+class QPainter;
+class QTextEdit;
+class QTimer;
+class SnapshotManager;
+class TabPanel;
+class UnifiedListbox;
+class WindowSplitter;
+class ZIVDocument;
+class ZIVGridListbox;
+class ZIVUndoManager;
+
+// The document window: one per open document, for as long as it is open. It
+// owns its document, its undo manager (one step) and its snapshots, shows the
+// current matrix in the comparison grid with the item panel (goal and
+// alternatives, navigation trees, notes) below, and answers the document
+// commands of the shared menus.
+//
+// Build it with BaseWindow::create<ZIVWindow>(document) so its Open runs once;
+// a null document makes a new untitled one. Construction errors reach the
+// caller as exceptions, and a window whose construction fails is destroyed
+// without having been registered, started its timer or shown anything.
+//
+// The window's 29 controls stand on a content widget below the window's own
+// menu bar; every position in the window's operations is in content
+// coordinates, also for controls on the item panel's pages or inside a tree.
+// Controls are reached only through the accessors named after them.
+//
+// The class's operations are defined in several sources, one per concern
+// (zivwindow.cpp for the frame, zivwindowform.cpp, zivwindowlayout.cpp,
+// zivwindowviews.cpp, zivwindowediting.cpp, ...); each section below lists one
+// concern's declarations.
+class ZIVWindow : public BaseWindow, public ZIVGridOwner, public UndoWindow
+{
+    Q_OBJECT
+
+public:
+    // ---- frame and construction ----
+
+    // The window arrangements, as the configuration commands pass them.
+    enum class WindowConfig : qint64 {
+        Both = 0,   // comparison area with the item panel below it
+        Matrix = 1, // comparison area only
+        Info = 2,   // item panel only, in the comparison area's place
+    };
+
+    // Builds the window for the document (a new empty one when none is given),
+    // loads it into the controls, titles the window, stores the first
+    // snapshot, applies the preferred numeric display mode, starts the
+    // snapshot timer and registers the window with the shell. Errors pass to
+    // the caller; nothing of a failed construction stays registered or running.
+    explicit ZIVWindow(std::shared_ptr<ZIVDocument> document = nullptr);
+    ~ZIVWindow() override;
+
+    // The window's document.
+    std::shared_ptr<ZIVDocument> getDoc() const;
+    // The window's snapshots, newest first.
+    const SnapshotManager &snapshotManager() const;
+    SnapshotManager &snapshotManager();
+    // The window's title without decoration ("Untitled 1", "Plan", ...).
+    QString documentTitle() const;
+    // The table on show: ZIVGrid or AlternativesTableListbox (none before Open).
+    ListBox *targetListbox() const;
+    // The height of the item panel when the window opened.
+    qint64 itemPanelHeight() const;
+    // The sum of the comparison grid's column widths.
+    qint64 gridTableWidth() const;
+    bool numericDisplayNormal() const;
+    bool numericDisplayPercentage() const;
+    // A timed snapshot is due.
+    bool saveSnapshot() const;
+    // The window was opened from a snapshot and not saved since.
+    bool isSnapshot() const;
+    bool showGlobalPriorities() const;
+    // The selected nodes of the two navigation trees, or none.
+    LinkGridNode *currentNavigationNode() const;
+    LinkGridNode *currentAlternativeNavigationNode() const;
+    // While true, neither navigation tree redraws.
+    bool inhibitGridDraw() const;
+    void setInhibitGridDraw(bool inhibit);
+    // The window's own menu bar, above the content widget.
+    QMenuBar *windowMenuBar() const;
+    // The widget the controls stand on, below the menu bar.
+    QWidget *contentWidget() const;
+
+    // ZIVGridOwner
+    ZIVMatrixPtr currentMatrix() const override;
+    ZIVUndoManager &undo() override;
+
+    // ---- form ----
+
+    // The controls, looked up by name: a name the window does not hold raises
+    // NilObjectException, a control of another kind IllegalCastException.
+    QLabel *TitleLabel() const;
+    TabPanel *ItemTabPanel() const;
+    LinkGrid *MatricesGrid() const;
+    LinkGridScrollbar *hNavigationScrollbar() const;
+    LinkGridScrollbar *vNavigationScrollbar() const;
+    QTextEdit *NotesField() const;
+    QTextEdit *GoalField() const;
+    LinkGrid *AlternativesLinkGrid() const;
+    LinkGridScrollbar *VAlternativesLinkGridScrollbar() const;
+    LinkGridScrollbar *HAlternativesLinkGridScrollbar() const;
+    IconBevelButton *DeleteAlternativeButton() const;
+    IconBevelButton *AddAlternativeButton() const;
+    UnifiedListbox *AlternativesListbox() const;
+    QLabel *GoalLabel() const;
+    QLabel *AlternativesLabel() const;
+    QLabel *MatricesLinkLabel() const;
+    QLabel *AlternativesLinkLabel() const;
+    WindowSplitter *NavigationSplitter() const;
+    QLabel *TitleField() const;
+    QLabel *DisplayField() const;
+    QLabel *DisplayLabel() const;
+    IconBevelButton *DeleteButton() const;
+    IconBevelButton *AddButton() const;
+    ZIVGridListbox *ZIVGrid() const;
+    ListBox *AlternativesTableListbox() const;
+    EnhancedCheckbox *LockedCheckbox() const;
+    QComboBox *NumericDisplayPopup() const;
+    QTimer *SnapshotTimer() const;
+    QComboBox *PathPopupMenu() const;
+
+    // The control registered under the name, or none.
+    QObject *controlByName(const QString &name) const;
+    // The names of the registered controls, in creation order.
+    QStringList controlNames() const;
+
+    // Handlers of the item panel, the navigation splitter and the timer.
+    void ItemTabPanel_Change(TabPanel *panel);
+    void ItemTabPanel_Open(TabPanel *panel);
+    void NavigationSplitter_Open(WindowSplitter *splitter);
+    void NavigationSplitter_SplitterMoved(WindowSplitter *splitter, qint64 x, qint64 y);
+    void SnapshotTimer_Action(QTimer *timer);
+
+    // ---- layout and configurations ----
+
+    // Shows the table on show, the buttons and the description line with the
+    // item panel below them (Both), without it (Matrix), or the item panel
+    // alone in their place (Info); then lays both navigation trees out again.
+    void configureWindow(WindowConfig config);
+    // Places the title row, the grid's top and the button row for the present
+    // width.
+    void setMainControlPositions();
+    // Places the controls of the item panel's pages for its present size.
+    void setItemPanelPositions();
+    // Fits the control to the page area of the item panel.
+    void setTabPanelPosition(QWidget *control);
+    // Re-places the navigation splitter, labels, scroll bars and trees for the
+    // present size and keeps the grid's horizontal scrolling within its table.
+    void resizeControls();
+    // Sets the label's width to that of its text.
+    void trimLabelLength(QLabel *label);
+    // Keeps the navigation splitter at least 130 pixels from both sides.
+    void adjustNavigationItems();
+
+    // A control's place in content coordinates, wherever its parent is.
+    QRect controlRect(const QWidget *control) const;
+    void setControlRect(QWidget *control, const QRect &rect) const;
+
+    // ---- views: grid filling and formatting, selection and description, navigation, path popup and colours, debug ----
+
+    // Puts the document into the controls and shows the main matrix.
+    void loadDocument();
+    // ZIVGridOwner
+    void updateMatrix() override;
+    void updateDisplay(qint64 x, qint64 y) override;
+    void setupItemDraw(QPainter &painter, qint64 i) override;
+    void processSelect() override;
+    void processDeselect() override;
+    void moveToMatrix(qint64 id) override;
+    void resetNavigationGrids(qint64 id) override;
+    // UndoWindow
+    void selectMatrix(qint64 id, bool storeNotes) override;
+    void focusGrid() override;
+    void deselectGridRow() override;
+    // Applies the numeric display mode 0 to 3, also to the popup when asked.
+    void setNumericDisplay(qint64 mode, bool setPopup);
+
+    // Control handlers.
+    void MatricesGrid_nodeExpansion(LinkGrid *grid, LinkGridNode *node);
+    void MatricesGrid_nodeSelected(LinkGrid *grid, LinkGridNode *node);
+    LinkGridScrollbar *MatricesGrid_getHorizontalScrollbar(LinkGrid *grid);
+    LinkGridScrollbar *MatricesGrid_getVerticalScrollbar(LinkGrid *grid);
+    LinkGridScrollbar *AlternativesLinkGrid_getVerticalScrollbar(LinkGrid *grid);
+    void AlternativesLinkGrid_nodeExpansion(LinkGrid *grid, LinkGridNode *node);
+    void AlternativesLinkGrid_nodeSelected(LinkGrid *grid, LinkGridNode *node);
+    LinkGridScrollbar *AlternativesLinkGrid_getHorizontalScrollbar(LinkGrid *grid);
+    void NumericDisplayPopup_Change(QComboBox *popup);
+    void PathPopupMenu_Change(QComboBox *popup);
+
+    // ---- editing: structural edits, undo records, alternatives, goal and notes, document state and saving ----
+
+    // ZIVGridOwner
+    void storeNotes(qint64 itemIndex) override;
+    void updateRow(qint64 row, const QString &name) override;
+    void updateAlternativeMatrices() override;
+    void setDirtyState(bool dirty) override;
+    void undoPushMatrix(const QString &name, const UndoMatrixProxy &before,
+                        const std::vector<ZIVUndoMatrixAlternateMatrix> &alternativesBefore,
+                        const std::vector<ZIVMatrixPtr> &submatrices) override;
+    void updateButtonStates() override;
+    void createSubmatrix(const ZIVMatrixPtr &matrix, qint64 itemIndex) override;
+    void deleteButtonAction(qint64 itemIndex, bool deleteRow) override;
+    qint64 getSelectedGridRow() const override;
+    ZIVMatrixPtr getMatrix(qint64 id) const override;
+    // UndoWindow
+    void updateAll() override;
+    void replaceAlternativeMatrices(const std::vector<UndoMatrixProxy> &copies,
+                                    const QStringList &alternatives) override;
+    void focusAlternativesList() override;
+    // Stores the undecorated title and shows it as the window's title.
+    void setDocumentTitle(const QString &title);
+
+    // Control handlers.
+    void NotesField_LostFocus(QTextEdit *field);
+    void NotesField_TextChange(QTextEdit *field);
+    void GoalField_LostFocus(QTextEdit *field);
+    void GoalField_TextChange(QTextEdit *field);
+    void DeleteAlternativeButton_Action(IconBevelButton *button);
+    void AddAlternativeButton_Action(IconBevelButton *button);
+    void AlternativesListbox_Open(UnifiedListbox *list);
+    void AlternativesListbox_CellLostFocus(UnifiedListbox *list, int row, int column);
+    void AlternativesListbox_Change(UnifiedListbox *list);
+    void AlternativesListbox_CellAction(UnifiedListbox *list, int row, int column);
+    bool AlternativesListbox_DragReorderRows(UnifiedListbox *list, int newPosition, int parentRow);
+    void AlternativesListbox_DragRow(UnifiedListbox *list, int row);
+    void AlternativesListbox_DropObject(UnifiedListbox *list);
+    void DeleteButton_Action(IconBevelButton *button);
+    void AddButton_Action(IconBevelButton *button);
+    void ZIVGrid_Open(ZIVGridListbox *grid);
+    void ZIVGrid_MouseUp(ZIVGridListbox *grid, qint64 x, qint64 y);
+    void LockedCheckbox_Action(EnhancedCheckbox *box);
+
+    // ---- synthesis and global-priorities table ----
+
+    bool AlternativesTableListbox_CellBackgroundPaint(ListBox *list, QPainter &painter, int row, int column,
+                                                      const QRect &cell);
+    bool AlternativesTableListbox_CellClick(ListBox *list, int row, int column, int x, int y);
+
+    // ---- export and footer text ----
+
+    // ---- printing ----
+
+    // ---- menu items, events and commands ----
+
+    // The window's Open and Close events.
+    void handleOpen();
+    void handleClose();
+
+signals:
+    // A bound control event reached its handler, named "<control>_<event>".
+    void handlerCalled(const QString &handler);
+
+protected:
+    // ---- frame and construction ----
+
+    // ---- menu items, events and commands ----
+
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // ---- frame and construction ----
+
+    // Builds what the constructor needs; the constructor undoes it on failure.
+    void construct();
+    // Places the menu bar and the content widget for the window's size.
+    void placeContent();
+
+    // The document, undo manager and snapshots the window owns.
+    std::shared_ptr<ZIVDocument> m_doc;
+    std::unique_ptr<ZIVUndoManager> m_undo;
+    std::unique_ptr<SnapshotManager> m_ssm;
+    ZIVMatrixPtr m_currentMatrix;
+    LinkGridNode *m_currentNavigationNode = nullptr;
+    LinkGridNode *m_currentAlternativeNavigationNode = nullptr;
+    qint64 m_itemPanelHeight = 0;
+    QPointer<ListBox> m_targetListbox;
+    bool m_numericDisplayPercentage = false;
+    bool m_numericDisplayNormal = true;
+    qint64 m_currentDragRow = 0;
+    bool m_isSnapshot = false;
+    bool m_saveSnapshot = false;
+    bool m_inhibitGridDraw = false;
+    bool m_inhibitNoteSet = false;
+    bool m_showGlobalPriorities = false;
+    QString m_windowTitle;
+    qint64 m_gridTableWidth = 0;
+    // Shared by all document windows: the next number of "Snapshot " titles.
+    static qint64 s_untitledWindowNumber;
+
+    QMenuBar *m_menuBar = nullptr;
+    QWidget *m_content = nullptr;
+
+    // ---- form ----
+
+    void Layout();
+    void CreateControls();
+    void CreateControls0();
+    // Registers the control under its name (also its objectName).
+    void addControl(const QString &name, QObject *control);
+    // The control under the name as the kind: NilObjectException when there
+    // is none, IllegalCastException when it is of another kind.
+    template <typename Control>
+    Control *control(const char *name) const;
+    // Connects the control's signal to the handler through the error guard.
+    template <typename Control, typename Signal, typename Handler>
+    void bindHandler(const char *handlerName, Control *control, Signal signal, Handler handler);
+    // Binds the control's events to their handlers, in binding order.
+    void bindControl(const char *name);
+    // Runs the controls' Open events, in creation order.
+    void openControls();
+
+    QHash<QString, QPointer<QObject>> m_controls;
+    QStringList m_controlOrder;
+
+    // ---- layout and configurations ----
+
+    // ---- views: grid filling and formatting, selection and description, navigation, path popup and colours, debug ----
+
+    // ---- editing: structural edits, undo records, alternatives, goal and notes, document state and saving ----
+
+    // ---- synthesis and global-priorities table ----
+
+    // ---- export and footer text ----
+
+    // ---- printing ----
+
+    // ---- menu items, events and commands ----
+};
