@@ -66,12 +66,16 @@ void ZIVMatrixUndo::replay(bool before, ChildStep step)
 {
     window()->focusGrid();
     // The orphans go once, in cleanUp, after every copy is back.
-    (before ? m_undoProxyItem : m_redoProxyItem).undoInBatch(*m_matrix);
+    const UndoMatrixProxy &copy = before ? m_undoProxyItem : m_redoProxyItem;
+    copy.undoInBatch(*m_matrix);
     if (step == ChildStep::Add)
         addChildMatrices();
     else
         removeChildMatrices();
     updateAlternateMatrices(before ? m_undoAltProxyList : m_redoAltProxyList);
+    // Ids the step handed out are free again once it is undone; the one step
+    // kept never meets a later matrix holding them.
+    document().nextId = copy.documentNextId();
     cleanUp();
 }
 

@@ -1,5 +1,7 @@
 #include "zivupdatealternativesundo.h"
 
+#include "zivdocument.h"
+
 void ZIVUpdateAlternativesUndo::undo()
 {
     replay(m_undoList, m_undoAlternatives);
@@ -27,5 +29,9 @@ void ZIVUpdateAlternativesUndo::replay(const std::vector<UndoMatrixProxy> &copie
     const auto win = window();
     win->focusAlternativesList();
     win->replaceAlternativeMatrices(copies, alternatives);
+    // Only rows of alternatives matrices take ids here; without such a matrix
+    // the counter did not move.
+    if (!copies.empty())
+        document().nextId = copies.front().documentNextId();
     updateWindow();
 }

@@ -4,7 +4,11 @@
 #include "zivdocument.h"
 
 UndoMatrixProxy::UndoMatrixProxy(const ZIVMatrix &matrix)
-    : UndoProxy(matrix), m_grid(matrix.cloneGrid()), m_id(matrix.getId()), m_computed(matrix.computedValues())
+    : UndoProxy(matrix),
+      m_grid(matrix.cloneGrid()),
+      m_id(matrix.getId()),
+      m_computed(matrix.computedValues()),
+      m_documentNextId(matrix.getDoc() ? matrix.getDoc()->nextId : 0)
 {
     copyItems(matrix);
 }

@@ -47,6 +47,11 @@ public:
     // One entry per row: the row's alternatives matrix's tagged members, or none.
     const std::vector<std::optional<UndoProxy>> &alternateMatricies() const { return m_alternateMatricies; }
     qint64 id() const { return m_id; }
+    // The document's id counter when the copy was taken (0 without a
+    // document). A restore leaves the counter alone; an undo record that puts
+    // a whole step back sets it from here, so the document's text is exactly
+    // what it was.
+    qint64 documentNextId() const { return m_documentNextId; }
 
 private:
     // The rows and the empty alternatives matrices, without orphan removal.
@@ -59,4 +64,5 @@ private:
     std::vector<std::optional<UndoProxy>> m_alternateMatricies;
     qint64 m_id = 0;
     std::optional<ComputedPriorities> m_computed;
+    qint64 m_documentNextId = 0;
 };

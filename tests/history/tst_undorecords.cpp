@@ -225,8 +225,10 @@ void TestUndoRecords::matrixRecordUndoesAndRedoes()
     RecordingWindow window(doc);
     ZIVUndoManager manager;
     const QStringList before = describe(*doc);
+    const QString textBefore = doc->getXMLData();
     manager.push(recordEdit(name, doc, window, matrixId, edit, children));
     const QStringList after = describe(*doc);
+    const QString textAfter = doc->getXMLData();
     QVERIFY(after != before);
     QCOMPARE(manager.getUndoName(), name);
 
@@ -234,12 +236,15 @@ void TestUndoRecords::matrixRecordUndoesAndRedoes()
         window.log.clear();
         manager.undo();
         QCOMPARE(describe(*doc), before);
+        // The file too, id counter included.
+        QCOMPARE(doc->getXMLData(), textBefore);
         QCOMPARE(window.log, matrixRecordLog(matrixId));
         QCOMPARE(manager.getRedoName(), name);
 
         window.log.clear();
         manager.redo();
         QCOMPARE(describe(*doc), after);
+        QCOMPARE(doc->getXMLData(), textAfter);
         QCOMPARE(window.log, matrixRecordLog(matrixId));
     }
 }
@@ -348,6 +353,7 @@ void TestUndoRecords::alternativesRecordUndoesAndRedoes()
     const QString name = add ? QStringLiteral("Add Alternative") : QStringLiteral("Delete Alternative");
 
     const QStringList before = describe(*doc);
+    const QString textBefore = doc->getXMLData();
     auto copiesBefore = copyAlternatives(*doc);
     const QStringList namesBefore = doc->alternatives;
     if (add)
@@ -356,6 +362,7 @@ void TestUndoRecords::alternativesRecordUndoesAndRedoes()
         doc->deleteAlternativeRow(1);
     computeAll(*doc);
     const QStringList after = describe(*doc);
+    const QString textAfter = doc->getXMLData();
     manager.push(std::make_shared<ZIVUpdateAlternativesUndo>(name, doc, window.undoHandle(), std::move(copiesBefore),
                                                              copyAlternatives(*doc), namesBefore, doc->alternatives));
     const QStringList log{QStringLiteral("focusAlternativesList"),
@@ -366,11 +373,13 @@ void TestUndoRecords::alternativesRecordUndoesAndRedoes()
         window.log.clear();
         manager.undo();
         QCOMPARE(describe(*doc), before);
+        QCOMPARE(doc->getXMLData(), textBefore);
         QCOMPARE(window.log, log);
 
         window.log.clear();
         manager.redo();
         QCOMPARE(describe(*doc), after);
+        QCOMPARE(doc->getXMLData(), textAfter);
         QCOMPARE(window.log, log);
     }
 }
