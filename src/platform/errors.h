@@ -50,4 +50,24 @@ BRV_DECLARE_ERROR_KIND(StackOverflowException)
 // A value of the wrong type written or read.
 BRV_DECLARE_ERROR_KIND(TypeMismatchException)
 
+// A printer that failed: it could not begin the job, start a sheet or finish.
+BRV_DECLARE_ERROR_KIND(PrinterException)
+
 #undef BRV_DECLARE_ERROR_KIND
+
+// A print job refused to start a page outside the page range chosen for it;
+// the error number is the refused page's number.
+class PageOutOfRangeException : public BrvError
+{
+public:
+    explicit PageOutOfRangeException(qint64 pageNumber)
+        : BrvError(QStringLiteral("Page out of range.")), m_errorNumber(pageNumber)
+    {
+    }
+
+    QString kindName() const override { return QStringLiteral("PageOutOfRangeException"); }
+    qint64 errorNumber() const noexcept { return m_errorNumber; }
+
+private:
+    qint64 m_errorNumber;
+};

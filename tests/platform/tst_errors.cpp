@@ -11,6 +11,7 @@ class TestErrors : public QObject
 private slots:
     void kindNames_data();
     void kindNames();
+    void pageOutOfRangeCarriesThePageNumber();
 };
 
 void TestErrors::kindNames_data()
@@ -26,6 +27,7 @@ void TestErrors::kindNames_data()
     QTest::newRow("shell") << std::function<void()>([] { throw ShellNotRunningException("m"); }) << "ShellNotRunningException";
     QTest::newRow("stack") << std::function<void()>([] { throw StackOverflowException("m"); }) << "StackOverflowException";
     QTest::newRow("type") << std::function<void()>([] { throw TypeMismatchException("m"); }) << "TypeMismatchException";
+    QTest::newRow("printer") << std::function<void()>([] { throw PrinterException("m"); }) << "PrinterException";
     QTest::newRow("base") << std::function<void()>([] { throw BrvError("m"); }) << "Unknown error";
 }
 
@@ -41,6 +43,20 @@ void TestErrors::kindNames()
         QCOMPARE(e.kindName(), kind);
         QCOMPARE(e.message(), QStringLiteral("m"));
         QCOMPARE(QByteArray(e.what()), QByteArray("m"));
+    }
+}
+
+// The refusal names itself and the page, and is still caught as any other error.
+void TestErrors::pageOutOfRangeCarriesThePageNumber()
+{
+    try {
+        throw PageOutOfRangeException(7);
+    } catch (const BrvError &e) {
+        QCOMPARE(e.kindName(), QStringLiteral("PageOutOfRangeException"));
+        QCOMPARE(e.message(), QStringLiteral("Page out of range."));
+        const auto *refusal = dynamic_cast<const PageOutOfRangeException *>(&e);
+        QVERIFY(refusal);
+        QCOMPARE(refusal->errorNumber(), qint64(7));
     }
 }
 

@@ -1,0 +1,179 @@
+#include "printfixtures.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace PrintFixtures;
+
+namespace {
+
+QList<GlobalPriorityRow> alternatives(int n)
+{
+    QList<GlobalPriorityRow> rows;
+    for (int i = 1; i <= n; ++i)
+        rows << GlobalPriorityRow{QStringLiteral("Alt%1").arg(i, 2, 10, QLatin1Char('0')),
+                                  QStringLiteral("%1.0%").arg(i)};
+    return rows;
+}
+
+// Paper on which a page holds exactly that many rows of the table.
+QSizeF paperForRowsPerPage(const QList<GlobalPriorityRow> &rows, qint64 perPage)
+{
+    for (int height = 200; height < 2000; ++height) {
+        QImage sheet(1, 1, QImage::Format_ARGB32);
+        PageSetup setup;
+        setup.pageHeight = height;
+        setup.pageLeft = -18;
+        setup.pageTop = -18;
+        PrintData pd(&sheet, setup, QString());
+        const ZIVPrintOffsets offsets = GlobalPrint::calculateGlobalPrintOffsets(
+            pd, rows, pd.getLeftMargin(), pd.getPageLocation() + 3 * pd.textHeight());
+        if (GlobalPrint::rowsPerPage(pd, offsets) == perPage)
+            return QSizeF(612, height);
+    }
+    return QSizeF();
+}
+
+// The alternatives named on a page, top to bottom.
+QStringList alternativesOnPage(const QList<PrintTest::Word> &words, int page)
+{
+    QList<PrintTest::Word> onPage;
+    for (const PrintTest::Word &word : PrintTest::wordsOnPage(words, page)) {
+        static const QRegularExpression name(QStringLiteral("^Alt\\d+$"));
+        if (name.match(word.text).hasMatch())
+            onPage << word;
+    }
+    std::sort(onPage.begin(), onPage.end(),
+              [](const PrintTest::Word &a, const PrintTest::Word &b) { return a.yMin < b.yMin; });
+    QStringList names;
+    for (const PrintTest::Word &word : onPage)
+        names << word.text;
+    return names;
+}
+
+} // namespace
+
+class TestGlobalPrint : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rowsSpreadOverPages_data();
+    void rowsSpreadOverPages();
+    void noAlternativesStartNoPage();
+    void firstPageOfTwo();
+    void longNameWidensEveryPage();
+    void priorityColumnWidth();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+void TestGlobalPrint::rowsSpreadOverPages_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<int>>("perPage");
+    QTest::newRow("25 at 10 a page") << 25 << QList<int>{10, 10, 5};
+    QTest::newRow("exactly one page") << 10 << QList<int>{10};
+    QTest::newRow("one row over") << 11 << QList<int>{10, 1};
+}
+
+// Every alternative once, in order, n to a page, under the repeated title and
+// column headings.
+void TestGlobalPrint::rowsSpreadOverPages()
+{
+    QFETCH(int, count);
+    QFETCH(QList<int>, perPage);
+    const QList<GlobalPriorityRow> rows = alternatives(count);
+    const QSizeF paper = paperForRowsPerPage(rows, 10);
+    QVERIFY(paper.isValid());
+    const QString file = path(QStringLiteral("global.pdf"));
+    QPrinter printer;
+    PrintTest::setUpPdfPrinter(printer, file, paper);
+    QVERIFY(printGlobal(printer, rows).printed);
+
+    QCOMPARE(PrintTest::pageCount(file), perPage.size());
+    const QList<PrintTest::Word> words = PrintTest::words(file);
+    QStringList printed;
+    for (int page = 1; page <= perPage.size(); ++page) {
+        const QStringList names = alternativesOnPage(words, page);
+        QCOMPARE(names.size(), perPage.at(page - 1));
+        printed << names;
+        const QString text = PrintTest::pageText(file, page);
+        QVERIFY(text.contains(QStringLiteral("Global Priorities")));
+        QVERIFY(text.contains(QStringLiteral("Alternatives")));
+        QVERIFY(text.contains(QStringLiteral("Priority")));
+        QVERIFY(text.contains(QStringLiteral("Page %1").arg(page)));
+    }
+    QStringList expected;
+    for (const GlobalPriorityRow &row : rows)
+        expected << row.alternative;
+    QCOMPARE(printed, expected);
+    // Each priority stands on its alternative's line.
+    const PrintTest::Word name = PrintTest::findWord(words, QStringLiteral("Alt03"));
+    const PrintTest::Word value = PrintTest::findWord(words, QStringLiteral("3.0%"));
+    QCOMPARE(value.page, name.page);
+    QVERIFY(qAbs(value.yMax - name.yMax) < 0.5);
+    QVERIFY(value.xMin > name.xMax);
+}
+
+void TestGlobalPrint::noAlternativesStartNoPage()
+{
+    const QString file = path(QStringLiteral("none.pdf"));
+    QPrinter printer;
+    PrintTest::setUpPdfPrinter(printer, file, QSizeF(612, 792));
+    QVERIFY(printGlobal(printer, {}).printed);
+    QVERIFY(!QFile::exists(file));
+}
+
+void TestGlobalPrint::firstPageOfTwo()
+{
+    const QList<GlobalPriorityRow> rows = alternatives(15);
+    const QString file = path(QStringLiteral("first.pdf"));
+    QPrinter printer;
+    PrintTest::setUpPdfPrinter(printer, file, paperForRowsPerPage(rows, 10), 18, 1, 1);
+    QVERIFY(printGlobal(printer, rows).printed);
+    QCOMPARE(PrintTest::pageCount(file), 1);
+    QCOMPARE(alternativesOnPage(PrintTest::words(file), 1).size(), 10);
+}
+
+// The names column is as wide as the longest name plus 30 on every page, also
+// where that name does not appear.
+void TestGlobalPrint::longNameWidensEveryPage()
+{
+    QList<GlobalPriorityRow> rows = alternatives(15);
+    rows[14].alternative = QStringLiteral("Alt15 with a much longer name than the rest");
+    const QString file = path(QStringLiteral("wide.pdf"));
+    QPrinter printer;
+    PrintTest::setUpPdfPrinter(printer, file, paperForRowsPerPage(rows, 10));
+    QVERIFY(printGlobal(printer, rows).printed);
+    QCOMPARE(PrintTest::pageCount(file), 2);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    const QFontMetricsF metrics(font, &printer);
+    const double column = 72 + std::trunc(metrics.horizontalAdvance(rows[14].alternative)) + 30;
+    const QList<PrintTest::Word> words = PrintTest::words(file);
+    const PrintTest::Word first = PrintTest::findWord(words, QStringLiteral("1.0%"));
+    QCOMPARE(first.page, 1);
+    QVERIFY2(first.xMin > column, qPrintable(QString::number(first.xMin)));
+    const PrintTest::Word heading = PrintTest::findWord(PrintTest::wordsOnPage(words, 1), QStringLiteral("Priority"));
+    const PrintTest::Word headingTwo = PrintTest::findWord(PrintTest::wordsOnPage(words, 2), QStringLiteral("Priority"));
+    QCOMPARE(heading.xMin, headingTwo.xMin);
+}
+
+// The priority column is never narrower than a padded percentage.
+void TestGlobalPrint::priorityColumnWidth()
+{
+    QImage sheet(1, 1, QImage::Format_ARGB32);
+    PrintData pd(&sheet, PageSetup(), QString());
+    const ZIVPrintOffsets offsets = GlobalPrint::calculateGlobalPrintOffsets(pd, alternatives(2), 10, 20);
+    QCOMPARE(offsets.cellWidth, pd.textWidth(QStringLiteral("    88.88%    ")));
+    QCOMPARE(offsets.itemWidth, pd.textWidth(QStringLiteral("Alternatives")) + 30);
+    QCOMPARE(offsets.rows, qint64(2));
+    QCOMPARE(offsets.rowHeight, qint64(1.4 * double(pd.getLineHeight())));
+}
+
+QTEST_MAIN(TestGlobalPrint)
+#include "tst_globalprint.moc"
