@@ -48,6 +48,21 @@ WindowShell *installedShell = nullptr;
 
 WindowShell::~WindowShell() = default;
 
+QPrinter *WindowShell::printer()
+{
+    return nullptr;
+}
+
+bool WindowShell::doPageSetup(bool, QWidget *)
+{
+    return false;
+}
+
+bool WindowShell::printDialog(QPrinter *, QWidget *)
+{
+    return false;
+}
+
 WindowShell &WindowShell::instance()
 {
     if (installedShell)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QPrinter;
+class QWidget;
 class ZIVWindow;
 
 // What a document window needs of the running application, and nothing more:
@@ -35,6 +37,18 @@ public:
     // The save-dialog filter of a registered file type: "ZIV" (documents),
     // "CSV" or "TAB" (exports); the empty text for any other name.
     virtual QString fileTypeFilter(const QString &typeName) const = 0;
+
+    // The application's one page setup, shared by Page Setup and printing;
+    // none until the user first set one up. The default answers none.
+    virtual QPrinter *printer();
+    // Without force: true at once when a page setup exists, otherwise the
+    // page-setup dialog, true when the user confirmed it (a cancelled new
+    // setup is discarded). With force the dialog is always shown. The default
+    // shows nothing and answers false, as if cancelled.
+    virtual bool doPageSetup(bool force, QWidget *parent);
+    // The print dialog on the printer, within the parent; false when
+    // cancelled. The default shows nothing and answers false.
+    virtual bool printDialog(QPrinter *printer, QWidget *parent);
 
     // The installed shell, or the default when none is installed.
     static WindowShell &instance();

@@ -32,6 +32,17 @@ class ZIVDocument;
 class ZIVGridListbox;
 class ZIVUndoManager;
 
+// What the printing operations take and give.
+class PrintData;
+class QPaintDevice;
+struct GlobalPriorityRow;
+struct PageSetup;
+struct PrintedMatrix;
+struct ZIVPrintOffsets;
+namespace PrintJob {
+struct Result;
+}
+
 // The document window: one per open document, for as long as it is open. It
 // owns its document, its undo manager (one step) and its snapshots, shows the
 // current matrix in the comparison grid with the item panel (goal and
@@ -264,6 +275,47 @@ public:
 
     // ---- printing ----
 
+    // File > Print: the page setup when there is none yet, the print dialog,
+    // then the job on the chosen printer. A job that fails shows "The
+    // document could not be printed." once; cancelling shows nothing.
+    void printWithDialogs();
+    // Prints the table on show on the device (a QPrinter, a QPdfWriter or any
+    // other paint device) with the page setup, without dialogs, and answers
+    // how the job ended.
+    PrintJob::Result printOn(QPaintDevice *device, const PageSetup &setup);
+    // The print job while one runs, else none.
+    PrintData *pd() const;
+    // The operations below draw on the running job: without one they raise
+    // NilObjectException.
+    // Prints the table on show: the current matrix, or the global priorities
+    // when their table is on show.
+    void printDocument(QPainter &g);
+    // Prints the matrix from a new page whose header bears the title.
+    void printMatrix(ZIVMatrix &matrix, const QString &title);
+    void printMatrixColumns(ZIVMatrix &matrix, const ZIVPrintOffsets &geometry, qint64 firstRow,
+                            qint64 lastRow);
+    void printMatrixChunk(ZIVMatrix &matrix, qint64 firstRow, qint64 lastRow, qint64 firstColumn,
+                          qint64 lastColumn, bool withPriority);
+    void printPage(const QString &title, const ZIVPrintOffsets &geometry, ZIVMatrix &matrix, qint64 firstRow,
+                   qint64 lastRow, qint64 firstColumn, qint64 lastColumn, bool withRatio, bool withPriority,
+                   qint64 rowNumber, qint64 columnNumber);
+    ZIVPrintOffsets calculatePrintOffsets(qint64 left, qint64 top, ZIVMatrix &matrix);
+    void compareStringLength(const QString &text, qint64 &maximum) const;
+    qint64 printFramework(const ZIVPrintOffsets &geometry, qint64 firstRow, qint64 lastRow, qint64 firstColumn,
+                          qint64 lastColumn, bool withRatio, bool withPriority, bool measureOnly);
+    void printCells(const ZIVPrintOffsets &geometry, ZIVMatrix &matrix, qint64 firstRow, qint64 lastRow,
+                    qint64 firstColumn, qint64 lastColumn, bool withRatio, bool withPriority);
+    // Prints the global-priorities table as the window shows it.
+    void printGlobalPriorities();
+    ZIVPrintOffsets calculateGlobalPrintOffsets(qint64 x, qint64 y);
+    void printGlobalFramework(const ZIVPrintOffsets &offsets, qint64 first, qint64 last);
+    void printGlobalRows(const ZIVPrintOffsets &offsets, qint64 first, qint64 last);
+    // The matrix with the texts the comparison grid shows for it, computed
+    // first when a change marked it.
+    PrintedMatrix printedMatrix(ZIVMatrix &matrix) const;
+    // The rows of the global-priorities table as it shows them.
+    QList<GlobalPriorityRow> printedGlobalPriorities() const;
+
     // ---- menu items, events and commands ----
 
     // The window's Open and Close events.
@@ -347,6 +399,11 @@ private:
     // ---- export and footer text ----
 
     // ---- printing ----
+
+    // The running job, for as long as printOn runs it.
+    PrintData *m_pd = nullptr;
+    // The running job, or NilObjectException.
+    PrintData &job() const;
 
     // ---- menu items, events and commands ----
 };

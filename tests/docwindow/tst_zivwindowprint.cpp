@@ -1,0 +1,256 @@
+#include "errors.h"
+#include "globalprint.h"
+#include "listbox.h"
+#include "pagesetup.h"
+#include "printjob.h"
+#include "../print/printtestsupport.h"
+#include "scripteddialogs.h"
+#include "windowshell.h"
+#include "zivdocument.h"
+#include "zivprintoffsets.h"
+#include "zivutilitiesmodel.h"
+#include "zivwindow.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A printer that cannot start a second sheet.
+class FailingPrinter : public QPrinter
+{
+public:
+    bool newPage() override { return false; }
+};
+
+// Stands in for the application: a page setup that may or may not exist yet,
+// and page-setup and print dialogs that answer as the test says, counting how
+// often they were shown.
+class PrintingShell final : public WindowShell
+{
+public:
+    void trackWindow(ZIVWindow *) override {}
+    void releaseWindow(ZIVWindow *) override {}
+    ZIVWindow *windowForFile(const QString &) const override { return nullptr; }
+    qint64 prefNumericDisplay() const override { return 0; }
+    bool appQuitting() const override { return false; }
+    QString fileTypeFilter(const QString &typeName) const override { return defaultFileTypeFilter(typeName); }
+
+    QPrinter *printer() override { return m_setUp ? m_printer.get() : nullptr; }
+    bool doPageSetup(bool force, QWidget *) override
+    {
+        if (m_setUp && !force)
+            return true;
+        ++pageSetupsShown;
+        m_setUp = m_setUp || confirmPageSetup;
+        return confirmPageSetup;
+    }
+    bool printDialog(QPrinter *, QWidget *) override
+    {
+        ++printDialogsShown;
+        return confirmPrint;
+    }
+
+    void usePrinter(std::unique_ptr<QPrinter> printer, bool alreadySetUp)
+    {
+        m_printer = std::move(printer);
+        m_setUp = alreadySetUp;
+    }
+
+    bool confirmPageSetup = true;
+    bool confirmPrint = true;
+    int pageSetupsShown = 0;
+    int printDialogsShown = 0;
+
+private:
+    std::unique_ptr<QPrinter> m_printer;
+    bool m_setUp = false;
+};
+
+// A document whose main matrix compares three criteria.
+std::shared_ptr<ZIVDocument> carDocument()
+{
+    auto doc = std::make_shared<ZIVDocument>();
+    const ZIVMatrixPtr main = doc->getMatrix(0);
+    const QStringList names{QStringLiteral("Cost"), QStringLiteral("Safety"), QStringLiteral("Comfort")};
+    for (const QString &name : names)
+        main->addItem(name, doc->getNewID(), QString());
+    main->setValue(0, 1, 3);
+    main->setValue(0, 2, 5);
+    main->setValue(1, 2, 2);
+    return doc;
+}
+
+} // namespace
+
+class TestZIVWindowPrint : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ZIVUtilities::initialize(); }
+    void init();
+    void cleanup();
+    void printsTheCurrentMatrix();
+    void pageSetupFirstWhenThereIsNone();
+    void cancellingIsSilent_data();
+    void cancellingIsSilent();
+    void printerFailingMidJob();
+    void operationsNeedAJob();
+    void globalPrioritiesAsTheTableShowsThem();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    std::unique_ptr<QPrinter> pdfPrinter(const QString &file) const
+    {
+        auto printer = std::make_unique<QPrinter>();
+        PrintTest::setUpPdfPrinter(*printer, file, QSizeF(612, 792));
+        return printer;
+    }
+
+    QTemporaryDir m_dir;
+    PrintingShell m_shell;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    QPointer<ZIVWindow> m_window;
+};
+
+void TestZIVWindowPrint::init()
+{
+    m_shell = PrintingShell();
+    WindowShell::install(&m_shell);
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_window = BaseWindow::create<ZIVWindow>(carDocument());
+    QVERIFY(m_window);
+}
+
+void TestZIVWindowPrint::cleanup()
+{
+    if (m_window) {
+        m_window->close();
+        QTRY_VERIFY(m_window.isNull());
+    }
+    m_dialogs.reset();
+    WindowShell::install(nullptr);
+}
+
+// The matrix on show prints as the grid shows it, under the window's title,
+// with the document's footer.
+void TestZIVWindowPrint::printsTheCurrentMatrix()
+{
+    const QString file = path(QStringLiteral("matrix.pdf"));
+    m_window->getDoc()->setFooterText(QStringLiteral("Board copy"));
+    m_shell.usePrinter(pdfPrinter(file), true);
+    m_window->printWithDialogs();
+    QCOMPARE(m_shell.pageSetupsShown, 0);
+    QCOMPARE(m_shell.printDialogsShown, 1);
+    QCOMPARE(m_dialogs->calls().size(), 0);
+    QVERIFY(!m_window->pd());
+
+    QCOMPARE(PrintTest::pageCount(file), 1);
+    const QString text = PrintTest::pageText(file);
+    QVERIFY(text.contains(m_window->documentTitle()));
+    QVERIFY(text.contains(QStringLiteral("(Row = 1, Column = 1)")));
+    QVERIFY(text.contains(QStringLiteral("Board copy")));
+    QVERIFY(text.contains(QStringLiteral("Page 1")));
+    const QList<PrintTest::Word> words = PrintTest::words(file);
+    for (const QString &judgement : {QStringLiteral("3"), QStringLiteral("1/3"), QStringLiteral("5"),
+                                     QStringLiteral("1/5"), QStringLiteral("2"), QStringLiteral("1/2")})
+        QVERIFY2(PrintTest::findWord(words, judgement).page == 1, qPrintable(judgement));
+    const ZIVMatrixPtr main = m_window->getDoc()->getMatrix(0);
+    main->computeMatrix();
+    QVERIFY(text.contains(QString::number(main->getPriorityVector(0), 'f', 3)));
+    QVERIFY(text.contains(QStringLiteral("Consistency Ratio")));
+}
+
+// With no page setup yet, the page-setup dialog comes first.
+void TestZIVWindowPrint::pageSetupFirstWhenThereIsNone()
+{
+    const QString file = path(QStringLiteral("setup.pdf"));
+    m_shell.usePrinter(pdfPrinter(file), false);
+    m_window->printWithDialogs();
+    QCOMPARE(m_shell.pageSetupsShown, 1);
+    QCOMPARE(m_shell.printDialogsShown, 1);
+    QCOMPARE(PrintTest::pageCount(file), 1);
+    m_window->printWithDialogs();
+    QCOMPARE(m_shell.pageSetupsShown, 1);
+}
+
+void TestZIVWindowPrint::cancellingIsSilent_data()
+{
+    QTest::addColumn<bool>("confirmPageSetup");
+    QTest::addColumn<bool>("confirmPrint");
+    QTest::newRow("page setup cancelled") << false << true;
+    QTest::newRow("print dialog cancelled") << true << false;
+}
+
+void TestZIVWindowPrint::cancellingIsSilent()
+{
+    QFETCH(bool, confirmPageSetup);
+    QFETCH(bool, confirmPrint);
+    const QString file = path(QStringLiteral("cancelled.pdf"));
+    m_shell.usePrinter(pdfPrinter(file), false);
+    m_shell.confirmPageSetup = confirmPageSetup;
+    m_shell.confirmPrint = confirmPrint;
+    m_window->printWithDialogs();
+    QCOMPARE(m_shell.printDialogsShown, confirmPageSetup ? 1 : 0);
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(m_dialogs->calls().size(), 0);
+}
+
+// A printer that fails in the middle of the job: the message once, and the
+// window goes on working, printing again once the printer works.
+void TestZIVWindowPrint::printerFailingMidJob()
+{
+    const ZIVMatrixPtr main = m_window->getDoc()->getMatrix(0);
+    for (int i = 0; i < 40; ++i)
+        main->addItem(QStringLiteral("Further criterion %1").arg(i + 1), m_window->getDoc()->getNewID(), QString());
+    auto failing = std::make_unique<FailingPrinter>();
+    PrintTest::setUpPdfPrinter(*failing, path(QStringLiteral("failing.pdf")), QSizeF(612, 792));
+    m_shell.usePrinter(std::move(failing), true);
+    m_window->printWithDialogs();
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Error), 1);
+    const ScriptedDialogs::Call call = m_dialogs->last(ScriptedDialogs::Kind::Error);
+    QCOMPARE(call.message, QStringLiteral("The document could not be printed."));
+    QVERIFY(!call.explanation.isEmpty());
+    QCOMPARE(call.parent, m_window.data());
+    QVERIFY(!m_window->pd());
+
+    const QString file = path(QStringLiteral("again.pdf"));
+    m_shell.usePrinter(pdfPrinter(file), true);
+    m_window->printWithDialogs();
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Error), 1);
+    QVERIFY(PrintTest::pageCount(file) > 1);
+    QVERIFY(m_window->isVisible());
+}
+
+// Outside a job the drawing operations refuse instead of drawing nowhere.
+void TestZIVWindowPrint::operationsNeedAJob()
+{
+    const ZIVMatrixPtr main = m_window->getDoc()->getMatrix(0);
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, m_window->calculatePrintOffsets(0, 0, *main));
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, m_window->printGlobalPriorities());
+    QPainter painter;
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, m_window->printDocument(painter));
+}
+
+// The global priorities print the table's own texts.
+void TestZIVWindowPrint::globalPrioritiesAsTheTableShowsThem()
+{
+    ListBox *table = m_window->AlternativesTableListbox();
+    for (int i = 0; i < 3; ++i) {
+        const int row = table->addRow(QStringLiteral("Choice %1").arg(i + 1));
+        table->setCellText(row, 1, QStringLiteral("%1%").arg(10 * (i + 1)));
+    }
+    const QList<GlobalPriorityRow> rows = m_window->printedGlobalPriorities();
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.at(2).alternative, QStringLiteral("Choice 3"));
+    QCOMPARE(rows.at(2).priority, QStringLiteral("30%"));
+}
+
+QTEST_MAIN(TestZIVWindowPrint)
+#include "tst_zivwindowprint.moc"
