@@ -1,6 +1,5 @@
 #include "zivwindow.h"
 
-#include "celltext.h"
 #include "errors.h"
 #include "globalprint.h"
 #include "listbox.h"
@@ -151,23 +150,7 @@ void ZIVWindow::printGlobalRows(const ZIVPrintOffsets &offsets, qint64 first, qi
 
 PrintedMatrix ZIVWindow::printedMatrix(ZIVMatrix &matrix) const
 {
-    // The texts are those of the values as they stand now.
-    matrix.computeMatrix();
-    const CellText::NumericDisplay mode{m_numericDisplayNormal, m_numericDisplayPercentage};
-    PrintedMatrix printed;
-    printed.name = matrix.getMatrixName();
-    const qint64 rows = matrix.getRowCount();
-    for (qint64 row = 0; row < rows; ++row) {
-        printed.rowNames << matrix.getName(row);
-        QStringList cells;
-        cells.reserve(rows);
-        for (qint64 column = 0; column < rows; ++column)
-            cells << CellText::judgementText(matrix, row, column);
-        printed.cells << cells;
-        printed.priorities << CellText::priorityText(matrix, row, mode);
-    }
-    printed.consistencyRatio = CellText::consistencyRatioText(matrix);
-    return printed;
+    return PrintedMatrix::fromMatrix(matrix, m_numericDisplayNormal, m_numericDisplayPercentage);
 }
 
 QList<GlobalPriorityRow> ZIVWindow::printedGlobalPriorities() const

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class ZIVMatrix;
+
 // A matrix as it prints: its name, its row names (which also name the
 // columns), and the texts the comparison grid shows for its judgements, its
 // priorities and its consistency ratio. A text missing from a short list
@@ -16,6 +18,11 @@ struct PrintedMatrix
     QList<QStringList> cells;
     QStringList priorities;
     QString consistencyRatio;
+
+    // The matrix's texts in the numeric display mode given by its two
+    // switches, as the comparison grid shows them; the matrix is computed
+    // first when a change marked it.
+    static PrintedMatrix fromMatrix(ZIVMatrix &matrix, bool normal, bool percentage);
 
     qint64 rowCount() const { return rowNames.size(); }
     QString rowName(qint64 row) const { return rowNames.value(row); }
