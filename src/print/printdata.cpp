@@ -40,8 +40,14 @@ PrintData::PrintData(QPaintDevice *device, const PageSetup &setup, const QString
 {
     if (!device)
         throw NilObjectException(QStringLiteral("A print job needs a device to print on."));
-    if (auto *paged = dynamic_cast<QPagedPaintDevice *>(device))
+    // A printer's range counts only when its print dialog chose one: a range
+    // left from an earlier job must not cut the next.
+    if (auto *printer = dynamic_cast<QPrinter *>(device)) {
+        if (printer->printRange() == QPrinter::PageRange)
+            m_ranges = printer->pageRanges();
+    } else if (auto *paged = dynamic_cast<QPagedPaintDevice *>(device)) {
         m_ranges = paged->pageRanges();
+    }
     m_lastPage = m_ranges.isEmpty() ? std::numeric_limits<qint64>::max() : m_ranges.lastPage();
     m_scratch.begin(&m_scratchSheet);
     m_g = &m_scratch;

@@ -16,6 +16,7 @@ class QPaintDevice;
 // getGraphics() between getPageLocation() and getFooterTop().
 //
 // Nothing reaches the device before the first page of its page range (a
+// QPrinter's pageRanges() when its print range is PageRange, any other
 // QPagedPaintDevice's pageRanges(); every page for any other device). Pages
 // before that, and pages in gaps of the range, are laid out in full on a
 // scratch surface, so the pages that do print are exactly those a printout of

@@ -16,7 +16,8 @@
 namespace PrintTest {
 
 // A PDF printer on paper of that size in points whose printable area starts
-// `inset` points in from every edge, printing pages from … to (0 for all).
+// `inset` points in from every edge, printing pages from … to (0 for all) as
+// a print dialog sets them.
 inline void setUpPdfPrinter(QPrinter &printer, const QString &path, QSizeF paper, double inset = 18, int from = 0,
                             int to = 0)
 {
@@ -27,8 +28,10 @@ inline void setUpPdfPrinter(QPrinter &printer, const QString &path, QSizeF paper
     printer.setPageLayout(QPageLayout(QPageSize(paper, QPageSize::Point, QString(), QPageSize::ExactMatch),
                                       QPageLayout::Portrait, QMarginsF(inset, inset, inset, inset),
                                       QPageLayout::Point));
-    if (from > 0)
+    if (from > 0) {
+        printer.setPrintRange(QPrinter::PageRange);
         printer.setFromTo(from, to);
+    }
 }
 
 inline QString run(const QString &program, const QStringList &arguments)

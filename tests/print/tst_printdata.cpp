@@ -71,6 +71,7 @@ private slots:
     void pageAfterRangeRefused();
     void pagesBeforeRangeLaidOutUnprinted();
     void jobBeforeItsRangeLeavesDeviceUntouched();
+    void rangeNotChosenPrintsEveryPage();
     void centerStringOffset_data();
     void centerStringOffset();
     void printGrid();
@@ -376,6 +377,22 @@ void TestPrintData::jobBeforeItsRangeLeavesDeviceUntouched()
         pd.finish();
     }
     QVERIFY(!QFile::exists(path));
+}
+
+// Page numbers left on a printer whose print range is "all" limit nothing.
+void TestPrintData::rangeNotChosenPrintsEveryPage()
+{
+    const QString path = m_dir.filePath(QStringLiteral("all.pdf"));
+    QPrinter printer;
+    PrintTest::setUpPdfPrinter(printer, path, letter, 18, 2, 2);
+    printer.setPrintRange(QPrinter::AllPages);
+    {
+        PrintData pd(&printer, PageSetup::fromPrinter(printer), QString());
+        for (int page = 0; page < 3; ++page)
+            pd.nextNewPage(QStringLiteral("Title"));
+        pd.finish();
+    }
+    QCOMPARE(PrintTest::pageCount(path), 3);
 }
 
 void TestPrintData::centerStringOffset_data()
