@@ -24,4 +24,7 @@ public:
     // "CSV (*.csv)"): the chosen path, or none when cancelled.
     virtual std::optional<QString> saveAsDialogSheet(QWidget *parent, const QString &proposedName,
                                                      const QString &filter) = 0;
+    // An open-file chooser showing the files the filter names (every file for
+    // an empty filter): the chosen path, or none when cancelled.
+    virtual std::optional<QString> openFileDialog(QWidget *parent, const QString &filter) = 0;
 };

@@ -37,6 +37,14 @@ std::optional<QString> saveAsDialogSheet(QWidget *parent, const QString &propose
     return std::nullopt;
 }
 
+std::optional<QString> openFileDialog(QWidget *parent, const QString &filter)
+{
+    if (installed)
+        return installed->openFileDialog(parent, filter);
+    qWarning().noquote() << "Unanswered open chooser";
+    return std::nullopt;
+}
+
 DialogProvider *installProvider(DialogProvider *provider)
 {
     DialogProvider *previous = installed;

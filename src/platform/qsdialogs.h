@@ -10,7 +10,7 @@ class QWidget;
 // The program's alerts and its save chooser. Each routine forwards to the
 // installed DialogProvider; with none installed (the Core-only programs and
 // tests) the message goes to the warning log and the answer is "Cancel":
-// showChoice answers false and saveAsDialogSheet none.
+// showChoice answers false and the choosers none.
 namespace QSDialogs {
 
 // The error alert titled "Error" with the single button "OK".
@@ -26,6 +26,10 @@ bool showChoice(const QString &message, const QString &explanation, const QStrin
 // path chosen, or none when the user cancelled.
 std::optional<QString> saveAsDialogSheet(QWidget *parent, const QString &proposedName,
                                          const QString &filter = QString());
+
+// The open chooser showing the files of the filter (every file for an empty
+// filter): the absolute path chosen, or none when the user cancelled.
+std::optional<QString> openFileDialog(QWidget *parent, const QString &filter = QString());
 
 // Makes the provider answer from now on (nullptr for none) and answers the one
 // it replaces. The provider is not owned.

@@ -24,6 +24,11 @@ void ScriptedDialogs::queueSaveAs(std::optional<QString> path)
     m_saves.enqueue(std::move(path));
 }
 
+void ScriptedDialogs::queueOpen(std::optional<QString> path)
+{
+    m_opens.enqueue(std::move(path));
+}
+
 int ScriptedDialogs::count(Kind kind) const
 {
     return int(std::count_if(m_calls.cbegin(), m_calls.cend(),
@@ -44,6 +49,7 @@ void ScriptedDialogs::clear()
     m_calls.clear();
     m_choices.clear();
     m_saves.clear();
+    m_opens.clear();
 }
 
 void ScriptedDialogs::showError(const QString &message, const QString &explanation, QWidget *parent)
@@ -63,4 +69,10 @@ std::optional<QString> ScriptedDialogs::saveAsDialogSheet(QWidget *parent, const
 {
     m_calls.append(Call{Kind::SaveAs, QString(), QString(), QString(), proposedName, parent, filter});
     return m_saves.isEmpty() ? std::nullopt : m_saves.dequeue();
+}
+
+std::optional<QString> ScriptedDialogs::openFileDialog(QWidget *parent, const QString &filter)
+{
+    m_calls.append(Call{Kind::Open, QString(), QString(), QString(), QString(), parent, filter});
+    return m_opens.isEmpty() ? std::nullopt : m_opens.dequeue();
 }

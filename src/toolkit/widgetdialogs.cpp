@@ -72,3 +72,12 @@ std::optional<QString> WidgetDialogs::saveAsDialogSheet(QWidget *parent, const Q
         return std::nullopt;
     return QFileInfo(chooser.selectedFiles().constFirst()).absoluteFilePath();
 }
+
+std::optional<QString> WidgetDialogs::openFileDialog(QWidget *parent, const QString &filter)
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString chosen = QFileDialog::getOpenFileName(parent, QString(), documents, filter);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return QFileInfo(chosen).absoluteFilePath();
+}

@@ -22,6 +22,9 @@ public:
     // extension the filter's first one.
     std::optional<QString> saveAsDialogSheet(QWidget *parent, const QString &proposedName,
                                              const QString &filter) override;
+    // The open chooser of the platform, starting in the user's documents
+    // folder, listing the files of the filter.
+    std::optional<QString> openFileDialog(QWidget *parent, const QString &filter) override;
 
     // The alert both boxes start from: title, icon and texts. Built apart so it
     // can be inspected without running it.

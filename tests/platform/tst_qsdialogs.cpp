@@ -25,6 +25,8 @@ void TestQSDialogs::noProviderAnswersCancel()
     QVERIFY(!QSDialogs::showChoice(QStringLiteral("Delete the row?"), QString(), QStringLiteral("Delete")));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("untitled\\.log"));
     QVERIFY(!QSDialogs::saveAsDialogSheet(nullptr, QStringLiteral("untitled.log")).has_value());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("open chooser"));
+    QVERIFY(!QSDialogs::openFileDialog(nullptr).has_value());
 }
 
 void TestQSDialogs::scriptedAnswersInOrder()
@@ -45,6 +47,12 @@ void TestQSDialogs::scriptedAnswersInOrder()
     QVERIFY(!QSDialogs::saveAsDialogSheet(nullptr, QStringLiteral("untitled.log")));
     QCOMPARE(dialogs.pendingChoices(), 0);
     QCOMPARE(dialogs.pendingSaves(), 0);
+
+    // The open chooser answers from a queue of its own.
+    dialogs.queueOpen(QStringLiteral("/tmp/b.brvd"));
+    QCOMPARE(QSDialogs::openFileDialog(nullptr), std::optional<QString>(QStringLiteral("/tmp/b.brvd")));
+    QVERIFY(!QSDialogs::openFileDialog(nullptr));
+    QCOMPARE(dialogs.pendingOpens(), 0);
 }
 
 void TestQSDialogs::scriptedRecordsEveryCall()
@@ -66,6 +74,9 @@ void TestQSDialogs::scriptedRecordsEveryCall()
     QVERIFY(dialogs.calls().at(2).filter.isEmpty());
     QCOMPARE(dialogs.last(ScriptedDialogs::Kind::SaveAs).proposedName, QStringLiteral("untitled.csv"));
     QCOMPARE(dialogs.last(ScriptedDialogs::Kind::SaveAs).filter, QStringLiteral("CSV (*.csv)"));
+    QSDialogs::openFileDialog(nullptr, QStringLiteral("ZIV (*.brvd)"));
+    QCOMPARE(dialogs.count(ScriptedDialogs::Kind::Open), 1);
+    QCOMPARE(dialogs.last(ScriptedDialogs::Kind::Open).filter, QStringLiteral("ZIV (*.brvd)"));
 
     dialogs.clear();
     QVERIFY(dialogs.calls().isEmpty());
