@@ -104,6 +104,13 @@ void ZIVMatrix::deleteItem(qint64 row)
     m_grid.deleteRow(row);
     item(row).cleanUp(document());
     m_items.erase(m_items.begin() + row);
+    // The submatrices of the later rows move up with their rows; their parent
+    // rows follow, so that a saved file names the rows they hang from.
+    for (qint64 r = row; r < getRowCount(); ++r) {
+        const qint64 child = item(r).child;
+        if (child > 0 && document().isValidMatrixId(child))
+            document().lookupMatrix(child)->setParentIndex(r);
+    }
 }
 
 qint64 ZIVMatrix::getChild(qint64 row) const

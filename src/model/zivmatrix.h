@@ -58,7 +58,8 @@ public:
     // The local priority as last computed.
     double getPriorityVector(qint64 row) const;
     void updateItem(qint64 row, const QString &name, const QString &notes);
-    // Deletes the row, its judgements and the matrices it links directly.
+    // Deletes the row, its judgements and the matrices it links directly; the
+    // submatrices of the rows after it take their rows' new indexes.
     void deleteItem(qint64 row);
     qint64 getChild(qint64 row) const;
     // Unlinks the row's submatrix; the submatrix stays registered.

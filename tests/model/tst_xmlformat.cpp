@@ -158,6 +158,12 @@ void TestXmlFormat::writeReadWriteIsStable_data()
 
     QTest::newRow("51 matrices of 50 rows") << std::shared_ptr<ZIVDocument>(largestDocument());
 
+    auto deleted = ModelFixture::sampleDocument();
+    deleted->getMatrix(0)->addItem(QStringLiteral("Looks"), deleted->getNewID(), QString());
+    ModelFixture::addSubmatrix(*deleted, *deleted->getMatrix(0), 3);
+    deleted->getMatrix(0)->deleteItem(1);
+    QTest::newRow("after a row deletion") << deleted;
+
     for (const quint32 seed : {1u, 2u, 3u}) {
         QRandomGenerator random(seed);
         auto sample = std::make_shared<ZIVDocument>();

@@ -452,15 +452,21 @@ void TestZIVMatrix::deleteItemRemovesLinkedMatrices()
     subMatrix->addItem(QStringLiteral("s"), doc.getNewID(), QString());
     const qint64 below = doc.addAlternativeMatrix(*subMatrix, 0)->getId();
     main->setValue(0, 1, 4);
+    main->addItem(QStringLiteral("c"), doc.getNewID(), QString());
+    const qint64 later = doc.getNewID();
+    doc.addMatrix(later, std::make_shared<ZIVMatrix>(&doc, later, 0, 2, QStringLiteral("c")));
+    main->setChild(later, 2);
 
     main->deleteItem(0);
     QVERIFY(!doc.hasMatrix(sub));
+    QCOMPARE(doc.getMatrix(later)->getParentIndex(), 1);
     QVERIFY(doc.hasMatrix(below)); // only the row's own links go
-    QCOMPARE(main->getRowCount(), 1);
+    QCOMPARE(main->getRowCount(), 2);
     QCOMPARE(main->getName(0), QStringLiteral("b"));
     QCOMPARE(main->getValue(0, 0), -1.0);
     main->deleteItem(0);
     QVERIFY(!doc.hasMatrix(altB));
+    QCOMPARE(doc.getMatrix(later)->getParentIndex(), 0);
 }
 
 void TestZIVMatrix::deleteAllOnEmptyMatrix()
