@@ -8,7 +8,7 @@
 // the two number patterns of the developer dumps. Always the C locale.
 namespace DocumentText {
 
-// Names match without regard to letter case (element names, row names).
+// Names match without regard to letter case (row names against alternatives).
 bool sameName(const QString &name, const QString &expected);
 
 // Decimal digits with a leading "-" when negative: 0, 12, -7.

@@ -5,14 +5,14 @@
 #include <QXmlStreamReader>
 
 // Walks an XML text element by element, in one pass and without building a
-// tree, for the document reader: the memory it needs does not grow with the
-// text, and the model is built while the text is read.
+// tree, for the document reader: beyond one copy of the text, the memory it
+// needs does not grow with the text, and the model is built as it reads.
 //
 // It stands on one element at a time (the current element), whose name and
 // attributes it answers. Every fault of the text itself (not well-formed, a
 // document type declaration, elements nested deeper than the limit) raises
-// TypeMismatchException and is remembered, so that
-// textSound can tell it from a fault the caller raised.
+// TypeMismatchException and is remembered, so that textSound can tell it
+// from a fault the caller raised.
 class XmlElementReader
 {
 public:

@@ -134,7 +134,8 @@ bool ZIVDocument::parseData(const QString &text)
         readText(trimmed);
     } catch (...) {
         // Whatever went wrong, the user hears of it once, below, and the
-        // document keeps what was read before the fault.
+        // document keeps what was read before the fault (nothing, when the
+        // text is not sound XML).
         readWhole = false;
     }
     const bool linksSound = settleLinks();
