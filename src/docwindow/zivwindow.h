@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appmenu.h"
 #include "basewindow.h"
 #include "undowindow.h"
 #include "zivgridowner.h"
@@ -17,6 +18,7 @@ class IconBevelButton;
 class LinkGrid;
 class LinkGridNode;
 class LinkGridScrollbar;
+class QAction;
 class ListBox;
 class QComboBox;
 class QLabel;
@@ -322,6 +324,94 @@ public:
     void handleOpen();
     void handleClose();
 
+    // The items of the shared menus as the window's menu bar holds them, by
+    // name. None when the bar holds no such item; NilObjectException for a
+    // window without a menu bar; IllegalCastException when FilePreferences,
+    // FileQuit or AppleAboutBrevander is not of its kind. A menu title or a
+    // submenu title answers its menu's menuAction().
+    QAction *FileMenu() const;
+    QAction *FileNew() const;
+    QAction *FileOpen() const;
+    QAction *FileClose() const;
+    QAction *FileSeperator1() const;
+    QAction *FileSave() const;
+    QAction *FileSaveAs() const;
+    QAction *FileExport() const;
+    QAction *ExportCSV() const;
+    QAction *ExportTabbedText() const;
+    QAction *FilePreferenceSeparator() const;
+    QAction *FilePreferences() const;
+    QAction *FileSeperator4() const;
+    QAction *FilePageSetup() const;
+    QAction *FilePrint() const;
+    QAction *FileSeperator5() const;
+    QAction *FileQuit() const;
+    QAction *EditMenu() const;
+    QAction *EditUndo() const;
+    QAction *EditRedo() const;
+    QAction *UntitledSeparator4() const;
+    QAction *EditSnapshots() const;
+    QAction *EditTakeSnapshotNow() const;
+    QAction *EditSeperator1() const;
+    QAction *EditCut() const;
+    QAction *EditCopy() const;
+    QAction *EditPaste() const;
+    QAction *EditClear() const;
+    QAction *EditSeperaor2() const;
+    QAction *EditSelectAll() const;
+    QAction *EditDeselectAll() const;
+    QAction *ModuleMenu() const;
+    QAction *ModuleConfigureWindow() const;
+    QAction *ConfigureWindowBoth() const;
+    QAction *UntitledSeparator2() const;
+    QAction *ConfigureWindowMatrix() const;
+    QAction *ConfigureWindowInfo() const;
+    QAction *ModuleShowGlobalPriorities() const;
+    QAction *ModuleShowMainMatrix() const;
+    QAction *UntitledSeparator1() const;
+    QAction *ModuleAddRow() const;
+    QAction *ModuleDeleteRow() const;
+    QAction *ModuleClearAllValues() const;
+    QAction *UntitledSeparator3() const;
+    QAction *ModuleCreateSubMatrix() const;
+    QAction *ModuleDeleteMatrix() const;
+    QAction *UntitledSeparator() const;
+    QAction *ModuleLockMatrices() const;
+    QAction *LockMatricesLockAll() const;
+    QAction *LockMatricesUnlockAll() const;
+    QAction *UntitledSeparator0() const;
+    QAction *ModuleFooterText() const;
+    QAction *WindowMenu() const;
+    QAction *UntitledMenu3() const;
+    QAction *HelpMenu() const;
+    QAction *HelpInspect() const;
+    QAction *HelpDump() const;
+    QAction *HelpTest() const;
+    QAction *HelpBrevanderHelp() const;
+    QAction *AppleAboutBrevander() const;
+
+    // Binds the window's 24 menu commands to their items by name; the
+    // bindings end with the window.
+    void AddMenuHandlers();
+
+    // Window events. CancelClose answers whether to keep the window open:
+    // never while the application quits, else only when the user declines
+    // the question about unsaved data.
+    bool Event_CancelClose(bool appQuitting);
+    void Event_Activate();
+    void Event_ContentsChanged();
+    void Event_Resized();
+    void Event_Resizing();
+    // The window's part of every enabling pass while it is in front.
+    void Event_EnableMenuItems();
+
+    // Menu commands; each answers whether it handled the command.
+    bool _EditTakeSnapshotNow_Action();
+    bool _ConfigureWindowBoth_Action();
+    bool _ConfigureWindowMatrix_Action();
+    bool _ConfigureWindowInfo_Action();
+    bool _HelpTest_Action();
+
 signals:
     // A bound control event reached its handler, named "<control>_<event>".
     void handlerCalled(const QString &handler);
@@ -332,6 +422,9 @@ protected:
     // ---- menu items, events and commands ----
 
     void resizeEvent(QResizeEvent *event) override;
+    // Asks the close question first; a declined close keeps the window.
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // ---- frame and construction ----
@@ -406,4 +499,19 @@ private:
     PrintData &job() const;
 
     // ---- menu items, events and commands ----
+
+    // The item of that name in the window's menu bar, or none.
+    QAction *menuItem(const QString &name) const;
+    QAction *menuItemOfKind(const QString &name, AppMenu::ItemKind kind) const;
+    // Puts the shared menus into the window's menu bar and joins the enabling.
+    void installMenus();
+    // The grid shows a criteria matrix that is not locked, so the row and
+    // submatrix commands may act on it.
+    bool canEditCurrentMatrix() const;
+    // Checks the arrangement's item alone and remembers the arrangement.
+    void checkConfiguration(WindowConfig config);
+
+    WindowConfig m_windowConfig = WindowConfig::Both;
+    // Fires once the size has held for a moment after a live resize.
+    QTimer *m_resizeSettle = nullptr;
 };

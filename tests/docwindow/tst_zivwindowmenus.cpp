@@ -1,0 +1,362 @@
+#include "appmenu.h"
+#include "appmenucommands.h"
+#include "errors.h"
+#include "scripteddialogs.h"
+#include "snapshotmanager.h"
+#include "unhandlederror.h"
+#include "windowshell.h"
+#include "zivdocument.h"
+#include "zivgridlistbox.h"
+#include "zivundomanager.h"
+#include "zivwindow.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// The application's side of the window, recorded.
+class FakeShell : public WindowShell
+{
+public:
+    void trackWindow(ZIVWindow *window) override { tracked.append(window); }
+    void releaseWindow(ZIVWindow *window) override { released.append(window); }
+    ZIVWindow *windowForFile(const QString &) const override { return nullptr; }
+    qint64 prefNumericDisplay() const override { return 0; }
+    bool appQuitting() const override { return quitting; }
+    QString fileTypeFilter(const QString &typeName) const override { return defaultFileTypeFilter(typeName); }
+
+    QList<ZIVWindow *> tracked;
+    QList<ZIVWindow *> released;
+    bool quitting = false;
+};
+
+using Accessor = QAction *(ZIVWindow::*)() const;
+
+struct NamedAccessor
+{
+    const char *name;
+    Accessor accessor;
+};
+
+#define ACCESSOR(name) NamedAccessor{#name, &ZIVWindow::name}
+
+const QList<NamedAccessor> &accessors()
+{
+    static const QList<NamedAccessor> all = {
+        ACCESSOR(FileMenu), ACCESSOR(FileNew), ACCESSOR(FileOpen), ACCESSOR(FileClose), ACCESSOR(FileSeperator1),
+        ACCESSOR(FileSave), ACCESSOR(FileSaveAs), ACCESSOR(FileExport), ACCESSOR(ExportCSV),
+        ACCESSOR(ExportTabbedText), ACCESSOR(FilePreferenceSeparator), ACCESSOR(FilePreferences),
+        ACCESSOR(FileSeperator4), ACCESSOR(FilePageSetup), ACCESSOR(FilePrint), ACCESSOR(FileSeperator5),
+        ACCESSOR(FileQuit), ACCESSOR(EditMenu), ACCESSOR(EditUndo), ACCESSOR(EditRedo),
+        ACCESSOR(UntitledSeparator4), ACCESSOR(EditSnapshots), ACCESSOR(EditTakeSnapshotNow),
+        ACCESSOR(EditSeperator1), ACCESSOR(EditCut), ACCESSOR(EditCopy), ACCESSOR(EditPaste), ACCESSOR(EditClear),
+        ACCESSOR(EditSeperaor2), ACCESSOR(EditSelectAll), ACCESSOR(EditDeselectAll), ACCESSOR(ModuleMenu),
+        ACCESSOR(ModuleConfigureWindow), ACCESSOR(ConfigureWindowBoth), ACCESSOR(UntitledSeparator2),
+        ACCESSOR(ConfigureWindowMatrix), ACCESSOR(ConfigureWindowInfo), ACCESSOR(ModuleShowGlobalPriorities),
+        ACCESSOR(ModuleShowMainMatrix), ACCESSOR(UntitledSeparator1), ACCESSOR(ModuleAddRow),
+        ACCESSOR(ModuleDeleteRow), ACCESSOR(ModuleClearAllValues), ACCESSOR(UntitledSeparator3),
+        ACCESSOR(ModuleCreateSubMatrix), ACCESSOR(ModuleDeleteMatrix), ACCESSOR(UntitledSeparator),
+        ACCESSOR(ModuleLockMatrices), ACCESSOR(LockMatricesLockAll), ACCESSOR(LockMatricesUnlockAll),
+        ACCESSOR(UntitledSeparator0), ACCESSOR(ModuleFooterText), ACCESSOR(WindowMenu), ACCESSOR(UntitledMenu3),
+        ACCESSOR(HelpMenu), ACCESSOR(HelpInspect), ACCESSOR(HelpDump), ACCESSOR(HelpTest),
+        ACCESSOR(HelpBrevanderHelp), ACCESSOR(AppleAboutBrevander)};
+    return all;
+}
+
+#undef ACCESSOR
+
+// The five row and submatrix commands, which only the window enables.
+const QStringList EditingItems = {"ModuleAddRow", "ModuleDeleteRow", "ModuleClearAllValues", "ModuleCreateSubMatrix",
+                                  "ModuleDeleteMatrix"};
+
+QStringList enabledEditingItems()
+{
+    QStringList enabled;
+    for (const QString &name : EditingItems) {
+        if (AppMenu::instance().item(name)->isEnabled())
+            enabled.append(name);
+    }
+    return enabled;
+}
+
+} // namespace
+
+class TestZIVWindowMenus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void barHoldsSharedMenus();
+    void accessorsFindTheSharedItems_data();
+    void accessorsFindTheSharedItems();
+    void openChecksBoth();
+    void configurationCommands_data();
+    void configurationCommands();
+    void activationBringsChecksInLine();
+
+    void enablingNewWindow();
+    void enablingLockedOrHidden_data();
+    void enablingLockedOrHidden();
+    void enablingAnotherWindowInFront();
+
+    void closeQuestion();
+    void closeWhileQuittingAsksNothing();
+    void closeUnchangedAsksNothing();
+
+    void takeSnapshotNow();
+
+private:
+    ZIVWindow *makeWindow();
+
+    FakeShell m_shell;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    QList<QPointer<ZIVWindow>> m_windows;
+    QStringList m_errors;
+};
+
+void TestZIVWindowMenus::initTestCase()
+{
+    UnhandledError::setHandler([this](std::exception_ptr error) { m_errors.append(UnhandledError::describe(error)); });
+}
+
+void TestZIVWindowMenus::init()
+{
+    WindowShell::install(&m_shell);
+    m_shell.tracked.clear();
+    m_shell.released.clear();
+    m_shell.quitting = false;
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_errors.clear();
+}
+
+void TestZIVWindowMenus::cleanup()
+{
+    m_shell.quitting = true;
+    for (const QPointer<ZIVWindow> &window : std::as_const(m_windows)) {
+        if (window)
+            window->close();
+    }
+    QTRY_VERIFY(std::all_of(m_windows.cbegin(), m_windows.cend(), [](const auto &w) { return w.isNull(); }));
+    m_windows.clear();
+    m_dialogs.reset();
+    WindowShell::install(nullptr);
+    QCOMPARE(m_errors, QStringList());
+}
+
+ZIVWindow *TestZIVWindowMenus::makeWindow()
+{
+    ZIVWindow *window = BaseWindow::create<ZIVWindow>(nullptr);
+    m_windows.append(window);
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        qWarning("window not active");
+    AppMenu::instance().enableMenuItems();
+    return window;
+}
+
+void TestZIVWindowMenus::barHoldsSharedMenus()
+{
+    ZIVWindow *window = makeWindow();
+    const QList<QAction *> titles = window->windowMenuBar()->actions();
+    QCOMPARE(titles.size(), 5);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(titles.at(i)->menu(), AppMenu::instance().menus().at(i));
+}
+
+void TestZIVWindowMenus::accessorsFindTheSharedItems_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < accessors().size(); ++i)
+        QTest::newRow(accessors().at(i).name) << i;
+}
+
+void TestZIVWindowMenus::accessorsFindTheSharedItems()
+{
+    QFETCH(int, index);
+    ZIVWindow *window = makeWindow();
+    const NamedAccessor &named = accessors().at(index);
+    QAction *item = (window->*named.accessor)();
+    const QString name = QString::fromLatin1(named.name);
+    if (name == "UntitledMenu3") {
+        // The placeholder is gone once the first enabling pass has rebuilt the Window menu.
+        QVERIFY(!item);
+        return;
+    }
+    QVERIFY(item);
+    QCOMPARE(item, AppMenu::instance().item(name));
+}
+
+void TestZIVWindowMenus::openChecksBoth()
+{
+    ZIVWindow *window = makeWindow();
+    QVERIFY(window->ConfigureWindowBoth()->isChecked());
+    QVERIFY(!window->ConfigureWindowMatrix()->isChecked());
+    QVERIFY(!window->ConfigureWindowInfo()->isChecked());
+    QVERIFY(!window->ModuleShowGlobalPriorities()->isChecked());
+}
+
+void TestZIVWindowMenus::configurationCommands_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("byShortcut");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Matrix from the menu") << "ConfigureWindowMatrix" << false << int(Qt::Key_2);
+    QTest::newRow("Matrix by shortcut") << "ConfigureWindowMatrix" << true << int(Qt::Key_2);
+    QTest::newRow("Info from the menu") << "ConfigureWindowInfo" << false << int(Qt::Key_3);
+    QTest::newRow("Info by shortcut") << "ConfigureWindowInfo" << true << int(Qt::Key_3);
+}
+
+void TestZIVWindowMenus::configurationCommands()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, byShortcut);
+    QFETCH(int, key);
+    ZIVWindow *window = makeWindow();
+    if (byShortcut)
+        QTest::keyClick(window, Qt::Key(key), Qt::ControlModifier);
+    else
+        AppMenu::instance().item(item)->trigger();
+    for (const char *name : {"ConfigureWindowBoth", "ConfigureWindowMatrix", "ConfigureWindowInfo"})
+        QCOMPARE(AppMenu::instance().item(name)->isChecked(), item == name);
+
+    // Both again, by its shortcut, checks Both alone.
+    QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+    QVERIFY(window->ConfigureWindowBoth()->isChecked());
+    QVERIFY(!window->ConfigureWindowMatrix()->isChecked());
+    QVERIFY(!window->ConfigureWindowInfo()->isChecked());
+}
+
+void TestZIVWindowMenus::activationBringsChecksInLine()
+{
+    ZIVWindow *first = makeWindow();
+    QVERIFY(first->_ConfigureWindowMatrix_Action());
+    ZIVWindow *second = makeWindow();
+    // The new window opens in Both and says so on the shared bar.
+    QVERIFY(second->ConfigureWindowBoth()->isChecked());
+    first->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(first));
+    QTRY_VERIFY(first->ConfigureWindowMatrix()->isChecked());
+    QVERIFY(!first->ConfigureWindowBoth()->isChecked());
+}
+
+void TestZIVWindowMenus::enablingNewWindow()
+{
+    ZIVWindow *window = makeWindow();
+    QCOMPARE(enabledEditingItems(), QStringList({"ModuleAddRow", "ModuleClearAllValues"}));
+    QCOMPARE(window->EditUndo()->text(), QString("Undo"));
+    QCOMPARE(window->EditRedo()->text(), QString("Redo"));
+    QVERIFY(!window->EditUndo()->isEnabled());
+    QVERIFY(!window->EditRedo()->isEnabled());
+    // Save follows its own flag, changed or not.
+    QVERIFY(window->FileSave()->isEnabled());
+    QVERIFY(window->FileClose()->isEnabled());
+}
+
+void TestZIVWindowMenus::enablingLockedOrHidden_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("locked main matrix") << "locked";
+    QTest::newRow("Info arrangement") << "info";
+}
+
+void TestZIVWindowMenus::enablingLockedOrHidden()
+{
+    QFETCH(QString, state);
+    ZIVWindow *window = makeWindow();
+    if (state == "locked")
+        window->currentMatrix()->setLocked(true);
+    else
+        window->ZIVGrid()->hide();
+    AppMenu::instance().enableMenuItems();
+    QCOMPARE(enabledEditingItems(), QStringList());
+}
+
+void TestZIVWindowMenus::enablingAnotherWindowInFront()
+{
+    ZIVWindow *window = makeWindow();
+    window->EditUndo()->setText("Undo Change Value");
+    QWidget console;
+    console.setWindowTitle("Console");
+    console.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&console));
+    AppMenu::instance().enableMenuItems();
+    QCOMPARE(AppMenu::frontWindow(), &console);
+    QCOMPARE(enabledEditingItems(), QStringList());
+    QVERIFY(!window->EditUndo()->isEnabled());
+    QCOMPARE(window->EditUndo()->text(), QString("Undo Change Value"));
+}
+
+void TestZIVWindowMenus::closeQuestion()
+{
+    QPointer<ZIVWindow> window = makeWindow();
+    window->setWindowModified(true);
+    m_dialogs->queueChoice(false);
+    QVERIFY(!window->close());
+    QVERIFY(window);
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Choice), 1);
+    const ScriptedDialogs::Call asked = m_dialogs->last(ScriptedDialogs::Kind::Choice);
+    QCOMPARE(asked.message, QString("This document contains unsaved data."));
+    QCOMPARE(asked.explanation, QString("Are you sure you want to close this document?"));
+    QCOMPARE(asked.actionCaption, QString("Close"));
+    QCOMPARE(asked.parent, window.data());
+    QVERIFY(window->isVisible());
+    QVERIFY(window->isWindowModified());
+    QVERIFY(window->SnapshotTimer()->isActive());
+    QVERIFY(!window->hasClosed());
+    QVERIFY(m_shell.released.isEmpty());
+
+    // File ▸ Close asks the same question and keeps the window on Cancel.
+    m_dialogs->queueChoice(false);
+    QVERIFY(AppMenuCommands::fileClose());
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Choice), 2);
+    QVERIFY(window->isVisible());
+
+    m_dialogs->queueChoice(true);
+    ZIVWindow *raw = window.data();
+    QVERIFY(window->close());
+    QVERIFY(!raw->SnapshotTimer()->isActive());
+    QCOMPARE(m_shell.released, QList<ZIVWindow *>({raw}));
+    QTRY_VERIFY(window.isNull());
+}
+
+void TestZIVWindowMenus::closeWhileQuittingAsksNothing()
+{
+    QPointer<ZIVWindow> window = makeWindow();
+    window->setWindowModified(true);
+    m_shell.quitting = true;
+    QVERIFY(window->close());
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Choice), 0);
+    QTRY_VERIFY(window.isNull());
+}
+
+void TestZIVWindowMenus::closeUnchangedAsksNothing()
+{
+    QPointer<ZIVWindow> window = makeWindow();
+    QVERIFY(window->close());
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Choice), 0);
+    QTRY_VERIFY(window.isNull());
+}
+
+void TestZIVWindowMenus::takeSnapshotNow()
+{
+    ZIVWindow *window = makeWindow();
+    QCOMPARE(window->snapshotManager().getSnapshots().size(), 1);
+    QVERIFY(window->_EditTakeSnapshotNow_Action());
+    // Nothing changed since the first snapshot: nothing stored.
+    QCOMPARE(window->snapshotManager().getSnapshots().size(), 1);
+    window->getDoc()->setFooterText("Changed");
+    AppMenu::instance().item("EditTakeSnapshotNow")->trigger();
+    QCOMPARE(window->snapshotManager().getSnapshots().size(), 2);
+    QCOMPARE(window->snapshotManager().getSnapshots().first().data(), window->getDoc()->getXMLData().toUtf8());
+}
+
+QTEST_MAIN(TestZIVWindowMenus)
+#include "tst_zivwindowmenus.moc"
