@@ -461,11 +461,13 @@ void apply(QObject *control, Kind kind, const DesignRecord &record, const Builde
             const QString family = valueAs<QString>(entry);
             if (family != QLatin1String("System"))
                 font.setFamily(family);
+            widget->setProperty("TextFont", family);
             fontChanged = true;
         } else if (name == "TextSize") {
             const float size = valueAs<float>(entry);
             if (size > 0)
                 font.setPixelSize(int(size));
+            widget->setProperty("TextSize", size);
             fontChanged = true;
         } else if (name == "Bold")
             font.setBold(valueAs<bool>(entry));

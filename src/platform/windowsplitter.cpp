@@ -76,7 +76,7 @@ qint64 WindowSplitter::clampedPosition(qint64 position) const
 
 void WindowSplitter::setPosition(qint64 position)
 {
-    const qint64 target = clampedPosition(position);
+    const qint64 target = position;
     const qint64 delta = target - x();
     if (delta == 0)
         return;
@@ -118,7 +118,7 @@ void WindowSplitter::mouseMoveEvent(QMouseEvent *event)
     if (!m_dragging)
         return;
     const qint64 pointer = qint64(mapToParent(event->position().toPoint()).x());
-    setPosition(pointer - m_grabOffset);
+    setPosition(clampedPosition(pointer - m_grabOffset));
 }
 
 void WindowSplitter::mouseReleaseEvent(QMouseEvent *event)

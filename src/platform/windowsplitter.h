@@ -32,8 +32,9 @@ public:
 
     // The divider's left edge.
     qint64 position() const;
-    // Moves the divider there, kept within the minimum areas, and the controls
-    // of both sides with it. Raises no moved event.
+    // Moves the divider there and the controls of both sides with it, as the
+    // program asks; only dragging keeps to the minimum areas. Raises no moved
+    // event.
     void setPosition(qint64 position);
 
     QList<QWidget *> controlsBefore() const;
