@@ -406,6 +406,7 @@ public:
     void Event_EnableMenuItems();
 
     // Menu commands; each answers whether it handled the command.
+    bool _FilePrint_Action();
     bool _EditTakeSnapshotNow_Action();
     bool _ConfigureWindowBoth_Action();
     bool _ConfigureWindowMatrix_Action();

@@ -8,6 +8,12 @@
 #include <QAction>
 #include <QApplication>
 
+bool ZIVWindow::_FilePrint_Action()
+{
+    printWithDialogs();
+    return true;
+}
+
 bool ZIVWindow::_EditTakeSnapshotNow_Action()
 {
     m_ssm->addSnapshot(m_doc->getXMLData());

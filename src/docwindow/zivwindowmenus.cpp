@@ -63,6 +63,7 @@ void ZIVWindow::AddMenuHandlers()
     bind("ConfigureWindowMatrix", &ZIVWindow::_ConfigureWindowMatrix_Action);
     bind("ConfigureWindowBoth", &ZIVWindow::_ConfigureWindowBoth_Action);
     bind("ConfigureWindowInfo", &ZIVWindow::_ConfigureWindowInfo_Action);
+    bind("FilePrint", &ZIVWindow::_FilePrint_Action);
     bind("HelpTest", &ZIVWindow::_HelpTest_Action);
     bind("EditTakeSnapshotNow", &ZIVWindow::_EditTakeSnapshotNow_Action);
 }

@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -28,10 +30,33 @@ public:
     qint64 prefNumericDisplay() const override { return 0; }
     bool appQuitting() const override { return quitting; }
     QString fileTypeFilter(const QString &typeName) const override { return defaultFileTypeFilter(typeName); }
+    QPrinter *printer() override { return pageSetup.get(); }
+    bool doPageSetup(bool force, QWidget *) override
+    {
+        ++pageSetups;
+        if (!pageSetup && confirmPageSetup) {
+            pageSetup = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            pageSetup->setOutputFormat(QPrinter::PdfFormat);
+        }
+        return (pageSetup && !force) || confirmPageSetup;
+    }
+    bool printDialog(QPrinter *printer, QWidget *) override
+    {
+        ++printDialogs;
+        if (confirmPrint)
+            printer->setOutputFileName(printPath);
+        return confirmPrint;
+    }
 
     QList<ZIVWindow *> tracked;
     QList<ZIVWindow *> released;
     bool quitting = false;
+    std::unique_ptr<QPrinter> pageSetup;
+    bool confirmPageSetup = false;
+    bool confirmPrint = false;
+    QString printPath;
+    int pageSetups = 0;
+    int printDialogs = 0;
 };
 
 using Accessor = QAction *(ZIVWindow::*)() const;
@@ -112,6 +137,8 @@ private slots:
     void closeUnchangedAsksNothing();
 
     void takeSnapshotNow();
+    void printCancelledOrFailed();
+    void printWritesThePages();
 
 private:
     ZIVWindow *makeWindow();
@@ -133,6 +160,11 @@ void TestZIVWindowMenus::init()
     m_shell.tracked.clear();
     m_shell.released.clear();
     m_shell.quitting = false;
+    m_shell.pageSetup.reset();
+    m_shell.confirmPageSetup = false;
+    m_shell.confirmPrint = false;
+    m_shell.pageSetups = 0;
+    m_shell.printDialogs = 0;
     m_dialogs = std::make_unique<ScriptedDialogs>();
     m_errors.clear();
 }
@@ -356,6 +388,41 @@ void TestZIVWindowMenus::takeSnapshotNow()
     AppMenu::instance().item("EditTakeSnapshotNow")->trigger();
     QCOMPARE(window->snapshotManager().getSnapshots().size(), 2);
     QCOMPARE(window->snapshotManager().getSnapshots().first().data(), window->getDoc()->getXMLData().toUtf8());
+}
+
+void TestZIVWindowMenus::printCancelledOrFailed()
+{
+    ZIVWindow *window = makeWindow();
+    // No page setup yet, and its dialog cancelled: no print dialog, nothing shown.
+    QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(m_shell.pageSetups, 1);
+    QCOMPARE(m_shell.printDialogs, 0);
+    // The page setup confirmed, the print dialog cancelled: silent.
+    m_shell.confirmPageSetup = true;
+    QVERIFY(window->_FilePrint_Action());
+    QCOMPARE(m_shell.printDialogs, 1);
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Error), 0);
+    // A printer that cannot write: the user is told once, and the window goes on working.
+    m_shell.confirmPrint = true;
+    m_shell.printPath = "/nonexistent-folder/out.pdf";
+    AppMenu::instance().item("FilePrint")->trigger();
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Error), 1);
+    QCOMPARE(m_dialogs->last(ScriptedDialogs::Kind::Error).message, QString("The document could not be printed."));
+    QVERIFY(!window->pd());
+    QVERIFY(window->_EditTakeSnapshotNow_Action());
+}
+
+void TestZIVWindowMenus::printWritesThePages()
+{
+    QTemporaryDir folder;
+    ZIVWindow *window = makeWindow();
+    m_shell.confirmPageSetup = true;
+    m_shell.confirmPrint = true;
+    m_shell.printPath = folder.filePath("matrix.pdf");
+    QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Error), 0);
+    QVERIFY(QFileInfo(m_shell.printPath).size() > 0);
+    QVERIFY(!window->pd());
 }
 
 QTEST_MAIN(TestZIVWindowMenus)
