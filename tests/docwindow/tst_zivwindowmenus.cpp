@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "scripteddialogs.h"
 #include "snapshotmanager.h"
+#include "tabpanel.h"
 #include "unhandlederror.h"
 #include "windowshell.h"
 #include "zivdocument.h"
@@ -240,10 +241,12 @@ void TestZIVWindowMenus::configurationCommands_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<bool>("byShortcut");
     QTest::addColumn<int>("key");
-    QTest::newRow("Matrix from the menu") << "ConfigureWindowMatrix" << false << int(Qt::Key_2);
-    QTest::newRow("Matrix by shortcut") << "ConfigureWindowMatrix" << true << int(Qt::Key_2);
-    QTest::newRow("Info from the menu") << "ConfigureWindowInfo" << false << int(Qt::Key_3);
-    QTest::newRow("Info by shortcut") << "ConfigureWindowInfo" << true << int(Qt::Key_3);
+    QTest::addColumn<bool>("gridShown");
+    QTest::addColumn<bool>("panelShown");
+    QTest::newRow("Matrix from the menu") << "ConfigureWindowMatrix" << false << int(Qt::Key_2) << true << false;
+    QTest::newRow("Matrix by shortcut") << "ConfigureWindowMatrix" << true << int(Qt::Key_2) << true << false;
+    QTest::newRow("Info from the menu") << "ConfigureWindowInfo" << false << int(Qt::Key_3) << false << true;
+    QTest::newRow("Info by shortcut") << "ConfigureWindowInfo" << true << int(Qt::Key_3) << false << true;
 }
 
 void TestZIVWindowMenus::configurationCommands()
@@ -251,6 +254,8 @@ void TestZIVWindowMenus::configurationCommands()
     QFETCH(QString, item);
     QFETCH(bool, byShortcut);
     QFETCH(int, key);
+    QFETCH(bool, gridShown);
+    QFETCH(bool, panelShown);
     ZIVWindow *window = makeWindow();
     if (byShortcut)
         QTest::keyClick(window, Qt::Key(key), Qt::ControlModifier);
@@ -258,12 +263,19 @@ void TestZIVWindowMenus::configurationCommands()
         AppMenu::instance().item(item)->trigger();
     for (const char *name : {"ConfigureWindowBoth", "ConfigureWindowMatrix", "ConfigureWindowInfo"})
         QCOMPARE(AppMenu::instance().item(name)->isChecked(), item == name);
+    QCOMPARE(window->ZIVGrid()->isVisible(), gridShown);
+    QCOMPARE(window->ItemTabPanel()->isVisible(), panelShown);
+    // The row commands need the grid on show.
+    AppMenu::instance().enableMenuItems();
+    QCOMPARE(enabledEditingItems().isEmpty(), !gridShown);
 
     // Both again, by its shortcut, checks Both alone.
     QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
     QVERIFY(window->ConfigureWindowBoth()->isChecked());
     QVERIFY(!window->ConfigureWindowMatrix()->isChecked());
     QVERIFY(!window->ConfigureWindowInfo()->isChecked());
+    QVERIFY(window->ZIVGrid()->isVisible());
+    QVERIFY(window->ItemTabPanel()->isVisible());
 }
 
 void TestZIVWindowMenus::activationBringsChecksInLine()
