@@ -1,47 +1,37 @@
 #include "appmenu.h"
+#include "basewindow.h"
+#include "zivwindow.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QWidget>
+#include <QPointer>
 
 #include "widgetbenchmarks.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <vector>
 
 namespace {
 
 // One enabling pass, as before a menu opens or a shortcut is matched, with ten
-// windows showing the shared bar; the front one enables items and relabels
-// Undo and Redo as a document window does.
+// document windows open: the application's share (with the Window menu of ten
+// entries) and the front window's.
 void enablingPassTenWindows(benchmark::State &state)
 {
-    AppMenu &bar = AppMenu::instance();
-    std::vector<std::unique_ptr<QWidget>> windows;
-    for (int i = 0; i < 10; ++i) {
-        auto window = std::make_unique<QWidget>();
-        window->setWindowTitle(QStringLiteral("Untitled %1").arg(i + 1));
-        bar.createMenuBar(window.get());
-        window->resize(810, 695);
-        window->show();
-        QWidget *raw = window.get();
-        bar.setWindowEnabler(raw, [&bar] {
-            bar.enable(QStringLiteral("FileSave"));
-            bar.item(QStringLiteral("EditUndo"))->setText(QStringLiteral("Undo"));
-            bar.item(QStringLiteral("EditRedo"))->setText(QStringLiteral("Redo"));
-            bar.item(QStringLiteral("EditUndo"))->setText(QStringLiteral("Undo Change Value"));
-            bar.enable(QStringLiteral("EditUndo"));
-            bar.enable(QStringLiteral("ModuleClearAllValues"));
-            bar.enable(QStringLiteral("ModuleAddRow"));
-        });
-        windows.push_back(std::move(window));
+    std::vector<QPointer<ZIVWindow>> windows;
+    for (int i = 0; i < 10; ++i)
+        windows.emplace_back(BaseWindow::create<ZIVWindow>(nullptr));
+    QCoreApplication::processEvents();
+    AppMenu &menus = AppMenu::instance();
+    for (auto _ : state)
+        menus.enableMenuItems();
+    for (const QPointer<ZIVWindow> &window : windows) {
+        if (window) {
+            window->setWindowModified(false);
+            window->close();
+        }
     }
     QCoreApplication::processEvents();
-    for (auto _ : state)
-        bar.enableMenuItems();
-    windows.clear();
 }
 BENCHMARK(enablingPassTenWindows)->Unit(benchmark::kMicrosecond);
 
