@@ -211,6 +211,57 @@ public:
     void deselectGridRow() override;
     // Applies the numeric display mode 0 to 3, also to the popup when asked.
     void setNumericDisplay(qint64 mode, bool setPopup);
+    // Rewrites every cell of the grid from the current matrix, keeping its
+    // shape: names, judgements, priorities in the display mode, the ratio.
+    void populateMatrix();
+    // Rules the grid's parts off from each other.
+    void adornMatrix();
+    // The judgement text of the matrix's cell (zero-based indices).
+    QString formatDataCell(const ZIVMatrix &matrix, qint64 row, qint64 column) const;
+    // Holds back the grid's painting; answers whether the grid was shown.
+    bool turnOffDrawing();
+    // Shows or hides the grid as told and lets it paint again.
+    void turnOnDrawing(bool visible);
+    // The current matrix's priority of the row in the display mode: the
+    // normal one or the idealized one.
+    double getPriorityVector(qint64 row) const;
+    // Whether the grid cell holds a judgement.
+    bool isDataCell(qint64 row, qint64 column) const;
+    // Names the pair of matrix rows in the description line; "---" outside.
+    void updateDisplayWithRelationship(qint64 row, qint64 column);
+    // Names the row of a name cell in the description line; "---" elsewhere.
+    void updateDisplayWithContents(qint64 row, qint64 column);
+    // "Alternatives" over an alternatives matrix, empty otherwise.
+    void setMatrixTitle();
+    // Rebuilds the matrices tree from the main matrix down.
+    void populateNavigationGrid();
+    // Adds the matrix's submatrices under its node, each with its own below
+    // it, in row order; a matrix linked twice gets one node.
+    void addMatrixToNavigationGrid(LinkGridNode *node, const ZIVMatrixPtr &matrix);
+    // Rebuilds the alternatives tree for the criteria matrix on show; does
+    // nothing while an alternatives matrix is on show.
+    void populateAlternativeNavigationGrid();
+    // Rebuilds the alternatives tree, selects its root and recolours.
+    void resetAlternativesNavigationGrid();
+    // The matrices tree's node of the matrix, or none.
+    LinkGridNode *getNavigationNode(qint64 id) const;
+    // Removes the matrix's node and its subtree from the matrices tree,
+    // forgetting the selected node when it went with them. Use it instead of
+    // the tree's own deleteNode.
+    void deleteNavigationNode(qint64 id);
+    // Lists the matrix on show and its ancestors up to the main matrix, each
+    // tagged with its id; empty and disabled under the global priorities.
+    void populatePathMenu();
+    // Fills the node and every node below it by lock and completeness.
+    void updateNavigationGridColors(LinkGridNode *node);
+    // Colours both trees by lock and completeness and redraws them.
+    void updateLinkGridColors();
+    // Fills the node and every node below it as locked or unlocked alone.
+    void updateAllGridLocks(LinkGridNode *node, bool locked);
+    // Lays out and redraws both trees, unless inhibitGridDraw holds them.
+    void redrawGrids();
+    // Writes the document and every matrix to the diagnostic log.
+    void debug();
 
     // Control handlers.
     void MatricesGrid_nodeExpansion(LinkGrid *grid, LinkGridNode *node);
@@ -485,6 +536,11 @@ private:
     // ---- layout and configurations ----
 
     // ---- views: grid filling and formatting, selection and description, navigation, path popup and colours, debug ----
+
+    // Builds the alternatives tree for that criteria matrix and selects its root.
+    void buildAlternativesTree(const ZIVMatrix &criteria);
+    // Shows the text in the description line as typed.
+    void setDescription(const QString &text);
 
     // ---- editing: structural edits, undo records, alternatives, goal and notes, document state and saving ----
 

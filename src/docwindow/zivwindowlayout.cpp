@@ -39,6 +39,9 @@ void ZIVWindow::setControlRect(QWidget *control, const QRect &rect) const
 
 void ZIVWindow::ItemTabPanel_Change(TabPanel *panel)
 {
+    // The colours are brought up to date whenever the trees come into view.
+    if (panel->value() == 1)
+        updateLinkGridColors();
 }
 
 void ZIVWindow::ItemTabPanel_Open(TabPanel *panel)
