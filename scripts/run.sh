@@ -5,7 +5,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 app="${BUILD_DIR:-build}/src/app/brevander"
-if [ -x "$app" ]; then
-    exec "$app" "$@"
+if [ ! -x "$app" ]; then
+    echo "The build did not produce $app; see the build output above." >&2
+    exit 1
 fi
-echo "Built the libraries and tests. The application shell is not written yet, so there is no program to start."
+exec "$app" "$@"

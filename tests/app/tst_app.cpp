@@ -1,0 +1,556 @@
+#include "aboutwindow.h"
+#include "app.h"
+#include "appmenu.h"
+#include "appmenuitems.h"
+#include "apppreferences.h"
+#include "errors.h"
+#include "modalrunner.h"
+#include "preferenceswindow.h"
+#include "qsstring.h"
+#include "scripteddialogs.h"
+#include "shellservices.h"
+#include "testfiles.h"
+#include "windowshell.h"
+#include "zivdocument.h"
+#include "zivgridlistbox.h"
+#include "zivutilitiesmodel.h"
+#include "zivwindow.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSettings>
+#include <QTextEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString ReadingAlert = QStringLiteral("There was a problem in opening this file.");
+
+QList<ZIVWindow *> documentWindows()
+{
+    QList<ZIVWindow *> found;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<ZIVWindow *>(widget); window && !window->hasClosed())
+            found << window;
+    return found;
+}
+
+QList<AboutWindow *> aboutBoxes()
+{
+    QList<AboutWindow *> found;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<AboutWindow *>(widget); box && box->isVisible())
+            found << box;
+    return found;
+}
+
+void closeEverything()
+{
+    for (ZIVWindow *window : documentWindows()) {
+        window->setDirtyState(false);
+        window->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class TestApp : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestApp(App &app) : m_app(app) {}
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startUpLeavesTheRunReady();
+    void newWindowsAreNumbered();
+    void registry();
+    void twoWindowsOnOnePath();
+    void openingFiles_data();
+    void openingFiles();
+    void openingAnOpenFileBringsItsWindowForward();
+    void cancelledOpenChooser();
+    void preferenceCopies_data();
+    void preferenceCopies();
+    void preferencesDialogThroughTheMenu();
+    void newWindowsAndDocumentsTakeThePreferences();
+    void pageSetupThroughTheMenu();
+    void oneAboutBoxAtATime();
+    void helpAnswersFalse();
+    void quitQuestion();
+    void closeEventEmptiesTheRegistry();
+    void quitEndsTheRunWithoutFurtherQuestions();
+
+private:
+    QString copyOfSample(const QString &name);
+
+    App &m_app;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestApp::initTestCase()
+{
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    QVERIFY(m_app.startUp());
+    QCOMPARE(m_dialogs->calls().size(), 0);
+}
+
+void TestApp::init()
+{
+    m_dialogs->clear();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestApp::cleanup()
+{
+    ModalRunner::install({});
+    m_app.setPrinterDialogs({}, {});
+    closeEverything();
+    m_dir.reset();
+}
+
+QString TestApp::copyOfSample(const QString &name)
+{
+    const QString path = m_dir->filePath(name);
+    if (!QFile::copy(QStringLiteral(BRV_TEST_DATA_DIR "/smalldocument.brvd"), path))
+        return QString();
+    return path;
+}
+
+void TestApp::startUpLeavesTheRunReady()
+{
+    QCOMPARE(&App::current(), &m_app);
+    QCOMPARE(&WindowShell::instance(), static_cast<WindowShell *>(&m_app));
+    QCOMPARE(ShellServices::current(), static_cast<ShellServices *>(&m_app));
+    QCOMPARE(m_app.exitStatus(), 0);
+    // The developer items stay in the bar, hidden.
+    for (QAction *item : {HelpInspect(), HelpDump(), HelpTest()}) {
+        QVERIFY(item);
+        QVERIFY(!item->isVisible());
+    }
+    QVERIFY(ZIVUtilities::globalRI);
+    QVERIFY(m_app.prefs());
+    QVERIFY(m_app.prefWindow());
+    QVERIFY(!m_app.prefWindow()->isVisible());
+    // First run: the defaults are written back and copied.
+    QCOMPARE(m_app.prefs()->getPreference(QStringLiteral("numeric_display")), QStringLiteral("0"));
+    QVERIFY(m_app.prefs()->preferenceExists(QStringLiteral("footer_text")));
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Brevander"),
+                       QStringLiteral("Brevander"));
+    QCOMPARE(settings.value(QStringLiteral("Brevander/numeric_display")).toString(), QStringLiteral("0"));
+    QCOMPARE(m_app.prefFooterText(), QString());
+    QCOMPARE(m_app.prefNumericDisplay(), 0);
+    // The enabling pass ran: About is enabled although it does not enable itself.
+    QVERIFY(AppleAboutBrevander()->isEnabled());
+    QVERIFY(!m_app.printer());
+    QVERIFY(!m_app.aw());
+}
+
+void TestApp::newWindowsAreNumbered()
+{
+    QVERIFY(AppMenu::instance().dispatch(QStringLiteral("FileNew")));
+    QVERIFY(AppMenu::instance().dispatch(QStringLiteral("FileNew")));
+    const QList<ZIVWindow *> windows = documentWindows();
+    QCOMPARE(windows.size(), 2);
+    QStringList titles{windows.at(0)->documentTitle(), windows.at(1)->documentTitle()};
+    titles.sort();
+    QVERIFY(titles.at(0).startsWith(QStringLiteral("Untitled ")));
+    const int first = titles.at(0).mid(9).toInt();
+    QCOMPARE(titles.at(1), QStringLiteral("Untitled %1").arg(first + 1));
+    for (ZIVWindow *window : windows)
+        QVERIFY(window->isVisible());
+    QVERIFY(m_app.registeredWindows().isEmpty());
+
+    // The platform's new-document request does the same.
+    m_app.Event_NewDocument();
+    QCOMPARE(documentWindows().size(), 3);
+    QVERIFY(m_app.registeredWindows().isEmpty());
+}
+
+void TestApp::registry()
+{
+    // Untitled windows and no window at all leave the registry alone.
+    m_app.createNewZIVWindow();
+    m_app.trackWindow(documentWindows().first());
+    m_app.trackWindow(nullptr);
+    m_app.releaseWindow(nullptr);
+    QVERIFY(m_app.registeredWindows().isEmpty());
+
+    const QString a = copyOfSample(QStringLiteral("a.brvd"));
+    m_app.Event_OpenDocument(a);
+    ZIVWindow *window = m_app.windowForFile(a);
+    QVERIFY(window);
+    QCOMPARE(window->documentTitle(), QStringLiteral("a"));
+    QCOMPARE(m_app.registeredWindows().keys(), QStringList{QFileInfo(a).absoluteFilePath()});
+
+    // Save As moves the entry; tracking the same window twice keeps one entry.
+    const QString b = m_dir->filePath(QStringLiteral("b.brvd"));
+    m_app.releaseWindow(window);
+    window->getDoc()->setFile(b);
+    m_app.trackWindow(window);
+    m_app.trackWindow(window);
+    QCOMPARE(m_app.registeredWindows().keys(), QStringList{QFileInfo(b).absoluteFilePath()});
+    QVERIFY(!m_app.windowForFile(a));
+
+    // Closing releases the entry.
+    window->close();
+    QVERIFY(m_app.registeredWindows().isEmpty());
+}
+
+// A window saved onto the file another window shows takes over the entry;
+// closing the other window later must not drop it.
+void TestApp::twoWindowsOnOnePath()
+{
+    const QString a = copyOfSample(QStringLiteral("a.brvd"));
+    const QString c = copyOfSample(QStringLiteral("c.brvd"));
+    m_app.openFolderItem(a);
+    m_app.openFolderItem(c);
+    QPointer<ZIVWindow> saved = m_app.windowForFile(a);
+    QPointer<ZIVWindow> other = m_app.windowForFile(c);
+    QVERIFY(saved && other && saved != other);
+
+    m_app.releaseWindow(saved);
+    saved->getDoc()->setFile(c);
+    m_app.trackWindow(saved);
+    QCOMPARE(m_app.windowForFile(c), saved.data());
+    QCOMPARE(m_app.registeredWindows().size(), 1);
+
+    other->close();
+    QCOMPARE(m_app.windowForFile(c), saved.data());
+    // Opening the file finds the saved window instead of reading it again.
+    const int before = documentWindows().size();
+    m_app.openFolderItem(c);
+    QCOMPARE(documentWindows().size(), before);
+
+    saved->close();
+    QVERIFY(m_app.registeredWindows().isEmpty());
+}
+
+void TestApp::openingFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("alert");
+    QTest::addColumn<QString>("window"); // "bound", "untitled" or "none"
+
+    QTest::newRow("empty file") << "empty.brvd" << QByteArray() << false << "bound";
+    QTest::newRow("only white space") << "blank.brvd" << QByteArray(" \n\t\n") << false << "bound";
+    QTest::newRow("comma-separated export") << "export.csv" << QByteArray("\"Goal\",\"Cost\"\n\"A\",\"1.000\"\n")
+                                            << true << "none";
+    QTest::newRow("tab-separated export") << "export.tab" << QByteArray("Goal\tCost\n") << true << "none";
+    QTest::newRow("not XML") << "hostile.brvd" << QByteArray("\x00\xff<<<&&&", 9) << true << "none";
+    // Sound XML whose second matrix has a row beyond its rows: the reader
+    // keeps the goal and the main matrix it read before the fault.
+    QTest::newRow("damaged matrix")
+        << "damaged.brvd"
+        << QByteArray("<root><doc_settings next_id=\"20\"/>"
+                      "<global_data goal=\"Q2hvb3NlIGEgY2Fy\" alternatives=\"\" footer_text=\"\"/>"
+                      "<matrix name=\"TWFpbg==\" id=\"0\" parent_id=\"-1\" parent_index=\"-1\" locked=\"false\">"
+                      "<matrix_row item_child=\"0\" item_id=\"2\" item_name=\"UHJpY2U=\" item_notes=\"\" "
+                      "row_number=\"0\" row_data=\"-1\"/></matrix>"
+                      "<matrix name=\"\" id=\"5\" parent_id=\"0\" parent_index=\"0\" locked=\"false\">"
+                      "<matrix_row item_child=\"0\" item_id=\"0\" item_name=\"\" item_notes=\"\" "
+                      "row_number=\"2\" row_data=\"-1 0\"/></matrix></root>")
+        << true << "untitled";
+    QTest::newRow("missing file") << "" << QByteArray() << true << "none";
+}
+
+// A file that cannot be read whole says so once and never ends the run; no
+// window is bound to it, so no Save can overwrite it with a fragment.
+void TestApp::openingFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, alert);
+    QFETCH(QString, window);
+    const QString path = m_dir->filePath(name.isEmpty() ? QStringLiteral("nowhere.brvd") : name);
+    if (!name.isEmpty())
+        QVERIFY(TestFiles::writeFile(path, content));
+
+    m_dialogs->queueOpen(path);
+    QVERIFY(AppMenu::instance().dispatch(QStringLiteral("FileOpen")));
+
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Open), 1);
+    QVERIFY(m_dialogs->last(ScriptedDialogs::Kind::Open).filter.contains(QStringLiteral("*.brvd *.csv *.tab")));
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Error), alert ? 1 : 0);
+    if (alert)
+        QCOMPARE(m_dialogs->last(ScriptedDialogs::Kind::Error).message, ReadingAlert);
+    QCOMPARE(m_app.exitStatus(), 0);
+    const QList<ZIVWindow *> windows = documentWindows();
+    if (window == QLatin1String("none")) {
+        QVERIFY(windows.isEmpty());
+        QVERIFY(m_app.registeredWindows().isEmpty());
+        return;
+    }
+    QCOMPARE(windows.size(), 1);
+    QVERIFY(windows.first()->isVisible());
+    if (window == QLatin1String("bound")) {
+        QCOMPARE(m_app.windowForFile(path), windows.first());
+        QCOMPARE(windows.first()->documentTitle(), QSString::getPrefix(name));
+        QCOMPARE(windows.first()->getDoc()->getNumberOfMatrices(), 1);
+    } else {
+        QVERIFY(m_app.registeredWindows().isEmpty());
+        QVERIFY(windows.first()->getDoc()->getFolderItem().isEmpty());
+        QVERIFY(windows.first()->documentTitle().startsWith(QStringLiteral("Untitled ")));
+        QCOMPARE(windows.first()->getDoc()->goal, QStringLiteral("Choose a car"));
+        QVERIFY(TestFiles::fileBytes(path) == content);
+    }
+}
+
+void TestApp::openingAnOpenFileBringsItsWindowForward()
+{
+    const QString a = copyOfSample(QStringLiteral("plan.brvd"));
+    m_app.Event_OpenDocument(a);
+    QCOMPARE(documentWindows().size(), 1);
+    ZIVWindow *window = documentWindows().first();
+    window->GoalField()->setPlainText(QStringLiteral("Changed, not saved"));
+    window->setDirtyState(true);
+    m_app.createNewZIVWindow();
+    // The file changes on disk; the open window is brought forward, not re-read.
+    QVERIFY(TestFiles::writeFile(a, QByteArray()));
+    m_dialogs->queueOpen(a);
+    QVERIFY(m_app._FileOpen_Action());
+    m_app.Event_OpenDocument(QFileInfo(a).absolutePath() + QStringLiteral("/./plan.brvd"));
+    QCOMPARE(documentWindows().size(), 2);
+    QCOMPARE(window->GoalField()->toPlainText(), QStringLiteral("Changed, not saved"));
+    QVERIFY(window->isWindowModified());
+    QVERIFY(m_dialogs->calls().size() == 1);
+}
+
+void TestApp::cancelledOpenChooser()
+{
+    m_dialogs->queueOpen(std::nullopt);
+    QVERIFY(m_app._FileOpen_Action());
+    QVERIFY(documentWindows().isEmpty());
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Error), 0);
+    m_app.openFolderItem(QString());
+    QVERIFY(documentWindows().isEmpty());
+}
+
+void TestApp::preferenceCopies_data()
+{
+    QTest::addColumn<QString>("numeric");
+    QTest::addColumn<QString>("footer");
+    QTest::addColumn<qint64>("mode");
+
+    QTest::newRow("3") << "3" << "Page" << qint64(3);
+    QTest::newRow("2.9") << "2.9" << "Page" << qint64(2);
+    QTest::newRow("-1.5") << "-1.5" << "  padded  " << qint64(-1);
+    QTest::newRow("empty") << "" << "" << qint64(0);
+    QTest::newRow("outside the modes") << "7" << "Page" << qint64(7);
+}
+
+void TestApp::preferenceCopies()
+{
+    QFETCH(QString, numeric);
+    QFETCH(QString, footer);
+    QFETCH(qint64, mode);
+    m_app.prefs()->setPreference(QStringLiteral("numeric_display"), numeric, true);
+    m_app.prefs()->setPreference(QStringLiteral("footer_text"), footer, true);
+    m_app.updatePreferences();
+    QCOMPARE(m_app.prefNumericDisplay(), mode);
+    QCOMPARE(m_app.prefFooterText(), footer);
+}
+
+void TestApp::preferencesDialogThroughTheMenu()
+{
+    m_app.prefs()->setPreference(QStringLiteral("numeric_display"), QStringLiteral("0"), true);
+    m_app.prefs()->setPreference(QStringLiteral("footer_text"), QStringLiteral("Draft"), true);
+    m_app.updatePreferences();
+    ModalRunner::install([](QWidget *shown) {
+        auto *dialog = qobject_cast<PreferencesWindow *>(shown);
+        QVERIFY(dialog);
+        dialog->show();
+        dialog->NumericDisplayPopup()->setCurrentIndex(3);
+        dialog->FooterField()->setText(QStringLiteral("Acme Ltd."));
+        QTest::mouseClick(dialog->OKButton(), Qt::LeftButton);
+    });
+    QVERIFY(AppMenu::instance().dispatch(QStringLiteral("FilePreferences")));
+    QCOMPARE(m_app.prefNumericDisplay(), 3);
+    QCOMPARE(m_app.prefFooterText(), QStringLiteral("Acme Ltd."));
+    QVERIFY(!m_app.prefWindow()->isVisible());
+
+    // Cancel refreshes the copies from the store, which still holds the OK'd values.
+    ModalRunner::install([](QWidget *shown) {
+        auto *dialog = qobject_cast<PreferencesWindow *>(shown);
+        dialog->show();
+        dialog->FooterField()->setText(QStringLiteral("never stored"));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QVERIFY(m_app._FilePreferences_Action());
+    QCOMPARE(m_app.prefFooterText(), QStringLiteral("Acme Ltd."));
+    QCOMPARE(m_app.prefNumericDisplay(), 3);
+}
+
+void TestApp::newWindowsAndDocumentsTakeThePreferences()
+{
+    m_app.prefs()->setPreference(QStringLiteral("numeric_display"), QStringLiteral("1"), true);
+    m_app.prefs()->setPreference(QStringLiteral("footer_text"), QStringLiteral("Before"), true);
+    m_app.updatePreferences();
+    m_app.createNewZIVWindow();
+    ZIVWindow *before = documentWindows().first();
+    QCOMPARE(before->getDoc()->getFooterText(), QStringLiteral("Before"));
+    QCOMPARE(before->NumericDisplayPopup()->currentIndex(), 1);
+
+    m_app.prefs()->setPreference(QStringLiteral("numeric_display"), QStringLiteral("2"), true);
+    m_app.prefs()->setPreference(QStringLiteral("footer_text"), QStringLiteral("After"), true);
+    m_app.updatePreferences();
+    m_app.createNewZIVWindow();
+    ZIVWindow *after = nullptr;
+    for (ZIVWindow *window : documentWindows())
+        if (window != before)
+            after = window;
+    QVERIFY(after);
+    QCOMPARE(after->getDoc()->getFooterText(), QStringLiteral("After"));
+    QCOMPARE(after->NumericDisplayPopup()->currentIndex(), 2);
+    // Those already open keep theirs.
+    QCOMPARE(before->getDoc()->getFooterText(), QStringLiteral("Before"));
+    QCOMPARE(before->NumericDisplayPopup()->currentIndex(), 1);
+    // A document read from a file keeps the footer text stored in it.
+    ZIVDocument read(copyOfSample(QStringLiteral("footer.brvd")));
+    QCOMPARE(read.getFooterText(), QStringLiteral("Footer"));
+}
+
+void TestApp::pageSetupThroughTheMenu()
+{
+    QList<QPrinter *> pageSetups;
+    QList<QPrinter *> prints;
+    m_app.setPrinterDialogs(
+        [&](QPrinter *printer, QWidget *) {
+            pageSetups << printer;
+            return false;
+        },
+        [&](QPrinter *printer, QWidget *) {
+            prints << printer;
+            return true;
+        });
+    // Page Setup answers true even when cancelled, and the new setup stays.
+    QVERIFY(AppMenu::instance().dispatch(QStringLiteral("FilePageSetup")));
+    QCOMPARE(pageSetups.size(), 1);
+    QVERIFY(m_app.printer());
+    QCOMPARE(m_app.printer()->resolution(), 72);
+    // From then on printing goes straight to the print dialog on that setup.
+    QVERIFY(m_app.doPageSetup(false, nullptr));
+    QCOMPARE(pageSetups.size(), 1);
+    QVERIFY(m_app.printDialog(m_app.printer(), nullptr));
+    QCOMPARE(prints, QList<QPrinter *>{m_app.printer()});
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, m_app.printDialog(nullptr, nullptr));
+}
+
+void TestApp::oneAboutBoxAtATime()
+{
+    int runs = 0;
+    int boxesWhileShown = 0;
+    ModalRunner::install([&](QWidget *shown) {
+        ++runs;
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        // About again while the box is up only brings it forward.
+        QVERIFY(AppMenu::instance().dispatch(QStringLiteral("AppleAboutBrevander")));
+        boxesWhileShown = int(aboutBoxes().size());
+        QCOMPARE(m_app.aw(), shown);
+        shown->close();
+    });
+    QVERIFY(m_app._AppleAboutBrevander_Action());
+    QCOMPARE(runs, 1);
+    QCOMPARE(boxesWhileShown, 1);
+    QVERIFY(!m_app.aw());
+
+    // After closing, the next About makes a new box.
+    QVERIFY(m_app._AppleAboutBrevander_Action());
+    QCOMPARE(runs, 2);
+    QVERIFY(!m_app.aw());
+}
+
+void TestApp::helpAnswersFalse()
+{
+    QVERIFY(!m_app._HelpBrevanderHelp_Action());
+    QVERIFY(!m_app.showHelp());
+}
+
+void TestApp::quitQuestion()
+{
+    // No window: nothing is asked and the quit may go on.
+    QVERIFY(!m_app._FileQuit_Action());
+    // Windows without unsaved changes: the same.
+    m_app.createNewZIVWindow();
+    m_app.createNewZIVWindow();
+    QVERIFY(!m_app._FileQuit_Action());
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Choice), 0);
+
+    // An invisible window with unsaved changes does not count.
+    const QList<ZIVWindow *> windows = documentWindows();
+    windows.at(0)->setDirtyState(true);
+    windows.at(0)->hide();
+    QVERIFY(!m_app._FileQuit_Action());
+    windows.at(0)->show();
+
+    // Two with unsaved changes: one question; "Cancel" keeps everything.
+    windows.at(1)->setDirtyState(true);
+    m_dialogs->queueChoice(false);
+    QVERIFY(m_app._FileQuit_Action());
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Choice), 1);
+    const ScriptedDialogs::Call question = m_dialogs->last(ScriptedDialogs::Kind::Choice);
+    QCOMPARE(question.message, QStringLiteral("There are unsaved documents open."));
+    QCOMPARE(question.explanation, QStringLiteral("Are you sure you want to quit?"));
+    QCOMPARE(question.actionCaption, QStringLiteral("Quit"));
+    QVERIFY(!question.parent);
+    QCOMPARE(documentWindows().size(), 2);
+    QVERIFY(!m_app.appQuitting());
+}
+
+void TestApp::closeEventEmptiesTheRegistry()
+{
+    m_app.openFolderItem(copyOfSample(QStringLiteral("a.brvd")));
+    QCOMPARE(m_app.registeredWindows().size(), 1);
+    const QPrinter *printer = m_app.printer();
+    const QString footer = m_app.prefFooterText();
+    // Run last but one: the Close event marks the run as ending.
+    m_app.Event_Close();
+    QVERIFY(m_app.registeredWindows().isEmpty());
+    QCOMPARE(documentWindows().size(), 1);
+    QCOMPARE(m_app.printer(), printer);
+    QCOMPARE(m_app.prefFooterText(), footer);
+    QVERIFY(m_app.prefs());
+}
+
+// Runs last: it ends the run.
+void TestApp::quitEndsTheRunWithoutFurtherQuestions()
+{
+    m_app.createNewZIVWindow();
+    m_app.createNewZIVWindow();
+    for (ZIVWindow *window : documentWindows())
+        window->setDirtyState(true);
+    m_dialogs->queueChoice(true);
+    QVERIFY(!AppMenu::instance().dispatch(QStringLiteral("FileQuit")));
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Choice), 1);
+    QVERIFY(m_app.appQuitting());
+    QCOMPARE(m_app.exitStatus(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(documentWindows().isEmpty());
+}
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    App app(argc, argv);
+    TestApp test(app);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_app.moc"
