@@ -158,8 +158,9 @@ void TestGlobalPrint::longNameWidensEveryPage()
     const PrintTest::Word first = PrintTest::findWord(words, QStringLiteral("1.0%"));
     QCOMPARE(first.page, 1);
     QVERIFY2(first.xMin > column, qPrintable(QString::number(first.xMin)));
-    const PrintTest::Word heading = PrintTest::findWord(PrintTest::wordsOnPage(words, 1), QStringLiteral("Priority"));
-    const PrintTest::Word headingTwo = PrintTest::findWord(PrintTest::wordsOnPage(words, 2), QStringLiteral("Priority"));
+    const QString priority = QStringLiteral("Priority");
+    const PrintTest::Word heading = PrintTest::findWord(PrintTest::wordsOnPage(words, 1), priority);
+    const PrintTest::Word headingTwo = PrintTest::findWord(PrintTest::wordsOnPage(words, 2), priority);
     QCOMPARE(heading.xMin, headingTwo.xMin);
 }
 

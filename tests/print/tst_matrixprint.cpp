@@ -35,8 +35,9 @@ QString describe(const QList<Heading> &headings)
 // Every piece heading of the file, in printing order.
 QList<Heading> headings(const QString &file, const QString &matrixName = QStringLiteral("Main"))
 {
-    const QRegularExpression pattern(QStringLiteral("Matrix:\\s+%1\\s+\\(Row\\s+=\\s+(\\d+),\\s+Column\\s+=\\s+(\\d+)\\)")
-                                         .arg(QRegularExpression::escape(matrixName)));
+    const QRegularExpression pattern(
+        QStringLiteral("Matrix:\\s+%1\\s+\\(Row\\s+=\\s+(\\d+),\\s+Column\\s+=\\s+(\\d+)\\)")
+            .arg(QRegularExpression::escape(matrixName)));
     QList<Heading> found;
     const int pages = PrintTest::pageCount(file);
     for (int page = 1; page <= pages; ++page) {
@@ -138,7 +139,8 @@ void verifyPagesHoldTables(const QString &file, const QList<Heading> &found, qin
         if (word.text == u"Page" || word.yMax < inset + footerTop - 40)
             continue;
         // Only the page label may lie below the footer rule.
-        QVERIFY2(word.yMax <= inset + footerTop || QRegularExpression(QStringLiteral("^\\d+$")).match(word.text).hasMatch(),
+        static const QRegularExpression pageNumber(QStringLiteral("^\\d+$"));
+        QVERIFY2(word.yMax <= inset + footerTop || pageNumber.match(word.text).hasMatch(),
                  qPrintable(QStringLiteral("%1 on page %2 at %3").arg(word.text).arg(word.page).arg(word.yMax)));
     }
 }
@@ -212,8 +214,8 @@ void TestMatrixPrint::smallMatrixOnOnePage()
     QVERIFY(rowName.yMin > bodyTop + g.rowHeight && rowName.yMax < bodyTop + 2 * g.rowHeight);
     const PrintTest::Word cell = PrintTest::findWord(words, QStringLiteral("2.3"));
     const double cellLeft = left + double(g.itemWidth + 2 * g.cellWidth);
-    QVERIFY(std::abs(cell.xMin - (cellLeft + QSGraphics::centerStringOffset(metrics, QStringLiteral("2.3"), g.cellWidth)))
-            < 1.5);
+    const double centred = cellLeft + QSGraphics::centerStringOffset(metrics, QStringLiteral("2.3"), g.cellWidth);
+    QVERIFY(std::abs(cell.xMin - centred) < 1.5);
     // The turned names stand in the heading row, above the body.
     const PrintTest::Word turned = safeties.at(0).yMax - safeties.at(0).yMin < 20 ? safeties.at(1) : safeties.at(0);
     QVERIFY(turned.yMin > inset + double(g.y) && turned.yMax <= bodyTop + 1);
@@ -330,7 +332,8 @@ void TestMatrixPrint::oneRowMatrixTooWide()
     const QString file = path(QStringLiteral("onerow.pdf"));
     QPrinter printer;
     PrintTest::setUpPdfPrinter(printer, file, QSizeF(612, 400));
-    const PrintedMatrix m = matrix(1, [](qint64) { return QStringLiteral("A single criterion with a rather long name"); });
+    const PrintedMatrix m =
+        matrix(1, [](qint64) { return QStringLiteral("A single criterion with a rather long name"); });
     const Layout layout = layoutOn(printer, m);
     QVERIFY(layout.g.y + layout.g.itemWidth + 2 * layout.g.rowHeight >= layout.footerTop);
     QVERIFY(printMatrix(printer, m).printed);
@@ -395,9 +398,10 @@ void TestMatrixPrint::progressOnHopelessPages()
     QFETCH(int, nameLength);
     QFETCH(bool, noRowFits);
     const qint64 rows = 3;
-    const PrintedMatrix m = matrix(
-        rows, [nameLength](qint64 r) { return QStringLiteral("R%1").arg(r + 1) + QString(nameLength, QLatin1Char('w')); },
-        QStringLiteral("M"));
+    const auto name = [nameLength](qint64 r) {
+        return QStringLiteral("R%1").arg(r + 1) + QString(nameLength, QLatin1Char('w'));
+    };
+    const PrintedMatrix m = matrix(rows, name, QStringLiteral("M"));
     const QString file = path(QStringLiteral("hopeless.pdf"));
     QPrinter printer;
     PrintTest::setUpPdfPrinter(printer, file, paper, 9);
@@ -469,9 +473,11 @@ void TestMatrixPrint::measuringMatchesDrawing()
     const PrintedMatrix m = numberedMatrix(4);
     const ZIVPrintOffsets g = MatrixPrint::calculatePrintOffsets(pd, 100, 200, m);
     const QImage before = sheet.copy();
-    const qint64 measured = MatrixPrint::printFramework(pd, g, 0, 3, firstColumn, lastColumn, withRatio, withPriority, true);
+    const qint64 measured =
+        MatrixPrint::printFramework(pd, g, 0, 3, firstColumn, lastColumn, withRatio, withPriority, true);
     QCOMPARE(sheet, before);
-    const qint64 drawn = MatrixPrint::printFramework(pd, g, 0, 3, firstColumn, lastColumn, withRatio, withPriority, false);
+    const qint64 drawn =
+        MatrixPrint::printFramework(pd, g, 0, 3, firstColumn, lastColumn, withRatio, withPriority, false);
     QCOMPARE(measured, drawn);
     const qint64 bodyTop = firstColumn == -1 ? g.y + pd.textHeight() : g.y + g.itemWidth;
     QCOMPARE(drawn, bodyTop + (withRatio ? 5 : 4) * g.rowHeight);

@@ -49,12 +49,13 @@ void TestPrintJob::printerFailingMidJob()
     FailingPrinter printer(2);
     PrintTest::setUpPdfPrinter(printer, m_dir.filePath(QStringLiteral("failing.pdf")), QSizeF(612, 792));
     int pagesStarted = 0;
-    const PrintJob::Result result = PrintJob::run(&printer, PageSetup::fromPrinter(printer), QString(), [&](PrintData &pd) {
+    const auto print = [&](PrintData &pd) {
         for (int page = 0; page < 5; ++page) {
             pd.nextNewPage(QStringLiteral("Title"));
             ++pagesStarted;
         }
-    });
+    };
+    const PrintJob::Result result = PrintJob::run(&printer, PageSetup::fromPrinter(printer), QString(), print);
     QVERIFY(!result.printed);
     QVERIFY(result.error.contains(QStringLiteral("page 3")));
     QCOMPARE(pagesStarted, 2);
@@ -75,10 +76,11 @@ void TestPrintJob::errorWhilePrinting()
 {
     QPrinter printer;
     PrintTest::setUpPdfPrinter(printer, m_dir.filePath(QStringLiteral("error.pdf")), QSizeF(612, 792));
-    const PrintJob::Result result = PrintJob::run(&printer, PageSetup::fromPrinter(printer), QString(), [](PrintData &pd) {
+    const auto print = [](PrintData &pd) {
         pd.nextNewPage(QStringLiteral("Title"));
         throw KeyNotFoundException(QStringLiteral("No such matrix."));
-    });
+    };
+    const PrintJob::Result result = PrintJob::run(&printer, PageSetup::fromPrinter(printer), QString(), print);
     QVERIFY(!result.printed);
     QCOMPARE(result.error, QStringLiteral("No such matrix."));
 }
@@ -88,10 +90,11 @@ void TestPrintJob::endOfRangeIsNoFailure()
     const QString file = m_dir.filePath(QStringLiteral("range.pdf"));
     QPrinter printer;
     PrintTest::setUpPdfPrinter(printer, file, QSizeF(612, 792), 18, 1, 2);
-    const PrintJob::Result result = PrintJob::run(&printer, PageSetup::fromPrinter(printer), QString(), [](PrintData &pd) {
+    const auto print = [](PrintData &pd) {
         for (int page = 0; page < 5; ++page)
             pd.nextNewPage(QStringLiteral("Title"));
-    });
+    };
+    const PrintJob::Result result = PrintJob::run(&printer, PageSetup::fromPrinter(printer), QString(), print);
     QVERIFY(result.printed);
     QVERIFY(result.error.isEmpty());
     QCOMPARE(PrintTest::pageCount(file), 2);
