@@ -121,8 +121,9 @@ void ZIVWindow::buildAlternativesTree(const ZIVMatrix &criteria)
 {
     LinkGrid *tree = AlternativesLinkGrid();
     tree->deleteAll();
-    m_currentAlternativeNavigationNode = nullptr;
     LinkGridNode *root = tree->createNewTree(criteria.getId(), criteria.getMatrixName());
+    // The old nodes are gone; the root is the one selected below.
+    m_currentAlternativeNavigationNode = root;
     for (qint64 i = 0; i < criteria.getRowCount(); ++i) {
         if (criteria.hasChild(i) || !criteria.getItem(i)->alternatesMatrixExits())
             continue;

@@ -97,6 +97,12 @@ void TestZIVWindowNavigation::treesOfTheHierarchy()
     QCOMPARE(window->AlternativesLinkGrid()->getRoot(0)->getId(), h.sa->getId());
     QCOMPARE(window->AlternativesLinkGrid()->getRoot(0)->getNodeCount(), qint64(1));
     QCOMPARE(window->AlternativesLinkGrid()->getRoot(0)->getChildNode(0)->getId(), h.altA2->getId());
+
+    // Rebuilt alone, as after a change of the alternatives, the tree leaves
+    // the window holding its new root, never a node it removed.
+    window->populateAlternativeNavigationGrid();
+    QCOMPARE(window->currentAlternativeNavigationNode(), window->AlternativesLinkGrid()->getRoot(0));
+    QCOMPARE(selectedNames(window->AlternativesLinkGrid()), QStringList{"A"});
 }
 
 void TestZIVWindowNavigation::clicksOnTheTrees()
