@@ -541,6 +541,8 @@ private:
     void buildAlternativesTree(const ZIVMatrix &criteria);
     // Shows the text in the description line as typed.
     void setDescription(const QString &text);
+    // Scrolls each tree, when needed, to bring its selected node into view.
+    void revealNavigationNodes();
 
     // ---- editing: structural edits, undo records, alternatives, goal and notes, document state and saving ----
 

@@ -3,7 +3,6 @@
 // matrix and the colours that tell how far each matrix has come.
 #include "zivwindow.h"
 
-#include "errors.h"
 #include "linkgrid.h"
 #include "linkgridnode.h"
 #include "zivdocument.h"
@@ -13,6 +12,7 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -56,6 +56,28 @@ std::vector<LinkGridNode *> preOrder(LinkGridNode *root)
             pending.push_back(node->getChildNode(i));
     }
     return nodes;
+}
+
+// Scrolls the tree, when the node's box lies outside the view, so that the
+// box stands in view: centred from top to bottom, near the left edge.
+void revealNode(LinkGrid *grid, const LinkGridNode *node)
+{
+    if (!node || grid->width() <= 0 || grid->height() <= 0)
+        return;
+    constexpr qint64 margin = 10;
+    qint64 x = 0;
+    qint64 y = 0;
+    node->getPosition(x, y);
+    const qint64 width = grid->nodeWidth();
+    const qint64 height = grid->nodeHeight();
+    qint64 scrollX = grid->xDisplayPosition();
+    qint64 scrollY = grid->yDisplayPosition();
+    if (y < 0 || y + height > grid->height())
+        scrollY += y - (grid->height() - height) / 2;
+    if (x < 0 || x + width > grid->width())
+        scrollX += x - margin;
+    if (scrollX != grid->xDisplayPosition() || scrollY != grid->yDisplayPosition())
+        grid->scrollTo(std::max<qint64>(0, scrollX), std::max<qint64>(0, scrollY));
 }
 
 // Runs the body while the trees' redrawing is held back, and lets them draw
@@ -139,6 +161,7 @@ void ZIVWindow::resetAlternativesNavigationGrid()
     populateAlternativeNavigationGrid();
     m_currentAlternativeNavigationNode = AlternativesLinkGrid()->getTreeByIndex(0);
     updateLinkGridColors();
+    revealNode(AlternativesLinkGrid(), m_currentAlternativeNavigationNode);
 }
 
 void ZIVWindow::resetNavigationGrids(qint64 id)
@@ -174,6 +197,7 @@ void ZIVWindow::resetNavigationGrids(qint64 id)
     if (m_currentAlternativeNavigationNode)
         m_currentAlternativeNavigationNode->selectNode(true);
     updateLinkGridColors();
+    revealNavigationNodes();
 }
 
 void ZIVWindow::selectMatrix(qint64 id, bool storeNotes)
@@ -211,6 +235,16 @@ void ZIVWindow::moveToMatrix(qint64 id)
         resetNavigationGrids(id);
     }
     redrawGrids();
+    revealNavigationNodes();
+}
+
+void ZIVWindow::revealNavigationNodes()
+{
+    // Node positions are known only once the trees have been laid out.
+    if (inhibitGridDraw())
+        return;
+    revealNode(MatricesGrid(), m_currentNavigationNode);
+    revealNode(AlternativesLinkGrid(), m_currentAlternativeNavigationNode);
 }
 
 LinkGridNode *ZIVWindow::getNavigationNode(qint64 id) const

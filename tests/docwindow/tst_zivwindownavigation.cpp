@@ -37,6 +37,7 @@ private slots:
     void lockAllThenNavigationPage();
     void redrawHeldWhileInhibited();
     void deletedNodeIsForgotten();
+    void selectedNodesComeIntoView();
 };
 
 namespace {
@@ -459,6 +460,36 @@ void TestZIVWindowNavigation::deletedNodeIsForgotten()
     // Expanding another node no longer reaches the forgotten one.
     window->MatricesGrid_nodeExpansion(window->MatricesGrid(), window->MatricesGrid()->getRoot(0));
     QCOMPARE(selectedNames(window->MatricesGrid()), QStringList{});
+}
+
+// A tall tree: Main with twenty rows, each refined by a submatrix.
+void TestZIVWindowNavigation::selectedNodesComeIntoView()
+{
+    auto doc = emptyDocument();
+    ZIVMatrix &main = *doc->getMatrix(0);
+    std::vector<qint64> ids;
+    for (int i = 0; i < 20; ++i) {
+        addRow(*doc, main, QStringLiteral("C%1").arg(i + 1));
+        ids.push_back(addSubmatrix(*doc, main, i)->getId());
+    }
+    auto window = navigationWindow(doc);
+    LinkGrid *matrices = window->MatricesGrid();
+    const auto inView = [matrices](qint64 id) {
+        qint64 x = 0;
+        qint64 y = 0;
+        matrices->findNodeByID(id)->getPosition(x, y);
+        return x >= 0 && y >= 0 && x + matrices->nodeWidth() <= matrices->width() &&
+               y + matrices->nodeHeight() <= matrices->height();
+    };
+    qint64 treeWidth = 0;
+    qint64 treeHeight = 0;
+    matrices->getGridDimensions(treeWidth, treeHeight);
+    QVERIFY(treeHeight > matrices->height());
+    QVERIFY(inView(0));
+    window->moveToMatrix(ids.back());
+    QVERIFY(inView(ids.back()));
+    window->moveToMatrix(ids.front());
+    QVERIFY(inView(ids.front()));
 }
 
 QTEST_MAIN(TestZIVWindowNavigation)
