@@ -6,12 +6,14 @@
 #include "appmenuitems.h"
 #include "consolewindow.h"
 #include "errors.h"
+#include "instancechannel.h"
 #include "macpreferences.h"
 #include "modalrunner.h"
 #include "navira.h"
 #include "preferenceswindow.h"
 #include "qsdialogs.h"
 #include "qsmiscui.h"
+#include "terminationsignal.h"
 #include "textnumber.h"
 #include "unhandlederror.h"
 #include "widgetdialogs.h"
@@ -141,13 +143,16 @@ bool App::startUp()
 
 int App::run(const QStringList &paths)
 {
+    if (InstanceChannel::forward(paths))
+        return 0;
     if (!startUp())
         return m_exitStatus;
+    auto *channel = new InstanceChannel([this](const QStringList &request) { return handleRequest(request); }, this);
+    channel->listen();
+    auto *termination = new TerminationSignal(this);
+    connect(termination, &TerminationSignal::received, this, [this] { quitApplication(0); });
     UnhandledError::guard([&] {
-        if (paths.isEmpty())
-            Event_NewDocument();
-        for (const QString &path : paths)
-            Event_OpenDocument(QFileInfo(path).absoluteFilePath());
+        handleRequest(paths);
         // A run whose files all failed to open still gets a window to work in.
         if (m_exitStatus == 0 && !QSMisc::getTopDocumentWindow())
             Event_NewDocument();
@@ -156,6 +161,18 @@ int App::run(const QStringList &paths)
         return m_exitStatus;
     const int status = exec();
     return m_exitStatus != 0 ? m_exitStatus : status;
+}
+
+QString App::handleRequest(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        Event_NewDocument();
+    for (const QString &path : paths)
+        Event_OpenDocument(QFileInfo(path).absoluteFilePath());
+    QWidget *front = QSMisc::getTopDocumentWindow();
+    if (auto *document = qobject_cast<ZIVWindow *>(front))
+        return document->documentTitle();
+    return front ? front->windowTitle() : QString();
 }
 
 bool App::Event_UnhandledException(std::exception_ptr error)

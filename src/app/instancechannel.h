@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+class QLocalServer;
+
+// One running program per user and settings: a later start hands its request
+// to the running one (the platform's open-document request for the files it
+// names, the new-document request for none) and ends, so opening a file that
+// is already open brings its window forward instead of reading it twice.
+//
+// A request is one UTF-8 line per file, "open " and its absolute path, or the
+// single line "new"; an empty line ends it. The running program answers with
+// the title of the window in front after the request, then a line feed.
+class InstanceChannel : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Carries out a request and answers the reply text.
+    using Handler = std::function<QString(const QStringList &paths)>;
+
+    explicit InstanceChannel(Handler handler, QObject *parent = nullptr);
+    ~InstanceChannel() override;
+
+    // The channel's name: one per user and settings folder.
+    static QString serverName();
+    // Hands the request to a running program; true when one carried it out.
+    static bool forward(const QStringList &paths, int timeoutMs = 3000);
+    // Starts answering later starts; false when the channel cannot be opened
+    // (the program then runs on its own).
+    bool listen();
+
+private:
+    void serve();
+
+    Handler m_handler;
+    QLocalServer *m_server = nullptr;
+};
