@@ -463,6 +463,9 @@ public:
     bool _ConfigureWindowMatrix_Action();
     bool _ConfigureWindowInfo_Action();
     bool _HelpTest_Action();
+    bool _HelpDump_Action();
+    bool _LockMatricesLockAll_Action();
+    bool _LockMatricesUnlockAll_Action();
 
 signals:
     // A bound control event reached its handler, named "<control>_<event>".
@@ -569,6 +572,8 @@ private:
     bool canEditCurrentMatrix() const;
     // Checks the arrangement's item alone and remembers the arrangement.
     void checkConfiguration(WindowConfig config);
+    // Lock All and Unlock All after their question.
+    void lockAllMatrices(bool locked);
 
     WindowConfig m_windowConfig = WindowConfig::Both;
     // Fires once the size has held for a moment after a live resize.

@@ -2,11 +2,17 @@
 
 #include "appmenu.h"
 #include "consoleutilities.h"
+#include "enhancedcheckbox.h"
+#include "linkgrid.h"
+#include "qsdialogs.h"
+#include "zivundomanager.h"
 #include "snapshotmanager.h"
 #include "zivdocument.h"
 
 #include <QAction>
 #include <QApplication>
+
+#include <algorithm>
 
 bool ZIVWindow::_FilePrint_Action()
 {
@@ -45,5 +51,53 @@ bool ZIVWindow::_ConfigureWindowInfo_Action()
 bool ZIVWindow::_HelpTest_Action()
 {
     ConsoleUtilities::showConsole();
+    return true;
+}
+
+bool ZIVWindow::_LockMatricesLockAll_Action()
+{
+    lockAllMatrices(true);
+    return true;
+}
+
+bool ZIVWindow::_LockMatricesUnlockAll_Action()
+{
+    lockAllMatrices(false);
+    return true;
+}
+
+void ZIVWindow::lockAllMatrices(bool locked)
+{
+    const QString message = locked ? QStringLiteral("Are you sure you want to lock all the matrices?")
+                                   : QStringLiteral("Are you sure you want to unlock all the matrices?");
+    if (!QSDialogs::showChoice(message, QString(), locked ? QStringLiteral("Lock") : QStringLiteral("Unlock"), this))
+        return;
+    const std::vector<ZIVMatrixPtr> matrices = m_doc->getMatrixList();
+    const bool changes = std::any_of(matrices.cbegin(), matrices.cend(),
+                                     [locked](const ZIVMatrixPtr &matrix) { return matrix->isLocked() != locked; });
+    m_doc->lockMatrices(locked);
+    LockedCheckbox()->setValueChange(locked);
+    if (LinkGrid *tree = MatricesGrid(); tree->getRootCount() > 0)
+        updateAllGridLocks(tree->getRoot(0), locked);
+    if (LinkGrid *tree = AlternativesLinkGrid(); tree->getRootCount() > 0)
+        updateAllGridLocks(tree->getRoot(0), locked);
+    redrawGrids();
+    setDirtyState(true);
+    // The kept step would put back lock flags of before this command without
+    // saying so; it stays only when no flag changed.
+    if (changes)
+        undo().clear();
+    // Every view follows the new flags at once: the grid, its buttons and the
+    // trees' colours, which tell a locked matrix that is not complete apart.
+    updateMatrix();
+    updateButtonStates();
+    updateLinkGridColors();
+}
+
+bool ZIVWindow::_HelpDump_Action()
+{
+    debug();
+    ConsoleUtilities::showConsole();
+    QApplication::beep();
     return true;
 }

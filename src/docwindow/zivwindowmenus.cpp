@@ -60,11 +60,14 @@ void ZIVWindow::AddMenuHandlers()
     const auto bind = [&](const char *name, bool (ZIVWindow::*handler)()) {
         menus.addMenuHandler(this, QString::fromLatin1(name), [this, handler] { return (this->*handler)(); });
     };
+    bind("HelpDump", &ZIVWindow::_HelpDump_Action);
     bind("ConfigureWindowMatrix", &ZIVWindow::_ConfigureWindowMatrix_Action);
     bind("ConfigureWindowBoth", &ZIVWindow::_ConfigureWindowBoth_Action);
     bind("ConfigureWindowInfo", &ZIVWindow::_ConfigureWindowInfo_Action);
     bind("FilePrint", &ZIVWindow::_FilePrint_Action);
     bind("HelpTest", &ZIVWindow::_HelpTest_Action);
+    bind("LockMatricesLockAll", &ZIVWindow::_LockMatricesLockAll_Action);
+    bind("LockMatricesUnlockAll", &ZIVWindow::_LockMatricesUnlockAll_Action);
     bind("EditTakeSnapshotNow", &ZIVWindow::_EditTakeSnapshotNow_Action);
 }
 

@@ -1,5 +1,8 @@
 #include "appmenu.h"
 #include "appmenucommands.h"
+#include "consoleutilities.h"
+#include "enhancedcheckbox.h"
+#include "tst_windowviewsfixture.h"
 #include "errors.h"
 #include "scripteddialogs.h"
 #include "snapshotmanager.h"
@@ -132,6 +135,13 @@ private slots:
     void enablingLockedOrHidden_data();
     void enablingLockedOrHidden();
     void enablingAnotherWindowInFront();
+    void enablingBySelectionAndMatrix_data();
+    void enablingBySelectionAndMatrix();
+
+    void lockAllDeclined();
+    void lockAllLocksEveryMatrixAndDropsTheStep();
+    void unlockAllChangingNothingKeepsTheStep();
+    void dumpWritesTheDocumentToTheLog();
 
     void closeQuestion();
     void closeWhileQuittingAsksNothing();
@@ -142,7 +152,7 @@ private slots:
     void printWritesThePages();
 
 private:
-    ZIVWindow *makeWindow();
+    ZIVWindow *makeWindow(std::shared_ptr<ZIVDocument> document = nullptr);
 
     FakeShell m_shell;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
@@ -184,9 +194,11 @@ void TestZIVWindowMenus::cleanup()
     QCOMPARE(m_errors, QStringList());
 }
 
-ZIVWindow *TestZIVWindowMenus::makeWindow()
+ZIVWindow *TestZIVWindowMenus::makeWindow(std::shared_ptr<ZIVDocument> document)
 {
-    ZIVWindow *window = BaseWindow::create<ZIVWindow>(nullptr);
+    if (!ZIVUtilities::globalRI)
+        ZIVUtilities::initialize();
+    ZIVWindow *window = BaseWindow::create<ZIVWindow>(std::move(document));
     m_windows.append(window);
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window))
@@ -435,6 +447,134 @@ void TestZIVWindowMenus::printWritesThePages()
     QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Error), 0);
     QVERIFY(QFileInfo(m_shell.printPath).size() > 0);
     QVERIFY(!window->pd());
+}
+
+void TestZIVWindowMenus::enablingBySelectionAndMatrix_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("matrix");
+    QTest::addColumn<int>("gridRow");
+    QTest::addColumn<QStringList>("enabled");
+    QTest::newRow("row with a submatrix")
+        << "hierarchy" << "main" << 1
+        << QStringList{"ModuleAddRow", "ModuleDeleteRow", "ModuleClearAllValues", "ModuleDeleteMatrix"};
+    QTest::newRow("last row, without a submatrix")
+        << "hierarchy" << "main" << 2
+        << QStringList{"ModuleAddRow", "ModuleDeleteRow", "ModuleClearAllValues", "ModuleCreateSubMatrix"};
+    QTest::newRow("submatrix, no selection")
+        << "hierarchy" << "sa" << 0 << QStringList{"ModuleAddRow", "ModuleClearAllValues"};
+    QTest::newRow("alternatives matrix") << "hierarchy" << "altB" << 1 << QStringList();
+    QTest::newRow("fifty rows") << "fifty" << "main" << 0 << QStringList{"ModuleClearAllValues"};
+    QTest::newRow("fifty rows, one selected")
+        << "fifty" << "main" << 50
+        << QStringList{"ModuleDeleteRow", "ModuleClearAllValues", "ModuleCreateSubMatrix"};
+}
+
+void TestZIVWindowMenus::enablingBySelectionAndMatrix()
+{
+    QFETCH(QString, document);
+    QFETCH(QString, matrix);
+    QFETCH(int, gridRow);
+    QFETCH(QStringList, enabled);
+    ViewsFixture::Hierarchy hierarchy;
+    std::shared_ptr<ZIVDocument> doc = document == "fifty" ? ViewsFixture::rowsDocument(50) : hierarchy.doc;
+    const QHash<QString, qint64> ids = {{"main", 0}, {"sa", hierarchy.sa->getId()}, {"altB", hierarchy.altB->getId()}};
+    ZIVWindow *window = makeWindow(doc);
+    window->moveToMatrix(ids.value(matrix));
+    QCOMPARE(window->currentMatrix()->getId(), ids.value(matrix));
+    window->ZIVGrid()->selectRow(gridRow);
+    AppMenu::instance().enableMenuItems();
+    QCOMPARE(enabledEditingItems(), enabled);
+}
+
+void TestZIVWindowMenus::lockAllDeclined()
+{
+    ViewsFixture::Hierarchy hierarchy;
+    ZIVWindow *window = makeWindow(hierarchy.doc);
+    m_dialogs->queueChoice(false);
+    AppMenu::instance().item("LockMatricesLockAll")->trigger();
+    const ScriptedDialogs::Call asked = m_dialogs->last(ScriptedDialogs::Kind::Choice);
+    QCOMPARE(asked.message, QString("Are you sure you want to lock all the matrices?"));
+    QCOMPARE(asked.explanation, QString());
+    QCOMPARE(asked.actionCaption, QString("Lock"));
+    for (const ZIVMatrixPtr &matrix : hierarchy.doc->getMatrixList())
+        QVERIFY(!matrix->isLocked());
+    QVERIFY(!window->LockedCheckbox()->isChecked());
+    QVERIFY(!window->isWindowModified());
+}
+
+namespace {
+
+// An undo step that only records what is done with it.
+class RecordedStep : public UndoItemInterface
+{
+public:
+    void finish() override {}
+    QString getUndoName() const override { return QStringLiteral("Change Value"); }
+    bool isRedoable() const override { return true; }
+    bool isUndoable() const override { return true; }
+    void redo() override {}
+    void undo() override {}
+};
+
+} // namespace
+
+void TestZIVWindowMenus::lockAllLocksEveryMatrixAndDropsTheStep()
+{
+    ViewsFixture::Hierarchy hierarchy;
+    ZIVWindow *window = makeWindow(hierarchy.doc);
+    window->undo().push(std::make_shared<RecordedStep>());
+    m_dialogs->queueChoice(true);
+    AppMenu::instance().item("LockMatricesLockAll")->trigger();
+    QCOMPARE(m_dialogs->last(ScriptedDialogs::Kind::Choice).actionCaption, QString("Lock"));
+    for (const ZIVMatrixPtr &matrix : hierarchy.doc->getMatrixList())
+        QVERIFY(matrix->isLocked());
+    QVERIFY(window->LockedCheckbox()->isChecked());
+    QVERIFY(window->isWindowModified());
+    // The step from before would have put lock flags back without a word.
+    QVERIFY(!window->undo().isUndoable());
+    // The row commands follow the new state at once, through the shortcut too.
+    const qint64 rows = hierarchy.main->getRowCount();
+    QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(hierarchy.main->getRowCount(), rows);
+    QCOMPARE(enabledEditingItems(), QStringList());
+
+    m_dialogs->queueChoice(true);
+    AppMenu::instance().item("LockMatricesUnlockAll")->trigger();
+    QCOMPARE(m_dialogs->last(ScriptedDialogs::Kind::Choice).message,
+             QString("Are you sure you want to unlock all the matrices?"));
+    QCOMPARE(m_dialogs->last(ScriptedDialogs::Kind::Choice).actionCaption, QString("Unlock"));
+    for (const ZIVMatrixPtr &matrix : hierarchy.doc->getMatrixList())
+        QVERIFY(!matrix->isLocked());
+    QVERIFY(!window->LockedCheckbox()->isChecked());
+    AppMenu::instance().enableMenuItems();
+    QVERIFY(enabledEditingItems().contains("ModuleAddRow"));
+}
+
+void TestZIVWindowMenus::unlockAllChangingNothingKeepsTheStep()
+{
+    ViewsFixture::Hierarchy hierarchy;
+    ZIVWindow *window = makeWindow(hierarchy.doc);
+    window->undo().push(std::make_shared<RecordedStep>());
+    m_dialogs->queueChoice(true);
+    QVERIFY(window->_LockMatricesUnlockAll_Action());
+    QVERIFY(window->isWindowModified());
+    QVERIFY(window->undo().isUndoable());
+    AppMenu::instance().enableMenuItems();
+    QCOMPARE(window->EditUndo()->text(), QString("Undo Change Value"));
+    QVERIFY(window->EditUndo()->isEnabled());
+}
+
+void TestZIVWindowMenus::dumpWritesTheDocumentToTheLog()
+{
+    ZIVWindow *window = makeWindow(ViewsFixture::rowsDocument(2));
+    ConsoleUtilities::setConsoleText(QString());
+    AppMenu::instance().item("HelpDump")->trigger();
+    const QString log = ConsoleUtilities::getConsoleText();
+    QVERIFY(!log.isEmpty());
+    window->debug();
+    // The command writes exactly what the window's dump writes.
+    QCOMPARE(ConsoleUtilities::getConsoleText(), log + log);
 }
 
 QTEST_MAIN(TestZIVWindowMenus)
