@@ -193,7 +193,7 @@ void App::Event_Open()
         // A failure of the preferences has been reported and ends the run.
         if (m_exitStatus != 0)
             return;
-        Event_EnableMenuItems();
+        AppMenu::instance().enableMenuItems();
     } catch (...) {
         QSDialogs::showError(QStringLiteral("Initialization error."), messageOf(std::current_exception()), nullptr);
         failRun();
@@ -202,7 +202,7 @@ void App::Event_Open()
 
 void App::Event_EnableMenuItems()
 {
-    AppMenu::instance().enableMenuItems();
+    AppMenuCommands::enableMenuItems();
 }
 
 void App::Event_OpenDocument(const QString &file)
@@ -428,7 +428,7 @@ AppPreferences &App::preferenceStore()
 
 void App::enableMenuItems()
 {
-    Event_EnableMenuItems();
+    AppMenu::instance().enableMenuItems();
 }
 
 void App::loadPreferences()
@@ -466,6 +466,7 @@ void App::_ApplicationAddMenuHandlers()
     menu.addApplicationHandler(QStringLiteral("FileNew"), [this] { return _FileNew_Action(); });
     menu.addApplicationHandler(QStringLiteral("FilePageSetup"), [this] { return _FilePageSetup_Action(); });
     menu.addApplicationHandler(QStringLiteral("HelpBrevanderHelp"), [this] { return _HelpBrevanderHelp_Action(); });
+    menu.setApplicationEnabler([this] { Event_EnableMenuItems(); });
     // A Quit nobody stopped ends the run.
     menu.setDefaultAction(QStringLiteral("FileQuit"), [this] { quitApplication(0); });
 }

@@ -65,6 +65,9 @@ public:
     // "Initialization error." (or the preferences' own alert) and ends the run
     // with a non-zero status.
     void Event_Open();
+    // The application's share of every enabling pass: About, Preferences,
+    // Page Setup and Quit, Close while a window of the document kind shows,
+    // and the Window menu rebuilt.
     void Event_EnableMenuItems();
     // The platform's open-document request.
     void Event_OpenDocument(const QString &file);
