@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QIcon>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -97,6 +98,7 @@ App::App(int &argc, char **argv)
     setOrganizationName(QStringLiteral("Brevander"));
     setApplicationVersion(QStringLiteral(BRV_VERSION));
     setDesktopFileName(QStringLiteral("brevander"));
+    setWindowIcon(QIcon(QStringLiteral(":/app/brevander.png")));
     connect(this, &QCoreApplication::aboutToQuit, this, [this] { UnhandledError::guard([this] { Event_Close(); }); });
 }
 

@@ -158,6 +158,8 @@ void TestApp::startUpLeavesTheRunReady()
     QVERIFY(AppleAboutBrevander()->isEnabled());
     QVERIFY(!m_app.printer());
     QVERIFY(!m_app.aw());
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral(BRV_VERSION));
 }
 
 void TestApp::newWindowsAreNumbered()
