@@ -95,6 +95,7 @@ struct Layout
     qint64 c = 0;
     qint64 p = 0;
     qint64 footerTop = 0;
+    qint64 headerBottom = 0;
     qint64 textHeight = 0;
 };
 
@@ -109,6 +110,7 @@ Layout layoutOn(QPrinter &printer, const PrintedMatrix &m)
     layout.c = MatrixPrint::columnsPerPiece(pd, layout.g);
     layout.p = MatrixPrint::columnsBesidePriority(pd, layout.g);
     layout.footerTop = pd.getFooterTop();
+    layout.headerBottom = pd.getHeaderBottom();
     return layout;
 }
 
@@ -285,10 +287,20 @@ void TestMatrixPrint::bandsAndColumnPieces()
             ratioPage = h.page;
     }
     QCOMPARE(PrintTest::findWord(words, QStringLiteral("Ratio")).page, ratioPage);
-    // The pages are numbered in order.
+    // The pages are numbered in order, and each page's first heading stands
+    // two text heights below the header rule.
+    QFont bold(QStringLiteral("Arial"));
+    bold.setPixelSize(12);
+    bold.setBold(true);
+    const double ascent = QFontMetricsF(bold, &printer).ascent();
     const int pages = PrintTest::pageCount(file);
-    for (int page = 1; page <= pages; ++page)
+    for (int page = 1; page <= pages; ++page) {
         QVERIFY(PrintTest::pageText(file, page).contains(QStringLiteral("Page %1").arg(page)));
+        const QList<PrintTest::Word> onPage = PrintTest::wordsOnPage(words, page);
+        const PrintTest::Word heading = PrintTest::findWord(onPage, QStringLiteral("Matrix:"));
+        const double baseline = inset + double(layout.headerBottom + 2 * layout.textHeight);
+        QVERIFY2(std::abs(heading.yMin - (baseline - ascent)) < 1.5, qPrintable(QString::number(heading.yMin)));
+    }
 }
 
 void TestMatrixPrint::priorityColumnJoinsOrFollows_data()
