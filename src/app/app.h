@@ -109,7 +109,6 @@ public:
     // The preference store and the Preferences dialog (none before Open).
     AppPreferences *prefs() const { return m_prefs.get(); }
     PreferencesWindow *prefWindow() const { return m_prefWindow.get(); }
-    QString prefFooterTextCopy() const { return m_prefFooterText; }
     // The About box while one exists.
     AboutWindow *aw() const;
     // The registered windows by path.

@@ -37,6 +37,16 @@ public:
     bool quitting = false;
 };
 
+// The dialog's family of load and save routines, open to the test.
+class RoutinesWindow : public PreferencesWindow
+{
+public:
+    using PreferencesWindow::PreferencesWindow;
+    using PreferencesWindow::loadCheckbox;
+    using PreferencesWindow::loadPopupAsText;
+    using PreferencesWindow::loadRadio;
+};
+
 QString stored(const FakeHost &host, const char *name)
 {
     return host.store->getPreference(QString::fromLatin1(name));
@@ -64,6 +74,8 @@ private slots:
     void closeRequest();
     void failedSaveSaysSoAndStaysOpen();
     void missingStoreStopsTheOpening();
+    void loadRoutines_data();
+    void loadRoutines();
     void findPopupItem_data();
     void findPopupItem();
 
@@ -323,6 +335,52 @@ void TestPreferencesWindow::missingStoreStopsTheOpening()
 {
     m_host->store.reset();
     QVERIFY_THROWS_EXCEPTION(NilObjectException, PreferencesWindow::open(*m_host));
+}
+
+void TestPreferencesWindow::loadRoutines_data()
+{
+    QTest::addColumn<QString>("routine");
+    QTest::addColumn<QString>("stored"); // "-" for nothing stored
+    QTest::addColumn<QString>("loaded");
+    QTest::addColumn<QString>("storedAfter");
+
+    QTest::newRow("check box TRUE") << "checkbox" << "TRUE" << "true" << "TRUE";
+    QTest::newRow("check box True") << "checkbox" << "True" << "true" << "True";
+    QTest::newRow("check box yes") << "checkbox" << "yes" << "false" << "yes";
+    QTest::newRow("check box 1") << "checkbox" << "1" << "false" << "1";
+    QTest::newRow("check box missing") << "checkbox" << "-" << "true" << "true";
+    QTest::newRow("check box empty") << "checkbox" << "" << "true" << "true";
+    QTest::newRow("radio 2.7") << "radio" << "2.7" << "2" << "2.7";
+    QTest::newRow("radio missing") << "radio" << "-" << "5" << "5";
+    QTest::newRow("popup text kept") << "popupText" << "Idealized" << "Idealized" << "Idealized";
+    QTest::newRow("popup text missing") << "popupText" << "-" << "Normal" << "Normal";
+}
+
+// A missing or empty preference takes the default and writes it back at
+// once; a stored one is read without writing.
+void TestPreferencesWindow::loadRoutines()
+{
+    QFETCH(QString, routine);
+    QFETCH(QString, stored);
+    QFETCH(QString, loaded);
+    QFETCH(QString, storedAfter);
+    QVariantMap persistent{{QStringLiteral("numeric_display"), "0"}, {QStringLiteral("footer_text"), "Page"}};
+    if (stored != QLatin1String("-"))
+        persistent.insert(QStringLiteral("routine"), stored);
+    m_host->store = std::make_unique<RecordingStore>(persistent);
+    RoutinesWindow window(*m_host);
+    const QString name = QStringLiteral("routine");
+    QString answer;
+    if (routine == QLatin1String("checkbox"))
+        answer = window.loadCheckbox(name, true) ? QStringLiteral("true") : QStringLiteral("false");
+    else if (routine == QLatin1String("radio"))
+        answer = QString::number(window.loadRadio(name, 5));
+    else
+        answer = window.loadPopupAsText(name, QStringLiteral("Normal"));
+    QCOMPARE(answer, loaded);
+    QCOMPARE(m_host->store->getPreference(name), storedAfter);
+    const bool written = stored == QLatin1String("-") || stored.isEmpty();
+    QCOMPARE(m_host->store->saved.size(), written ? 1 : 0);
 }
 
 void TestPreferencesWindow::findPopupItem_data()
