@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <map>
+#include <utility>
 
 namespace FormDesign {
 
@@ -402,6 +403,20 @@ QObject *createControl(Kind kind, const Builder &builder)
         return new QTimer(builder.window);
     }
     throw TypeMismatchException(QStringLiteral("Unknown control kind."));
+}
+
+namespace {
+ControlFactory installedFactory;
+} // namespace
+
+QObject *makeControl(Kind kind, const Builder &builder)
+{
+    return installedFactory ? installedFactory(kind, builder) : createControl(kind, builder);
+}
+
+ControlFactory setControlFactory(ControlFactory factory)
+{
+    return std::exchange(installedFactory, std::move(factory));
 }
 
 void apply(QObject *control, Kind kind, const DesignRecord &record, const Builder &builder)

@@ -70,6 +70,14 @@ DesignRecord storedRecord(const Control &control);
 
 // A new control of the kind, not yet placed anywhere.
 QObject *createControl(Kind kind, const Builder &builder);
+// What the form makes its controls with: createControl unless a test has
+// installed a factory of its own (to make a construction fail at a chosen
+// control, for instance).
+using ControlFactory = std::function<QObject *(Kind kind, const Builder &builder)>;
+QObject *makeControl(Kind kind, const Builder &builder);
+// Installs the factory (an empty one goes back to createControl) and answers
+// the one it replaces.
+ControlFactory setControlFactory(ControlFactory factory);
 // Applies every value of the record to the control: its parent and page,
 // place and edge locks, texts, fonts, lists and the kind's own properties.
 // Raises NilObjectException when the parent it names does not exist and

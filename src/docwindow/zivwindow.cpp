@@ -1,6 +1,7 @@
 #include "zivwindow.h"
 
 #include "edgelocks.h"
+#include "enhancedcheckbox.h"
 #include "errors.h"
 #include "linkgrid.h"
 #include "qsstring.h"
@@ -69,6 +70,8 @@ void ZIVWindow::construct()
     Layout();
     CreateControls();
     openControls();
+    // The box raises its action only once the program has set it.
+    LockedCheckbox()->setValueChange(false);
 
     loadDocument();
     updateMatrix();
@@ -80,7 +83,10 @@ void ZIVWindow::construct()
         setDocumentTitle(QStringLiteral("Untitled ") + ZIVUtilities::getUntitledNumber());
     setDirtyState(false);
     m_ssm->addSnapshot(m_doc->getXMLData());
-    setNumericDisplay(WindowShell::instance().prefNumericDisplay(), true);
+    // Only an outside change of the stored preference gives another mode;
+    // such a window starts in "Normal" rather than with a blank popup.
+    const qint64 mode = WindowShell::instance().prefNumericDisplay();
+    setNumericDisplay(mode >= 0 && mode <= 3 ? mode : 0, true);
     SnapshotTimer()->start();
     WindowShell::instance().trackWindow(this);
     update();

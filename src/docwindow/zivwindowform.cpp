@@ -138,7 +138,7 @@ void ZIVWindow::CreateControls0()
         [this](const QString &name) { return controlByName(name); },
     };
     for (const FormDesign::Control &design : FormDesign::controls()) {
-        QObject *created = FormDesign::createControl(design.kind, builder);
+        QObject *created = FormDesign::makeControl(design.kind, builder);
         addControl(QString::fromLatin1(design.name), created);
         QObject *registered = controlByName(QString::fromLatin1(design.name));
         if (design.picture) {

@@ -602,6 +602,12 @@ bool ListBox::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
     return true;
 }
 
+void ListBox::commitData(QWidget *editor)
+{
+    if (editor == m_editor.data())
+        QTableWidget::commitData(editor);
+}
+
 void ListBox::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
     const bool ours = editor == m_editor.data();
@@ -616,9 +622,12 @@ void ListBox::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hi
     // the owner never hears of the next cell before the last one is done.
     const bool moveOn = ours
         && (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem);
-    QTableWidget::closeEditor(editor, moveOn ? QAbstractItemDelegate::NoHint : hint);
+    // An editor that is not the open one was closed already (Return closes it
+    // once more, later, after a handler may have ended the edit): it may be
+    // gone by now and must not be touched.
     if (!ours)
         return;
+    QTableWidget::closeEditor(editor, moveOn ? QAbstractItemDelegate::NoHint : hint);
     UnhandledError::guard([&] { cellLostFocusEvent(row, column); });
     if (moveOn && !m_editor) {
         const QModelIndex next =

@@ -73,6 +73,7 @@ class TestListBox : public QObject
     Q_OBJECT
 
 private slots:
+    void returnWhoseHandlerTakesTheFocus();
     void cellsOutsideTheListThrow_data();
     void cellsOutsideTheListThrow();
     void cellStateReadsBack();
@@ -422,6 +423,29 @@ void TestListBox::typingReportsTextChange()
     QCOMPARE(changes.at(0), (QList<QVariant>{1, 0}));
     QTest::keyClick(list.cellEditor(), Qt::Key_Return);
     QCOMPARE(actions.count(), 1);
+}
+
+void TestListBox::returnWhoseHandlerTakesTheFocus()
+{
+    // The owner answers Return by focusing the list, which ends the edit before
+    // the editor's own Return handling comes round to close it.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
+    ListBox list;
+    fill(list, 2, 1);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    QSignalSpy ended(&list, &ListBox::cellLostFocus);
+    connect(&list, &ListBox::cellAction, &list, [&list] { list.setFocus(); });
+    list.editCell(1, 0);
+    list.cellEditor()->selectAll();
+    QTest::keyClicks(list.cellEditor(), QStringLiteral("ab"));
+    QTest::keyClick(list.cellEditor(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QVERIFY(!list.isEditing());
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(list.cellText(1, 0), QStringLiteral("ab"));
 }
 
 void TestListBox::clickHandlerSwallowsPress()
