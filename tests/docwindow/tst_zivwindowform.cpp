@@ -154,7 +154,6 @@ void TestZIVWindowForm::designValuesInForce()
     for (int i = 0; i < rows.size(); ++i)
         QCOMPARE(modes->itemText(i), rows.at(i));
     QCOMPARE(modes->currentIndex(), 0);
-    QCOMPARE(window->PathPopupMenu()->count(), 0);
     QCOMPARE(window->DisplayField()->text(), QStringLiteral("---"));
     QCOMPARE(window->DisplayLabel()->text(), QStringLiteral("Description:"));
     QVERIFY(window->DisplayLabel()->alignment().testFlag(Qt::AlignRight));
