@@ -320,11 +320,48 @@ public:
 
     // ---- synthesis and global-priorities table ----
 
+    // Gives the matrix with that id the weight as its global weight and every
+    // matrix below it its share (the product of the local priorities on its
+    // path).
+    void propagateAverages(qint64 id, double weight);
+    // One global priority per alternative, in list order: normal or idealized
+    // after the numeric display mode. Sets every matrix's global weight.
+    std::vector<double> calculateGlobalPriorities();
+    // Refills the global-priorities table from the synthesis, in the number
+    // format of the numeric display mode.
+    void buildAlternativesTable();
+    // Puts the global-priorities table (filled anew) or the comparison grid in
+    // the comparison area, in the other's place, and sets the title, the lock
+    // box, the path popup and the menu's check mark to match.
+    void showAlternativesTable(bool show);
+    // The Show Global Priorities command: hides the table for true, shows it
+    // for false.
+    void showHideGlobalPriorities(bool hide);
+    // Refills the table while it is the table on show, so it never shows
+    // figures older than the document; every rebuild of the views calls it.
+    void refreshAlternativesTable();
+
     bool AlternativesTableListbox_CellBackgroundPaint(ListBox *list, QPainter &painter, int row, int column,
                                                       const QRect &cell);
     bool AlternativesTableListbox_CellClick(ListBox *list, int row, int column, int x, int y);
 
     // ---- export and footer text ----
+
+    // Writes the export into the file, replacing it only once the whole text
+    // is written: all matrices, or else what the table on show holds (the
+    // current matrix for the grid, the global priorities for the table).
+    // Answers false, after the alert "Unable to save the file.", when the
+    // file cannot be written; the file is then as it was.
+    bool exportData(const QString &file, const QString &separator, bool allMatrices);
+    // The global priorities, an empty line, then every matrix and an empty
+    // line, in registry order.
+    QString getAllExportData(const QString &separator);
+    QString getGlobalPrioritiesExportData(const QString &separator);
+
+    // Menu commands: the footer text sheet, the CSV and Tabbed Text exports.
+    bool _ModuleFooterText_Action();
+    bool _ExportCSV_Action();
+    bool _ExportTabbedText_Action();
 
     // ---- printing ----
 
@@ -551,7 +588,15 @@ private:
 
     // ---- synthesis and global-priorities table ----
 
+    // Puts the table `to` in the place of `from`, hidden or shown as `from`
+    // was, makes it the table on show and hands it the focus `from` had.
+    void swapTables(ListBox *from, ListBox *to);
+
     // ---- export and footer text ----
+
+    // Asks for the scope and the file, then exports.
+    void exportCommand(const QString &formatName, const QString &fileType, const QString &proposedName,
+                       const QString &separator);
 
     // ---- printing ----
 

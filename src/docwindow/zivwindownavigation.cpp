@@ -205,6 +205,7 @@ void ZIVWindow::selectMatrix(qint64 id, bool storeNotes)
     const qint64 target = m_doc->hasMatrix(id) ? id : 0;
     const bool changed = m_currentMatrix && target != m_currentMatrix->getId();
     ZIVGridListbox *grid = ZIVGrid();
+    showAlternativesTable(false);
     ZIVUtilities::cleanListbox(grid);
     // A name being typed belongs to the matrix being left: the edit ends, and
     // is recorded, before another matrix takes the grid.
@@ -314,7 +315,7 @@ void ZIVWindow::populatePathMenu()
     // Filling the popup is the program's doing, not a choice to act on.
     const QSignalBlocker blocker(popup);
     popup->clear();
-    if (!AlternativesTableListbox()->isHidden()) {
+    if (m_targetListbox == AlternativesTableListbox()) {
         popup->setEnabled(false);
         return;
     }

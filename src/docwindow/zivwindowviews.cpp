@@ -68,6 +68,7 @@ void ZIVWindow::updateMatrix()
     turnOnDrawing(visible);
     grid->invalidateCell(-1, -1);
     unfreezeUpdate();
+    refreshAlternativesTable();
 }
 
 void ZIVWindow::populateMatrix()
@@ -171,6 +172,7 @@ void ZIVWindow::setNumericDisplay(qint64 mode, bool setPopup)
     }
     if (m_currentMatrix)
         populateMatrix();
+    buildAlternativesTable();
 }
 
 void ZIVWindow::NumericDisplayPopup_Change(QComboBox *popup)

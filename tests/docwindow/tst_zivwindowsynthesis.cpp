@@ -1,0 +1,213 @@
+#include "appmenu.h"
+#include "enhancedcheckbox.h"
+#include "listbox.h"
+#include "windowfixture.h"
+#include "zivgridlistbox.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QtTest>
+
+using SynthesisFixture::Window;
+
+namespace {
+
+QStringList column(const ListBox *table, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < table->rowCount(); ++row)
+        texts << table->cellText(row, column);
+    return texts;
+}
+
+bool checkMark()
+{
+    return AppMenu::instance().item(QStringLiteral("ModuleShowGlobalPriorities"))->isChecked();
+}
+
+} // namespace
+
+class TestZIVWindowSynthesis : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tableInEveryMode_data();
+    void tableInEveryMode();
+    void noAlternatives();
+    void toggleSwapsGridAndTable();
+    void modeChangeRefillsHiddenTable();
+    void tableFollowsEdits();
+    void selectingAMatrixHidesTable();
+    void infoArrangementKeepsBothHidden();
+    void tableIsReadOnlyAndStriped();
+};
+
+void TestZIVWindowSynthesis::tableInEveryMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("priorities");
+    QTest::newRow("Normal") << 0 << QStringList{"0.700", "0.300"};
+    QTest::newRow("Normal - %") << 1 << QStringList{"70.0%", "30.0%"};
+    QTest::newRow("Idealized") << 2 << QStringList{"1.000", "0.429"};
+    QTest::newRow("Idealized - %") << 3 << QStringList{"100.0%", "42.9%"};
+}
+
+void TestZIVWindowSynthesis::tableInEveryMode()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, priorities);
+    Window window(SynthesisFixture::smallDecision());
+    window->setNumericDisplay(mode, true);
+    window->showHideGlobalPriorities(false);
+
+    ListBox *table = window->AlternativesTableListbox();
+    QCOMPARE(column(table, 0), (QStringList{"A", "B"}));
+    QCOMPARE(column(table, 1), priorities);
+    for (int row = 0; row < 2; ++row)
+        for (int c = 0; c < 2; ++c)
+            QCOMPARE(table->cellBorder(row, c, Qt::BottomEdge), int(ListBox::BorderThinDotted));
+    QCOMPARE(table->columnAlignment(1) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    const std::vector<double> g = window->calculateGlobalPriorities();
+    QCOMPARE(g.size(), std::size_t(2));
+    QVERIFY(qFuzzyCompare(g[0] / g[1], 7.0 / 3.0));
+}
+
+void TestZIVWindowSynthesis::noAlternatives()
+{
+    auto doc = SynthesisFixture::smallDecision();
+    doc->alternatives.clear();
+    Window window(doc);
+    for (int mode = 0; mode < 4; ++mode) {
+        window->setNumericDisplay(mode, true);
+        window->showHideGlobalPriorities(false);
+        QCOMPARE(window->AlternativesTableListbox()->rowCount(), 0);
+        QVERIFY(window->calculateGlobalPriorities().empty());
+    }
+}
+
+// "Show Global Priorities" twice: the table takes the grid's place, then the
+// grid comes back to it; the lock box is off in between.
+void TestZIVWindowSynthesis::toggleSwapsGridAndTable()
+{
+    auto doc = SynthesisFixture::smallDecision();
+    doc->getMatrix(0)->setLocked(true);
+    Window window(doc);
+    ListBox *grid = window->ZIVGrid();
+    ListBox *table = window->AlternativesTableListbox();
+    const QRect place = grid->geometry();
+    grid->setFocus();
+
+    window->showHideGlobalPriorities(checkMark());
+    QVERIFY(checkMark());
+    QVERIFY(window->showGlobalPriorities());
+    QCOMPARE(window->targetListbox(), table);
+    QVERIFY(grid->isHidden());
+    QVERIFY(!table->isHidden());
+    QCOMPARE(table->geometry(), place);
+    QVERIFY(table->hasFocus() || !QApplication::focusWidget());
+    QCOMPARE(window->TitleField()->text(), QStringLiteral("Global Priorities"));
+    QVERIFY(!window->LockedCheckbox()->isEnabled());
+    QVERIFY(!window->LockedCheckbox()->isChecked());
+    QVERIFY(!window->PathPopupMenu()->isEnabled());
+
+    window->showHideGlobalPriorities(checkMark());
+    QVERIFY(!checkMark());
+    QVERIFY(!window->showGlobalPriorities());
+    QCOMPARE(window->targetListbox(), grid);
+    QVERIFY(!grid->isHidden());
+    QVERIFY(table->isHidden());
+    QCOMPARE(grid->geometry(), place);
+    QVERIFY(window->LockedCheckbox()->isEnabled());
+    QVERIFY(window->LockedCheckbox()->isChecked());
+    QVERIFY(window->PathPopupMenu()->isEnabled());
+    QCOMPARE(window->TitleField()->text(), QString());
+}
+
+void TestZIVWindowSynthesis::modeChangeRefillsHiddenTable()
+{
+    Window window(SynthesisFixture::smallDecision());
+    window->showHideGlobalPriorities(false);
+    window->showHideGlobalPriorities(true);
+    QCOMPARE(column(window->AlternativesTableListbox(), 1), (QStringList{"0.700", "0.300"}));
+    window->setNumericDisplay(2, true);
+    QCOMPARE(window->targetListbox(), window->ZIVGrid());
+    QCOMPARE(column(window->AlternativesTableListbox(), 1), (QStringList{"1.000", "0.429"}));
+}
+
+// While the table is on show, every change that rebuilds the views rebuilds
+// it too: a judgement, a new or renamed alternative.
+void TestZIVWindowSynthesis::tableFollowsEdits()
+{
+    Window window(SynthesisFixture::smallDecision());
+    const std::shared_ptr<ZIVDocument> doc = window->getDoc();
+    window->showHideGlobalPriorities(false);
+
+    doc->getMatrix(0)->setValue(0, 1, 1);
+    window->updateMatrix();
+    QCOMPARE(column(window->AlternativesTableListbox(), 1), (QStringList{"0.625", "0.375"}));
+
+    doc->setRowInAlternativeMatrices(QStringLiteral("C"), -1);
+    doc->setRowInAlternativeMatrices(QStringLiteral("Alpha"), 0);
+    window->updateMatrix();
+    QCOMPARE(column(window->AlternativesTableListbox(), 0), (QStringList{"Alpha", "B", "C"}));
+    QCOMPARE(window->AlternativesTableListbox()->rowCount(), 3);
+}
+
+// Selecting a matrix puts the grid back, and the menu's check mark and the
+// window's flag both say so.
+void TestZIVWindowSynthesis::selectingAMatrixHidesTable()
+{
+    Window window(SynthesisFixture::smallDecision());
+    window->showHideGlobalPriorities(false);
+    const qint64 alternatives = window->getDoc()->getMatrix(0)->getItem(0)->getAlternateMatrixId();
+    window->moveToMatrix(alternatives);
+    QCOMPARE(window->currentMatrix()->getId(), alternatives);
+    QCOMPARE(window->targetListbox(), window->ZIVGrid());
+    QVERIFY(!window->ZIVGrid()->isHidden());
+    QVERIFY(window->AlternativesTableListbox()->isHidden());
+    QVERIFY(!window->showGlobalPriorities());
+    QVERIFY(!checkMark());
+}
+
+// In the Info arrangement neither table is shown; switching between them
+// there keeps both hidden, and Both shows the one chosen.
+void TestZIVWindowSynthesis::infoArrangementKeepsBothHidden()
+{
+    Window window(SynthesisFixture::smallDecision());
+    window->configureWindow(ZIVWindow::WindowConfig::Info);
+    window->showHideGlobalPriorities(false);
+    QCOMPARE(window->targetListbox(), window->AlternativesTableListbox());
+    QVERIFY(window->AlternativesTableListbox()->isHidden());
+    QVERIFY(window->ZIVGrid()->isHidden());
+    window->configureWindow(ZIVWindow::WindowConfig::Both);
+    QVERIFY(!window->AlternativesTableListbox()->isHidden());
+    QVERIFY(window->ZIVGrid()->isHidden());
+}
+
+void TestZIVWindowSynthesis::tableIsReadOnlyAndStriped()
+{
+    auto doc = SynthesisFixture::smallDecision();
+    doc->setRowInAlternativeMatrices(QStringLiteral("C"), -1);
+    Window window(doc);
+    window->showHideGlobalPriorities(false);
+    ListBox *table = window->AlternativesTableListbox();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QRect second = table->visualItemRect(table->item(1, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(table->listIndex(), -1);
+    QCOMPARE(table->selCount(), 0);
+    QVERIFY(!table->isEditing());
+
+    const QImage picture = table->viewport()->grab().toImage();
+    const QRect first = table->visualItemRect(table->item(0, 0));
+    const QRect third = table->visualItemRect(table->item(2, 0));
+    const QPoint inSecond(second.right() - 3, second.center().y());
+    QCOMPARE(picture.pixelColor(inSecond), QColor(0xEE, 0xFF, 0xFE));
+    QVERIFY(picture.pixelColor(QPoint(first.right() - 3, first.center().y())) != QColor(0xEE, 0xFF, 0xFE));
+    QVERIFY(picture.pixelColor(QPoint(third.right() - 3, third.center().y())) != QColor(0xEE, 0xFF, 0xFE));
+}
+
+QTEST_MAIN(TestZIVWindowSynthesis)
+#include "tst_zivwindowsynthesis.moc"
