@@ -334,13 +334,12 @@ void TestZIVWindowNavigation::pathPopupWithGlobalPriorities()
 {
     Hierarchy h;
     auto window = navigationWindow(h.doc);
-    ListBox *table = window->AlternativesTableListbox();
-    table->show();
-    window->populatePathMenu();
+    window->showHideGlobalPriorities(false);
     QCOMPARE(window->PathPopupMenu()->count(), 0);
     QVERIFY(!window->PathPopupMenu()->isEnabled());
-    table->hide();
+    // Selecting a matrix puts the grid back on show.
     window->moveToMatrix(h.sa->getId());
+    QCOMPARE(window->targetListbox(), window->ZIVGrid());
     QCOMPARE(window->PathPopupMenu()->count(), 2);
     QVERIFY(window->PathPopupMenu()->isEnabled());
 }
