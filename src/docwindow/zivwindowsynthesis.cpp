@@ -10,7 +10,7 @@
 #include "zivutilities.h"
 
 #include <QAction>
-#include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QScopeGuard>
@@ -31,6 +31,9 @@ void ZIVWindow::buildAlternativesTable()
     freezeUpdate();
     const auto thaw = qScopeGuard([this] { unfreezeUpdate(); });
     table->deleteAllRows();
+    // The table's design leaves the column widths open: the two columns
+    // share its width, whatever the window's size.
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table->setColumnAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
     table->setColumnAlignment(1, Qt::AlignHCenter | Qt::AlignVCenter);
 

@@ -106,6 +106,8 @@ void TestZIVWindowSynthesis::toggleSwapsGridAndTable()
     QVERIFY(grid->isHidden());
     QVERIFY(!table->isHidden());
     QCOMPARE(table->geometry(), place);
+    QCOMPARE(table->columnWidth(0), table->columnWidth(1));
+    QVERIFY(table->columnWidth(0) + table->columnWidth(1) > table->viewport()->width() - 2);
     QVERIFY(table->hasFocus() || !QApplication::focusWidget());
     QCOMPARE(window->TitleField()->text(), QStringLiteral("Global Priorities"));
     QVERIFY(!window->LockedCheckbox()->isEnabled());
