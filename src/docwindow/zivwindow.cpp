@@ -1,6 +1,8 @@
 #include "zivwindow.h"
 
+#include "designrecord.h"
 #include "edgelocks.h"
+#include "formdesign.h"
 #include "enhancedcheckbox.h"
 #include "errors.h"
 #include "linkgrid.h"
@@ -22,10 +24,8 @@ qint64 ZIVWindow::s_untitledWindowNumber = 1;
 
 namespace {
 
-// The content area's design size and its smallest size.
-constexpr QSize DesignSize(810, 695);
-constexpr QSize MinimumSize(646, 600);
-constexpr int MaximumExtent = 32000;
+// The largest extent a window may have.
+constexpr int MaximumExtent = QWIDGETSIZE_MAX;
 
 } // namespace
 
@@ -99,15 +99,19 @@ void ZIVWindow::Layout()
     m_menuBar->setNativeMenuBar(false);
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("WindowContent"));
-    m_content->resize(DesignSize);
-    EdgeLocks::of(m_content);
 
-    setWindowTitle(QStringLiteral("Untitled"));
-    const int barHeight = m_menuBar->sizeHint().height();
-    setMinimumSize(MinimumSize.width(), MinimumSize.height() + barHeight);
-    setMaximumSize(MaximumExtent, MaximumExtent);
+    const DesignRecord &design = FormDesign::windowDesign();
+    auto number = [&design](const char *name) { return int(std::get<qint64>(*design.find(name))); };
+    m_contentMinimum = QSize(number("MinWidth"), number("MinHeight"));
+    m_contentMaximum = QSize(number("MaxWidth"), number("MaxHeight"));
+    m_content->resize(number("Width"), number("Height"));
+    EdgeLocks::of(m_content);
+    setWindowTitle(std::get<QString>(*design.find("Title")));
     setSizeGripEnabled(false);
-    resize(DesignSize.width(), DesignSize.height() + barHeight);
+    m_barHeight = 0;
+    setMinimumSize(m_contentMinimum);
+    setMaximumSize(m_contentMaximum);
+    resize(m_content->size());
     placeContent();
 }
 
@@ -116,6 +120,15 @@ void ZIVWindow::placeContent()
     if (!m_menuBar || !m_content)
         return;
     const int barHeight = m_menuBar->sizeHint().height();
+    if (barHeight != m_barHeight) {
+        // The controls' places are content coordinates: a menu bar that
+        // grows or shrinks changes the window, not the content.
+        const int contentHeight = height() - m_barHeight;
+        m_barHeight = barHeight;
+        setMinimumSize(m_contentMinimum.width(), m_contentMinimum.height() + barHeight);
+        setMaximumSize(m_contentMaximum.width(), qMin(MaximumExtent, m_contentMaximum.height() + barHeight));
+        resize(width(), contentHeight + barHeight);
+    }
     m_menuBar->setGeometry(0, 0, width(), barHeight);
     m_content->setGeometry(0, barHeight, width(), qMax(0, height() - barHeight));
     if (EdgeLocks *locks = EdgeLocks::find(m_content))

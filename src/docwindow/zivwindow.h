@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -550,6 +551,9 @@ private:
 
     QMenuBar *m_menuBar = nullptr;
     QWidget *m_content = nullptr;
+    int m_barHeight = 0;
+    QSize m_contentMinimum;
+    QSize m_contentMaximum;
 
     // ---- form ----
 
