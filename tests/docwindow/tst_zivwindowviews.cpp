@@ -188,6 +188,14 @@ void TestZIVWindowViews::popupSetByProgramChangesNothingMore()
     QVERIFY(!window->numericDisplayNormal());
     QCOMPARE(changes.count(), 0);
     QCOMPARE(window->ZIVGrid()->cellText(1, 4), QStringLiteral("1.000"));
+
+    // A mode past the list (a damaged preference) shows idealized numbers,
+    // and the popup names what is shown.
+    window->setNumericDisplay(0, true);
+    window->setNumericDisplay(7, true);
+    QCOMPARE(popup->currentText(), QStringLiteral("Idealized"));
+    QCOMPARE(window->ZIVGrid()->cellText(1, 4), QStringLiteral("1.000"));
+    QCOMPARE(changes.count(), 0);
 }
 
 void TestZIVWindowViews::popupChoiceRewritesPriorities()
