@@ -1,6 +1,7 @@
 #include "consolewindow.h"
 
 #include "consoleutilities.h"
+#include "edgelocks.h"
 #include "errors.h"
 #include "qsdialogs.h"
 #include "unhandlederror.h"
@@ -20,8 +21,8 @@
 
 namespace {
 
-// The size the controls' places are given for; controls locked to the right or
-// bottom edge keep their distance to it when the window is resized.
+// The size the controls' places are given for; the edge locks keep the
+// distances to the right and bottom edges from it when the window is resized.
 constexpr int DesignWidth = 574;
 constexpr int DesignHeight = 413;
 
@@ -149,6 +150,15 @@ void ConsoleWindow::CreateControls0()
     auto *stamps = makeControl<QCheckBox>(this, "TimestampsCheckBox", QRect(441, 311, 101, 20));
     stamps->setText(QStringLiteral("Time stamps"));
     bindHandler(stamps, &QCheckBox::toggled, &ConsoleWindow::TimestampsCheckBox_Action);
+
+    // The log grows with the window; the controls under it keep to the bottom,
+    // "Close" to the bottom right corner.
+    EdgeLocks *locks = EdgeLocks::of(this);
+    locks->setLocks(output, EdgeLocks::LockLeft | EdgeLocks::LockTop | EdgeLocks::LockRight | EdgeLocks::LockBottom);
+    locks->setLocks(closeIt, EdgeLocks::LockRight | EdgeLocks::LockBottom);
+    locks->setLocks(autoLogging, EdgeLocks::LockLeft | EdgeLocks::LockBottom);
+    locks->setLocks(display, EdgeLocks::LockLeft | EdgeLocks::LockBottom);
+    locks->setLocks(stamps, EdgeLocks::LockLeft | EdgeLocks::LockBottom);
 }
 
 template<typename Control, typename Signal>
@@ -360,20 +370,6 @@ void ConsoleWindow::closeEvent(QCloseEvent *event)
 {
     UnhandledError::guard([this] { Event_Close(); });
     event->accept();
-}
-
-void ConsoleWindow::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    const int dx = width() - DesignWidth;
-    const int dy = height() - DesignHeight;
-    UnhandledError::guard([this, dx, dy] {
-        OutputField()->setGeometry(20, 14, 532 + dx, 273 + dy);
-        CloseItButton()->move(483 + dx, 374 + dy);
-        AutoLoggingGroupBox()->move(19, 300 + dy);
-        DisplayGroupBox()->move(305, 300 + dy);
-        TimestampsCheckBox()->move(441, 311 + dy);
-    });
 }
 
 void ConsoleWindow::keyPressEvent(QKeyEvent *event)

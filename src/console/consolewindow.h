@@ -67,7 +67,6 @@ public:
 protected:
     // However the window closes, the log forgets it.
     void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     // Escape, and Return where the focused control leaves it, press "Close".
     void keyPressEvent(QKeyEvent *event) override;
 

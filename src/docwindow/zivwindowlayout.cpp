@@ -35,6 +35,9 @@ void ZIVWindow::setControlRect(QWidget *control, const QRect &rect) const
                               ? QPoint()
                               : control->parentWidget()->mapTo(m_content, QPoint());
     control->setGeometry(rect.translated(-origin));
+    // A hidden container hears of its new size only when shown.
+    if (EdgeLocks *locks = EdgeLocks::find(control))
+        locks->follow();
 }
 
 void ZIVWindow::ItemTabPanel_Change(TabPanel *panel)
