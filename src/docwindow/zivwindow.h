@@ -504,6 +504,8 @@ public:
     bool _HelpDump_Action();
     bool _LockMatricesLockAll_Action();
     bool _LockMatricesUnlockAll_Action();
+    bool _ModuleShowGlobalPriorities_Action();
+    bool _ModuleShowMainMatrix_Action();
 
 signals:
     // A bound control event reached its handler, named "<control>_<event>".

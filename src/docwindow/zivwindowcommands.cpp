@@ -101,3 +101,18 @@ bool ZIVWindow::_HelpDump_Action()
     QApplication::beep();
     return true;
 }
+
+bool ZIVWindow::_ModuleShowGlobalPriorities_Action()
+{
+    // The window's own state, not the shared check mark, which may still show
+    // another window's.
+    showHideGlobalPriorities(m_showGlobalPriorities);
+    return true;
+}
+
+bool ZIVWindow::_ModuleShowMainMatrix_Action()
+{
+    showHideGlobalPriorities(true);
+    moveToMatrix(0);
+    return true;
+}

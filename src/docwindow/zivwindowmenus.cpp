@@ -64,10 +64,15 @@ void ZIVWindow::AddMenuHandlers()
     bind("ConfigureWindowMatrix", &ZIVWindow::_ConfigureWindowMatrix_Action);
     bind("ConfigureWindowBoth", &ZIVWindow::_ConfigureWindowBoth_Action);
     bind("ConfigureWindowInfo", &ZIVWindow::_ConfigureWindowInfo_Action);
+    bind("ModuleShowGlobalPriorities", &ZIVWindow::_ModuleShowGlobalPriorities_Action);
     bind("FilePrint", &ZIVWindow::_FilePrint_Action);
     bind("HelpTest", &ZIVWindow::_HelpTest_Action);
     bind("LockMatricesLockAll", &ZIVWindow::_LockMatricesLockAll_Action);
     bind("LockMatricesUnlockAll", &ZIVWindow::_LockMatricesUnlockAll_Action);
+    bind("ModuleShowMainMatrix", &ZIVWindow::_ModuleShowMainMatrix_Action);
+    bind("ModuleFooterText", &ZIVWindow::_ModuleFooterText_Action);
+    bind("ExportCSV", &ZIVWindow::_ExportCSV_Action);
+    bind("ExportTabbedText", &ZIVWindow::_ExportTabbedText_Action);
     bind("EditTakeSnapshotNow", &ZIVWindow::_EditTakeSnapshotNow_Action);
 }
 

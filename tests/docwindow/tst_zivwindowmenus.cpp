@@ -142,6 +142,9 @@ private slots:
     void lockAllLocksEveryMatrixAndDropsTheStep();
     void unlockAllChangingNothingKeepsTheStep();
     void dumpWritesTheDocumentToTheLog();
+    void showGlobalPrioritiesTwice();
+    void globalPrioritiesCheckFollowsTheFrontWindow();
+    void showMainMatrix();
 
     void closeQuestion();
     void closeWhileQuittingAsksNothing();
@@ -575,6 +578,50 @@ void TestZIVWindowMenus::dumpWritesTheDocumentToTheLog()
     window->debug();
     // The command writes exactly what the window's dump writes.
     QCOMPARE(ConsoleUtilities::getConsoleText(), log + log);
+}
+
+void TestZIVWindowMenus::showGlobalPrioritiesTwice()
+{
+    ZIVWindow *window = makeWindow(ViewsFixture::consistentDocument());
+    QAction *item = window->ModuleShowGlobalPriorities();
+    QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(item->isChecked());
+    QVERIFY(window->showGlobalPriorities());
+    QCOMPARE(window->targetListbox(), static_cast<ListBox *>(window->AlternativesTableListbox()));
+    AppMenu::instance().enableMenuItems();
+    QCOMPARE(enabledEditingItems(), QStringList());
+    QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(!item->isChecked());
+    QVERIFY(!window->showGlobalPriorities());
+    QCOMPARE(window->targetListbox(), static_cast<ListBox *>(window->ZIVGrid()));
+}
+
+void TestZIVWindowMenus::globalPrioritiesCheckFollowsTheFrontWindow()
+{
+    ZIVWindow *table = makeWindow(ViewsFixture::consistentDocument());
+    QVERIFY(table->_ModuleShowGlobalPriorities_Action());
+    ZIVWindow *grid = makeWindow(ViewsFixture::consistentDocument());
+    QTRY_VERIFY(!grid->ModuleShowGlobalPriorities()->isChecked());
+    table->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(table));
+    QTRY_VERIFY(table->ModuleShowGlobalPriorities()->isChecked());
+    // The command toggles the front window's own view.
+    AppMenu::instance().item("ModuleShowGlobalPriorities")->trigger();
+    QVERIFY(!table->showGlobalPriorities());
+    QVERIFY(!grid->showGlobalPriorities());
+}
+
+void TestZIVWindowMenus::showMainMatrix()
+{
+    ViewsFixture::Hierarchy hierarchy;
+    ZIVWindow *window = makeWindow(hierarchy.doc);
+    window->moveToMatrix(hierarchy.sa->getId());
+    QVERIFY(window->_ModuleShowGlobalPriorities_Action());
+    QTest::keyClick(window, Qt::Key_G, Qt::ControlModifier);
+    QVERIFY(!window->showGlobalPriorities());
+    QVERIFY(!window->ModuleShowGlobalPriorities()->isChecked());
+    QCOMPARE(window->currentMatrix()->getId(), 0);
+    QCOMPARE(window->targetListbox(), static_cast<ListBox *>(window->ZIVGrid()));
 }
 
 QTEST_MAIN(TestZIVWindowMenus)
