@@ -8,6 +8,7 @@
 #include "windowshell.h"
 #include "zivdocument.h"
 #include "zivprintoffsets.h"
+#include "windowfixture.h"
 #include "zivutilitiesmodel.h"
 #include "zivwindow.h"
 
@@ -103,6 +104,7 @@ private slots:
     void printerFailingMidJob();
     void operationsNeedAJob();
     void globalPrioritiesAsTheTableShowsThem();
+    void globalPrioritiesOnShow();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -131,6 +133,7 @@ void TestZIVWindowPrint::init()
 void TestZIVWindowPrint::cleanup()
 {
     if (m_window) {
+        m_window->setDirtyState(false);
         m_window->close();
         QTRY_VERIFY(m_window.isNull());
     }
@@ -250,6 +253,34 @@ void TestZIVWindowPrint::globalPrioritiesAsTheTableShowsThem()
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows.at(2).alternative, QStringLiteral("Choice 3"));
     QCOMPARE(rows.at(2).priority, QStringLiteral("30%"));
+}
+
+// With the global-priorities table on show, the table prints instead of the
+// matrix.
+void TestZIVWindowPrint::globalPrioritiesOnShow()
+{
+    SynthesisFixture::Window window(SynthesisFixture::smallDecision());
+    window->showHideGlobalPriorities(false);
+    QCOMPARE(window->targetListbox(), window->AlternativesTableListbox());
+    const QString file = path(QStringLiteral("global.pdf"));
+    m_shell.usePrinter(pdfPrinter(file), true);
+    window->printWithDialogs();
+    QCOMPARE(m_dialogs->calls().size(), 0);
+    QCOMPARE(PrintTest::pageCount(file), 1);
+    const QString text = PrintTest::pageText(file);
+    QVERIFY(text.contains(QStringLiteral("Global Priorities")));
+    QVERIFY(!text.contains(QStringLiteral("Matrix:")));
+    const QList<PrintTest::Word> words = PrintTest::words(file);
+    const ListBox *table = window->AlternativesTableListbox();
+    QCOMPARE(table->rowCount(), 2);
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const PrintTest::Word name = PrintTest::findWord(words, table->cellText(row, 0));
+        const PrintTest::Word value = PrintTest::findWord(words, table->cellText(row, 1));
+        QCOMPARE(name.page, 1);
+        QCOMPARE(value.page, 1);
+        QVERIFY(qAbs(name.yMax - value.yMax) < 0.5);
+    }
+    QCOMPARE(table->cellText(0, 1), QStringLiteral("0.700"));
 }
 
 QTEST_MAIN(TestZIVWindowPrint)
