@@ -65,6 +65,7 @@ private slots:
     void firstPageOfTwo();
     void longNameWidensEveryPage();
     void priorityColumnWidth();
+    void pageTooSmallForOneRow();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -174,6 +175,28 @@ void TestGlobalPrint::priorityColumnWidth()
     QCOMPARE(offsets.itemWidth, pd.textWidth(QStringLiteral("Alternatives")) + 30);
     QCOMPARE(offsets.rows, qint64(2));
     QCOMPARE(offsets.rowHeight, qint64(1.4 * double(pd.getLineHeight())));
+}
+
+// A page with no room for a row below the headings still prints one row to a
+// page and ends.
+void TestGlobalPrint::pageTooSmallForOneRow()
+{
+    const QList<GlobalPriorityRow> rows = alternatives(3);
+    const QString file = path(QStringLiteral("tiny.pdf"));
+    QPrinter printer;
+    PrintTest::setUpPdfPrinter(printer, file, QSizeF(612, 230));
+    {
+        PrintData pd(&printer, PageSetup::fromPrinter(printer), QString());
+        const ZIVPrintOffsets offsets = GlobalPrint::calculateGlobalPrintOffsets(
+            pd, rows, pd.getLeftMargin(), pd.getPageLocation() + 3 * pd.textHeight());
+        QVERIFY(pd.getFooterTop() - offsets.y - offsets.rowHeight < offsets.rowHeight);
+        QCOMPARE(GlobalPrint::rowsPerPage(pd, offsets), qint64(1));
+    }
+    QVERIFY(printGlobal(printer, rows).printed);
+    QCOMPARE(PrintTest::pageCount(file), 3);
+    const QList<PrintTest::Word> words = PrintTest::words(file);
+    for (int page = 1; page <= 3; ++page)
+        QCOMPARE(alternativesOnPage(words, page), QStringList{rows.at(page - 1).alternative});
 }
 
 QTEST_MAIN(TestGlobalPrint)
