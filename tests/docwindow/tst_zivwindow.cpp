@@ -1,4 +1,5 @@
 #include "linkgrid.h"
+#include "linkgridnode.h"
 #include "linkgridscrollbar.h"
 #include "shellservices.h"
 #include "snapshotmanager.h"
@@ -86,6 +87,8 @@ private slots:
     void timerTakesASnapshotOnlyWhenDue();
     void timerStopsWhenTheWindowCloses();
     void splitterKeepsItsMinimumAreas();
+    void navigationPageRepaintsTheTreesColours_data();
+    void navigationPageRepaintsTheTreesColours();
     void resizeLeavesTheGridsScrollingAlone();
     void resizeScrollsBackBlankSpace();
     void windowKeepsItsMinimumSize();
@@ -356,6 +359,29 @@ void TestZIVWindow::splitterKeepsItsMinimumAreas()
              window->controlRect(window->AlternativesLinkLabel()).width());
     QCOMPARE(reached.size(), 2);
     QVERIFY(window->HAlternativesLinkGridScrollbar()->isVisibleTo(tree));
+}
+
+void TestZIVWindow::navigationPageRepaintsTheTreesColours_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("repainted");
+
+    QTest::newRow("Navigation") << 1 << true;
+    QTest::newRow("Notes") << 2 << false;
+}
+
+void TestZIVWindow::navigationPageRepaintsTheTreesColours()
+{
+    QFETCH(int, page);
+    QFETCH(bool, repainted);
+
+    ZIVWindow *window = m_windows->open();
+    LinkGridNode *root = window->MatricesGrid()->getRoot(0);
+    const QColor before = root->getFillColor();
+    // Locked behind the trees' back: only a repaint of the colours shows it.
+    window->getDoc()->getMatrix(0)->setLocked(true);
+    window->ItemTabPanel()->setValue(page);
+    QCOMPARE(root->getFillColor() != before, repainted);
 }
 
 void TestZIVWindow::resizeLeavesTheGridsScrollingAlone()

@@ -51,6 +51,7 @@ private:
 
 void TestZIVWindowLayout::configurations_data()
 {
+    QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
     QTest::addColumn<qint64>("config");
     QTest::addColumn<bool>("tableVisible");
@@ -62,18 +63,19 @@ void TestZIVWindowLayout::configurations_data()
 
     // The button row, the grid's height and the panel after configureWindow;
     // the grid's top is 39 throughout.
-    QTest::newRow("Both, design height") << 695 << qint64(0) << true << 409 << 363 << true << 432 << 243;
-    QTest::newRow("Matrix, design height") << 695 << qint64(1) << true << 652 << 606 << false << 432 << 243;
-    QTest::newRow("Info, design height") << 695 << qint64(2) << false << 409 << 363 << true << 39 << 636;
-    QTest::newRow("Both, minimum height") << 600 << qint64(0) << true << 314 << 268 << true << 337 << 243;
-    QTest::newRow("Matrix, minimum height") << 600 << qint64(1) << true << 557 << 511 << false << 337 << 243;
-    QTest::newRow("Info, minimum height") << 600 << qint64(2) << false << 314 << 268 << true << 39 << 541;
-    QTest::newRow("3 changes nothing") << 695 << qint64(3) << true << 409 << 363 << true << 432 << 243;
-    QTest::newRow("-1 changes nothing") << 695 << qint64(-1) << true << 409 << 363 << true << 432 << 243;
+    QTest::newRow("Both, design size") << 810 << 695 << qint64(0) << true << 409 << 363 << true << 432 << 243;
+    QTest::newRow("Matrix, design size") << 810 << 695 << qint64(1) << true << 652 << 606 << false << 432 << 243;
+    QTest::newRow("Info, design size") << 810 << 695 << qint64(2) << false << 409 << 363 << true << 39 << 636;
+    QTest::newRow("Both, minimum size") << 646 << 600 << qint64(0) << true << 314 << 268 << true << 337 << 243;
+    QTest::newRow("Matrix, minimum size") << 646 << 600 << qint64(1) << true << 557 << 511 << false << 337 << 243;
+    QTest::newRow("Info, minimum size") << 646 << 600 << qint64(2) << false << 314 << 268 << true << 39 << 541;
+    QTest::newRow("3 changes nothing") << 810 << 695 << qint64(3) << true << 409 << 363 << true << 432 << 243;
+    QTest::newRow("-1 changes nothing") << 810 << 695 << qint64(-1) << true << 409 << 363 << true << 432 << 243;
 }
 
 void TestZIVWindowLayout::configurations()
 {
+    QFETCH(int, width);
     QFETCH(int, height);
     QFETCH(qint64, config);
     QFETCH(bool, tableVisible);
@@ -84,9 +86,11 @@ void TestZIVWindowLayout::configurations()
     QFETCH(int, panelHeight);
 
     ZIVWindow *window = m_windows.open();
-    WindowFixture::resizeContent(window, 810, height);
+    WindowFixture::resizeContent(window, width, height);
     window->configureWindow(Config::Both);
     window->configureWindow(static_cast<Config>(config));
+    QCOMPARE(rectOf(window, window->ZIVGrid()).width(), width - 40);
+    QCOMPARE(rectOf(window, window->ItemTabPanel()).width(), width - 40);
 
     QCOMPARE(window->targetListbox(), static_cast<ListBox *>(window->ZIVGrid()));
     QCOMPARE(window->ZIVGrid()->isVisibleTo(window), tableVisible);
