@@ -64,6 +64,15 @@ QString writeDocument(const QDir &dir, const QString &name, const QString &goal)
     return path;
 }
 
+// A window whose opening fails after its construction has registered it and
+// started its timer.
+class FailingOpenWindow final : public ZIVWindow
+{
+public:
+    using ZIVWindow::ZIVWindow;
+    void changeControlFonts() override { throw NilObjectException(QStringLiteral("no fonts")); }
+};
+
 } // namespace
 
 class TestZIVWindow : public QObject
@@ -84,6 +93,8 @@ private slots:
     void preferredDisplayMode();
     void inhibitGridDraw();
     void failedRegistrationLeavesNothingBehind();
+    void failedOpenLeavesNothingBehind();
+    void defaultShellKeepsItsOwnRegistry();
     void timerTakesASnapshotOnlyWhenDue();
     void timerStopsWhenTheWindowCloses();
     void splitterKeepsItsMinimumAreas();
@@ -272,6 +283,39 @@ void TestZIVWindow::failedRegistrationLeavesNothingBehind()
     QCOMPARE(QApplication::topLevelWidgets().size(), before.size());
     for (QWidget *widget : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<ZIVWindow *>(widget));
+}
+
+void TestZIVWindow::failedOpenLeavesNothingBehind()
+{
+    QTemporaryDir dir;
+    const QString path = writeDocument(QDir(dir.path()), QStringLiteral("Plan.brvd"), QString());
+    QVERIFY_THROWS_EXCEPTION(NilObjectException,
+                             BaseWindow::create<FailingOpenWindow>(std::make_shared<ZIVDocument>(path)));
+    QVERIFY(m_shell.registry.isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<ZIVWindow *>(widget));
+}
+
+void TestZIVWindow::defaultShellKeepsItsOwnRegistry()
+{
+    WindowShell::install(nullptr);
+    WindowShell &shell = WindowShell::instance();
+    QCOMPARE(shell.prefNumericDisplay(), qint64(0));
+    QVERIFY(!shell.appQuitting());
+    QCOMPARE(shell.fileTypeFilter(QStringLiteral("ZIV")), QStringLiteral("ZIV (*.brvd)"));
+    QCOMPARE(shell.fileTypeFilter(QStringLiteral("TAB")), QStringLiteral("TAB (*.tab)"));
+    QVERIFY(shell.fileTypeFilter(QStringLiteral("PDF")).isEmpty());
+
+    QTemporaryDir dir;
+    const QString path = writeDocument(QDir(dir.path()), QStringLiteral("Plan.brvd"), QString());
+    QPointer<ZIVWindow> window = m_windows->open(std::make_shared<ZIVDocument>(path));
+    QCOMPARE(shell.windowForFile(QDir(dir.path()).filePath(QStringLiteral("./Plan.brvd"))), window.data());
+    QVERIFY(!shell.windowForFile(QString()));
+    QVERIFY(window->close());
+    QTRY_VERIFY(window.isNull());
+    QVERIFY(!shell.windowForFile(path));
+    WindowShell::install(&m_shell);
 }
 
 void TestZIVWindow::timerTakesASnapshotOnlyWhenDue()
