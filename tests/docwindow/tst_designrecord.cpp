@@ -24,6 +24,7 @@ private slots:
     void refusedRecords_data();
     void refusedRecords();
     void controlTableInCreationOrder();
+    void propertyOfAnotherKindRefused();
 };
 
 void TestDesignRecord::exampleEntries_data()
@@ -206,6 +207,19 @@ void TestDesignRecord::controlTableInCreationOrder()
         if (const DesignRecord::Value *name = controls[i].design.find("Name"))
             QCOMPARE(std::get<QString>(*name), QString::fromLatin1(expected[i]));
     }
+}
+
+void TestDesignRecord::propertyOfAnotherKindRefused()
+{
+    // Each kind reads only the properties it declares, with their widths.
+    const QByteArray bytes = DesignRecord({{"TabDefinition", QStringLiteral("Goal")}}).encode();
+    QVERIFY_THROWS_EXCEPTION(TypeMismatchException,
+                             DesignRecord::decode(bytes, FormDesign::propertyTypes(FormDesign::Kind::Label)));
+    QCOMPARE(DesignRecord::decode(bytes, FormDesign::propertyTypes(FormDesign::Kind::TabPanel)).entries().size(),
+             std::size_t(1));
+    // "Value" is a Boolean of the check box but an integer of the tab panel.
+    QCOMPARE(FormDesign::propertyTypes(FormDesign::Kind::EnhancedCheckbox).value("Value"), Type::Boolean);
+    QCOMPARE(FormDesign::propertyTypes(FormDesign::Kind::TabPanel).value("Value"), Type::Integer);
 }
 
 QTEST_MAIN(TestDesignRecord)
