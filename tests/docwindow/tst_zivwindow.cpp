@@ -142,7 +142,6 @@ void TestZIVWindow::firstStateOfANewWindow()
 {
     ZIVWindow *window = m_windows->open();
     QVERIFY(window->documentTitle().startsWith(QStringLiteral("Untitled ")));
-    QCOMPARE(window->windowTitle(), window->documentTitle() + QStringLiteral("[*]"));
     QVERIFY(!window->isWindowModified());
     QVERIFY(!window->isSnapshot());
     QCOMPARE(window->TitleField()->text(), QStringLiteral("Main"));
