@@ -11,6 +11,7 @@
 #include "zivundomanager.h"
 #include "zivutilities.h"
 #include "zivutilitiesmodel.h"
+#include "scripteddialogs.h"
 #include "zivwindowfixture.h"
 
 #include <QApplication>
@@ -105,6 +106,8 @@ private slots:
     void windowKeepsItsMinimumSize();
 
 private:
+    // No dialog ever blocks a test: every question answers "Cancel".
+    ScriptedDialogs m_dialogs;
     RecordingShell m_shell;
     WindowFixture *m_windows = nullptr;
 };

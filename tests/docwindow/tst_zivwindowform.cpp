@@ -9,6 +9,7 @@
 #include "windowsplitter.h"
 #include "zivdocument.h"
 #include "zivgridlistbox.h"
+#include "scripteddialogs.h"
 #include "zivwindowfixture.h"
 
 #include <QApplication>
@@ -62,6 +63,8 @@ private slots:
     void controlOfAnotherKindFailsTheConstruction();
 
 private:
+    // No dialog ever blocks a test: every question answers "Cancel".
+    ScriptedDialogs m_dialogs;
     WindowFixture m_windows;
 };
 

@@ -5,6 +5,7 @@
 #include "tabpanel.h"
 #include "windowsplitter.h"
 #include "zivgridlistbox.h"
+#include "scripteddialogs.h"
 #include "zivwindowfixture.h"
 
 #include <QComboBox>
@@ -46,6 +47,8 @@ private slots:
     void pageControlsFollowAHiddenPanel();
 
 private:
+    // No dialog ever blocks a test: every question answers "Cancel".
+    ScriptedDialogs m_dialogs;
     WindowFixture m_windows;
 };
 
