@@ -11,6 +11,8 @@ class Snapshot
 public:
     // Takes the current date and time.
     explicit Snapshot(const QString &text);
+    // No text and no moment: what a value holding no snapshot answers.
+    Snapshot() = default;
     // The creation moment as the platform's short date and long time texts.
     void getDateTime(QString &date, QString &time) const;
 

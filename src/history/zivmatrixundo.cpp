@@ -73,6 +73,7 @@ void ZIVMatrixUndo::replay(bool before, ChildStep step)
     else
         removeChildMatrices();
     updateAlternateMatrices(before ? m_undoAltProxyList : m_redoAltProxyList);
+    restoreSubmatrixNames(copy);
     // Ids the step handed out are free again once it is undone; the one step
     // kept never meets a later matrix holding them.
     document().nextId = copy.documentNextId();
@@ -89,5 +90,17 @@ void ZIVMatrixUndo::relinkSubmatrices()
         const qint64 child = m_matrix->getChild(row);
         if (child > 0 && doc.isValidMatrixId(child))
             doc.lookupMatrix(child)->setParentIndex(row);
+    }
+}
+
+// A renamed row renames its submatrix too; the copy brings both names back.
+void ZIVMatrixUndo::restoreSubmatrixNames(const UndoMatrixProxy &copy)
+{
+    ZIVDocument &doc = document();
+    const auto &names = copy.submatrixNames();
+    for (qint64 row = 0; row < m_matrix->getRowCount() && row < qint64(names.size()); ++row) {
+        const qint64 child = m_matrix->getChild(row);
+        if (names[std::size_t(row)] && child > 0 && doc.isValidMatrixId(child))
+            doc.lookupMatrix(child)->setMatrixName(*names[std::size_t(row)]);
     }
 }

@@ -40,6 +40,7 @@ protected:
 
 private:
     void relinkSubmatrices();
+    void restoreSubmatrixNames(const UndoMatrixProxy &copy);
 
     ZIVMatrixPtr m_matrix;
     UndoMatrixProxy m_redoProxyItem;

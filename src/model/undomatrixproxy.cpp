@@ -16,10 +16,13 @@ UndoMatrixProxy::UndoMatrixProxy(const ZIVMatrix &matrix)
 void UndoMatrixProxy::copyItems(const ZIVMatrix &matrix)
 {
     const qint64 n = matrix.getRowCount();
+    const ZIVDocument *doc = matrix.getDoc();
     m_items.clear();
     m_alternateMatricies.clear();
+    m_submatrixNames.clear();
     m_items.reserve(std::size_t(n));
     m_alternateMatricies.reserve(std::size_t(n));
+    m_submatrixNames.reserve(std::size_t(n));
     for (qint64 i = 0; i < n; ++i) {
         const auto item = matrix.getItem(i);
         m_items.push_back(*item);
@@ -27,6 +30,10 @@ void UndoMatrixProxy::copyItems(const ZIVMatrix &matrix)
             m_alternateMatricies.emplace_back(std::in_place, *matrix.getAlternativeMatrix(i));
         else
             m_alternateMatricies.emplace_back(std::nullopt);
+        if (item->child > 0 && doc && doc->isValidMatrixId(item->child))
+            m_submatrixNames.emplace_back(doc->lookupMatrix(item->child)->getMatrixName());
+        else
+            m_submatrixNames.emplace_back(std::nullopt);
     }
 }
 

@@ -46,6 +46,9 @@ public:
     const NumericMatrix &grid() const { return m_grid; }
     // One entry per row: the row's alternatives matrix's tagged members, or none.
     const std::vector<std::optional<UndoProxy>> &alternateMatricies() const { return m_alternateMatricies; }
+    // One entry per row: the name of the row's submatrix, or none. A rename
+    // of a row renames its submatrix, which the copy does not otherwise hold.
+    const std::vector<std::optional<QString>> &submatrixNames() const { return m_submatrixNames; }
     qint64 id() const { return m_id; }
     // The document's id counter when the copy was taken (0 without a
     // document). A restore leaves the counter alone; an undo record that puts
@@ -62,6 +65,7 @@ private:
     std::vector<ZIVItem> m_items;
     NumericMatrix m_grid;
     std::vector<std::optional<UndoProxy>> m_alternateMatricies;
+    std::vector<std::optional<QString>> m_submatrixNames;
     qint64 m_id = 0;
     std::optional<ComputedPriorities> m_computed;
     qint64 m_documentNextId = 0;

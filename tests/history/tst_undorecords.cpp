@@ -53,6 +53,7 @@ enum class Edit {
     DeleteSubmatrices,
     AddRow,
     CellEdit,
+    RenameRowWithSubmatrix,
     CreateSubmatrix,
 };
 Q_DECLARE_METATYPE(Edit)
@@ -126,6 +127,11 @@ static void applyEdit(ZIVDocument &doc, ZIVMatrix &matrix, Edit edit)
     case Edit::CellEdit:
         matrix.updateItemName(1, QStringLiteral("Build"));
         matrix.updateAltMatrixNames();
+        break;
+    case Edit::RenameRowWithSubmatrix:
+        // As the window renames a row: its submatrix takes the name too.
+        matrix.updateItemName(0, QStringLiteral("Cost"));
+        doc.getMatrix(matrix.getChild(0))->setMatrixName(QStringLiteral("Cost"));
         break;
     case Edit::CreateSubmatrix:
         addSubmatrix(doc, matrix, 1);
@@ -210,6 +216,8 @@ void TestUndoRecords::matrixRecordUndoesAndRedoes_data()
                                         << Children::Removed;
     QTest::newRow("add row with its alternatives matrix") << "Add Row" << MainId << Edit::AddRow << Children::None;
     QTest::newRow("cell edit") << "Cell Edit" << PriceId << Edit::CellEdit << Children::None;
+    QTest::newRow("cell edit of a row with a submatrix")
+        << "Cell Edit" << MainId << Edit::RenameRowWithSubmatrix << Children::None;
     QTest::newRow("create submatrix over judged alternatives")
         << "Create Submatrix" << MainId << Edit::CreateSubmatrix << Children::Created;
 }
