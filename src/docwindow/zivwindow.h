@@ -27,6 +27,7 @@ class QMenuBar;
 class QPainter;
 class QTextEdit;
 class QTimer;
+class Snapshot;
 class SnapshotManager;
 class TabPanel;
 class UnifiedListbox;
@@ -278,16 +279,30 @@ public:
 
     // ---- editing: structural edits, undo records, alternatives, goal and notes, document state and saving ----
 
+    // Every edit below asks its question first where it has one; a cancelled
+    // question changes nothing and records nothing. An edit that goes on ends
+    // the open name and alternative edits, stores the notes being typed, takes
+    // its before-copies, changes the document, refreshes the views, marks the
+    // document changed and pushes exactly one undo record.
+
     // ZIVGridOwner
+    // Copies the notes field into that row of the matrix on show; a row
+    // outside its rows changes nothing. Does not mark the document changed.
     void storeNotes(qint64 itemIndex) override;
     void updateRow(qint64 row, const QString &name) override;
     void updateAlternativeMatrices() override;
     void setDirtyState(bool dirty) override;
+    // A missing matrix on show raises NilObjectException before anything is
+    // pushed.
     void undoPushMatrix(const QString &name, const UndoMatrixProxy &before,
                         const std::vector<ZIVUndoMatrixAlternateMatrix> &alternativesBefore,
                         const std::vector<ZIVMatrixPtr> &submatrices) override;
     void updateButtonStates() override;
+    // Refuses at once, asking nothing, unless the row is one of the unlocked
+    // criteria matrix on show and has no submatrix yet.
     void createSubmatrix(const ZIVMatrixPtr &matrix, qint64 itemIndex) override;
+    // Refuses at once, asking nothing, unless the row is one of the unlocked
+    // criteria matrix on show and, to delete only its submatrices, has some.
     void deleteButtonAction(qint64 itemIndex, bool deleteRow) override;
     qint64 getSelectedGridRow() const override;
     ZIVMatrixPtr getMatrix(qint64 id) const override;
@@ -296,8 +311,73 @@ public:
     void replaceAlternativeMatrices(const std::vector<UndoMatrixProxy> &copies,
                                     const QStringList &alternatives) override;
     void focusAlternativesList() override;
+
+    // Structural edits.
+    // Appends an empty row with its alternatives matrix to the matrix on show
+    // and opens its name for editing ("Add Row"); nothing for a matrix that
+    // cannot take a row or is locked.
+    void addButtonAction();
+    void addRowAction(const ZIVMatrixPtr &matrix, const QString &name, qint64 rowId, const QString &notes);
+    // Takes the matrix and everything below it out of the document, depth
+    // first, collecting each matrix before those below it when given a list.
+    void deleteMatrix(qint64 id, std::vector<ZIVMatrixPtr> *removed);
+    // For the selected row of the matrix on show.
+    void createSubmatrix();
+    // After the question, clears every judgement of the unlocked matrix on
+    // show ("Clear All").
+    void clearAllValues();
+    // Selects that grid row (1 … n; any other value none) and redraws the grid.
+    void selectRow(qint64 row);
+    // Undoes or redoes the one step kept, marking the document changed;
+    // false when there is nothing to undo or redo.
+    bool undoEdit();
+    bool redoEdit();
+
+    // Undo records.
+    void undoPushCreateSubmatrix(const QString &name, const UndoMatrixProxy &before, const ZIVMatrixPtr &submatrix,
+                                 const std::vector<ZIVUndoMatrixAlternateMatrix> &alternativesBefore);
+    // A copy of every alternatives matrix of the document, in registry order.
+    std::vector<UndoMatrixProxy> getUndoAlternateMatrices() const;
+    void undoPushAlternativeMatrices(const QString &name, std::vector<UndoMatrixProxy> before,
+                                     std::vector<UndoMatrixProxy> after, const QStringList &namesBefore,
+                                     const QStringList &namesAfter);
+
+    // Alternatives.
+    // Refills the list of alternatives from the document.
+    void loadAlternatives();
+    // Appends a ruled row to the list only.
+    void addAlternativeRow(const QString &name);
+    // Row -1 appends an alternative to every alternatives matrix; otherwise
+    // renames alternative `row` everywhere.
+    void addAlternative(const QString &name, qint64 row);
+    void deleteAlternativeRow(qint64 row);
+    // Gives that row of the matrix on show a new alternatives matrix.
+    void addAlternativeMatrix(qint64 row);
+
+    // Goal and notes.
+    // Shows the text in the notes field without marking the document changed.
+    void setNotesField(const QString &text);
+
+    // Document state, titles and saving.
+    // Writes the document, with whatever is being typed, to its file; true
+    // when written. A failure has been shown to the user and leaves the
+    // window marked changed.
+    bool save();
+    // Asks for a file (cancelling changes nothing), then saves there and
+    // moves the window's registry entry; a failed save keeps the old file,
+    // title and entry. True when written.
+    bool saveFileAs();
+    // The next number of the counter shared by all document windows (1 first).
+    static qint64 getNextWindowNumber();
     // Stores the undecorated title and shows it as the window's title.
     void setDocumentTitle(const QString &title);
+    void updateDocumentTitle();
+    // Fills a window just built for no document from the snapshot; it starts
+    // marked changed, titled "<parent title - date time>".
+    void initializeSnapshot(const Snapshot &snapshot, const QString &parentTitle);
+    // Replaces the document with a random sample hierarchy of at most `depth`
+    // levels (at least 1) and shows it, marked changed, with no undo step.
+    void createDemoData(qint64 depth);
 
     // Control handlers.
     void NotesField_LostFocus(QTextEdit *field);
@@ -591,6 +671,12 @@ private:
     void revealNavigationNodes();
 
     // ---- editing: structural edits, undo records, alternatives, goal and notes, document state and saving ----
+
+    // Closes the open name and alternative editors, committing them, and
+    // stores the notes being typed into their row.
+    void finishTextEdits();
+    // The same, then leaves no grid row selected.
+    void finishPendingEdits();
 
     // ---- synthesis and global-priorities table ----
 

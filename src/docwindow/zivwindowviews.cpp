@@ -38,6 +38,7 @@ void ZIVWindow::loadDocument()
 {
     GoalField()->setPlainText(m_doc->goal);
     resetNavigationGrids(0);
+    loadAlternatives();
 }
 
 void ZIVWindow::updateMatrix()
@@ -248,7 +249,7 @@ void ZIVWindow::processSelect()
     QTextEdit *notes = NotesField();
     notes->setReadOnly(m_currentMatrix->isLocked());
     notes->setEnabled(true);
-    notes->setPlainText(m_currentMatrix->getNotes(getSelectedGridRow()));
+    setNotesField(m_currentMatrix->getNotes(getSelectedGridRow()));
 }
 
 void ZIVWindow::processDeselect()
@@ -256,7 +257,7 @@ void ZIVWindow::processDeselect()
     QTextEdit *notes = NotesField();
     notes->setReadOnly(true);
     notes->setEnabled(false);
-    notes->clear();
+    setNotesField(QString());
 }
 
 void ZIVWindow::setupItemDraw(QPainter &painter, qint64 i)

@@ -1,0 +1,146 @@
+#include "zivwindow.h"
+
+#include "qsdialogs.h"
+#include "qsstring.h"
+#include "snapshot.h"
+#include "snapshotmanager.h"
+#include "windowshell.h"
+#include "zivdocument.h"
+#include "zivgridlistbox.h"
+#include "zivundomanager.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QScopeGuard>
+#include <QTextEdit>
+
+void ZIVWindow::setDirtyState(bool dirty)
+{
+    if (dirty)
+        m_saveSnapshot = true;
+    else
+        m_isSnapshot = false;
+    if (isWindowModified() != dirty)
+        setWindowModified(dirty);
+}
+
+bool ZIVWindow::save()
+{
+    // Whatever is being typed belongs in the file: a name in an open editor
+    // and notes not yet stored in their row.
+    finishTextEdits();
+    m_doc->goal = GoalField()->toPlainText();
+    if (!m_doc->save())
+        return false;
+    setDirtyState(false);
+    return true;
+}
+
+bool ZIVWindow::saveFileAs()
+{
+    const QString base = m_isSnapshot ? QStringLiteral("Untitled") : m_windowTitle;
+    const std::optional<QString> chosen = QSDialogs::saveAsDialogSheet(
+        this, base + QStringLiteral(".brvd"), WindowShell::instance().fileTypeFilter(QStringLiteral("ZIV")));
+    if (!chosen)
+        return false;
+    WindowShell &shell = WindowShell::instance();
+    const QString previousFile = m_doc->getFolderItem();
+    const QString previousTitle = m_windowTitle;
+    shell.releaseWindow(this);
+    m_doc->setFile(*chosen);
+    setDocumentTitle(QSString::getPrefix(QFileInfo(*chosen).fileName()));
+    if (!save()) {
+        // The document still belongs where it came from, under its old name.
+        m_doc->setFile(previousFile);
+        setDocumentTitle(previousTitle);
+        shell.trackWindow(this);
+        return false;
+    }
+    shell.trackWindow(this);
+    return true;
+}
+
+qint64 ZIVWindow::getNextWindowNumber()
+{
+    return s_untitledWindowNumber++;
+}
+
+void ZIVWindow::setDocumentTitle(const QString &title)
+{
+    m_windowTitle = title;
+    updateDocumentTitle();
+}
+
+void ZIVWindow::updateDocumentTitle()
+{
+    // "[*]" marks where the platform shows the changed mark; one that is part
+    // of the title itself is doubled so it shows as typed.
+    QString shown = m_windowTitle;
+    shown.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(shown + QStringLiteral("[*]"));
+}
+
+void ZIVWindow::initializeSnapshot(const Snapshot &snapshot, const QString &parentTitle)
+{
+    m_isSnapshot = true;
+    m_doc->parseData(QString::fromUtf8(snapshot.data()));
+    loadDocument();
+    m_ssm->clear();
+    m_ssm->addSnapshot(m_doc->getXMLData());
+    updateMatrix();
+    const QLocale locale = QLocale::system();
+    const QDateTime &taken = snapshot.dateTime();
+    setDocumentTitle(QStringLiteral("<") + parentTitle + QStringLiteral(" - ")
+                     + locale.toString(taken.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+                     + locale.toString(taken.time(), QLocale::ShortFormat) + QStringLiteral(">"));
+    setDirtyState(true);
+}
+
+void ZIVWindow::createDemoData(qint64 depth)
+{
+    finishPendingEdits();
+    m_doc->createDemoData(depth);
+    // The records hold matrices the sample has replaced.
+    m_undo->clear();
+    loadDocument();
+    m_ssm->clear();
+    m_ssm->addSnapshot(m_doc->getXMLData());
+    setDirtyState(true);
+}
+
+void ZIVWindow::GoalField_TextChange(QTextEdit *field)
+{
+    setDirtyState(true);
+    m_doc->goal = field->toPlainText();
+}
+
+void ZIVWindow::GoalField_LostFocus(QTextEdit *field)
+{
+    m_doc->goal = field->toPlainText();
+}
+
+void ZIVWindow::NotesField_TextChange(QTextEdit *)
+{
+    if (!m_inhibitNoteSet)
+        setDirtyState(true);
+}
+
+void ZIVWindow::NotesField_LostFocus(QTextEdit *)
+{
+    ZIVGridListbox *grid = ZIVGrid();
+    grid->setListIndex(grid->listIndex());
+}
+
+void ZIVWindow::setNotesField(const QString &text)
+{
+    m_inhibitNoteSet = true;
+    const auto restore = qScopeGuard([this] { m_inhibitNoteSet = false; });
+    NotesField()->setPlainText(text);
+}
+
+void ZIVWindow::storeNotes(qint64 itemIndex)
+{
+    if (!m_currentMatrix || itemIndex < 0 || itemIndex >= m_currentMatrix->getRowCount())
+        return;
+    m_currentMatrix->setNotes(itemIndex, NotesField()->toPlainText());
+}

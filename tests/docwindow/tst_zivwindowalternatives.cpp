@@ -1,0 +1,254 @@
+#include "iconbevelbutton.h"
+#include "scripteddialogs.h"
+#include "tabpanel.h"
+#include "tst_editingfixture.h"
+
+#include <QtTest>
+
+using namespace EditingFixture;
+
+class TestZIVWindowAlternatives : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void listShowsTheDocument();
+    void addUpToFifty();
+    void addOpensEmptyNameAndUndoes();
+    void deleteRemovesRowEverywhereAndUndoes();
+    void renameFollowsEveryAlternativesMatrix();
+    void renameToSameNameChangesNothing();
+    void dragReorder_data();
+    void dragReorder();
+    void newCriteriaRowGetsEveryAlternative();
+};
+
+namespace {
+
+// Every alternatives matrix's row names, in registry order.
+QStringList rowNames(const ZIVDocument &doc)
+{
+    QStringList lines;
+    for (const ZIVMatrixPtr &matrix : doc.getMatrixList()) {
+        if (!matrix->isAlternativeMatrix())
+            continue;
+        QStringList names;
+        for (qint64 row = 0; row < matrix->getRowCount(); ++row)
+            names << matrix->getName(row);
+        lines << names.join(QLatin1Char(','));
+    }
+    return lines;
+}
+
+QStringList listNames(const ZIVWindow &window)
+{
+    QStringList names;
+    const UnifiedListbox *list = window.AlternativesListbox();
+    for (int row = 0; row < list->rowCount(); ++row)
+        names << list->cellText(row, 0);
+    return names;
+}
+
+std::unique_ptr<ZIVWindow> shownWindow(const std::shared_ptr<ZIVDocument> &doc)
+{
+    auto window = openWindow(doc);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    window->ItemTabPanel()->setValue(0);
+    return window;
+}
+
+} // namespace
+
+void TestZIVWindowAlternatives::initTestCase()
+{
+    ZIVUtilities::initialize();
+}
+
+void TestZIVWindowAlternatives::listShowsTheDocument()
+{
+    Plan plan;
+    const auto window = openWindow(plan.doc);
+    QCOMPARE(listNames(*window), (QStringList{"X", "Y", "Z"}));
+    const UnifiedListbox *list = window->AlternativesListbox();
+    for (int row = 0; row < list->rowCount(); ++row)
+        QCOMPARE(list->cellBorder(row, 0, Qt::BottomEdge), int(ListBox::BorderThinDotted));
+    QVERIFY(!window->DeleteAlternativeButton()->isEnabled());
+}
+
+// 49 alternatives take a 50th, after which the button is disabled; deleting
+// one enables it again.
+void TestZIVWindowAlternatives::addUpToFifty()
+{
+    auto doc = std::make_shared<ZIVDocument>();
+    for (int i = 0; i < 49; ++i)
+        doc->alternatives << QStringLiteral("A%1").arg(i);
+    const auto window = shownWindow(doc);
+    QVERIFY(window);
+    QVERIFY(window->AddAlternativeButton()->isEnabled());
+    QTest::mouseClick(window->AddAlternativeButton(), Qt::LeftButton);
+    QCOMPARE(doc->alternatives.size(), 50);
+    QVERIFY(!window->AddAlternativeButton()->isEnabled());
+    window->AddAlternativeButton_Action(window->AddAlternativeButton());
+    QCOMPARE(doc->alternatives.size(), 50);
+
+    ScriptedDialogs dialogs;
+    dialogs.queueChoice(true);
+    window->AlternativesListbox()->setListIndex(0);
+    QVERIFY(window->DeleteAlternativeButton()->isEnabled());
+    QTest::mouseClick(window->DeleteAlternativeButton(), Qt::LeftButton);
+    QCOMPARE(doc->alternatives.size(), 49);
+    QVERIFY(window->AddAlternativeButton()->isEnabled());
+}
+
+void TestZIVWindowAlternatives::addOpensEmptyNameAndUndoes()
+{
+    Plan plan;
+    const auto window = shownWindow(plan.doc);
+    QVERIFY(window);
+    const QString before = fileText(*window);
+    QTest::mouseClick(window->AddAlternativeButton(), Qt::LeftButton);
+
+    QCOMPARE(plan.doc->alternatives, (QStringList{"X", "Y", "Z", ""}));
+    QCOMPARE(listNames(*window), plan.doc->alternatives);
+    for (const QString &names : rowNames(*plan.doc))
+        QCOMPARE(names, QStringLiteral("X,Y,Z,"));
+    UnifiedListbox *list = window->AlternativesListbox();
+    QVERIFY(list->isEditing());
+    QCOMPARE(list->editRow(), 3);
+    QVERIFY(window->isWindowModified());
+    QCOMPARE(window->undo().getUndoName(), QStringLiteral("Add Alternative"));
+
+    QVERIFY(window->undoEdit());
+    QCOMPARE(fileText(*window), before);
+    QCOMPARE(listNames(*window), (QStringList{"X", "Y", "Z"}));
+    QVERIFY(window->redoEdit());
+    QCOMPARE(listNames(*window), (QStringList{"X", "Y", "Z", ""}));
+}
+
+// Alternative j goes from every alternatives matrix, locked ones too, with
+// its judgements; the others keep theirs.
+void TestZIVWindowAlternatives::deleteRemovesRowEverywhereAndUndoes()
+{
+    Plan plan;
+    plan.altC->setLocked(true);
+    const double xz = plan.altB->getValue(0, 2);
+    const auto window = openWindow(plan.doc);
+    const QString before = fileText(*window);
+    ScriptedDialogs dialogs;
+    dialogs.queueChoice(true);
+    window->AlternativesListbox()->setListIndex(1);
+    window->DeleteAlternativeButton_Action(window->DeleteAlternativeButton());
+
+    QCOMPARE(plan.doc->alternatives, (QStringList{"X", "Z"}));
+    QCOMPARE(listNames(*window), (QStringList{"X", "Z"}));
+    for (const QString &names : rowNames(*plan.doc))
+        QCOMPARE(names, QStringLiteral("X,Z"));
+    QCOMPARE(plan.altB->getValue(0, 1), xz);
+    QVERIFY(window->isWindowModified());
+
+    QVERIFY(window->undoEdit());
+    QCOMPARE(fileText(*window), before);
+    QCOMPARE(listNames(*window), (QStringList{"X", "Y", "Z"}));
+}
+
+// A rename reaches row j of every alternatives matrix, keeps notes and
+// judgements, marks the document changed and can be undone.
+void TestZIVWindowAlternatives::renameFollowsEveryAlternativesMatrix()
+{
+    Plan plan;
+    plan.altB->setNotes(1, QStringLiteral("why Y"));
+    const double judged = plan.altB->getValue(1, 2);
+    const auto window = shownWindow(plan.doc);
+    QVERIFY(window);
+    const QString before = fileText(*window);
+    UnifiedListbox *list = window->AlternativesListbox();
+    list->editCell(1, 0);
+    typeIntoEditor(list, QStringLiteral("Yonder"));
+    list->closeCellEditor();
+
+    QCOMPARE(plan.doc->alternatives, (QStringList{"X", "Yonder", "Z"}));
+    for (const QString &names : rowNames(*plan.doc))
+        QCOMPARE(names, QStringLiteral("X,Yonder,Z"));
+    QCOMPARE(plan.altB->getNotes(1), QStringLiteral("why Y"));
+    QCOMPARE(plan.altB->getValue(1, 2), judged);
+    QVERIFY(window->isWindowModified());
+
+    QVERIFY(window->undoEdit());
+    QCOMPARE(fileText(*window), before);
+    QCOMPARE(listNames(*window), (QStringList{"X", "Y", "Z"}));
+}
+
+void TestZIVWindowAlternatives::renameToSameNameChangesNothing()
+{
+    Plan plan;
+    const auto window = shownWindow(plan.doc);
+    QVERIFY(window);
+    ScriptedDialogs dialogs;
+    dialogs.queueChoice(true);
+    window->clearAllValues();
+    window->setDirtyState(false);
+    UnifiedListbox *list = window->AlternativesListbox();
+    list->editCell(0, 0);
+    list->closeCellEditor();
+    QVERIFY(!window->isWindowModified());
+    QCOMPARE(window->undo().getUndoName(), QStringLiteral("Clear All"));
+}
+
+void TestZIVWindowAlternatives::dragReorder_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("first to last") << 0 << 2 << QStringList{"Y", "Z", "X"};
+    QTest::newRow("last to first") << 2 << 0 << QStringList{"Z", "X", "Y"};
+    QTest::newRow("middle down") << 1 << 2 << QStringList{"X", "Z", "Y"};
+}
+
+// Every alternatives matrix moves the row with its judgements and notes, the
+// names follow the list, and the move is one undoable step.
+void TestZIVWindowAlternatives::dragReorder()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QStringList, order);
+
+    Plan plan;
+    plan.altZ1->setNotes(from, QStringLiteral("moved along"));
+    const double movedJudgement = plan.altC->getValue(from, (from + 1) % 3);
+    const auto window = shownWindow(plan.doc);
+    QVERIFY(window);
+    const QString before = fileText(*window);
+    dragAlternative(*window, from, to);
+
+    QCOMPARE(listNames(*window), order);
+    QCOMPARE(plan.doc->alternatives, order);
+    for (const QString &names : rowNames(*plan.doc))
+        QCOMPARE(names, order.join(QLatin1Char(',')));
+    const qint64 moved = order.indexOf(QStringList{"X", "Y", "Z"}.at(from));
+    QCOMPARE(plan.altZ1->getNotes(moved), QStringLiteral("moved along"));
+    const qint64 partner = order.indexOf(QStringList{"X", "Y", "Z"}.at((from + 1) % 3));
+    QCOMPARE(plan.altC->getValue(moved, partner), movedJudgement);
+    QVERIFY(window->isWindowModified());
+    QCOMPARE(window->undo().getUndoName(), QStringLiteral("Move Alternative"));
+
+    QVERIFY(window->undoEdit());
+    QCOMPARE(fileText(*window), before);
+    QCOMPARE(listNames(*window), (QStringList{"X", "Y", "Z"}));
+}
+
+void TestZIVWindowAlternatives::newCriteriaRowGetsEveryAlternative()
+{
+    Plan plan;
+    const auto window = openWindow(plan.doc);
+    window->addButtonAction();
+    const ZIVMatrixPtr alternatives = plan.main->getAlternativeMatrix(3);
+    QCOMPARE(alternatives->getRowCount(), 3);
+    QCOMPARE(alternatives->getName(2), QStringLiteral("Z"));
+    QCOMPARE(alternatives->getParentId(), 0);
+}
+
+QTEST_MAIN(TestZIVWindowAlternatives)
+#include "tst_zivwindowalternatives.moc"

@@ -1,0 +1,568 @@
+#include "enhancedcheckbox.h"
+#include "iconbevelbutton.h"
+#include "linkgrid.h"
+#include "linkgridnode.h"
+#include "scripteddialogs.h"
+#include "tst_editingfixture.h"
+
+#include <QTextEdit>
+#include <QtTest>
+
+using namespace EditingFixture;
+
+enum class Edit { DeleteRow, DeleteRowWithSubmatrices, DeleteSubmatrices, CreateSubmatrixOverData, ClearAll,
+                  DeleteAlternative };
+Q_DECLARE_METATYPE(Edit)
+
+enum class Refusal { DeleteWithoutRow, DeleteOnAlternativesMatrix, DeleteSubmatricesOfPlainRow,
+                     CreateSubmatrixTwice, CreateSubmatrixOnLockedMatrix, AddRowToLockedMatrix };
+Q_DECLARE_METATYPE(Refusal)
+
+class TestZIVWindowEditing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void questions_data();
+    void questions();
+    void refusals_data();
+    void refusals();
+    void deleteButtonDeletesSelectedRow();
+    void deleteRowWithTwoLevelsOfSubmatrices();
+    void deleteSubmatricesKeepsRow();
+    void createSubmatrixUndoAndRedo();
+    void createSubmatrixAsksNothingWithoutData();
+    void addRowOpensNameAndUndoes();
+    void addRowStopsAtFifty();
+    void clearAllMarksChangedAndUndoes();
+    void lockBoxRecordsLock();
+    void lockWhileNameEditorOpen();
+    void renameRowRenamesSubmatrixAndNode();
+    void buttonStates_data();
+    void buttonStates();
+    void undoAndRedoMarkChanged();
+    void undoWhileNameEditorOpenUndoesTheName();
+    void undoOfMoveKeepsNotesOnTheirRows();
+    void getUndoAlternateMatricesCopiesAlternativesOnly();
+};
+
+namespace {
+
+void perform(ZIVWindow &window, const Plan &plan, Edit edit)
+{
+    switch (edit) {
+    case Edit::DeleteRow:
+        window.deleteButtonAction(2, true);
+        break;
+    case Edit::DeleteRowWithSubmatrices:
+        window.deleteButtonAction(0, true);
+        break;
+    case Edit::DeleteSubmatrices:
+        window.deleteButtonAction(0, false);
+        break;
+    case Edit::CreateSubmatrixOverData:
+        window.createSubmatrix(plan.main, 1);
+        break;
+    case Edit::ClearAll:
+        window.clearAllValues();
+        break;
+    case Edit::DeleteAlternative:
+        window.AlternativesListbox()->setListIndex(1);
+        window.DeleteAlternativeButton_Action(window.DeleteAlternativeButton());
+        break;
+    }
+}
+
+} // namespace
+
+void TestZIVWindowEditing::initTestCase()
+{
+    ZIVUtilities::initialize();
+}
+
+void TestZIVWindowEditing::questions_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("explanation");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("record");
+
+    QTest::newRow("delete a row without submatrix")
+        << Edit::DeleteRow << "Are you sure you want to delete this item?" << "" << "Delete" << "Delete Row";
+    QTest::newRow("delete a row with submatrices")
+        << Edit::DeleteRowWithSubmatrices << "Deleting this item will delete the attached matrices."
+        << "Are you sure you want to delete this item and its matrices?" << "Delete" << "Delete Row";
+    QTest::newRow("delete only the submatrices")
+        << Edit::DeleteSubmatrices << "Are you sure you want to delete the attached matrices?" << "" << "Delete"
+        << "Delete Submatrices";
+    QTest::newRow("create a submatrix over judged alternatives")
+        << Edit::CreateSubmatrixOverData << "Are you sure you want to create the submatrix?"
+        << "Creating the submaxtrix will delete the alternatives matrix which has data." << "Create"
+        << "Create Submatrix";
+    QTest::newRow("clear all values") << Edit::ClearAll << "Are you sure you want to clear all values in this matix?"
+                                      << "" << "Clear" << "Clear All";
+    QTest::newRow("delete an alternative")
+        << Edit::DeleteAlternative << "Are you sure you want to delete the row?"
+        << "This row will be deleted for all the alternative matrices." << "Delete" << "Delete Alternative";
+}
+
+// Each question's texts; "Cancel" changes nothing, records nothing and leaves
+// the window unmarked, the action does all three.
+void TestZIVWindowEditing::questions()
+{
+    QFETCH(Edit, edit);
+    QFETCH(QString, message);
+    QFETCH(QString, explanation);
+    QFETCH(QString, button);
+    QFETCH(QString, record);
+
+    for (const bool confirm : {false, true}) {
+        Plan plan;
+        const auto window = openWindow(plan.doc);
+        const QString before = fileText(*window);
+        ScriptedDialogs dialogs;
+        dialogs.queueChoice(confirm);
+        perform(*window, plan, edit);
+
+        QCOMPARE(dialogs.count(ScriptedDialogs::Kind::Choice), 1);
+        const ScriptedDialogs::Call call = dialogs.last(ScriptedDialogs::Kind::Choice);
+        QCOMPARE(call.message, message);
+        QCOMPARE(call.explanation, explanation);
+        QCOMPARE(call.actionCaption, button);
+        QCOMPARE(call.parent, window.get());
+        if (confirm) {
+            QVERIFY(fileText(*window) != before);
+            QCOMPARE(window->undo().getUndoName(), record);
+            QVERIFY(window->isWindowModified());
+        } else {
+            QCOMPARE(fileText(*window), before);
+            QCOMPARE(window->undo().getUndoName(), QString());
+            QVERIFY(!window->isWindowModified());
+        }
+    }
+}
+
+void TestZIVWindowEditing::refusals_data()
+{
+    QTest::addColumn<Refusal>("refusal");
+    QTest::newRow("delete with no row selected") << Refusal::DeleteWithoutRow;
+    QTest::newRow("delete a row of an alternatives matrix") << Refusal::DeleteOnAlternativesMatrix;
+    QTest::newRow("delete the submatrices of a row without any") << Refusal::DeleteSubmatricesOfPlainRow;
+    QTest::newRow("create a submatrix for a row that has one") << Refusal::CreateSubmatrixTwice;
+    QTest::newRow("create a submatrix in a locked matrix") << Refusal::CreateSubmatrixOnLockedMatrix;
+    QTest::newRow("add a row to a locked matrix") << Refusal::AddRowToLockedMatrix;
+}
+
+// Commands that shortcuts can reach without the menu's enabling refuse at
+// once: no question, no change, no record.
+void TestZIVWindowEditing::refusals()
+{
+    QFETCH(Refusal, refusal);
+    Plan plan;
+    const auto window = openWindow(plan.doc);
+    ScriptedDialogs dialogs;
+    dialogs.queueChoice(true);
+    if (refusal == Refusal::CreateSubmatrixOnLockedMatrix || refusal == Refusal::AddRowToLockedMatrix)
+        plan.main->setLocked(true);
+    if (refusal == Refusal::DeleteOnAlternativesMatrix) {
+        window->moveToMatrix(plan.altB->getId());
+        window->selectRow(1);
+    }
+    const QString before = fileText(*window);
+
+    switch (refusal) {
+    case Refusal::DeleteWithoutRow:
+        QCOMPARE(window->getSelectedGridRow(), -2);
+        window->DeleteButton_Action(window->DeleteButton());
+        break;
+    case Refusal::DeleteOnAlternativesMatrix:
+        window->deleteButtonAction(window->getSelectedGridRow(), true);
+        break;
+    case Refusal::DeleteSubmatricesOfPlainRow:
+        window->deleteButtonAction(1, false);
+        break;
+    case Refusal::CreateSubmatrixTwice:
+        window->createSubmatrix(plan.main, 0);
+        break;
+    case Refusal::CreateSubmatrixOnLockedMatrix:
+        window->createSubmatrix(plan.main, 2);
+        break;
+    case Refusal::AddRowToLockedMatrix:
+        window->addButtonAction();
+        break;
+    }
+
+    QCOMPARE(dialogs.count(ScriptedDialogs::Kind::Choice), 0);
+    QCOMPARE(fileText(*window), before);
+    QCOMPARE(window->undo().getUndoName(), QString());
+    QVERIFY(!window->isWindowModified());
+}
+
+// The Delete button acts on the row selected in the grid, the last one too.
+void TestZIVWindowEditing::deleteButtonDeletesSelectedRow()
+{
+    Plan plan;
+    const auto window = openWindow(plan.doc);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    clickGridRow(*window, 3);
+    QCOMPARE(window->getSelectedGridRow(), 2);
+    QVERIFY(window->DeleteButton()->isEnabled());
+    const qint64 altC = plan.altC->getId();
+
+    ScriptedDialogs dialogs;
+    dialogs.queueChoice(true);
+    QTest::mouseClick(window->DeleteButton(), Qt::LeftButton);
+    QCOMPARE(plan.main->getRowCount(), 2);
+    QCOMPARE(plan.main->getName(1), QStringLiteral("B"));
+    QVERIFY(!plan.doc->hasMatrix(altC));
+    QCOMPARE(window->getSelectedGridRow(), -2);
+    QVERIFY(!window->DeleteButton()->isEnabled());
+}
+
+// The whole subtree leaves the document, parents first in the record, and
+// comes back with its ids; the row points to it again.
+void TestZIVWindowEditing::deleteRowWithTwoLevelsOfSubmatrices()
+{
+    Plan plan;
+    const auto window = openWindow(plan.doc);
+    const QString before = fileText(*window);
+    const QList<qint64> subtree{plan.sa->getId(), plan.sa1->getId(), plan.altZ1->getId(), plan.altA2->getId()};
+
+    ScriptedDialogs dialogs;
+    dialogs.queueChoice(true);
+    window->deleteButtonAction(0, true);
+    for (const qint64 id : subtree)
+        QVERIFY2(!plan.doc->hasMatrix(id), qPrintable(QString::number(id)));
+    QCOMPARE(plan.main->getRowCount(), 2);
+    QCOMPARE(plan.main->getName(0), QStringLiteral("B"));
+    QCOMPARE(plan.doc->getNumberOfMatrices(), 3);
+    const QString after = fileText(*window);
+
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(window->undoEdit());
+        QCOMPARE(fileText(*window), before);
+        for (const qint64 id : subtree)
+            QVERIFY(plan.doc->hasMatrix(id));
+        QCOMPARE(plan.main->getChild(0), plan.sa->getId());
+        QCOMPARE(plan.doc->getMatrix(plan.sa->getId()), plan.sa);
+        QCOMPARE(plan.sa->getChild(0), plan.sa1->getId());
+        QCOMPARE(window->currentMatrix(), plan.main);
+        QCOMPARE(window->getSelectedGridRow(), -2);
+
+        QVERIFY(window->redoEdit());
+        QCOMPARE(fileText(*window), after);
+    }
+}
+
+void TestZIVWindowEditing::deleteSubmatricesKeepsRow()
+{
+    Plan plan;
+    const auto window = openWindow(plan.doc);
+    const QString before = fileText(*window);
+    ScriptedDialogs dialogs;
+    dialogs.queueChoice(true);
+    window->deleteButtonAction(0, false);
+
+    QCOMPARE(plan.main->getRowCount(), 3);
+    QCOMPARE(plan.main->getName(0), QStringLiteral("A"));
+    QVERIFY(!plan.main->hasChild(0));
+    const ZIVMatrixPtr fresh = plan.main->getAlternativeMatrix(0);
+    QCOMPARE(fresh->getRowCount(), 3);
+    QVERIFY(!fresh->hasData());
+    QVERIFY(!plan.doc->hasMatrix(plan.sa->getId()));
+    QVERIFY(!window->MatricesGrid()->findNodeByID(plan.sa->getId()));
+    QCOMPARE(window->undo().getUndoName(), QStringLiteral("Delete Submatrices"));
+
+    QVERIFY(window->undoEdit());
+    QCOMPARE(fileText(*window), before);
+    QVERIFY(window->MatricesGrid()->findNodeByID(plan.sa->getId()));
+}
+
+void TestZIVWindowEditing::createSubmatrixUndoAndRedo()
+{
+    Plan plan;
+    const auto window = openWindow(plan.doc);
+    const QString before = fileText(*window);
+    const qint64 altB = plan.altB->getId();
+    ScriptedDialogs dialogs;
+    dialogs.queueChoice(true);
+    window->createSubmatrix(plan.main, 1);
+
+    const qint64 sub = plan.main->getChild(1);
+    QVERIFY(sub > 0);
+    const ZIVMatrixPtr submatrix = plan.doc->getMatrix(sub);
+    QCOMPARE(submatrix->getRowCount(), 0);
+    QCOMPARE(submatrix->getMatrixName(), QStringLiteral("B"));
+    QCOMPARE(submatrix->getParentId(), 0);
+    QCOMPARE(submatrix->getParentIndex(), 1);
+    QVERIFY(!plan.doc->hasMatrix(altB));
+    QVERIFY(window->MatricesGrid()->findNodeByID(sub));
+    QVERIFY(window->isWindowModified());
+    const QString after = fileText(*window);
+
+    QVERIFY(window->undoEdit());
+    QCOMPARE(fileText(*window), before);
+    QVERIFY(!plan.doc->hasMatrix(sub));
+    QVERIFY(plan.doc->getMatrix(altB)->hasData());
+    QVERIFY(!window->MatricesGrid()->findNodeByID(sub));
+
+    QVERIFY(window->redoEdit());
+    QCOMPARE(fileText(*window), after);
+    QCOMPARE(plan.doc->getMatrix(sub), submatrix);
+    QCOMPARE(plan.main->getChild(1), sub);
+    QVERIFY(!plan.doc->hasMatrix(altB));
+}
+
+void TestZIVWindowEditing::createSubmatrixAsksNothingWithoutData()
+{
+    Plan plan;
+    plan.altC->clear();
+    const auto window = openWindow(plan.doc);
+    ScriptedDialogs dialogs;
+    window->selectRow(3);
+    window->createSubmatrix();
+    QCOMPARE(dialogs.count(ScriptedDialogs::Kind::Choice), 0);
+    QVERIFY(plan.main->hasChild(2));
+    QCOMPARE(window->undo().getUndoName(), QStringLiteral("Create Submatrix"));
+}
+
+void TestZIVWindowEditing::addRowOpensNameAndUndoes()
+{
+    Plan plan;
+    const auto window = openWindow(plan.doc);
+    const QString before = fileText(*window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTest::mouseClick(window->AddButton(), Qt::LeftButton);
+
+    QCOMPARE(plan.main->getRowCount(), 4);
+    QCOMPARE(plan.main->getName(3), QString());
+    QCOMPARE(plan.main->getNotes(3), QString());
+    const ZIVMatrixPtr alternatives = plan.main->getAlternativeMatrix(3);
+    QCOMPARE(alternatives->getRowCount(), 3);
+    ZIVGridListbox *grid = window->ZIVGrid();
+    QVERIFY(grid->isEditing());
+    QCOMPARE(grid->editRow(), 4);
+    QCOMPARE(grid->editColumn(), 0);
+    QCOMPARE(window->getSelectedGridRow(), 3);
+    QVERIFY(window->isWindowModified());
+    QCOMPARE(window->undo().getUndoName(), QStringLiteral("Add Row"));
+
+    QVERIFY(window->undoEdit());
+    QCOMPARE(fileText(*window), before);
+    QVERIFY(!plan.doc->hasMatrix(alternatives->getId()));
+
+    // Typing a name empties the undo manager.
+    window->addButtonAction();
+    typeIntoEditor(grid, QStringLiteral("D"));
+    QVERIFY(!window->undo().isUndoable());
+}
+
+void TestZIVWindowEditing::addRowStopsAtFifty()
+{
+    auto doc = std::make_shared<ZIVDocument>();
+    for (int i = 0; i < 49; ++i)
+        addRow(*doc, *doc->getMatrix(0), QStringLiteral("R%1").arg(i));
+    const auto window = openWindow(doc);
+    QVERIFY(window->AddButton()->isEnabled());
+    window->addButtonAction();
+    QCOMPARE(doc->getMatrix(0)->getRowCount(), 50);
+    QVERIFY(!window->AddButton()->isEnabled());
+    const QString full = fileText(*window);
+    window->addButtonAction();
+    QCOMPARE(fileText(*window), full);
+}
+
+// Clearing counts as an unsaved change; undo brings the judgements back.
+void TestZIVWindowEditing::clearAllMarksChangedAndUndoes()
+{
+    Plan plan;
+    const auto window = openWindow(plan.doc);
+    const QString before = fileText(*window);
+    ScriptedDialogs dialogs;
+    dialogs.queueChoice(true);
+    window->clearAllValues();
+    QCOMPARE(plan.main->getValue(0, 1), 0.0);
+    QVERIFY(window->isWindowModified());
+    QVERIFY(window->undoEdit());
+    QCOMPARE(fileText(*window), before);
+    QVERIFY(plan.main->getValue(0, 1) != 0.0);
+}
+
+void TestZIVWindowEditing::lockBoxRecordsLock()
+{
+    Plan plan;
+    const auto window = openWindow(plan.doc);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTest::mouseClick(window->LockedCheckbox(), Qt::LeftButton);
+    QVERIFY(plan.main->isLocked());
+    QVERIFY(window->isWindowModified());
+    QCOMPARE(window->undo().getUndoName(), QStringLiteral("Lock"));
+    QVERIFY(!window->AddButton()->isEnabled());
+
+    QVERIFY(window->undoEdit());
+    QVERIFY(!plan.main->isLocked());
+    QVERIFY(!window->LockedCheckbox()->isChecked());
+    QVERIFY(window->AddButton()->isEnabled());
+}
+
+// The name being typed is committed before the lock's before-copy: undoing
+// the lock keeps the new name.
+void TestZIVWindowEditing::lockWhileNameEditorOpen()
+{
+    Plan plan;
+    const auto window = openWindow(plan.doc);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    ZIVGridListbox *grid = window->ZIVGrid();
+    grid->editItem(2, 0);
+    typeIntoEditor(grid, QStringLiteral("Bee"));
+    QTest::mouseClick(window->LockedCheckbox(), Qt::LeftButton);
+    QVERIFY(!grid->isEditing());
+    QCOMPARE(plan.main->getName(1), QStringLiteral("Bee"));
+    QVERIFY(plan.main->isLocked());
+
+    QVERIFY(window->undoEdit());
+    QVERIFY(!plan.main->isLocked());
+    QCOMPARE(plan.main->getName(1), QStringLiteral("Bee"));
+}
+
+void TestZIVWindowEditing::renameRowRenamesSubmatrixAndNode()
+{
+    Plan plan;
+    const auto window = openWindow(plan.doc);
+    renameGridRow(*window, 1, QStringLiteral("Alpha"));
+    QCOMPARE(plan.main->getName(0), QStringLiteral("Alpha"));
+    QCOMPARE(plan.sa->getMatrixName(), QStringLiteral("Alpha"));
+    QCOMPARE(window->MatricesGrid()->findNodeByID(plan.sa->getId())->getName(), QStringLiteral("Alpha"));
+    QCOMPARE(window->undo().getUndoName(), QStringLiteral("Cell Edit"));
+    QVERIFY(window->undoEdit());
+    QCOMPARE(plan.main->getName(0), QStringLiteral("A"));
+    QCOMPARE(plan.sa->getMatrixName(), QStringLiteral("A"));
+    QCOMPARE(window->MatricesGrid()->findNodeByID(plan.sa->getId())->getName(), QStringLiteral("A"));
+    QVERIFY(window->redoEdit());
+    QCOMPARE(plan.sa->getMatrixName(), QStringLiteral("Alpha"));
+
+    // Undo and redo put copies in place of the alternatives matrices: look them up.
+    const qint64 altB = plan.altB->getId();
+    renameGridRow(*window, 2, QStringLiteral("Beta"));
+    QCOMPARE(plan.main->getName(1), QStringLiteral("Beta"));
+    QCOMPARE(plan.doc->getMatrix(altB)->getMatrixName(), QStringLiteral("Beta"));
+    // The alternatives matrix's new name is part of the step: redo keeps it.
+    QVERIFY(window->undoEdit());
+    QCOMPARE(plan.doc->getMatrix(altB)->getMatrixName(), QStringLiteral("B"));
+    QVERIFY(window->redoEdit());
+    QCOMPARE(plan.doc->getMatrix(altB)->getMatrixName(), QStringLiteral("Beta"));
+}
+
+void TestZIVWindowEditing::buttonStates_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("select");
+    QTest::addColumn<bool>("lock");
+    QTest::addColumn<bool>("addEnabled");
+    QTest::addColumn<bool>("deleteEnabled");
+    QTest::addColumn<bool>("notesReadOnly");
+
+    QTest::newRow("criteria, no row") << "main" << false << false << true << false << true;
+    QTest::newRow("criteria, a row") << "main" << true << false << true << true << false;
+    QTest::newRow("locked criteria, a row") << "main" << true << true << false << false << true;
+    QTest::newRow("alternatives, a row") << "alternatives" << true << false << false << false << false;
+}
+
+void TestZIVWindowEditing::buttonStates()
+{
+    QFETCH(QString, shown);
+    QFETCH(bool, select);
+    QFETCH(bool, lock);
+    QFETCH(bool, addEnabled);
+    QFETCH(bool, deleteEnabled);
+    QFETCH(bool, notesReadOnly);
+
+    Plan plan;
+    const auto window = openWindow(plan.doc);
+    if (shown == QLatin1String("alternatives"))
+        window->moveToMatrix(plan.altB->getId());
+    if (lock)
+        window->currentMatrix()->setLocked(true);
+    if (select)
+        window->selectRow(1);
+    window->updateButtonStates();
+    QCOMPARE(window->AddButton()->isEnabled(), addEnabled);
+    QCOMPARE(window->DeleteButton()->isEnabled(), deleteEnabled);
+    QCOMPARE(window->NotesField()->isReadOnly(), notesReadOnly);
+    QCOMPARE(window->LockedCheckbox()->isChecked(), lock);
+}
+
+// Undo and redo change the document, so it counts as changed even right
+// after a save.
+void TestZIVWindowEditing::undoAndRedoMarkChanged()
+{
+    Plan plan;
+    const auto window = openWindow(plan.doc);
+    ScriptedDialogs dialogs;
+    dialogs.queueChoice(true);
+    window->clearAllValues();
+    window->setDirtyState(false);
+    QVERIFY(window->undoEdit());
+    QVERIFY(window->isWindowModified());
+    window->setDirtyState(false);
+    QVERIFY(window->redoEdit());
+    QVERIFY(window->isWindowModified());
+    QVERIFY(!window->redoEdit());
+}
+
+// Undo while a new name is being typed undoes that name, and nothing is
+// committed half way through the undo.
+void TestZIVWindowEditing::undoWhileNameEditorOpenUndoesTheName()
+{
+    Plan plan;
+    const auto window = openWindow(plan.doc);
+    const QString before = fileText(*window);
+    ZIVGridListbox *grid = window->ZIVGrid();
+    grid->editItem(3, 0);
+    typeIntoEditor(grid, QStringLiteral("Cee"));
+    QVERIFY(window->undoEdit());
+    QVERIFY(!grid->isEditing());
+    QCOMPARE(fileText(*window), before);
+    QCOMPARE(window->undo().getRedoName(), QStringLiteral("Cell Edit"));
+}
+
+// A row moved with the notes of another row on show: after the undo every
+// row has its own notes.
+void TestZIVWindowEditing::undoOfMoveKeepsNotesOnTheirRows()
+{
+    Plan plan;
+    const auto window = openWindow(plan.doc);
+    window->selectRow(1);
+    QCOMPARE(window->NotesField()->toPlainText(), QStringLiteral("about A"));
+    window->ZIVGrid()->handleDrop(4);
+    QCOMPARE(plan.main->getName(2), QStringLiteral("A"));
+    QCOMPARE(window->undo().getUndoName(), QStringLiteral("Move"));
+
+    QVERIFY(window->undoEdit());
+    QCOMPARE(plan.main->getName(0), QStringLiteral("A"));
+    QCOMPARE(plan.main->getNotes(0), QStringLiteral("about A"));
+    QCOMPARE(plan.main->getNotes(1), QStringLiteral("about B"));
+    QCOMPARE(plan.main->getNotes(2), QString());
+}
+
+void TestZIVWindowEditing::getUndoAlternateMatricesCopiesAlternativesOnly()
+{
+    Plan plan;
+    const auto window = openWindow(plan.doc);
+    const auto copies = window->getUndoAlternateMatrices();
+    QCOMPARE(copies.size(), std::size_t(4));
+    for (const UndoMatrixProxy &copy : copies)
+        QVERIFY(copy.id() < 0);
+
+    const auto empty = openWindow();
+    QVERIFY(empty->getUndoAlternateMatrices().empty());
+}
+
+QTEST_MAIN(TestZIVWindowEditing)
+#include "tst_zivwindowediting.moc"

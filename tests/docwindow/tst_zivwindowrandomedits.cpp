@@ -1,0 +1,252 @@
+#include "enhancedcheckbox.h"
+#include "scripteddialogs.h"
+#include "tabpanel.h"
+#include "tst_editingfixture.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+using namespace EditingFixture;
+
+// Random sequences of edits made through the window's own commands: after
+// each edit an undo must give back the document's exact file text from
+// before it, and a redo the text from after it. Single cases miss the
+// interplay of edits: ids handed out, rows renumbered, matrices restored
+// into a hierarchy that other edits have reshaped.
+class TestZIVWindowRandomEdits : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void undoAndRedoGiveBackExactText_data();
+    void undoAndRedoGiveBackExactText();
+};
+
+namespace {
+
+enum class Edit {
+    AddRow,
+    DeleteRow,
+    SetJudgement,
+    ClearJudgement,
+    RenameRow,
+    CreateSubmatrix,
+    DeleteSubmatrices,
+    ClearAll,
+    MoveRow,
+    AddAlternative,
+    DeleteAlternative,
+    RenameAlternative,
+    MoveAlternative,
+    Lock,
+    Count
+};
+
+const char *editName(Edit edit)
+{
+    static const char *const names[] = {"add row",         "delete row",         "set judgement",
+                                        "clear judgement", "rename row",         "create submatrix",
+                                        "delete submatrices", "clear all",       "move row",
+                                        "add alternative", "delete alternative", "rename alternative",
+                                        "move alternative", "lock"};
+    return names[int(edit)];
+}
+
+class Runner
+{
+public:
+    Runner(ZIVWindow &window, quint32 seed) : m_window(window), m_random(seed) {}
+
+    // Shows a random matrix now and then, so the edits reach submatrices and
+    // alternatives matrices too.
+    void wander()
+    {
+        if (m_random.bounded(3) != 0)
+            return;
+        const auto matrices = m_window.getDoc()->getMatrixList();
+        m_window.moveToMatrix(matrices[m_random.bounded(int(matrices.size()))]->getId());
+    }
+
+    // Makes the edit if the matrix on show allows it; false when it does not.
+    bool perform(Edit edit)
+    {
+        const ZIVMatrixPtr matrix = m_window.currentMatrix();
+        const qint64 n = matrix->getRowCount();
+        const bool criteria = !matrix->isAlternativeMatrix();
+        const bool unlocked = !matrix->isLocked();
+        ZIVGridListbox *grid = m_window.ZIVGrid();
+        UnifiedListbox *list = m_window.AlternativesListbox();
+        const int alternatives = list->rowCount();
+        switch (edit) {
+        case Edit::AddRow:
+            if (!criteria || !unlocked || !matrix->canAddRow())
+                return false;
+            m_window.addButtonAction();
+            return true;
+        case Edit::DeleteRow:
+            if (!criteria || !unlocked || n == 0)
+                return false;
+            m_dialogs.queueChoice(true);
+            m_window.deleteButtonAction(m_random.bounded(int(n)), true);
+            return true;
+        case Edit::SetJudgement:
+        case Edit::ClearJudgement: {
+            if (!unlocked || n < 2)
+                return false;
+            const int r = m_random.bounded(int(n));
+            int c = m_random.bounded(int(n) - 1);
+            if (c >= r)
+                ++c;
+            if (edit == Edit::ClearJudgement && matrix->getValue(r, c) == 0.0)
+                return false;
+            const qint64 tag = edit == Edit::ClearJudgement ? 11 : 1 + m_random.bounded(9);
+            grid->handleDataContextualMenu(tag, r + 1, c + 1);
+            return true;
+        }
+        case Edit::RenameRow:
+            if (!criteria || !unlocked || n == 0)
+                return false;
+            renameGridRow(m_window, 1 + m_random.bounded(int(n)), QStringLiteral("Row %1").arg(++m_names));
+            return true;
+        case Edit::CreateSubmatrix: {
+            if (!criteria || !unlocked || n == 0)
+                return false;
+            const int r = m_random.bounded(int(n));
+            if (matrix->hasChild(r))
+                return false;
+            m_dialogs.queueChoice(true);
+            m_window.createSubmatrix(matrix, r);
+            return true;
+        }
+        case Edit::DeleteSubmatrices: {
+            if (!criteria || !unlocked)
+                return false;
+            for (qint64 r = 0; r < n; ++r) {
+                if (matrix->hasChild(r)) {
+                    m_dialogs.queueChoice(true);
+                    m_window.deleteButtonAction(r, false);
+                    return true;
+                }
+            }
+            return false;
+        }
+        case Edit::ClearAll:
+            if (!unlocked || !matrix->hasData())
+                return false;
+            m_dialogs.queueChoice(true);
+            m_window.clearAllValues();
+            return true;
+        case Edit::MoveRow: {
+            if (!criteria || !unlocked || n < 2)
+                return false;
+            const int from = m_random.bounded(int(n));
+            int to = m_random.bounded(int(n) + 1);
+            if (to == from || to == from + 1)
+                return false;
+            m_window.selectRow(from + 1);
+            grid->handleDrop(to + 1);
+            return true;
+        }
+        case Edit::AddAlternative:
+            if (alternatives >= 8)
+                return false;
+            m_window.AddAlternativeButton_Action(m_window.AddAlternativeButton());
+            return true;
+        case Edit::DeleteAlternative:
+            if (alternatives == 0)
+                return false;
+            list->setListIndex(m_random.bounded(alternatives));
+            m_dialogs.queueChoice(true);
+            m_window.DeleteAlternativeButton_Action(m_window.DeleteAlternativeButton());
+            return true;
+        case Edit::RenameAlternative: {
+            if (alternatives == 0)
+                return false;
+            const int row = m_random.bounded(alternatives);
+            list->editCell(row, 0);
+            typeIntoEditor(list, QStringLiteral("Option %1").arg(++m_names));
+            list->closeCellEditor();
+            return true;
+        }
+        case Edit::MoveAlternative: {
+            if (alternatives < 2)
+                return false;
+            const int from = m_random.bounded(alternatives);
+            int to = m_random.bounded(alternatives - 1);
+            if (to >= from)
+                ++to;
+            dragAlternative(m_window, from, to);
+            return true;
+        }
+        case Edit::Lock:
+            QTest::mouseClick(m_window.LockedCheckbox(), Qt::LeftButton);
+            return true;
+        case Edit::Count:
+            break;
+        }
+        return false;
+    }
+
+    Edit pick() { return Edit(m_random.bounded(int(Edit::Count))); }
+
+private:
+    ZIVWindow &m_window;
+    QRandomGenerator m_random;
+    ScriptedDialogs m_dialogs;
+    int m_names = 0;
+};
+
+} // namespace
+
+void TestZIVWindowRandomEdits::initTestCase()
+{
+    ZIVUtilities::initialize();
+}
+
+void TestZIVWindowRandomEdits::undoAndRedoGiveBackExactText_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("edits");
+    QTest::newRow("seed 1") << 1u << 300;
+    QTest::newRow("seed 29") << 29u << 300;
+    QTest::newRow("seed 4711") << 4711u << 300;
+}
+
+void TestZIVWindowRandomEdits::undoAndRedoGiveBackExactText()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, edits);
+
+    Plan plan;
+    const auto window = openWindow(plan.doc);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->ItemTabPanel()->setValue(0);
+    Runner runner(*window, seed);
+
+    int made = 0;
+    int tries = 0;
+    while (made < edits && tries < edits * 20) {
+        ++tries;
+        runner.wander();
+        const Edit edit = runner.pick();
+        const QString before = fileText(*window);
+        if (!runner.perform(edit))
+            continue;
+        const QString after = fileText(*window);
+        if (after == before)
+            continue;
+        ++made;
+        const QByteArray where = QByteArray("edit ") + QByteArray::number(made) + " (" + editName(edit) + ")";
+        QVERIFY2(window->undo().isUndoable(), where.constData());
+        QVERIFY2(window->undoEdit(), where.constData());
+        QVERIFY2(fileText(*window) == before, where.constData());
+        QVERIFY2(window->redoEdit(), where.constData());
+        QVERIFY2(fileText(*window) == after, where.constData());
+    }
+    QCOMPARE(made, edits);
+}
+
+QTEST_MAIN(TestZIVWindowRandomEdits)
+#include "tst_zivwindowrandomedits.moc"
