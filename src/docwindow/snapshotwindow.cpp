@@ -111,7 +111,8 @@ void SnapshotWindow::CreateControls()
     m_list->setColumnCount(2);
     m_list->setHorizontalHeaderLabels({tr("Date"), tr("Time")});
     m_list->setHasHeading(true);
-    m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // The two columns share the list's width; the user cannot resize them.
+    m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_list->horizontalHeader()->setSectionsClickable(false);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setDefaultRowHeight(24);

@@ -5,6 +5,8 @@
 #include "unifiedlistbox.h"
 #include "zivdocument.h"
 
+#include <QHeaderView>
+
 namespace {
 
 constexpr int MaxAlternatives = 50;
@@ -97,6 +99,8 @@ void ZIVWindow::DeleteAlternativeButton_Action(IconBevelButton *)
 void ZIVWindow::AlternativesListbox_Open(UnifiedListbox *list)
 {
     list->setColumnEditable(0, true);
+    // The one column, and the rule under each name, span the whole list.
+    list->horizontalHeader()->setStretchLastSection(true);
 }
 
 // A rename is recorded, unlike a plain list edit: the one step kept from

@@ -1,5 +1,6 @@
 #include "zivwindow.h"
 
+#include "appmenu.h"
 #include "enhancedcheckbox.h"
 #include "errors.h"
 #include "iconbevelbutton.h"
@@ -223,7 +224,7 @@ void ZIVWindow::updateButtonStates()
     AddAlternativeButton()->updateEnabledState(alternatives->rowCount() < MaxAlternatives);
     DeleteAlternativeButton()->updateEnabledState(alternatives->selCount() > 0);
     LockedCheckbox()->setValueChange(m_currentMatrix->isLocked());
-    if (!AlternativesTableListbox()->isHidden()) {
+    if (m_targetListbox == AlternativesTableListbox()) {
         add->updateEnabledState(false);
         remove->updateEnabledState(false);
         LockedCheckbox()->setValueChange(false);
@@ -265,6 +266,7 @@ bool ZIVWindow::undoEdit()
         return false;
     m_undo->undo();
     setDirtyState(true);
+    AppMenu::instance().requestEnableMenuItems();
     return true;
 }
 
@@ -275,6 +277,7 @@ bool ZIVWindow::redoEdit()
         return false;
     m_undo->redo();
     setDirtyState(true);
+    AppMenu::instance().requestEnableMenuItems();
     return true;
 }
 
@@ -288,6 +291,7 @@ void ZIVWindow::undoPushMatrix(const QString &name, const UndoMatrixProxy &befor
     auto alternativesAfter = m_currentMatrix->getUndoAlternates();
     m_undo->push(std::make_shared<ZIVMatrixUndo>(name, m_doc, undoHandle(), m_currentMatrix, before, std::move(after),
                                                  submatrices, alternativesBefore, std::move(alternativesAfter)));
+    AppMenu::instance().requestEnableMenuItems();
 }
 
 void ZIVWindow::updateAll()
@@ -308,6 +312,7 @@ void ZIVWindow::undoPushCreateSubmatrix(const QString &name, const UndoMatrixPro
     m_undo->push(std::make_shared<ZIVCreateSubmatrixUndo>(name, m_doc, undoHandle(), m_currentMatrix, before,
                                                           std::move(after), std::vector<ZIVMatrixPtr>{submatrix},
                                                           alternativesBefore, std::move(alternativesAfter)));
+    AppMenu::instance().requestEnableMenuItems();
 }
 
 std::vector<UndoMatrixProxy> ZIVWindow::getUndoAlternateMatrices() const
@@ -325,6 +330,7 @@ void ZIVWindow::undoPushAlternativeMatrices(const QString &name, std::vector<Und
 {
     m_undo->push(std::make_shared<ZIVUpdateAlternativesUndo>(name, m_doc, undoHandle(), std::move(before),
                                                              std::move(after), namesBefore, namesAfter));
+    AppMenu::instance().requestEnableMenuItems();
 }
 
 void ZIVWindow::replaceAlternativeMatrices(const std::vector<UndoMatrixProxy> &copies, const QStringList &alternatives)

@@ -1,3 +1,4 @@
+#include "errors.h"
 #include "scripteddialogs.h"
 #include "snapshotmanager.h"
 #include "tst_editingfixture.h"
@@ -369,6 +370,11 @@ void TestZIVWindowDocument::createDemoDataReplacesDocument()
     ScriptedDialogs dialogs;
     dialogs.queueChoice(true);
     window->clearAllValues();
+    const QString before = fileText(*window);
+    QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, window->createDemoData(0));
+    QCOMPARE(fileText(*window), before);
+    QVERIFY(window->undo().isUndoable());
+
     window->createDemoData(2);
     QCOMPARE(window->getDoc()->goal, QStringLiteral("This is a sample goal."));
     QCOMPARE(window->GoalField()->toPlainText(), QStringLiteral("This is a sample goal."));

@@ -467,11 +467,14 @@ void TestZIVWindowEditing::buttonStates_data()
     QTest::addColumn<bool>("addEnabled");
     QTest::addColumn<bool>("deleteEnabled");
     QTest::addColumn<bool>("notesReadOnly");
+    QTest::addColumn<bool>("lockChecked");
 
-    QTest::newRow("criteria, no row") << "main" << false << false << true << false << true;
-    QTest::newRow("criteria, a row") << "main" << true << false << true << true << false;
-    QTest::newRow("locked criteria, a row") << "main" << true << true << false << false << true;
-    QTest::newRow("alternatives, a row") << "alternatives" << true << false << false << false << false;
+    QTest::newRow("criteria, no row") << "main" << false << false << true << false << true << false;
+    QTest::newRow("criteria, a row") << "main" << true << false << true << true << false << false;
+    QTest::newRow("locked criteria, a row") << "main" << true << true << false << false << true << true;
+    QTest::newRow("alternatives, a row") << "alternatives" << true << false << false << false << false << false;
+    QTest::newRow("global priorities over a locked matrix")
+        << "table" << true << true << false << false << true << false;
 }
 
 void TestZIVWindowEditing::buttonStates()
@@ -482,6 +485,7 @@ void TestZIVWindowEditing::buttonStates()
     QFETCH(bool, addEnabled);
     QFETCH(bool, deleteEnabled);
     QFETCH(bool, notesReadOnly);
+    QFETCH(bool, lockChecked);
 
     Plan plan;
     const auto window = openWindow(plan.doc);
@@ -491,11 +495,13 @@ void TestZIVWindowEditing::buttonStates()
         window->currentMatrix()->setLocked(true);
     if (select)
         window->selectRow(1);
+    if (shown == QLatin1String("table"))
+        window->showAlternativesTable(true);
     window->updateButtonStates();
     QCOMPARE(window->AddButton()->isEnabled(), addEnabled);
     QCOMPARE(window->DeleteButton()->isEnabled(), deleteEnabled);
     QCOMPARE(window->NotesField()->isReadOnly(), notesReadOnly);
-    QCOMPARE(window->LockedCheckbox()->isChecked(), lock);
+    QCOMPARE(window->LockedCheckbox()->isChecked(), lockChecked);
 }
 
 // Undo and redo change the document, so it counts as changed even right
