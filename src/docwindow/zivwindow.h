@@ -365,7 +365,8 @@ public:
     bool save();
     // Asks for a file (cancelling changes nothing), then saves there and
     // moves the window's registry entry; a failed save keeps the old file,
-    // title and entry. True when written.
+    // title and entry. A file another open window shows is refused with an
+    // error, and that window comes forward. True when written.
     bool saveFileAs();
     // The next number of the counter shared by all document windows (1 first).
     static qint64 getNextWindowNumber();

@@ -44,6 +44,15 @@ bool ZIVWindow::saveFileAs()
     if (!chosen)
         return false;
     WindowShell &shell = WindowShell::instance();
+    // Two windows on one file would overwrite each other's saves.
+    if (ZIVWindow *other = shell.windowForFile(*chosen); other && other != this) {
+        QSDialogs::showError(QStringLiteral("This file is open in another window."),
+                             QStringLiteral("Close that window first, or save under another name."), this);
+        other->show();
+        other->raise();
+        other->activateWindow();
+        return false;
+    }
     const QString previousFile = m_doc->getFolderItem();
     const QString previousTitle = m_windowTitle;
     shell.releaseWindow(this);

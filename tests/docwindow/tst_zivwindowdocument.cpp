@@ -32,6 +32,7 @@ private slots:
     void saveAsCancelledChangesNothing();
     void saveAsMovesRegistryEntry();
     void saveAsFailureRestoresFileTitleAndEntry();
+    void saveAsOntoFileOfAnotherWindowRefuses();
     void saveAsProposals();
     void nextWindowNumberAcrossWindows();
     void initializeSnapshot_data();
@@ -296,6 +297,28 @@ void TestZIVWindowDocument::saveAsFailureRestoresFileTitleAndEntry()
     QVERIFY(window->isWindowModified());
     QCOMPARE(WindowShell::instance().windowForFile(oldPath), window.get());
     QCOMPARE(WindowShell::instance().windowForFile(badPath), nullptr);
+}
+
+void TestZIVWindowDocument::saveAsOntoFileOfAnotherWindowRefuses()
+{
+    Plan plan;
+    const QString path = m_dir.filePath(QStringLiteral("shared.brvd"));
+    plan.doc->setFile(path);
+    const auto owner = openWindow(plan.doc);
+    const auto other = openWindow();
+    const QString title = other->documentTitle();
+    other->setDirtyState(true);
+    ScriptedDialogs dialogs;
+    dialogs.queueSaveAs(path);
+    QVERIFY(!other->saveFileAs());
+    QCOMPARE(dialogs.count(ScriptedDialogs::Kind::Error), 1);
+    QCOMPARE(dialogs.last(ScriptedDialogs::Kind::Error).message, QStringLiteral("This file is open in another window."));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(other->documentTitle(), title);
+    QCOMPARE(other->getDoc()->getFolderItem(), QString());
+    QVERIFY(other->isWindowModified());
+    QCOMPARE(WindowShell::instance().windowForFile(path), owner.get());
+    QVERIFY(owner->isVisible());
 }
 
 // A new window proposes its title, a window opened from a snapshot
