@@ -18,11 +18,15 @@ struct Listed
     bool checked = false;
 };
 
-// The title as the title bar shows it, without Qt's modified-mark placeholder.
+// The title as the title bar shows it: Qt's modified-mark placeholder "[*]"
+// dropped, and "[*][*]", which stands for a typed "[*]", shown as typed.
 QString shownTitle(const QWidget *window)
 {
+    const QString typed = QStringLiteral("\u0001");
     QString title = window->windowTitle();
-    title.replace(QLatin1String("[*]"), QString());
+    title.replace(QLatin1String("[*][*]"), typed);
+    title.remove(QLatin1String("[*]"));
+    title.replace(typed, QLatin1String("[*]"));
     return title;
 }
 

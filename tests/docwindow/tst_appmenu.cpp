@@ -418,6 +418,12 @@ void TestAppMenu::windowMenuTitlesArePlainText()
     auto *entry = qobject_cast<WindowsMenuItem *>(WindowMenu()->actions().first());
     QCOMPARE(entry->caption(), QString("R&D plan"));
     QCOMPARE(entry->text(), QString("R&&D plan"));
+
+    // A "[*]" typed into a title stands doubled in Qt's title and shows once.
+    window->setWindowTitle("Draft [*][*][*]");
+    AppMenu::instance().enableMenuItems();
+    entry = qobject_cast<WindowsMenuItem *>(WindowMenu()->actions().first());
+    QCOMPARE(entry->caption(), QString("Draft [*]"));
 }
 
 void TestAppMenu::windowMenuChoosingBringsForward()
