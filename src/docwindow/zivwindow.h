@@ -576,7 +576,12 @@ public:
     void Event_EnableMenuItems();
 
     // Menu commands; each answers whether it handled the command.
+    bool _FileSave_Action();
+    bool _FileSaveAs_Action();
     bool _FilePrint_Action();
+    bool _EditUndo_Action();
+    bool _EditRedo_Action();
+    bool _EditSnapshots_Action();
     bool _EditTakeSnapshotNow_Action();
     bool _ConfigureWindowBoth_Action();
     bool _ConfigureWindowMatrix_Action();
@@ -587,6 +592,11 @@ public:
     bool _LockMatricesUnlockAll_Action();
     bool _ModuleShowGlobalPriorities_Action();
     bool _ModuleShowMainMatrix_Action();
+    bool _ModuleAddRow_Action();
+    bool _ModuleDeleteRow_Action();
+    bool _ModuleClearAllValues_Action();
+    bool _ModuleCreateSubMatrix_Action();
+    bool _ModuleDeleteMatrix_Action();
 
 signals:
     // A bound control event reached its handler, named "<control>_<event>".

@@ -5,6 +5,7 @@
 #include "enhancedcheckbox.h"
 #include "linkgrid.h"
 #include "qsdialogs.h"
+#include "snapshotwindow.h"
 #include "zivundomanager.h"
 #include "snapshotmanager.h"
 #include "zivdocument.h"
@@ -14,9 +15,42 @@
 
 #include <algorithm>
 
+bool ZIVWindow::_FileSave_Action()
+{
+    if (m_doc->getFolderItem().isEmpty())
+        saveFileAs();
+    else
+        save();
+    return true;
+}
+
+bool ZIVWindow::_FileSaveAs_Action()
+{
+    saveFileAs();
+    return true;
+}
+
 bool ZIVWindow::_FilePrint_Action()
 {
     printWithDialogs();
+    return true;
+}
+
+bool ZIVWindow::_EditUndo_Action()
+{
+    return undoEdit();
+}
+
+bool ZIVWindow::_EditRedo_Action()
+{
+    return redoEdit();
+}
+
+bool ZIVWindow::_EditSnapshots_Action()
+{
+    const QString parentName =
+        m_isSnapshot ? QStringLiteral("Snapshot ") + QString::number(getNextWindowNumber()) : m_windowTitle;
+    SnapshotWindow::showWithin(this, parentName, m_ssm->getSnapshots());
     return true;
 }
 
@@ -114,5 +148,44 @@ bool ZIVWindow::_ModuleShowMainMatrix_Action()
 {
     showHideGlobalPriorities(true);
     moveToMatrix(0);
+    return true;
+}
+
+bool ZIVWindow::_ModuleAddRow_Action()
+{
+    // A shortcut can arrive while the item shows an older state.
+    if (canEditCurrentMatrix() && m_currentMatrix->canAddRow())
+        addButtonAction();
+    return true;
+}
+
+bool ZIVWindow::_ModuleDeleteRow_Action()
+{
+    const qint64 row = getSelectedGridRow();
+    if (canEditCurrentMatrix() && m_currentMatrix->isValidItemIndex(row))
+        deleteButtonAction(row, true);
+    return true;
+}
+
+bool ZIVWindow::_ModuleDeleteMatrix_Action()
+{
+    const qint64 row = getSelectedGridRow();
+    if (canEditCurrentMatrix() && m_currentMatrix->isValidItemIndex(row) && m_currentMatrix->hasChild(row))
+        deleteButtonAction(row, false);
+    return true;
+}
+
+bool ZIVWindow::_ModuleClearAllValues_Action()
+{
+    if (canEditCurrentMatrix())
+        clearAllValues();
+    return true;
+}
+
+bool ZIVWindow::_ModuleCreateSubMatrix_Action()
+{
+    const qint64 row = getSelectedGridRow();
+    if (canEditCurrentMatrix() && m_currentMatrix->isValidItemIndex(row) && !m_currentMatrix->hasChild(row))
+        createSubmatrix();
     return true;
 }

@@ -60,16 +60,26 @@ void ZIVWindow::AddMenuHandlers()
     const auto bind = [&](const char *name, bool (ZIVWindow::*handler)()) {
         menus.addMenuHandler(this, QString::fromLatin1(name), [this, handler] { return (this->*handler)(); });
     };
+    bind("ModuleClearAllValues", &ZIVWindow::_ModuleClearAllValues_Action);
+    bind("ModuleCreateSubMatrix", &ZIVWindow::_ModuleCreateSubMatrix_Action);
+    bind("ModuleDeleteMatrix", &ZIVWindow::_ModuleDeleteMatrix_Action);
     bind("HelpDump", &ZIVWindow::_HelpDump_Action);
     bind("ConfigureWindowMatrix", &ZIVWindow::_ConfigureWindowMatrix_Action);
     bind("ConfigureWindowBoth", &ZIVWindow::_ConfigureWindowBoth_Action);
     bind("ConfigureWindowInfo", &ZIVWindow::_ConfigureWindowInfo_Action);
     bind("ModuleShowGlobalPriorities", &ZIVWindow::_ModuleShowGlobalPriorities_Action);
     bind("FilePrint", &ZIVWindow::_FilePrint_Action);
+    bind("FileSave", &ZIVWindow::_FileSave_Action);
+    bind("FileSaveAs", &ZIVWindow::_FileSaveAs_Action);
+    bind("EditUndo", &ZIVWindow::_EditUndo_Action);
+    bind("EditRedo", &ZIVWindow::_EditRedo_Action);
+    bind("ModuleAddRow", &ZIVWindow::_ModuleAddRow_Action);
+    bind("ModuleDeleteRow", &ZIVWindow::_ModuleDeleteRow_Action);
     bind("HelpTest", &ZIVWindow::_HelpTest_Action);
     bind("LockMatricesLockAll", &ZIVWindow::_LockMatricesLockAll_Action);
     bind("LockMatricesUnlockAll", &ZIVWindow::_LockMatricesUnlockAll_Action);
     bind("ModuleShowMainMatrix", &ZIVWindow::_ModuleShowMainMatrix_Action);
+    bind("EditSnapshots", &ZIVWindow::_EditSnapshots_Action);
     bind("ModuleFooterText", &ZIVWindow::_ModuleFooterText_Action);
     bind("ExportCSV", &ZIVWindow::_ExportCSV_Action);
     bind("ExportTabbedText", &ZIVWindow::_ExportTabbedText_Action);

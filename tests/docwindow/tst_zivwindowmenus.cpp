@@ -6,6 +6,7 @@
 #include "errors.h"
 #include "scripteddialogs.h"
 #include "snapshotmanager.h"
+#include "snapshotwindow.h"
 #include "tabpanel.h"
 #include "unhandlederror.h"
 #include "windowshell.h"
@@ -145,6 +146,12 @@ private slots:
     void showGlobalPrioritiesTwice();
     void globalPrioritiesCheckFollowsTheFrontWindow();
     void showMainMatrix();
+    void undoRedoCaptionsFollowTheStep();
+    void rowCommandsByShortcut();
+    void addRowOnAFullMatrixDoesNothing();
+    void saveWithoutAFileAsksForOne();
+    void saveWritesTheFileWithoutAsking();
+    void snapshotsSheetNamesItsParent();
 
     void closeQuestion();
     void closeWhileQuittingAsksNothing();
@@ -622,6 +629,127 @@ void TestZIVWindowMenus::showMainMatrix()
     QVERIFY(!window->ModuleShowGlobalPriorities()->isChecked());
     QCOMPARE(window->currentMatrix()->getId(), 0);
     QCOMPARE(window->targetListbox(), static_cast<ListBox *>(window->ZIVGrid()));
+}
+
+void TestZIVWindowMenus::undoRedoCaptionsFollowTheStep()
+{
+    ZIVWindow *window = makeWindow(ViewsFixture::consistentDocument());
+    m_dialogs->queueChoice(true);
+    AppMenu::instance().item("ModuleClearAllValues")->trigger();
+    QCOMPARE(m_dialogs->last(ScriptedDialogs::Kind::Choice).message,
+             QString("Are you sure you want to clear all values in this matix?"));
+    AppMenu::instance().enableMenuItems();
+    QCOMPARE(window->EditUndo()->text(), QString("Undo Clear All"));
+    QVERIFY(window->EditUndo()->isEnabled());
+    QCOMPARE(window->EditRedo()->text(), QString("Redo"));
+    QVERIFY(!window->EditRedo()->isEnabled());
+    QCOMPARE(window->currentMatrix()->getValue(0, 1), 0.0);
+
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(window->currentMatrix()->getValue(0, 1), 2.0);
+    AppMenu::instance().enableMenuItems();
+    QCOMPARE(window->EditUndo()->text(), QString("Undo"));
+    QVERIFY(!window->EditUndo()->isEnabled());
+    QCOMPARE(window->EditRedo()->text(), QString("Redo Clear All"));
+    QVERIFY(window->EditRedo()->isEnabled());
+    // One step is kept: a second undo has nothing to do.
+    QVERIFY(!window->_EditUndo_Action());
+
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(window->currentMatrix()->getValue(0, 1), 0.0);
+    QVERIFY(!window->_EditRedo_Action());
+    QVERIFY(window->_EditUndo_Action());
+}
+
+void TestZIVWindowMenus::rowCommandsByShortcut()
+{
+    ViewsFixture::Hierarchy hierarchy;
+    ZIVWindow *window = makeWindow(hierarchy.doc);
+    ZIVMatrix &main = *hierarchy.main;
+
+    // Nothing selected: Delete Row and Delete Matrix do nothing, and ask nothing.
+    QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(window, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(main.getRowCount(), 2);
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Choice), 0);
+
+    // Add Row appends a row.
+    QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(main.getRowCount(), 3);
+    QTest::keyClick(window->ZIVGrid()->viewport(), Qt::Key_Escape);
+
+    // Delete Matrix on a row without a submatrix: nothing.
+    window->ZIVGrid()->selectRow(2);
+    QTest::keyClick(window, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Choice), 0);
+    // Create Submatrix gives it one.
+    QTest::keyClick(window, Qt::Key_M, Qt::ControlModifier);
+    QVERIFY(main.hasChild(1));
+
+    // Delete Matrix on it asks, and keeps the row.
+    window->ZIVGrid()->selectRow(2);
+    m_dialogs->queueChoice(true);
+    QTest::keyClick(window, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_dialogs->last(ScriptedDialogs::Kind::Choice).message,
+             QString("Are you sure you want to delete the attached matrices?"));
+    QVERIFY(!main.hasChild(1));
+    QCOMPARE(main.getRowCount(), 3);
+
+    // Delete Row asks and removes the row.
+    window->ZIVGrid()->selectRow(3);
+    m_dialogs->queueChoice(true);
+    QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_dialogs->last(ScriptedDialogs::Kind::Choice).message,
+             QString("Are you sure you want to delete this item?"));
+    QCOMPARE(main.getRowCount(), 2);
+}
+
+void TestZIVWindowMenus::addRowOnAFullMatrixDoesNothing()
+{
+    ZIVWindow *window = makeWindow(ViewsFixture::rowsDocument(50));
+    QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
+    QVERIFY(window->_ModuleAddRow_Action());
+    QCOMPARE(window->currentMatrix()->getRowCount(), 50);
+}
+
+void TestZIVWindowMenus::saveWithoutAFileAsksForOne()
+{
+    ZIVWindow *window = makeWindow();
+    m_dialogs->queueSaveAs(std::nullopt);
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::SaveAs), 1);
+    QCOMPARE(m_dialogs->last(ScriptedDialogs::Kind::SaveAs).proposedName, window->documentTitle() + ".brvd");
+    // Cancelled: the command is handled all the same and nothing changed.
+    m_dialogs->queueSaveAs(std::nullopt);
+    QVERIFY(window->_FileSaveAs_Action());
+    QVERIFY(window->getDoc()->getFolderItem().isEmpty());
+}
+
+void TestZIVWindowMenus::saveWritesTheFileWithoutAsking()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Plan.brvd");
+    ZIVWindow *window = makeWindow(ViewsFixture::consistentDocument());
+    m_dialogs->queueSaveAs(path);
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(window->documentTitle(), QString("Plan"));
+    QVERIFY(QFileInfo::exists(path));
+    QFile::remove(path);
+    window->setDirtyState(true);
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::SaveAs), 1);
+    QVERIFY(QFileInfo::exists(path));
+    QVERIFY(!window->isWindowModified());
+}
+
+void TestZIVWindowMenus::snapshotsSheetNamesItsParent()
+{
+    ZIVWindow *window = makeWindow();
+    AppMenu::instance().item("EditSnapshots")->trigger();
+    auto *sheet = window->findChild<SnapshotWindow *>();
+    QVERIFY(sheet);
+    QCOMPARE(sheet->parentName(), window->documentTitle());
+    sheet->close();
 }
 
 QTEST_MAIN(TestZIVWindowMenus)
