@@ -29,9 +29,21 @@ namespace {
 class FakeShell : public WindowShell
 {
 public:
-    void trackWindow(ZIVWindow *window) override { tracked.append(window); }
-    void releaseWindow(ZIVWindow *window) override { released.append(window); }
-    ZIVWindow *windowForFile(const QString &) const override { return nullptr; }
+    void trackWindow(ZIVWindow *window) override
+    {
+        tracked.append(window);
+        const QString key = registryKey(window->getDoc()->getFolderItem());
+        if (!key.isEmpty())
+            registry.insert(key, window);
+    }
+    void releaseWindow(ZIVWindow *window) override
+    {
+        released.append(window);
+        const QString key = registryKey(window->getDoc()->getFolderItem());
+        if (registry.value(key) == window)
+            registry.remove(key);
+    }
+    ZIVWindow *windowForFile(const QString &file) const override { return registry.value(registryKey(file)); }
     qint64 prefNumericDisplay() const override { return 0; }
     bool appQuitting() const override { return quitting; }
     QString fileTypeFilter(const QString &typeName) const override { return defaultFileTypeFilter(typeName); }
@@ -55,6 +67,7 @@ public:
 
     QList<ZIVWindow *> tracked;
     QList<ZIVWindow *> released;
+    QHash<QString, ZIVWindow *> registry;
     bool quitting = false;
     std::unique_ptr<QPrinter> pageSetup;
     bool confirmPageSetup = false;
@@ -152,6 +165,7 @@ private slots:
     void saveWithoutAFileAsksForOne();
     void saveWritesTheFileWithoutAsking();
     void snapshotsSheetNamesItsParent();
+    void saveAsOntoAnotherWindowsFileRefuses();
 
     void closeQuestion();
     void closeWhileQuittingAsksNothing();
@@ -180,6 +194,7 @@ void TestZIVWindowMenus::init()
     WindowShell::install(&m_shell);
     m_shell.tracked.clear();
     m_shell.released.clear();
+    m_shell.registry.clear();
     m_shell.quitting = false;
     m_shell.pageSetup.reset();
     m_shell.confirmPageSetup = false;
@@ -750,6 +765,40 @@ void TestZIVWindowMenus::snapshotsSheetNamesItsParent()
     QVERIFY(sheet);
     QCOMPARE(sheet->parentName(), window->documentTitle());
     sheet->close();
+}
+
+void TestZIVWindowMenus::saveAsOntoAnotherWindowsFileRefuses()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Shared.brvd");
+    ZIVWindow *first = makeWindow(ViewsFixture::consistentDocument());
+    m_dialogs->queueSaveAs(path);
+    QVERIFY(first->_FileSaveAs_Action());
+    const QByteArray written = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(!written.isEmpty());
+
+    ZIVWindow *second = makeWindow(ViewsFixture::rowsDocument(4));
+    const QString title = second->documentTitle();
+    m_dialogs->queueSaveAs(path);
+    QTest::keyClick(second, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Error), 1);
+    QCOMPARE(m_dialogs->last(ScriptedDialogs::Kind::Error).message, QString("This file is open in another window."));
+    // Nothing moved: the file, the second window's title and file, and the registry.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), written);
+    QCOMPARE(second->documentTitle(), title);
+    QVERIFY(second->getDoc()->getFolderItem().isEmpty());
+    QCOMPARE(m_shell.windowForFile(path), first);
+    // The window that shows the file comes forward.
+    QTRY_COMPARE(AppMenu::frontWindow(), first);
+    // Saving it over its own file stays possible.
+    m_dialogs->queueSaveAs(path);
+    QVERIFY(first->_FileSaveAs_Action());
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Error), 1);
 }
 
 QTEST_MAIN(TestZIVWindowMenus)
