@@ -86,6 +86,7 @@ private slots:
     void initTestCase();
     void cleanup();
 
+    void accessorsBeforeTheBarRaise();
     void sharedAndInOrder();
     void menuContents_data();
     void menuContents();
@@ -137,6 +138,19 @@ void TestAppMenu::cleanup()
         if (window->isVisible() && !qobject_cast<QMenu *>(window))
             window->hide();
     }
+}
+
+void TestAppMenu::accessorsBeforeTheBarRaise()
+{
+    // Runs first: nothing has built the bar yet.
+    QVERIFY(!AppMenu::existing());
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, AppleAboutBrevander());
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, FileQuit());
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, FileClose());
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, HelpTest());
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, WindowMenu());
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, ModuleMenu());
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, AppMenuCommands::clearModuleMenu());
 }
 
 void TestAppMenu::sharedAndInOrder()
