@@ -402,8 +402,12 @@ void TestZIVWindowMenus::closeQuestion()
 
     m_dialogs->queueChoice(true);
     ZIVWindow *raw = window.data();
+    const std::weak_ptr<UndoWindow> records = raw->undoHandle();
+    QVERIFY(!records.expired());
     QVERIFY(window->close());
     QVERIFY(!raw->SnapshotTimer()->isActive());
+    // Undo records kept elsewhere can no longer reach the closed window.
+    QVERIFY(records.expired());
     QCOMPARE(m_shell.released, QList<ZIVWindow *>({raw}));
     QTRY_VERIFY(window.isNull());
 }
