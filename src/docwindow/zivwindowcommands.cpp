@@ -1,16 +1,14 @@
 #include "zivwindow.h"
 
-#include "appmenu.h"
 #include "consoleutilities.h"
 #include "enhancedcheckbox.h"
 #include "linkgrid.h"
 #include "qsdialogs.h"
-#include "snapshotwindow.h"
-#include "zivundomanager.h"
 #include "snapshotmanager.h"
+#include "snapshotwindow.h"
 #include "zivdocument.h"
+#include "zivundomanager.h"
 
-#include <QAction>
 #include <QApplication>
 
 #include <algorithm>

@@ -2,7 +2,6 @@
 
 #include "appmenu.h"
 #include "qsdialogs.h"
-#include "snapshotmanager.h"
 #include "tabpanel.h"
 #include "unhandlederror.h"
 #include "windowshell.h"
