@@ -19,6 +19,7 @@
 #include "widgetdialogs.h"
 #include "zivdocument.h"
 #include "zivfiletypes.h"
+#include "zivgridlistbox.h"
 #include "zivutilitiesmodel.h"
 #include "zivwindow.h"
 
@@ -347,6 +348,14 @@ void App::openFolderItem(const QString &file)
     }
     ZIVWindow *window = BaseWindow::create<ZIVWindow>(doc);
     bringForward(window);
+}
+
+void App::createDemoWindow(qint64 n)
+{
+    ZIVWindow *window = BaseWindow::create<ZIVWindow>(nullptr);
+    window->createDemoData(n);
+    bringForward(window);
+    window->ZIVGrid()->setFocus();
 }
 
 void App::updatePreferences()

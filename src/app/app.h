@@ -100,6 +100,9 @@ public:
     // bound to no window: what was read of it opens untitled, and a file that
     // yielded nothing opens nothing.
     void openFolderItem(const QString &file);
+    // A new untitled window filled with a generated hierarchy of at most n
+    // levels (at least 1), shown with its comparison grid focused.
+    void createDemoWindow(qint64 n);
     // Copies "footer_text" and "numeric_display" from the store.
     void updatePreferences();
     // Opens the help viewer on its "english" pages; answers false.

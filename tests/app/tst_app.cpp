@@ -82,6 +82,7 @@ private slots:
     void openingFiles();
     void openingAnOpenFileBringsItsWindowForward();
     void cancelledOpenChooser();
+    void demoWindow();
     void preferenceCopies_data();
     void preferenceCopies();
     void preferencesDialogThroughTheMenu();
@@ -341,6 +342,22 @@ void TestApp::cancelledOpenChooser()
     QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Error), 0);
     m_app.openFolderItem(QString());
     QVERIFY(documentWindows().isEmpty());
+}
+
+void TestApp::demoWindow()
+{
+    m_app.createDemoWindow(1);
+    QCOMPARE(documentWindows().size(), 1);
+    ZIVWindow *window = documentWindows().first();
+    QVERIFY(window->isVisible());
+    QVERIFY(window->isWindowModified());
+    QVERIFY(window->documentTitle().startsWith(QStringLiteral("Untitled ")));
+    QVERIFY(m_app.registeredWindows().isEmpty());
+    // One level: the main matrix and its rows' alternatives matrices only.
+    QVERIFY(window->getDoc()->getMatrix(0)->getRowCount() > 0);
+    for (const ZIVMatrixPtr &matrix : window->getDoc()->getMatrixList())
+        QVERIFY(matrix->getId() <= 0);
+    QCOMPARE(window->focusWidget(), static_cast<QWidget *>(window->ZIVGrid()));
 }
 
 void TestApp::preferenceCopies_data()
