@@ -689,6 +689,9 @@ private:
     // The same, then leaves no grid row selected.
     void finishPendingEdits();
 
+    // The most alternatives the list takes.
+    static constexpr int MaxAlternatives = 50;
+
     // ---- synthesis and global-priorities table ----
 
     // Puts the table `to` in the place of `from`, hidden or shown as `from`

@@ -7,12 +7,6 @@
 
 #include <QHeaderView>
 
-namespace {
-
-constexpr int MaxAlternatives = 50;
-
-} // namespace
-
 void ZIVWindow::loadAlternatives()
 {
     UnifiedListbox *list = AlternativesListbox();

@@ -19,12 +19,6 @@
 #include <QLabel>
 #include <QTextEdit>
 
-namespace {
-
-constexpr int MaxAlternatives = 50;
-
-} // namespace
-
 void ZIVWindow::addButtonAction()
 {
     if (!m_currentMatrix || !m_currentMatrix->canAddRow() || m_currentMatrix->isLocked())
