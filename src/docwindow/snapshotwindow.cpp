@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
+#include <algorithm>
+#include <memory>
+
 namespace {
 
 constexpr int ListLeft = 20;
@@ -154,11 +157,13 @@ void SnapshotWindow::CreateControls()
 
 void SnapshotWindow::openSnapshot(const Snapshot &snapshot)
 {
-    ZIVWindow *window = BaseWindow::create<ZIVWindow>();
+    // A window that fails to fill goes again; the error reaches the caller.
+    std::unique_ptr<ZIVWindow> window(BaseWindow::create<ZIVWindow>());
     window->initializeSnapshot(snapshot, m_parentName);
     window->show();
     window->raise();
     window->activateWindow();
+    window.release();
 }
 
 void SnapshotWindow::updateButtonStates()
