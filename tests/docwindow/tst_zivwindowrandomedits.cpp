@@ -180,6 +180,9 @@ public:
             return true;
         }
         case Edit::Lock:
+            // Every other edit fails on a locked matrix: locks stay rare.
+            if (m_random.bounded(4) != 0)
+                return false;
             QTest::mouseClick(m_window.LockedCheckbox(), Qt::LeftButton);
             return true;
         case Edit::Count:
