@@ -1,12 +1,17 @@
 #include "appmenu.h"
+#include "celltext.h"
 #include "enhancedcheckbox.h"
+#include "iconbevelbutton.h"
 #include "listbox.h"
+#include "scripteddialogs.h"
 #include "windowfixture.h"
+#include "unifiedlistbox.h"
 #include "zivgridlistbox.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
 
 using SynthesisFixture::Window;
@@ -18,6 +23,15 @@ QStringList column(const ListBox *table, int column)
     QStringList texts;
     for (int row = 0; row < table->rowCount(); ++row)
         texts << table->cellText(row, column);
+    return texts;
+}
+
+// The table's texts of the synthesis as it stands now.
+QStringList currentFigures(ZIVWindow *window)
+{
+    QStringList texts;
+    for (double priority : window->calculateGlobalPriorities())
+        texts << CellText::numberText(priority, false);
     return texts;
 }
 
@@ -39,6 +53,7 @@ private slots:
     void toggleSwapsGridAndTable();
     void modeChangeRefillsHiddenTable();
     void tableFollowsEdits();
+    void tableFollowsAlternativesEditsAndUndo();
     void selectingAMatrixHidesTable();
     void infoArrangementKeepsBothHidden();
     void tableIsReadOnlyAndStriped();
@@ -155,6 +170,37 @@ void TestZIVWindowSynthesis::tableFollowsEdits()
     window->updateMatrix();
     QCOMPARE(column(window->AlternativesTableListbox(), 0), (QStringList{"Alpha", "B", "C"}));
     QCOMPARE(window->AlternativesTableListbox()->rowCount(), 3);
+}
+
+// The alternatives list stays beside the table on show: adding, renaming,
+// deleting an alternative and undoing it show at once in the table.
+void TestZIVWindowSynthesis::tableFollowsAlternativesEditsAndUndo()
+{
+    ScriptedDialogs dialogs;
+    Window window(SynthesisFixture::smallDecision());
+    window->showHideGlobalPriorities(false);
+    ListBox *table = window->AlternativesTableListbox();
+    UnifiedListbox *list = window->AlternativesListbox();
+
+    QTest::mouseClick(window->AddAlternativeButton(), Qt::LeftButton);
+    QCOMPARE(column(table, 0), (QStringList{"A", "B", ""}));
+    QLineEdit *editor = list->cellEditor();
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("C"));
+    list->closeCellEditor();
+    QCOMPARE(column(table, 0), (QStringList{"A", "B", "C"}));
+    QCOMPARE(column(table, 1), currentFigures(window.get()));
+    QVERIFY(column(table, 1).at(0) != QStringLiteral("0.700"));
+
+    QVERIFY(window->undoEdit());
+    QCOMPARE(window->targetListbox(), table);
+    QCOMPARE(column(table, 0), (QStringList{"A", "B", ""}));
+
+    list->setListIndex(0);
+    dialogs.queueChoice(true);
+    window->DeleteAlternativeButton_Action(window->DeleteAlternativeButton());
+    QCOMPARE(column(table, 0), (QStringList{"B", ""}));
+    QCOMPARE(column(table, 1), currentFigures(window.get()));
 }
 
 // Selecting a matrix puts the grid back, and the menu's check mark and the
