@@ -176,8 +176,14 @@ void TestZIVWindowNavigation::clickEndsNameEditFirst()
     clickNode(window->MatricesGrid(), h.sa->getId());
     QVERIFY(!grid->isEditing());
     QCOMPARE(window->currentMatrix(), h.sa);
-    QCOMPARE(h.sa->getRowCount(), qint64(2));
+    // The typed name went into the matrix that was on show, recorded, and
+    // the matrix now on show kept its own names.
+    QCOMPARE(h.main->getName(1), QStringLiteral("Beta"));
+    QCOMPARE(h.altB->getMatrixName(), QStringLiteral("Beta"));
+    QCOMPARE(window->undo().getUndoName(), QStringLiteral("Cell Edit"));
+    QCOMPARE(h.sa->getName(1), QStringLiteral("A2"));
     QCOMPARE(grid->cellText(1, 0), QStringLiteral("A1"));
+    QCOMPARE(grid->cellText(2, 0), QStringLiteral("A2"));
 }
 
 void TestZIVWindowNavigation::moveToShownMatrixChangesNothing()
