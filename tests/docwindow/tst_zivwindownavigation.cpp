@@ -2,6 +2,7 @@
 
 #include "listbox.h"
 #include "tabpanel.h"
+#include "undomatrixproxy.h"
 #include "zivundomanager.h"
 
 #include <QComboBox>
@@ -260,6 +261,20 @@ void TestZIVWindowNavigation::undoRestoresAlternativesOfOtherBranch()
     QCOMPARE(selectedNames(window->MatricesGrid()), QStringList{"Main"});
     QVERIFY(window->currentAlternativeNavigationNode());
     QCOMPARE(window->currentAlternativeNavigationNode()->getId(), h.altB->getId());
+
+    // The same through a real undo record of a judgement in B's matrix.
+    const UndoMatrixProxy before(*h.altB);
+    const auto alternativesBefore = h.altB->getUndoAlternates();
+    h.altB->setValue(0, 1, 5);
+    window->undoPushMatrix(QStringLiteral("Change Value"), before, alternativesBefore, {});
+    window->moveToMatrix(h.sa1->getId());
+    QCOMPARE(describeTree(window->AlternativesLinkGrid()), QStringLiteral("A1(Z)"));
+    window->undo().undo();
+    QCOMPARE(window->currentMatrix(), h.altB);
+    QCOMPARE(h.altB->getValue(0, 1), 0.0);
+    QCOMPARE(describeTree(window->AlternativesLinkGrid()), QStringLiteral("Main(B)"));
+    QCOMPARE(selectedNames(window->AlternativesLinkGrid()), QStringList{"B"});
+    QCOMPARE(selectedNames(window->MatricesGrid()), QStringList{"Main"});
 }
 
 // Links that come back on themselves: the walks down the rows and up the
