@@ -260,7 +260,8 @@ public:
     void updateLinkGridColors();
     // Fills the node and every node below it as locked or unlocked alone.
     void updateAllGridLocks(LinkGridNode *node, bool locked);
-    // Lays out and redraws both trees, unless inhibitGridDraw holds them.
+    // Lays out and redraws both trees, unless inhibitGridDraw holds them,
+    // and scrolls each to bring its selected node into view.
     void redrawGrids();
     // Writes the document and every matrix to the diagnostic log.
     void debug();

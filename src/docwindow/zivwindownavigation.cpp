@@ -161,7 +161,6 @@ void ZIVWindow::resetAlternativesNavigationGrid()
     populateAlternativeNavigationGrid();
     m_currentAlternativeNavigationNode = AlternativesLinkGrid()->getTreeByIndex(0);
     updateLinkGridColors();
-    revealNode(AlternativesLinkGrid(), m_currentAlternativeNavigationNode);
 }
 
 void ZIVWindow::resetNavigationGrids(qint64 id)
@@ -197,7 +196,6 @@ void ZIVWindow::resetNavigationGrids(qint64 id)
     if (m_currentAlternativeNavigationNode)
         m_currentAlternativeNavigationNode->selectNode(true);
     updateLinkGridColors();
-    revealNavigationNodes();
 }
 
 void ZIVWindow::selectMatrix(qint64 id, bool storeNotes)
@@ -236,16 +234,17 @@ void ZIVWindow::moveToMatrix(qint64 id)
         resetNavigationGrids(id);
     }
     redrawGrids();
-    revealNavigationNodes();
 }
 
 void ZIVWindow::revealNavigationNodes()
 {
-    // Node positions are known only once the trees have been laid out.
-    if (inhibitGridDraw())
-        return;
-    revealNode(MatricesGrid(), m_currentNavigationNode);
-    revealNode(AlternativesLinkGrid(), m_currentAlternativeNavigationNode);
+    LinkGrid *matrices = MatricesGrid();
+    LinkGrid *alternatives = AlternativesLinkGrid();
+    // Only nodes the trees still hold are read.
+    if (holdsNode(matrices, m_currentNavigationNode))
+        revealNode(matrices, m_currentNavigationNode);
+    if (holdsNode(alternatives, m_currentAlternativeNavigationNode))
+        revealNode(alternatives, m_currentAlternativeNavigationNode);
 }
 
 LinkGridNode *ZIVWindow::getNavigationNode(qint64 id) const
@@ -384,4 +383,6 @@ void ZIVWindow::redrawGrids()
         return;
     MatricesGrid()->updateDisplay(true);
     AlternativesLinkGrid()->updateDisplay(true);
+    // Node positions are known only now that the trees are laid out.
+    revealNavigationNodes();
 }
