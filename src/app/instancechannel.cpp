@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QStandardPaths>
 
 #include <memory>
@@ -102,9 +103,14 @@ void InstanceChannel::serve()
                 if (!paths)
                     return;
                 received->clear();
+                // The handler may show an alert, whose event loop can see the
+                // other program give up and the socket deleted under us.
+                const QPointer<QLocalSocket> alive(socket);
                 const QString reply = m_handler(*paths);
-                socket->write(reply.toUtf8() + '\n');
-                socket->flush();
+                if (!alive || alive->state() != QLocalSocket::ConnectedState)
+                    return;
+                alive->write(reply.toUtf8() + '\n');
+                alive->flush();
             });
         });
     }

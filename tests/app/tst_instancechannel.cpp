@@ -1,0 +1,84 @@
+#include "instancechannel.h"
+
+#include <QEventLoop>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+// The channel a later start talks to: the request it carries out and what the
+// running program survives while carrying it out.
+class TestInstanceChannel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // A settings folder of its own, so the channel's name is this test's.
+        QVERIFY(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+    }
+
+    void requestCarriedOutAndAnswered()
+    {
+        QStringList seen;
+        InstanceChannel channel([&](const QStringList &paths) {
+            seen = paths;
+            return QStringLiteral("plan");
+        });
+        QVERIFY(channel.listen());
+
+        QLocalSocket client;
+        client.connectToServer(InstanceChannel::serverName());
+        QVERIFY(client.waitForConnected(2000));
+        client.write("open /tmp/a.brvd\nopen /tmp/b c.brvd\n\n");
+        QTRY_VERIFY(client.canReadLine());
+        QCOMPARE(client.readLine(), QByteArray("plan\n"));
+        QCOMPARE(seen, (QStringList{QStringLiteral("/tmp/a.brvd"), QStringLiteral("/tmp/b c.brvd")}));
+    }
+
+    // The handler shows an alert (its own event loop) while the other program
+    // gives up and hangs up: the running program must go on, not write to the
+    // socket that went away meanwhile.
+    void clientHangingUpDuringTheHandler()
+    {
+        QLocalSocket *client = new QLocalSocket;
+        bool handled = false;
+        InstanceChannel channel([&](const QStringList &) {
+            if (client) {
+                client->abort();
+                delete client;
+                client = nullptr;
+                QEventLoop alert;
+                QTimer::singleShot(200, &alert, &QEventLoop::quit);
+                alert.exec();
+                handled = true;
+            }
+            return QStringLiteral("plan");
+        });
+        QVERIFY(channel.listen());
+
+        client->connectToServer(InstanceChannel::serverName());
+        QVERIFY(client->waitForConnected(2000));
+        client->write("new\n\n");
+        client->flush();
+        QTRY_VERIFY(handled);
+        QTest::qWait(50);
+
+        // Still serving the next start.
+        QLocalSocket next;
+        next.connectToServer(InstanceChannel::serverName());
+        QVERIFY(next.waitForConnected(2000));
+        next.write("new\n\n");
+        QTRY_VERIFY(next.canReadLine());
+        QCOMPARE(next.readLine(), QByteArray("plan\n"));
+    }
+
+private:
+    QTemporaryDir m_config;
+};
+
+QTEST_MAIN(TestInstanceChannel)
+#include "tst_instancechannel.moc"
