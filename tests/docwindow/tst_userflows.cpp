@@ -160,8 +160,9 @@ void TestUserFlows::addRow(ZIVWindow *window, const QString &name)
     QLineEdit *editor = window->ZIVGrid()->cellEditor();
     QVERIFY(editor);
     QTest::keyClicks(editor, name);
-    // The name is taken when the editor closes, as on a press elsewhere.
-    window->ZIVGrid()->editItem(-1, -1);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // Return ends the edit once the event loop turns.
+    QTRY_VERIFY(!window->ZIVGrid()->isEditing());
     QCOMPARE(window->ZIVGrid()->cellText(window->ZIVGrid()->rowCount() - 3, 0), name);
 }
 
