@@ -78,6 +78,7 @@ private slots:
     void buildDecisionSaveAndReopen();
     void undoAndRedoSubmatrixCreation();
     void exportAllMatricesOfWhatWasBuilt();
+    void deleteRefinedCriterionAndUndo();
 
 private:
     ZIVWindow *openWindow(std::shared_ptr<ZIVDocument> doc = nullptr);
@@ -364,6 +365,37 @@ void TestUserFlows::exportAllMatricesOfWhatWasBuilt()
     QCOMPARE(text.count(QStringLiteral("\"Matrix: ")), 5);
     QVERIFY(text.contains(QStringLiteral("\"Car A\",\"1.000\",\".200\",\"0.167\"")));
     QVERIFY(text.contains(QStringLiteral("\"Cost\",\"1.000\",\"4.000\",\"0.800\"")));
+}
+
+// Deleting Price takes its submatrix and both of its alternatives matrices
+// with it: only Comfort is left, so the global priorities are Comfort's own.
+void TestUserFlows::deleteRefinedCriterionAndUndo()
+{
+    ZIVWindow *window = openWindow();
+    buildCarDecision(window);
+    window->moveToMatrix(0);
+    const QString before = window->getDoc()->getXMLData();
+    const qint64 price = submatrixOf(window, 0);
+    const qint64 matricesBefore = window->getDoc()->getNumberOfMatrices();
+
+    selectRow(window, 1);
+    m_dialogs->queueChoice(true);
+    QVERIFY(runCommand("ModuleDeleteRow"));
+    const ScriptedDialogs::Call asked = m_dialogs->last(ScriptedDialogs::Kind::Choice);
+    QCOMPARE(asked.message, QStringLiteral("Deleting this item will delete the attached matrices."));
+    QCOMPARE(asked.actionCaption, QStringLiteral("Delete"));
+    QCOMPARE(window->currentMatrix()->getRowCount(), qint64(1));
+    QCOMPARE(window->ZIVGrid()->cellText(1, 0), QStringLiteral("Comfort"));
+    QVERIFY(!window->getDoc()->hasMatrix(price));
+    // Main, Comfort's alternatives: Price, Cost's and Upkeep's are gone.
+    QCOMPARE(window->getDoc()->getNumberOfMatrices(), matricesBefore - 3);
+    QVERIFY(runCommand("ModuleShowGlobalPriorities"));
+    QCOMPARE(shownGlobalPriorities(window), QStringList({"Car A=0.167", "Car B=0.833"}));
+
+    QVERIFY(runCommand("EditUndo"));
+    QCOMPARE(window->getDoc()->getXMLData(), before);
+    QVERIFY(runCommand("ModuleShowGlobalPriorities"));
+    QCOMPARE(shownGlobalPriorities(window), QStringList({"Car A=0.479", "Car B=0.521"}));
 }
 
 QTEST_MAIN(TestUserFlows)
