@@ -79,6 +79,7 @@ private slots:
     void undoAndRedoSubmatrixCreation();
     void exportAllMatricesOfWhatWasBuilt();
     void deleteRefinedCriterionAndUndo();
+    void sampleDocumentShownSavedAndReopened();
 
 private:
     ZIVWindow *openWindow(std::shared_ptr<ZIVDocument> doc = nullptr);
@@ -396,6 +397,47 @@ void TestUserFlows::deleteRefinedCriterionAndUndo()
     QCOMPARE(window->getDoc()->getXMLData(), before);
     QVERIFY(runCommand("ModuleShowGlobalPriorities"));
     QCOMPARE(shownGlobalPriorities(window), QStringList({"Car A=0.479", "Car B=0.521"}));
+}
+
+// The generated sample goes three levels deep: every matrix of it can be
+// shown, its global priorities add up to one, and it reads back as saved.
+void TestUserFlows::sampleDocumentShownSavedAndReopened()
+{
+    ZIVWindow *window = openWindow();
+    window->createDemoData(3);
+    QVERIFY(window->isWindowModified());
+    const QStringList alternatives = window->getDoc()->alternatives;
+    QVERIFY(alternatives.size() >= 2);
+    QCOMPARE(window->AlternativesListbox()->rowCount(), int(alternatives.size()));
+    QCOMPARE(window->GoalField()->toPlainText(), window->getDoc()->goal);
+
+    for (const ZIVMatrixPtr &matrix : window->getDoc()->getMatrixList()) {
+        window->moveToMatrix(matrix->getId());
+        QCOMPARE(window->currentMatrix()->getId(), matrix->getId());
+        QCOMPARE(window->ZIVGrid()->rowCount(), int(matrix->getRowCount()) + 3);
+        for (qint64 row = 0; row < matrix->getRowCount(); ++row)
+            QCOMPARE(window->ZIVGrid()->cellText(int(row) + 1, 0), matrix->getName(row));
+    }
+
+    QVERIFY(runCommand("ModuleShowGlobalPriorities"));
+    const QStringList normal = shownGlobalPriorities(window);
+    QCOMPARE(normal.size(), alternatives.size());
+    double sum = 0;
+    for (const QString &entry : normal)
+        sum += entry.section(QLatin1Char('='), 1).toDouble();
+    QVERIFY2(qAbs(sum - 1.0) <= 0.0005 * normal.size(), qPrintable(normal.join(QLatin1Char(' '))));
+    window->NumericDisplayPopup()->setCurrentIndex(3);
+    QVERIFY(shownGlobalPriorities(window).join(QLatin1Char(' ')).contains(QStringLiteral("=100.0%")));
+    window->NumericDisplayPopup()->setCurrentIndex(0);
+
+    const QString path = m_dir.filePath(QStringLiteral("sample.brvd"));
+    m_dialogs->queueSaveAs(path);
+    QVERIFY(runCommand("FileSaveAs"));
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Error), 0);
+    ZIVWindow *reopened = openWindow(std::make_shared<ZIVDocument>(path));
+    QCOMPARE(reopened->getDoc()->getXMLData(), fileContents(path));
+    QVERIFY(runCommand("ModuleShowGlobalPriorities"));
+    QCOMPARE(shownGlobalPriorities(reopened), normal);
 }
 
 QTEST_MAIN(TestUserFlows)
