@@ -64,9 +64,12 @@ bool InstanceChannel::forward(const QStringList &paths, int timeoutMs)
     socket.write(request);
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
-    // The reply says the running program carried the request out.
+    // The reply says the running program carried the request out. Carrying it
+    // out may wait on the user (an alert about the file), so once the request
+    // is delivered the answer is awaited for as long as the program is there;
+    // giving up earlier would start a second program on the same request.
     while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(timeoutMs))
+        if (!socket.waitForReadyRead(-1))
             return false;
     }
     return true;

@@ -29,6 +29,8 @@ public:
     // The channel's name: one per user and settings folder.
     static QString serverName();
     // Hands the request to a running program; true when one carried it out.
+    // timeoutMs bounds connecting and sending; the answer is awaited for as
+    // long as the running program keeps the connection.
     static bool forward(const QStringList &paths, int timeoutMs = 3000);
     // Starts answering later starts; false when the channel cannot be opened
     // (the program then runs on its own).

@@ -4,6 +4,7 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 
@@ -74,6 +75,29 @@ private slots:
         next.write("new\n\n");
         QTRY_VERIFY(next.canReadLine());
         QCOMPARE(next.readLine(), QByteArray("plan\n"));
+    }
+
+    // The running program may take its time (the user reading an alert about
+    // the file): the later start waits for the answer instead of giving up and
+    // carrying the request out a second time on its own.
+    void laterStartWaitsForASlowAnswer()
+    {
+        QThread running;
+        auto *channel = new InstanceChannel([](const QStringList &) {
+            QThread::msleep(600);
+            return QStringLiteral("plan");
+        });
+        channel->moveToThread(&running);
+        connect(&running, &QThread::finished, channel, &QObject::deleteLater);
+        running.start();
+        bool listening = false;
+        QMetaObject::invokeMethod(channel, [&] { listening = channel->listen(); }, Qt::BlockingQueuedConnection);
+        QVERIFY(listening);
+
+        QVERIFY(InstanceChannel::forward({QStringLiteral("/tmp/a.brvd")}, 100));
+
+        running.quit();
+        running.wait();
     }
 
 private:
