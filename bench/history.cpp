@@ -1,13 +1,11 @@
+#include "largedocument.h"
 #include "zivdocument.h"
 #include "zivmatrixundo.h"
 #include "zivupdatealternativesundo.h"
-#include "zivutilitiesmodel.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-constexpr qint64 Rows = 50;
 
 // A window that only has to be there.
 class SilentWindow : public UndoWindow
@@ -30,31 +28,22 @@ private:
     std::shared_ptr<ZIVDocument> m_doc;
 };
 
-// A 50-row criteria matrix whose every row has a judged alternatives matrix
-// of 50 rows.
-std::shared_ptr<ZIVDocument> largeDocument()
+// Takes the record back and forth, one step per iteration.
+void undoAndRedo(benchmark::State &state, UndoItemInterface &record)
 {
-    ZIVUtilities::initialize();
-    auto doc = std::make_shared<ZIVDocument>();
-    for (qint64 i = 0; i < Rows; ++i)
-        doc->alternatives << QStringLiteral("Alternative %1").arg(i);
-    ZIVMatrix &main = *doc->getMatrix(0);
-    for (qint64 i = 0; i < Rows; ++i) {
-        main.addItem(QStringLiteral("Criterion %1").arg(i), doc->getNewID(), QStringLiteral("notes"));
-        doc->addAlternativeMatrix(main, i);
+    bool undo = true;
+    for (auto _ : state) {
+        if (undo)
+            record.undo();
+        else
+            record.redo();
+        undo = !undo;
     }
-    for (const ZIVMatrixPtr &matrix : doc->getMatrixList()) {
-        for (qint64 r = 0; r < Rows; ++r)
-            for (qint64 c = r + 1; c < Rows; ++c)
-                matrix->setValue(r, c, 1 + (r + c) % 9);
-        matrix->computeMatrix();
-    }
-    return doc;
 }
 
 void BM_CaptureMatrixRecord(benchmark::State &state)
 {
-    const auto doc = largeDocument();
+    const std::shared_ptr<ZIVDocument> doc = computedLargeDocument();
     const ZIVMatrix &main = *doc->getMatrix(0);
     for (auto _ : state) {
         UndoMatrixProxy copy(main);
@@ -67,7 +56,7 @@ BENCHMARK(BM_CaptureMatrixRecord)->Unit(benchmark::kMillisecond);
 
 void BM_RestoreMatrixRecord(benchmark::State &state)
 {
-    const auto doc = largeDocument();
+    const std::shared_ptr<ZIVDocument> doc = computedLargeDocument();
     SilentWindow window;
     const ZIVMatrixPtr main = doc->getMatrix(0);
     UndoMatrixProxy before(*main);
@@ -76,14 +65,7 @@ void BM_RestoreMatrixRecord(benchmark::State &state)
     main->computeMatrix();
     ZIVMatrixUndo record(QStringLiteral("Change Value"), doc, window.undoHandle(), main, std::move(before),
                          UndoMatrixProxy(*main), {}, std::move(alternativesBefore), main->getUndoAlternates());
-    bool undo = true;
-    for (auto _ : state) {
-        if (undo)
-            record.undo();
-        else
-            record.redo();
-        undo = !undo;
-    }
+    undoAndRedo(state, record);
 }
 BENCHMARK(BM_RestoreMatrixRecord)->Unit(benchmark::kMillisecond);
 
@@ -100,7 +82,7 @@ std::vector<UndoMatrixProxy> copyAlternatives(const ZIVDocument &doc)
 // deleted alternative.
 void BM_CaptureAlternativesRecord(benchmark::State &state)
 {
-    const auto doc = largeDocument();
+    const std::shared_ptr<ZIVDocument> doc = computedLargeDocument();
     for (auto _ : state) {
         auto copies = copyAlternatives(*doc);
         benchmark::DoNotOptimize(copies);
@@ -110,7 +92,7 @@ BENCHMARK(BM_CaptureAlternativesRecord)->Unit(benchmark::kMillisecond);
 
 void BM_RestoreAlternativesRecord(benchmark::State &state)
 {
-    const auto doc = largeDocument();
+    const std::shared_ptr<ZIVDocument> doc = computedLargeDocument();
     SilentWindow window(doc);
     auto before = copyAlternatives(*doc);
     const QStringList namesBefore = doc->alternatives;
@@ -119,14 +101,7 @@ void BM_RestoreAlternativesRecord(benchmark::State &state)
         matrix->computeMatrix();
     ZIVUpdateAlternativesUndo record(QStringLiteral("Delete Alternative"), doc, window.undoHandle(), std::move(before),
                                      copyAlternatives(*doc), namesBefore, doc->alternatives);
-    bool undo = true;
-    for (auto _ : state) {
-        if (undo)
-            record.undo();
-        else
-            record.redo();
-        undo = !undo;
-    }
+    undoAndRedo(state, record);
 }
 BENCHMARK(BM_RestoreAlternativesRecord)->Unit(benchmark::kMillisecond);
 

@@ -1,3 +1,4 @@
+#include "largedocument.h"
 #include "zivdocument.h"
 
 #include <QFile>
@@ -13,31 +14,14 @@
 
 namespace {
 
-constexpr qint64 Criteria = 50;
-constexpr qint64 Alternatives = 50;
 constexpr double MiB = 1024.0 * 1024.0;
 
-// The largest document the editor makes: 50 criteria, each with an
-// alternatives matrix of 50 alternatives, every judgement filled: 51
-// matrices of 50 rows.
-std::unique_ptr<ZIVDocument> largeDocument()
+// The largest document, with a goal as well so that its file holds every
+// kind of text.
+std::unique_ptr<ZIVDocument> largeDocumentWithGoal()
 {
-    auto doc = std::make_unique<ZIVDocument>();
+    auto doc = largeDocument();
     doc->goal = QStringLiteral("Choose the supplier for the next five years of parts and service");
-    for (qint64 a = 0; a < Alternatives; ++a)
-        doc->alternatives << QStringLiteral("Supplier number %1").arg(a + 1);
-    ZIVMatrix &main = *doc->getMatrix(0);
-    for (qint64 c = 0; c < Criteria; ++c) {
-        main.addItem(QStringLiteral("Criterion number %1").arg(c + 1), doc->getNewID(),
-                     QStringLiteral("Notes on criterion %1").arg(c + 1));
-        doc->addAlternativeMatrix(main, c);
-    }
-    for (const ZIVMatrixPtr &matrix : doc->getMatrixList()) {
-        const qint64 n = matrix->getRowCount();
-        for (qint64 i = 0; i < n; ++i)
-            for (qint64 j = i + 1; j < n; ++j)
-                matrix->setValue(i, j, 1 + (i * 7 + j * 3) % 9);
-    }
     return doc;
 }
 
@@ -144,7 +128,7 @@ void readFile(benchmark::State &state, const ZIVDocument &source)
 
 void writeLargeDocument(benchmark::State &state)
 {
-    const auto doc = largeDocument();
+    const auto doc = largeDocumentWithGoal();
     qint64 bytes = 0;
     for (auto _ : state) {
         const QString text = doc->getXMLData();
@@ -157,7 +141,7 @@ void writeLargeDocument(benchmark::State &state)
 
 void readLargeDocument(benchmark::State &state)
 {
-    const QString text = largeDocument()->getXMLData();
+    const QString text = largeDocumentWithGoal()->getXMLData();
     for (auto _ : state) {
         ZIVDocument doc;
         if (!doc.parseData(text))
@@ -171,7 +155,7 @@ void readLargeDocument(benchmark::State &state)
 // Target: under 20 ms.
 void openLargeDocument(benchmark::State &state)
 {
-    readFile(state, *largeDocument());
+    readFile(state, *largeDocumentWithGoal());
 }
 
 // Targets: under 2 s, and a peak under 200 MB and under ten times the file

@@ -1,4 +1,5 @@
 #include "basewindow.h"
+#include "largedocument.h"
 #include "widgetbenchmarks.h"
 #include "zivdocument.h"
 #include "zivgridlistbox.h"
@@ -12,29 +13,6 @@
 
 namespace {
 
-constexpr qint64 Rows = 50;
-
-// The largest record the window makes: a 50-row main matrix whose every row
-// has a judged alternatives matrix of 50 rows (51 matrices).
-std::shared_ptr<ZIVDocument> largeDocument()
-{
-    auto doc = std::make_shared<ZIVDocument>();
-    for (qint64 i = 0; i < Rows; ++i)
-        doc->alternatives << QStringLiteral("Alternative %1").arg(i);
-    ZIVMatrix &main = *doc->getMatrix(0);
-    for (qint64 i = 0; i < Rows; ++i) {
-        main.addItem(QStringLiteral("Criterion %1").arg(i), doc->getNewID(), QStringLiteral("notes"));
-        doc->addAlternativeMatrix(main, i);
-    }
-    for (const ZIVMatrixPtr &matrix : doc->getMatrixList()) {
-        for (qint64 r = 0; r < Rows; ++r)
-            for (qint64 c = r + 1; c < Rows; ++c)
-                matrix->setValue(r, c, 1 + (r + c) % 9);
-        matrix->computeMatrix();
-    }
-    return doc;
-}
-
 std::unique_ptr<ZIVWindow> openWindow(std::shared_ptr<ZIVDocument> doc)
 {
     std::unique_ptr<ZIVWindow> window(BaseWindow::create<ZIVWindow>(std::move(doc)));
@@ -46,7 +24,7 @@ std::unique_ptr<ZIVWindow> openWindow(std::shared_ptr<ZIVDocument> doc)
 void BM_SaveLargeDocument(benchmark::State &state)
 {
     QTemporaryDir dir;
-    auto doc = largeDocument();
+    const std::shared_ptr<ZIVDocument> doc = computedLargeDocument();
     doc->setFile(dir.filePath(QStringLiteral("large.brvd")));
     const auto window = openWindow(doc);
     for (auto _ : state) {
@@ -61,7 +39,7 @@ BENCHMARK(BM_SaveLargeDocument)->Unit(benchmark::kMillisecond);
 // largest record, the change and the refreshed views.
 void BM_JudgementEditWithRecord(benchmark::State &state)
 {
-    const auto window = openWindow(largeDocument());
+    const auto window = openWindow(computedLargeDocument());
     ZIVGridListbox *grid = window->ZIVGrid();
     qint64 value = 1;
     for (auto _ : state) {
@@ -74,7 +52,7 @@ BENCHMARK(BM_JudgementEditWithRecord)->Unit(benchmark::kMillisecond);
 // Undo and redo of that record from the window, views included.
 void BM_UndoRedoLargestRecord(benchmark::State &state)
 {
-    const auto window = openWindow(largeDocument());
+    const auto window = openWindow(computedLargeDocument());
     window->ZIVGrid()->handleDataContextualMenu(9, 1, 2);
     bool undo = true;
     for (auto _ : state) {

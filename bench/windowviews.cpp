@@ -1,3 +1,4 @@
+#include "largedocument.h"
 #include "zivdocument.h"
 #include "zivgridlistbox.h"
 #include "zivutilitiesmodel.h"
@@ -13,32 +14,6 @@
 #include <memory>
 
 namespace {
-
-constexpr qint64 Criteria = 50;
-constexpr qint64 Alternatives = 50;
-
-// The largest document the editor makes: 50 criteria, each with an
-// alternatives matrix of 50 alternatives, every judgement filled: 51
-// matrices of 50 rows.
-std::shared_ptr<ZIVDocument> largeDocument()
-{
-    auto doc = std::make_shared<ZIVDocument>();
-    for (qint64 a = 0; a < Alternatives; ++a)
-        doc->alternatives << QStringLiteral("Supplier number %1").arg(a + 1);
-    ZIVMatrix &main = *doc->getMatrix(0);
-    for (qint64 c = 0; c < Criteria; ++c) {
-        main.addItem(QStringLiteral("Criterion number %1").arg(c + 1), doc->getNewID(),
-                     QStringLiteral("Notes on criterion %1").arg(c + 1));
-        doc->addAlternativeMatrix(main, c);
-    }
-    for (const ZIVMatrixPtr &matrix : doc->getMatrixList()) {
-        const qint64 n = matrix->getRowCount();
-        for (qint64 i = 0; i < n; ++i)
-            for (qint64 j = i + 1; j < n; ++j)
-                matrix->setValue(i, j, 1 + (i * 7 + j * 3) % 9);
-    }
-    return doc;
-}
 
 std::unique_ptr<ZIVWindow> shownWindow(std::shared_ptr<ZIVDocument> doc)
 {
@@ -57,7 +32,7 @@ std::unique_ptr<ZIVWindow> shownWindow(std::shared_ptr<ZIVDocument> doc)
 // Each iteration is one move.
 void moveBetweenLargeMatrices(benchmark::State &state)
 {
-    const auto doc = largeDocument();
+    const std::shared_ptr<ZIVDocument> doc = largeDocument();
     const auto window = shownWindow(doc);
     const qint64 alternatives = doc->getMatrix(0)->getItem(7)->alternateMatrix;
     QImage target(window->size(), QImage::Format_ARGB32_Premultiplied);
