@@ -1,6 +1,6 @@
 #pragma once
 
-#include "basewindow.h"
+#include "docwindowtestsupport.h"
 #include "unifiedlistbox.h"
 #include "zivdocument.h"
 #include "zivgridlistbox.h"
@@ -16,21 +16,10 @@
 // Documents and window helpers for the tests of the document window's edits.
 namespace EditingFixture {
 
-inline qint64 addRow(ZIVDocument &doc, ZIVMatrix &matrix, const QString &name, const QString &notes = QString())
-{
-    matrix.addItem(name, doc.getNewID(), notes);
-    return matrix.getRowCount() - 1;
-}
-
-// Gives the row a submatrix named after it, as the window does.
-inline ZIVMatrixPtr addSubmatrix(ZIVDocument &doc, ZIVMatrix &parent, qint64 row)
-{
-    const qint64 id = doc.getNewID();
-    auto sub = std::make_shared<ZIVMatrix>(&doc, id, parent.getId(), row, parent.getName(row));
-    doc.addMatrix(id, sub);
-    parent.setChild(id, row);
-    return sub;
-}
+using DocWindowTestSupport::addRow;
+using DocWindowTestSupport::addSubmatrix;
+using DocWindowTestSupport::cellCentre;
+using DocWindowTestSupport::openWindow;
 
 // Judges every pair of the matrix, differently for each seed.
 inline void judge(ZIVMatrix &matrix, int seed)
@@ -78,28 +67,10 @@ struct Plan
     }
 };
 
-// Makes the window on the document and runs its Open, as the application
-// does; the test owns it.
-inline std::unique_ptr<ZIVWindow> openWindow(std::shared_ptr<ZIVDocument> doc = nullptr)
-{
-    if (!ZIVUtilities::globalRI)
-        ZIVUtilities::initialize();
-    std::unique_ptr<ZIVWindow> window(BaseWindow::create<ZIVWindow>(std::move(doc)));
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    return window;
-}
-
 // The document as its file would hold it.
 inline QString fileText(const ZIVWindow &window)
 {
     return window.getDoc()->getXMLData();
-}
-
-// The centre of a cell of the comparison grid, in its viewport's coordinates.
-inline QPoint cellCentre(const ZIVGridListbox *grid, int row, int column)
-{
-    return QPoint(grid->columnViewportPosition(column) + grid->columnWidth(column) / 2,
-                  grid->rowViewportPosition(row) + grid->rowHeight(row) / 2);
 }
 
 // A click on a judgement cell of the grid row, which selects the row.

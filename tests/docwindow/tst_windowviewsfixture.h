@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docwindowtestsupport.h"
 #include "linkgrid.h"
 #include "linkgridnode.h"
 #include "zivdocument.h"
@@ -17,21 +18,10 @@
 // shows: the grid, the description line, the trees, the path popup.
 namespace ViewsFixture {
 
-inline qint64 addRow(ZIVDocument &doc, ZIVMatrix &matrix, const QString &name, const QString &notes = QString())
-{
-    matrix.addItem(name, doc.getNewID(), notes);
-    return matrix.getRowCount() - 1;
-}
-
-// Gives the row a submatrix named after it, as the window does.
-inline ZIVMatrixPtr addSubmatrix(ZIVDocument &doc, ZIVMatrix &parent, qint64 row)
-{
-    const qint64 id = doc.getNewID();
-    auto sub = std::make_shared<ZIVMatrix>(&doc, id, parent.getId(), row, parent.getName(row));
-    doc.addMatrix(id, sub);
-    parent.setChild(id, row);
-    return sub;
-}
+using DocWindowTestSupport::addRow;
+using DocWindowTestSupport::addSubmatrix;
+using DocWindowTestSupport::cellCentre;
+using DocWindowTestSupport::openWindow;
 
 // A new document with the alternatives X and Y.
 inline std::shared_ptr<ZIVDocument> emptyDocument()
@@ -98,16 +88,6 @@ struct Hierarchy
     }
 };
 
-// Makes the window on the document and runs its Open, as the application does.
-inline std::unique_ptr<ZIVWindow> openWindow(std::shared_ptr<ZIVDocument> doc)
-{
-    if (!ZIVUtilities::globalRI)
-        ZIVUtilities::initialize();
-    std::unique_ptr<ZIVWindow> window(BaseWindow::create<ZIVWindow>(std::move(doc)));
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    return window;
-}
-
 // The tree as text: "Main(SA(SA1),B)" style, names of the nodes.
 inline QString describe(const LinkGridNode *node)
 {
@@ -159,13 +139,6 @@ inline QPoint boxPoint(const LinkGrid *grid, qint64 id)
 inline void clickNode(LinkGrid *grid, qint64 id)
 {
     QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, boxPoint(grid, id));
-}
-
-// The centre of a cell of the comparison grid, in its viewport's coordinates.
-inline QPoint cellCentre(const ZIVGridListbox *grid, int row, int column)
-{
-    return QPoint(grid->columnViewportPosition(column) + grid->columnWidth(column) / 2,
-                  grid->rowViewportPosition(row) + grid->rowHeight(row) / 2);
 }
 
 } // namespace ViewsFixture

@@ -10,9 +10,11 @@
 // document that two states can be compared by.
 namespace ModelFixture {
 
-inline void addRow(ZIVDocument &doc, ZIVMatrix &matrix, const QString &name, const QString &notes = QString())
+// Adds a row to the matrix and gives its index.
+inline qint64 addRow(ZIVDocument &doc, ZIVMatrix &matrix, const QString &name, const QString &notes = QString())
 {
     matrix.addItem(name, doc.getNewID(), notes);
+    return matrix.getRowCount() - 1;
 }
 
 // Registers a submatrix for the row, named after it, as the window does.
