@@ -4,7 +4,7 @@
 
 #include <QtEndian>
 
-#include <cstring>
+#include <bit>
 
 namespace {
 
@@ -73,13 +73,9 @@ QByteArray DesignRecord::encode() const
                 } else if constexpr (std::is_same_v<T, Unit>) {
                     bytes.append(char(value.code));
                 } else if constexpr (std::is_same_v<T, float>) {
-                    quint32 bits;
-                    std::memcpy(&bits, &value, sizeof bits);
-                    appendLittleEndian<quint32>(bytes, bits);
+                    appendLittleEndian<quint32>(bytes, std::bit_cast<quint32>(value));
                 } else if constexpr (std::is_same_v<T, double>) {
-                    quint64 bits;
-                    std::memcpy(&bits, &value, sizeof bits);
-                    appendLittleEndian<quint64>(bytes, bits);
+                    appendLittleEndian<quint64>(bytes, std::bit_cast<quint64>(value));
                 } else if constexpr (std::is_same_v<T, Color>) {
                     appendLittleEndian<quint32>(bytes, value.rgb & 0xFFFFFFu);
                 } else {
@@ -136,24 +132,16 @@ DesignRecord DesignRecord::decode(const QByteArray &bytes, const PropertyTypes &
             value = Unit{quint8(bytes.at(at))};
             at += 1;
             break;
-        case Type::Single: {
+        case Type::Single:
             need(4);
-            const quint32 bits = readLittleEndian<quint32>(bytes, at);
-            float number;
-            std::memcpy(&number, &bits, sizeof number);
-            value = number;
+            value = std::bit_cast<float>(readLittleEndian<quint32>(bytes, at));
             at += 4;
             break;
-        }
-        case Type::Double: {
+        case Type::Double:
             need(8);
-            const quint64 bits = readLittleEndian<quint64>(bytes, at);
-            double number;
-            std::memcpy(&number, &bits, sizeof number);
-            value = number;
+            value = std::bit_cast<double>(readLittleEndian<quint64>(bytes, at));
             at += 8;
             break;
-        }
         case Type::Color:
             need(4);
             value = Color{readLittleEndian<quint32>(bytes, at) & 0xFFFFFFu};
