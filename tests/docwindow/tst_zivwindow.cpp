@@ -74,6 +74,16 @@ public:
     void changeControlFonts() override { throw NilObjectException(QStringLiteral("no fonts")); }
 };
 
+// A main matrix of eight criteria: a grid wider than the window's.
+std::shared_ptr<ZIVDocument> eightCriteria()
+{
+    auto doc = std::make_shared<ZIVDocument>();
+    ZIVMatrix &main = *doc->getMatrix(0);
+    for (int i = 0; i < 8; ++i)
+        main.addItem(QStringLiteral("Criterion %1").arg(i), doc->getNewID(), QString());
+    return doc;
+}
+
 } // namespace
 
 class TestZIVWindow : public QObject
@@ -434,11 +444,7 @@ void TestZIVWindow::resizeLeavesTheGridsScrollingAlone()
 {
     // A grid scrolled to the right within its table stays where it is when
     // the window grows a little (the list box would read "leave it" as 0).
-    auto doc = std::make_shared<ZIVDocument>();
-    ZIVMatrix &main = *doc->getMatrix(0);
-    for (int i = 0; i < 8; ++i)
-        main.addItem(QStringLiteral("Criterion %1").arg(i), doc->getNewID(), QString());
-    ZIVWindow *window = m_windows->open(doc);
+    ZIVWindow *window = m_windows->open(eightCriteria());
     WindowFixture::resizeContent(window, 810, 695);
     QCOMPARE(window->gridTableWidth(), qint64(1500));
     ZIVGridListbox *grid = window->ZIVGrid();
@@ -450,11 +456,7 @@ void TestZIVWindow::resizeLeavesTheGridsScrollingAlone()
 
 void TestZIVWindow::resizeScrollsBackBlankSpace()
 {
-    auto doc = std::make_shared<ZIVDocument>();
-    ZIVMatrix &main = *doc->getMatrix(0);
-    for (int i = 0; i < 8; ++i)
-        main.addItem(QStringLiteral("Criterion %1").arg(i), doc->getNewID(), QString());
-    ZIVWindow *window = m_windows->open(doc);
+    ZIVWindow *window = m_windows->open(eightCriteria());
     WindowFixture::resizeContent(window, 810, 695);
     ZIVGridListbox *grid = window->ZIVGrid();
     grid->setScrollPositionX(grid->horizontalScrollBar()->maximum());

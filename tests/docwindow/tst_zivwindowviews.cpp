@@ -58,6 +58,16 @@ QString borders(const ListBox *grid, int row, int column)
     return text;
 }
 
+// The window on the consistent document, shown large enough for the whole
+// grid; the caller waits for it to be exposed.
+std::unique_ptr<ZIVWindow> shownConsistentWindow()
+{
+    auto window = openWindow(consistentDocument());
+    window->resize(1400, 800);
+    window->show();
+    return window;
+}
+
 } // namespace
 
 void TestZIVWindowViews::gridInEachMode_data()
@@ -259,9 +269,7 @@ void TestZIVWindowViews::description()
     QFETCH(int, row);
     QFETCH(int, column);
     QFETCH(QString, text);
-    auto window = openWindow(consistentDocument());
-    window->resize(1400, 800);
-    window->show();
+    auto window = shownConsistentWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     ZIVGridListbox *grid = window->ZIVGrid();
     // Start from a cell that reads otherwise, so every row shows a change.
@@ -276,9 +284,7 @@ void TestZIVWindowViews::description()
 
 void TestZIVWindowViews::descriptionHoldsWithinCell()
 {
-    auto window = openWindow(consistentDocument());
-    window->resize(1400, 800);
-    window->show();
+    auto window = shownConsistentWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     ZIVGridListbox *grid = window->ZIVGrid();
     QLabel *line = window->DisplayField();
@@ -297,9 +303,7 @@ void TestZIVWindowViews::descriptionHoldsWithinCell()
 
 void TestZIVWindowViews::descriptionComingBackToLeftCell()
 {
-    auto window = openWindow(consistentDocument());
-    window->resize(1400, 800);
-    window->show();
+    auto window = shownConsistentWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     ZIVGridListbox *grid = window->ZIVGrid();
     QLabel *line = window->DisplayField();
