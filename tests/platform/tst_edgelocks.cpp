@@ -19,6 +19,19 @@ private slots:
     void removedLocksStopFollowing();
 };
 
+namespace {
+
+// Gives the container the size 400 x 300 and one control at 50, 60, 100 x 40.
+QWidget *placeControl(QWidget &container)
+{
+    container.resize(400, 300);
+    auto *control = new QWidget(&container);
+    control->setGeometry(50, 60, 100, 40);
+    return control;
+}
+
+} // namespace
+
 void TestEdgeLocks::followsTheContainer_data()
 {
     QTest::addColumn<Edges>("edges");
@@ -43,9 +56,7 @@ void TestEdgeLocks::followsTheContainer()
     QFETCH(QRect, place);
 
     QWidget container;
-    container.resize(400, 300);
-    auto *control = new QWidget(&container);
-    control->setGeometry(50, 60, 100, 40);
+    QWidget *control = placeControl(container);
     EdgeLocks::of(&container)->setLocks(control, edges);
     container.show();
     QVERIFY(QTest::qWaitForWindowExposed(&container));
@@ -59,9 +70,7 @@ void TestEdgeLocks::followsTheContainer()
 void TestEdgeLocks::codeMovesAreKept()
 {
     QWidget container;
-    container.resize(400, 300);
-    auto *control = new QWidget(&container);
-    control->setGeometry(50, 60, 100, 40);
+    QWidget *control = placeControl(container);
     EdgeLocks::of(&container)->setLocks(control, EdgeLocks::LockRight);
     container.show();
     QVERIFY(QTest::qWaitForWindowExposed(&container));
@@ -92,9 +101,7 @@ void TestEdgeLocks::hiddenContainersFollowAtOnce()
 void TestEdgeLocks::removedLocksStopFollowing()
 {
     QWidget container;
-    container.resize(400, 300);
-    auto *control = new QWidget(&container);
-    control->setGeometry(50, 60, 100, 40);
+    QWidget *control = placeControl(container);
     EdgeLocks *locks = EdgeLocks::of(&container);
     QCOMPARE(EdgeLocks::of(&container), locks);
     locks->setLocks(control, EdgeLocks::LockRight);
