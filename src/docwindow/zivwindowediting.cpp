@@ -163,7 +163,8 @@ void ZIVWindow::clearAllValues()
     if (!QSDialogs::showChoice(QStringLiteral("Are you sure you want to clear all values in this matix?"), QString(),
                                QStringLiteral("Clear"), this))
         return;
-    finishPendingEdits();
+    // No row moves: the selected row and its notes stay on show.
+    finishTextEdits();
     const UndoMatrixProxy before(*m_currentMatrix);
     const auto alternativesBefore = m_currentMatrix->getUndoAlternates();
     m_currentMatrix->clear();
@@ -365,7 +366,8 @@ void ZIVWindow::LockedCheckbox_Action(EnhancedCheckbox *box)
     const bool locked = box->isChecked();
     ZIVGridListbox *grid = ZIVGrid();
     const bool editing = grid->activeCellFlag() || grid->isEditing();
-    finishPendingEdits();
+    // No row moves: the selected row stays, its notes shown read-only once locked.
+    finishTextEdits();
     const UndoMatrixProxy before(*m_currentMatrix);
     const auto alternativesBefore = m_currentMatrix->getUndoAlternates();
     m_currentMatrix->setLocked(locked);

@@ -38,6 +38,8 @@ private slots:
     void clearAllMarksChangedAndUndoes();
     void lockBoxRecordsLock();
     void lockWhileNameEditorOpen();
+    void lockAndClearKeepSelectedRow_data();
+    void lockAndClearKeepSelectedRow();
     void renameRowRenamesSubmatrixAndNode();
     void buttonStates_data();
     void buttonStates();
@@ -429,6 +431,46 @@ void TestZIVWindowEditing::lockWhileNameEditorOpen()
     QVERIFY(window->undoEdit());
     QVERIFY(!plan.main->isLocked());
     QCOMPARE(plan.main->getName(1), QStringLiteral("Bee"));
+}
+
+// Locking and clearing renumber no rows: the selected row stays selected,
+// its notes on show, and notes typed before the edit are part of it.
+void TestZIVWindowEditing::lockAndClearKeepSelectedRow_data()
+{
+    QTest::addColumn<bool>("lock");
+    QTest::newRow("lock") << true;
+    QTest::newRow("clear all values") << false;
+}
+
+void TestZIVWindowEditing::lockAndClearKeepSelectedRow()
+{
+    QFETCH(bool, lock);
+    Plan plan;
+    const auto window = openWindow(plan.doc);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    clickGridRow(*window, 2);
+    QCOMPARE(window->getSelectedGridRow(), 1);
+    QTextEdit *notes = window->NotesField();
+    notes->setFocus();
+    notes->moveCursor(QTextCursor::End);
+    QTest::keyClicks(notes, QStringLiteral("!"));
+    ScriptedDialogs dialogs;
+    dialogs.queueChoice(true);
+    if (lock)
+        QTest::mouseClick(window->LockedCheckbox(), Qt::LeftButton);
+    else
+        window->clearAllValues();
+
+    QCOMPARE(window->undo().getUndoName(), lock ? QStringLiteral("Lock") : QStringLiteral("Clear All"));
+    QCOMPARE(window->getSelectedGridRow(), 1);
+    QCOMPARE(plan.main->getNotes(1), QStringLiteral("about B!"));
+    QVERIFY(notes->isEnabled());
+    QCOMPARE(notes->toPlainText(), QStringLiteral("about B!"));
+    QCOMPARE(notes->isReadOnly(), lock);
+
+    QVERIFY(window->undoEdit());
+    QCOMPARE(plan.main->getNotes(1), QStringLiteral("about B!"));
 }
 
 void TestZIVWindowEditing::renameRowRenamesSubmatrixAndNode()
