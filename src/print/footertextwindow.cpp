@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <limits>
+
 FooterTextWindow::FooterTextWindow(const QString &footerText, QWidget *parent)
     : BaseWindow(parent)
 {
@@ -84,6 +86,9 @@ void FooterTextWindow::_CreateControls0()
     auto *field = new QLineEdit(this);
     field->setObjectName(QStringLiteral("FooterTextField"));
     field->setGeometry(102, 66, 325, 22);
+    // A line edit cuts its text at 32767 characters by default; a longer
+    // footer text read from a document must survive the sheet whole.
+    field->setMaxLength(std::numeric_limits<int>::max());
 
     auto *save = new QPushButton(QStringLiteral("Save"), this);
     save->setObjectName(QStringLiteral("SaveButton"));

@@ -20,6 +20,7 @@ private slots:
     void buttons();
     void returnPressesCancel();
     void escapeAnswersNothing();
+    void longTextKeptWhole();
 };
 
 namespace {
@@ -129,6 +130,20 @@ void TestFooterTextWindow::escapeAnswersNothing()
     QVERIFY(sheet->isVisible());
     QVERIFY(!sheet->hasClosed());
     QCOMPARE(cancelled.count(), 0);
+}
+
+// A footer text longer than a line edit takes by default must come back from
+// "Save" whole, not cut at the field's limit.
+void TestFooterTextWindow::longTextKeptWhole()
+{
+    const QString text = QStringLiteral("Footer ").repeated(10000);
+    auto sheet = shownSheet(text);
+    QCOMPARE(sheet->FooterTextField()->text(), text);
+    QTest::keyClick(sheet->FooterTextField(), Qt::Key_End);
+    QTest::keyClicks(sheet->FooterTextField(), QStringLiteral("end"));
+    QTest::mouseClick(sheet->SaveButton(), Qt::LeftButton);
+    QVERIFY(sheet->result());
+    QCOMPARE(sheet->FooterTextField()->text(), text + QStringLiteral("end"));
 }
 
 QTEST_MAIN(TestFooterTextWindow)
