@@ -53,7 +53,8 @@ void ZIVWindow::AddAlternativeButton_Action(IconBevelButton *)
     UnifiedListbox *list = AlternativesListbox();
     if (list->rowCount() >= MaxAlternatives)
         return;
-    finishPendingEdits();
+    // The new rows come last: no grid row moves, so the selected one stays.
+    finishTextEdits();
     auto before = getUndoAlternateMatrices();
     const QStringList namesBefore = m_doc->alternatives;
     addAlternativeRow(QString());

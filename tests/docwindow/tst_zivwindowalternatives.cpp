@@ -3,6 +3,7 @@
 #include "tabpanel.h"
 #include "tst_editingfixture.h"
 
+#include <QTextEdit>
 #include <QtTest>
 
 using namespace EditingFixture;
@@ -16,6 +17,8 @@ private slots:
     void listShowsTheDocument();
     void addUpToFifty();
     void addOpensEmptyNameAndUndoes();
+    void addKeepsSelectedGridRow_data();
+    void addKeepsSelectedGridRow();
     void deleteRemovesRowEverywhereAndUndoes();
     void renameFollowsEveryAlternativesMatrix();
     void renameToSameNameChangesNothing();
@@ -126,6 +129,34 @@ void TestZIVWindowAlternatives::addOpensEmptyNameAndUndoes()
     QCOMPARE(listNames(*window), (QStringList{"X", "Y", "Z"}));
     QVERIFY(window->redoEdit());
     QCOMPARE(listNames(*window), (QStringList{"X", "Y", "Z", ""}));
+}
+
+// A new alternative comes last in every alternatives matrix and renumbers no
+// row: the row selected in the grid stays selected, its notes on show.
+void TestZIVWindowAlternatives::addKeepsSelectedGridRow_data()
+{
+    QTest::addColumn<bool>("alternativesMatrix");
+    QTest::newRow("criteria matrix") << false;
+    QTest::newRow("alternatives matrix") << true;
+}
+
+void TestZIVWindowAlternatives::addKeepsSelectedGridRow()
+{
+    QFETCH(bool, alternativesMatrix);
+    Plan plan;
+    const auto window = shownWindow(plan.doc);
+    QVERIFY(window);
+    if (alternativesMatrix)
+        window->moveToMatrix(plan.altB->getId());
+    clickGridRow(*window, 2);
+    QCOMPARE(window->getSelectedGridRow(), 1);
+    const QString notes = window->NotesField()->toPlainText();
+    QTest::mouseClick(window->AddAlternativeButton(), Qt::LeftButton);
+
+    QCOMPARE(window->undo().getUndoName(), QStringLiteral("Add Alternative"));
+    QCOMPARE(window->getSelectedGridRow(), 1);
+    QVERIFY(window->NotesField()->isEnabled());
+    QCOMPARE(window->NotesField()->toPlainText(), notes);
 }
 
 // Alternative j goes from every alternatives matrix, locked ones too, with
