@@ -42,6 +42,8 @@ constexpr int FailedRunStatus = 1;
 // The error's own text, without its kind.
 QString messageOf(std::exception_ptr error)
 {
+    if (!error)
+        return QString();
     try {
         std::rethrow_exception(error);
     } catch (const BrvError &e) {
@@ -51,6 +53,35 @@ QString messageOf(std::exception_ptr error)
     } catch (...) {
     }
     return QString();
+}
+
+// The final alert names only the kinds a user may be told about; the printer's
+// own kinds and everything else are an unknown error.
+QString fatalKindOf(std::exception_ptr error)
+{
+    if (!error)
+        return QStringLiteral("Unknown error");
+    try {
+        std::rethrow_exception(error);
+    } catch (const IllegalCastException &) {
+        return QStringLiteral("IllegalCastException");
+    } catch (const KeyNotFoundException &) {
+        return QStringLiteral("KeyNotFoundException");
+    } catch (const NilObjectException &) {
+        return QStringLiteral("NilObjectException");
+    } catch (const OutOfBoundsException &) {
+        return QStringLiteral("OutOfBoundsException");
+    } catch (const RegExException &) {
+        return QStringLiteral("RegExException");
+    } catch (const ShellNotRunningException &) {
+        return QStringLiteral("ShellNotRunningException");
+    } catch (const StackOverflowException &) {
+        return QStringLiteral("StackOverflowException");
+    } catch (const TypeMismatchException &) {
+        return QStringLiteral("TypeMismatchException");
+    } catch (...) {
+    }
+    return QStringLiteral("Unknown error");
 }
 
 void hideDeveloperItem(QAction *item, const char *name)
@@ -180,7 +211,8 @@ QString App::handleRequest(const QStringList &paths)
 
 bool App::Event_UnhandledException(std::exception_ptr error)
 {
-    QSDialogs::showError(QStringLiteral("Fatal error."), UnhandledError::describe(error), nullptr);
+    QSDialogs::showError(QStringLiteral("Fatal error."),
+                         fatalKindOf(error) + QStringLiteral(": ") + messageOf(error), nullptr);
     failRun();
     return true;
 }

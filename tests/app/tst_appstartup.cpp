@@ -100,6 +100,12 @@ void TestAppStartUp::fatalErrors_data()
         << "OutOfBoundsException: row 9";
     QTest::newRow("kind outside the table")
         << std::function<void()>([] { throw std::runtime_error("disk gone"); }) << "Unknown error: disk gone";
+    QTest::newRow("printer failure")
+        << std::function<void()>([] { throw PrinterException(QStringLiteral("out of paper")); })
+        << "Unknown error: out of paper";
+    QTest::newRow("refused page") << std::function<void()>([] { throw PageOutOfRangeException(4); })
+                                  << "Unknown error: Page out of range.";
+    QTest::newRow("not an exception class") << std::function<void()>([] { throw 42; }) << "Unknown error: ";
 }
 
 void TestAppStartUp::fatalErrors()
