@@ -4,6 +4,7 @@
 #include "qsdialogs.h"
 #include "unifiedlistbox.h"
 #include "zivdocument.h"
+#include "zivgridlistbox.h"
 
 #include <QHeaderView>
 
@@ -75,7 +76,11 @@ void ZIVWindow::DeleteAlternativeButton_Action(IconBevelButton *)
                                QStringLiteral("This row will be deleted for all the alternative matrices."),
                                QStringLiteral("Delete"), this))
         return;
-    finishPendingEdits();
+    finishTextEdits();
+    // Only the rows of an alternatives matrix on show are renumbered; the
+    // notes field must let go of such a row.
+    if (m_currentMatrix && m_currentMatrix->isAlternativeMatrix())
+        ZIVGrid()->selectRow(-1);
     const int row = list->listIndex();
     if (row < 0 || row >= m_doc->alternatives.size())
         return;

@@ -19,6 +19,8 @@ private slots:
     void addOpensEmptyNameAndUndoes();
     void addKeepsSelectedGridRow_data();
     void addKeepsSelectedGridRow();
+    void deleteKeepsSelectedCriteriaRow_data();
+    void deleteKeepsSelectedCriteriaRow();
     void deleteRemovesRowEverywhereAndUndoes();
     void renameFollowsEveryAlternativesMatrix();
     void renameToSameNameChangesNothing();
@@ -157,6 +159,37 @@ void TestZIVWindowAlternatives::addKeepsSelectedGridRow()
     QCOMPARE(window->getSelectedGridRow(), 1);
     QVERIFY(window->NotesField()->isEnabled());
     QCOMPARE(window->NotesField()->toPlainText(), notes);
+}
+
+// Deleting an alternative renumbers the rows of alternatives matrices only:
+// a selected criteria row stays selected with its notes, a selected row of
+// an alternatives matrix is let go.
+void TestZIVWindowAlternatives::deleteKeepsSelectedCriteriaRow_data()
+{
+    QTest::addColumn<bool>("alternativesMatrix");
+    QTest::newRow("criteria matrix") << false;
+    QTest::newRow("alternatives matrix") << true;
+}
+
+void TestZIVWindowAlternatives::deleteKeepsSelectedCriteriaRow()
+{
+    QFETCH(bool, alternativesMatrix);
+    Plan plan;
+    const auto window = shownWindow(plan.doc);
+    QVERIFY(window);
+    if (alternativesMatrix)
+        window->moveToMatrix(plan.altB->getId());
+    clickGridRow(*window, 2);
+    const QString notes = window->NotesField()->toPlainText();
+    window->AlternativesListbox()->setListIndex(0);
+    ScriptedDialogs dialogs;
+    dialogs.queueChoice(true);
+    window->DeleteAlternativeButton_Action(window->DeleteAlternativeButton());
+
+    QCOMPARE(plan.doc->alternatives, (QStringList{"Y", "Z"}));
+    QCOMPARE(window->getSelectedGridRow(), alternativesMatrix ? -2 : 1);
+    QCOMPARE(window->NotesField()->isEnabled(), !alternativesMatrix);
+    QCOMPARE(window->NotesField()->toPlainText(), alternativesMatrix ? QString() : notes);
 }
 
 // Alternative j goes from every alternatives matrix, locked ones too, with
