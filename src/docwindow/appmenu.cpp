@@ -17,39 +17,39 @@ namespace {
 
 std::unique_ptr<AppMenu> theMenu;
 
-AppMenu::ItemSpec makeTitle(const QString &name, const QString &caption, bool autoEnable)
+AppMenu::ItemDesign makeTitle(const QString &name, const QString &caption, bool autoEnable)
 {
-    AppMenu::ItemSpec spec;
-    spec.name = name;
-    spec.caption = caption;
-    spec.autoEnable = autoEnable;
-    return spec;
+    AppMenu::ItemDesign design;
+    design.name = name;
+    design.caption = caption;
+    design.autoEnable = autoEnable;
+    return design;
 }
 
-AppMenu::ItemSpec makeEntry(const QString &parent, const QString &name, const QString &caption, bool autoEnable,
+AppMenu::ItemDesign makeEntry(const QString &parent, const QString &name, const QString &caption, bool autoEnable,
                         const QString &shortcut = QString(), AppMenu::ItemKind kind = AppMenu::ItemKind::Plain)
 {
-    AppMenu::ItemSpec spec;
-    spec.name = name;
-    spec.caption = caption;
-    spec.parent = parent;
-    spec.autoEnable = autoEnable;
-    spec.shortcut = shortcut;
-    spec.kind = kind;
-    return spec;
+    AppMenu::ItemDesign design;
+    design.name = name;
+    design.caption = caption;
+    design.parent = parent;
+    design.autoEnable = autoEnable;
+    design.shortcut = shortcut;
+    design.kind = kind;
+    return design;
 }
 
-AppMenu::ItemSpec makeSubmenu(const QString &parent, const QString &name, const QString &caption)
+AppMenu::ItemDesign makeSubmenu(const QString &parent, const QString &name, const QString &caption)
 {
-    AppMenu::ItemSpec spec = makeEntry(parent, name, caption, true);
-    spec.submenu = true;
-    return spec;
+    AppMenu::ItemDesign design = makeEntry(parent, name, caption, true);
+    design.submenu = true;
+    return design;
 }
 
-AppMenu::ItemSpec makeCheckable(AppMenu::ItemSpec spec)
+AppMenu::ItemDesign makeCheckable(AppMenu::ItemDesign design)
 {
-    spec.checkable = true;
-    return spec;
+    design.checkable = true;
+    return design;
 }
 
 QAction::MenuRole roleOf(AppMenu::ItemKind kind)
@@ -89,13 +89,13 @@ AppMenu *AppMenu::existing()
     return theMenu.get();
 }
 
-AppMenu::AppMenu(const QList<ItemSpec> &items, QObject *parent)
+AppMenu::AppMenu(const QList<ItemDesign> &items, QObject *parent)
     : QObject(parent)
     , m_applicationEnabler(&AppMenuCommands::enableMenuItems)
 {
     try {
-        for (const ItemSpec &spec : items)
-            build(spec);
+        for (const ItemDesign &design : items)
+            build(design);
     } catch (...) {
         for (const QPointer<QMenu> &menu : std::as_const(m_menus))
             delete menu.data();
@@ -109,7 +109,7 @@ AppMenu::~AppMenu()
         delete menu.data();
 }
 
-QList<AppMenu::ItemSpec> AppMenu::standardItems()
+QList<AppMenu::ItemDesign> AppMenu::standardItems()
 {
     using K = ItemKind;
     const QString file = QStringLiteral("FileMenu");
@@ -213,16 +213,16 @@ QKeySequence AppMenu::keySequence(const QString &shortcut)
     return QKeySequence::fromString(parts.join(QLatin1Char('+')), QKeySequence::PortableText);
 }
 
-void AppMenu::build(const ItemSpec &spec)
+void AppMenu::build(const ItemDesign &design)
 {
     Entry made;
-    made.autoEnable = spec.autoEnable;
-    made.shortcut = spec.shortcut;
-    made.kind = spec.kind;
+    made.autoEnable = design.autoEnable;
+    made.shortcut = design.shortcut;
+    made.kind = design.kind;
 
-    if (spec.parent.isEmpty()) {
-        auto *menu = new QMenu(spec.caption);
-        menu->menuAction()->setObjectName(spec.name);
+    if (design.parent.isEmpty()) {
+        auto *menu = new QMenu(design.caption);
+        menu->menuAction()->setObjectName(design.name);
         m_menus.append(menu);
         made.menu = menu;
         made.action = menu->menuAction();
@@ -230,7 +230,7 @@ void AppMenu::build(const ItemSpec &spec)
         connect(menu, &QMenu::aboutToShow, this, [this] { enableMenuItems(); });
     } else {
         // The parent is looked up afresh, level by level from the bar.
-        const QStringList path = spec.parent.split(QLatin1Char('/'));
+        const QStringList path = design.parent.split(QLatin1Char('/'));
         QMenu *parentMenu = nullptr;
         for (const QPointer<QMenu> &menu : std::as_const(m_menus)) {
             if (menu && menu->menuAction()->objectName() == path.first())
@@ -245,27 +245,27 @@ void AppMenu::build(const ItemSpec &spec)
             parentMenu = child;
         }
         if (!parentMenu)
-            throw NilObjectException(QStringLiteral("No menu named %1 for the item %2.").arg(spec.parent, spec.name));
+            throw NilObjectException(QStringLiteral("No menu named %1 for the item %2.").arg(design.parent, design.name));
 
-        if (spec.submenu) {
-            auto *menu = new QMenu(spec.caption, parentMenu);
-            menu->menuAction()->setObjectName(spec.name);
+        if (design.submenu) {
+            auto *menu = new QMenu(design.caption, parentMenu);
+            menu->menuAction()->setObjectName(design.name);
             parentMenu->addMenu(menu);
             made.menu = menu;
             made.action = menu->menuAction();
             made.command = false;
         } else {
             auto *action = new QAction(parentMenu);
-            action->setObjectName(spec.name);
-            action->setMenuRole(roleOf(spec.kind));
-            if (spec.caption == QLatin1String("-")) {
+            action->setObjectName(design.name);
+            action->setMenuRole(roleOf(design.kind));
+            if (design.caption == QLatin1String("-")) {
                 action->setSeparator(true);
                 made.command = false;
             } else {
-                action->setText(spec.caption);
-                action->setShortcut(keySequence(spec.shortcut));
-                action->setCheckable(spec.checkable);
-                const QString name = spec.name;
+                action->setText(design.caption);
+                action->setShortcut(keySequence(design.shortcut));
+                action->setCheckable(design.checkable);
+                const QString name = design.name;
                 connect(action, &QAction::triggered, this, [this, action, name] {
                     // Choosing an item never toggles its check mark: only the
                     // program sets it, and handlers read it as the window's state.
@@ -278,12 +278,12 @@ void AppMenu::build(const ItemSpec &spec)
             made.action = action;
         }
     }
-    made.action->setMenuRole(roleOf(spec.kind));
+    made.action->setMenuRole(roleOf(design.kind));
     made.action->setVisible(true);
-    m_entries.insert(spec.name, made);
-    m_order.append(spec.name);
+    m_entries.insert(design.name, made);
+    m_order.append(design.name);
     if (made.command)
-        m_commands.append(spec.name);
+        m_commands.append(design.name);
 }
 
 QMenuBar *AppMenu::createMenuBar(QWidget *window)

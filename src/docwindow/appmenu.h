@@ -40,7 +40,7 @@ public:
     // One item as the builders make it. An empty parent appends a menu title to
     // the bar; otherwise the parent is a title, or a title and a submenu title
     // joined by "/" ("FileMenu/FileExport").
-    struct ItemSpec
+    struct ItemDesign
     {
         QString name;
         QString caption;
@@ -65,11 +65,11 @@ public:
 
     // Builds a bar from the items in order. A parent that is not there raises
     // NilObjectException; the error propagates out of the constructor.
-    explicit AppMenu(const QList<ItemSpec> &items, QObject *parent = nullptr);
+    explicit AppMenu(const QList<ItemDesign> &items, QObject *parent = nullptr);
     ~AppMenu() override;
 
     // The five menus of the program, in order, with the 60 named items.
-    static QList<ItemSpec> standardItems();
+    static QList<ItemDesign> standardItems();
     // "Cmd+Shift+Z" as a key sequence, Cmd standing for Ctrl; empty for empty.
     static QKeySequence keySequence(const QString &shortcut);
 
@@ -157,7 +157,7 @@ private:
         Handler handler;
     };
 
-    void build(const ItemSpec &spec);
+    void build(const ItemDesign &design);
     const Entry &entry(const QString &name) const;
     bool runHandlers(const QString &name, QWidget *front);
     void forgetOwner(QObject *owner);

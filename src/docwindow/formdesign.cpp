@@ -608,7 +608,7 @@ void apply(QObject *control, Kind kind, const DesignRecord &record, const Builde
             if (auto *grid = qobject_cast<ZIVGridListbox *>(widget))
                 grid->setMouseMoveCellY(valueAs<qint64>(entry));
         }
-        // Every other value only tunes the original toolkit's rendering or
+        // Every other value only tunes looks that Qt draws its own way, or
         // states what the control starts with anyway.
     }
 

@@ -308,9 +308,9 @@ void TestAppMenu::globalAccessors()
 
 void TestAppMenu::brokenTableRaises()
 {
-    QList<AppMenu::ItemSpec> items = AppMenu::standardItems();
+    QList<AppMenu::ItemDesign> items = AppMenu::standardItems();
     // The Help title goes missing: its entries have no parent to go to.
-    items.removeIf([](const AppMenu::ItemSpec &spec) { return spec.name == "HelpMenu"; });
+    items.removeIf([](const AppMenu::ItemDesign &design) { return design.name == "HelpMenu"; });
     QVERIFY_THROWS_EXCEPTION(NilObjectException, AppMenu broken(items));
     // The shared bar is untouched by the failed build.
     QVERIFY(AppMenu::instance().item("HelpTest"));
