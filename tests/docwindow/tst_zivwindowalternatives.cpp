@@ -65,6 +65,26 @@ std::unique_ptr<ZIVWindow> shownWindow(const std::shared_ptr<ZIVDocument> &doc)
     return window;
 }
 
+// A shown window on the plan with the first row of Main, or of B's
+// alternatives matrix, selected in the grid.
+std::unique_ptr<ZIVWindow> windowWithSelectedRow(const Plan &plan, bool alternativesMatrix)
+{
+    auto window = shownWindow(plan.doc);
+    if (!window)
+        return nullptr;
+    if (alternativesMatrix)
+        window->moveToMatrix(plan.altB->getId());
+    clickGridRow(*window, 2);
+    return window;
+}
+
+void matrixOnShowRows()
+{
+    QTest::addColumn<bool>("alternativesMatrix");
+    QTest::newRow("criteria matrix") << false;
+    QTest::newRow("alternatives matrix") << true;
+}
+
 } // namespace
 
 void TestZIVWindowAlternatives::initTestCase()
@@ -137,20 +157,15 @@ void TestZIVWindowAlternatives::addOpensEmptyNameAndUndoes()
 // row: the row selected in the grid stays selected, its notes on show.
 void TestZIVWindowAlternatives::addKeepsSelectedGridRow_data()
 {
-    QTest::addColumn<bool>("alternativesMatrix");
-    QTest::newRow("criteria matrix") << false;
-    QTest::newRow("alternatives matrix") << true;
+    matrixOnShowRows();
 }
 
 void TestZIVWindowAlternatives::addKeepsSelectedGridRow()
 {
     QFETCH(bool, alternativesMatrix);
     Plan plan;
-    const auto window = shownWindow(plan.doc);
+    const auto window = windowWithSelectedRow(plan, alternativesMatrix);
     QVERIFY(window);
-    if (alternativesMatrix)
-        window->moveToMatrix(plan.altB->getId());
-    clickGridRow(*window, 2);
     QCOMPARE(window->getSelectedGridRow(), 1);
     const QString notes = window->NotesField()->toPlainText();
     QTest::mouseClick(window->AddAlternativeButton(), Qt::LeftButton);
@@ -166,20 +181,15 @@ void TestZIVWindowAlternatives::addKeepsSelectedGridRow()
 // an alternatives matrix is let go.
 void TestZIVWindowAlternatives::deleteKeepsSelectedCriteriaRow_data()
 {
-    QTest::addColumn<bool>("alternativesMatrix");
-    QTest::newRow("criteria matrix") << false;
-    QTest::newRow("alternatives matrix") << true;
+    matrixOnShowRows();
 }
 
 void TestZIVWindowAlternatives::deleteKeepsSelectedCriteriaRow()
 {
     QFETCH(bool, alternativesMatrix);
     Plan plan;
-    const auto window = shownWindow(plan.doc);
+    const auto window = windowWithSelectedRow(plan, alternativesMatrix);
     QVERIFY(window);
-    if (alternativesMatrix)
-        window->moveToMatrix(plan.altB->getId());
-    clickGridRow(*window, 2);
     const QString notes = window->NotesField()->toPlainText();
     window->AlternativesListbox()->setListIndex(0);
     ScriptedDialogs dialogs;
