@@ -92,7 +92,7 @@ void resetPeak()
 // keeps, and the peak above the model as a multiple of the file size. A file
 // expected to read holds `matrices` matrices once read; one expected to be
 // refused (matrices < 0) leaves the main matrix alone.
-void readFile(benchmark::State &state, const QByteArray &bytes, qint64 matrices)
+void readFile(benchmark::State &state, const QByteArray &bytes, qint64 matrices, bool snapshot = false)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("document.brvd"));
@@ -111,6 +111,10 @@ void readFile(benchmark::State &state, const QByteArray &bytes, qint64 matrices)
         const double before = resident().now;
         state.ResumeTiming();
         auto doc = std::make_unique<ZIVDocument>(path);
+        // A window made for the document stores its text as the first
+        // snapshot before it shows.
+        if (snapshot)
+            benchmark::DoNotOptimize(doc->getXMLBytes().size());
         state.PauseTiming();
         const Resident after = resident();
         const bool refused = !doc->loadSucceeded() && doc->getNumberOfMatrices() == 1;
@@ -129,9 +133,9 @@ void readFile(benchmark::State &state, const QByteArray &bytes, qint64 matrices)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
-void readFile(benchmark::State &state, const ZIVDocument &source)
+void readFile(benchmark::State &state, const ZIVDocument &source, bool snapshot = false)
 {
-    readFile(state, source.getXMLData().toUtf8(), source.getNumberOfMatrices());
+    readFile(state, source.getXMLBytes(), source.getNumberOfMatrices(), snapshot);
 }
 
 // A small document whose main matrix element carries `count` attributes more
@@ -152,6 +156,14 @@ std::unique_ptr<ZIVDocument> longNameDocument()
 {
     auto doc = std::make_unique<ZIVDocument>();
     doc->getMatrix(0)->setMatrixName(QString(50 * 1000 * 1000 / 4 * 3, QLatin1Char('n')));
+    return doc;
+}
+
+// A document whose goal, written in lines, fills a file of about 50 MB.
+std::unique_ptr<ZIVDocument> longGoalDocument()
+{
+    auto doc = std::make_unique<ZIVDocument>();
+    doc->goal = QString(50 * 1000 * 1000 / 4 * 3, QLatin1Char('g'));
     return doc;
 }
 
@@ -208,6 +220,23 @@ void openLongName(benchmark::State &state)
     readFile(state, *longNameDocument());
 }
 
+// The same goal, and what a window on each does before it shows: the read and
+// the text of its first snapshot. Target: under 2 s.
+void openLongGoal(benchmark::State &state)
+{
+    readFile(state, *longGoalDocument());
+}
+
+void windowOnLongName(benchmark::State &state)
+{
+    readFile(state, *longNameDocument(), true);
+}
+
+void windowOnLongGoal(benchmark::State &state)
+{
+    readFile(state, *longGoalDocument(), true);
+}
+
 } // namespace
 
 BENCHMARK(writeLargeDocument)->Unit(benchmark::kMillisecond);
@@ -216,5 +245,8 @@ BENCHMARK(openLargeDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(openManySmallMatrices)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(openManyAttributes)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(openLongName)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(openLongGoal)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(windowOnLongName)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(windowOnLongGoal)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

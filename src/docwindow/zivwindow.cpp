@@ -82,7 +82,7 @@ void ZIVWindow::construct()
     else
         setDocumentTitle(QStringLiteral("Untitled ") + ZIVUtilities::getUntitledNumber());
     setDirtyState(false);
-    m_ssm->addSnapshot(m_doc->getXMLData());
+    m_ssm->addSnapshot(m_doc->getXMLBytes());
     // Only an outside change of the stored preference gives another mode;
     // such a window starts in "Normal" rather than with a blank popup.
     const qint64 mode = WindowShell::instance().prefNumericDisplay();

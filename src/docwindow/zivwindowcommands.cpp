@@ -54,7 +54,7 @@ bool ZIVWindow::_EditSnapshots_Action()
 
 bool ZIVWindow::_EditTakeSnapshotNow_Action()
 {
-    m_ssm->addSnapshot(m_doc->getXMLData());
+    m_ssm->addSnapshot(m_doc->getXMLBytes());
     QApplication::beep();
     return true;
 }

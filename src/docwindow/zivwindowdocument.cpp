@@ -109,10 +109,10 @@ void ZIVWindow::updateDocumentTitle()
 void ZIVWindow::initializeSnapshot(const Snapshot &snapshot, const QString &parentTitle)
 {
     m_isSnapshot = true;
-    m_doc->parseData(QString::fromUtf8(snapshot.data()));
+    m_doc->parseUtf8(snapshot.data());
     loadDocument();
     m_ssm->clear();
-    m_ssm->addSnapshot(m_doc->getXMLData());
+    m_ssm->addSnapshot(m_doc->getXMLBytes());
     updateMatrix();
     const QLocale locale = QLocale::system();
     const QDateTime &taken = snapshot.dateTime();
@@ -130,7 +130,7 @@ void ZIVWindow::createDemoData(qint64 depth)
     m_undo->clear();
     loadDocument();
     m_ssm->clear();
-    m_ssm->addSnapshot(m_doc->getXMLData());
+    m_ssm->addSnapshot(m_doc->getXMLBytes());
     setDirtyState(true);
 }
 

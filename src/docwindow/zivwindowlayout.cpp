@@ -83,7 +83,7 @@ void ZIVWindow::SnapshotTimer_Action(QTimer *)
 {
     if (!m_saveSnapshot)
         return;
-    m_ssm->addSnapshot(m_doc->getXMLData());
+    m_ssm->addSnapshot(m_doc->getXMLBytes());
     m_saveSnapshot = false;
 }
 

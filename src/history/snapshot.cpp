@@ -2,8 +2,15 @@
 
 #include <QLocale>
 
+#include <utility>
+
 Snapshot::Snapshot(const QString &text)
-    : m_dateTime(QDateTime::currentDateTime()), m_data(text.toUtf8())
+    : Snapshot(text.toUtf8())
+{
+}
+
+Snapshot::Snapshot(QByteArray utf8)
+    : m_dateTime(QDateTime::currentDateTime()), m_data(std::move(utf8))
 {
 }
 

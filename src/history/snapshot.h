@@ -11,6 +11,8 @@ class Snapshot
 public:
     // Takes the current date and time.
     explicit Snapshot(const QString &text);
+    // The same for a text already in UTF-8, kept as it is.
+    explicit Snapshot(QByteArray utf8);
     // No text and no moment: what a value holding no snapshot answers.
     Snapshot() = default;
     // The creation moment as the platform's short date and long time texts.

@@ -1,10 +1,17 @@
 #include "snapshotmanager.h"
 
+#include <utility>
+
 // Exact comparison: names are stored as Base64, where the case of a letter is
 // part of the text, so a case-only rename is a real change.
 void SnapshotManager::addSnapshot(const QString &text)
 {
-    Snapshot snapshot(text);
+    addSnapshot(text.toUtf8());
+}
+
+void SnapshotManager::addSnapshot(QByteArray utf8)
+{
+    Snapshot snapshot(std::move(utf8));
     if (!m_items.isEmpty() && m_items.constFirst().data() == snapshot.data())
         return;
     m_items.prepend(std::move(snapshot));

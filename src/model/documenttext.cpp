@@ -5,7 +5,11 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
+#include <type_traits>
 #include <cmath>
 
 namespace DocumentText {
@@ -54,27 +58,270 @@ QString cellText(double value)
     return realText(value);
 }
 
+namespace {
+
+// Long texts are coded a piece at a time, so that no copy of a whole text is
+// made on the way: a piece stays in the processor's cache.
+constexpr qsizetype PieceSize = 16 * 1024;
+
+// Writes Base64 code onto the end of an array, three bytes at a time, broken
+// into lines of 76 characters when a line break is given.
+class Base64Coder
+{
+public:
+    Base64Coder(QByteArray &out, QByteArrayView lineBreak) : m_out(out), m_lineBreak(lineBreak) {}
+
+    // Codes the bytes, keeping a last incomplete group for what follows.
+    void write(QByteArrayView bytes)
+    {
+        while (!bytes.isEmpty() && m_pendingSize > 0 && m_pendingSize < 3) {
+            m_pending[m_pendingSize++] = uchar(bytes.front());
+            bytes = bytes.sliced(1);
+        }
+        if (m_pendingSize == 3) {
+            const uchar *p = m_pending;
+            code(p, 1);
+            m_pendingSize = 0;
+        }
+        const qsizetype whole = bytes.size() / 3;
+        code(reinterpret_cast<const uchar *>(bytes.data()), whole);
+        for (qsizetype i = whole * 3; i < bytes.size(); ++i)
+            m_pending[m_pendingSize++] = uchar(bytes[i]);
+    }
+
+    // Codes the last group, padded with "=".
+    void finish()
+    {
+        if (m_pendingSize == 0)
+            return;
+        const bool two = m_pendingSize == 2;
+        const quint32 v = (quint32(m_pending[0]) << 16) | (two ? quint32(m_pending[1]) << 8 : 0);
+        char *o = startGroup(room(1));
+        o[0] = Alphabet[v >> 18];
+        o[1] = Alphabet[(v >> 12) & 63];
+        o[2] = two ? Alphabet[(v >> 6) & 63] : '=';
+        o[3] = '=';
+        m_out.truncate(o + 4 - m_out.constData());
+        m_pendingSize = 0;
+    }
+
+private:
+    static constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static constexpr qsizetype GroupsPerLine = Base64LineLength / 4;
+
+    // Makes room at the end for the groups and the breaks before them.
+    char *room(qsizetype groups)
+    {
+        const qsizetype start = m_out.size();
+        const qsizetype breaks = m_lineBreak.isEmpty() ? 0 : groups / GroupsPerLine + 1;
+        m_out.resize(start + groups * 4 + breaks * m_lineBreak.size());
+        return m_out.data() + start;
+    }
+
+    // Writes a line break before a group that starts a line, but the first.
+    char *startGroup(char *o)
+    {
+        if (m_lineGroups == GroupsPerLine) {
+            if (!m_lineBreak.isEmpty()) {
+                std::memcpy(o, m_lineBreak.data(), size_t(m_lineBreak.size()));
+                o += m_lineBreak.size();
+            }
+            m_lineGroups = 0;
+        }
+        ++m_lineGroups;
+        return o;
+    }
+
+    void code(const uchar *in, qsizetype groups)
+    {
+        if (groups == 0)
+            return;
+        char *o = room(groups);
+        while (groups > 0) {
+            o = startGroup(o);
+            // The rest of the line, without a check between groups.
+            const qsizetype run = std::min(groups, GroupsPerLine - m_lineGroups + 1);
+            m_lineGroups += run - 1;
+            for (const uchar *runEnd = in + 3 * run; in != runEnd; in += 3, o += 4) {
+                const quint32 v = (quint32(in[0]) << 16) | (quint32(in[1]) << 8) | in[2];
+                o[0] = Alphabet[v >> 18];
+                o[1] = Alphabet[(v >> 12) & 63];
+                o[2] = Alphabet[(v >> 6) & 63];
+                o[3] = Alphabet[v & 63];
+            }
+            groups -= run;
+        }
+        m_out.truncate(o - m_out.constData());
+    }
+
+    QByteArray &m_out;
+    QByteArrayView m_lineBreak;
+    // The groups on the current line.
+    qsizetype m_lineGroups = 0;
+    uchar m_pending[3] = {};
+    int m_pendingSize = 0;
+};
+
+} // namespace
+
 QString toBase64(const QString &text, bool wrapLines)
 {
-    const QByteArray code = text.toUtf8().toBase64();
-    if (!wrapLines || code.size() <= Base64LineLength)
-        return QString::fromLatin1(code);
-    QByteArray lines;
-    lines.reserve(code.size() + code.size() / Base64LineLength);
-    for (qsizetype at = 0; at < code.size(); at += Base64LineLength) {
-        if (at > 0)
-            lines.append('\n');
-        lines.append(code.mid(at, Base64LineLength));
-    }
-    return QString::fromLatin1(lines);
+    QByteArray code;
+    appendBase64(code, text, wrapLines ? QByteArrayView("\n") : QByteArrayView());
+    return QString::fromLatin1(code);
 }
+
+void appendBase64(QByteArray &out, QStringView text, QByteArrayView lineBreak)
+{
+    Base64Coder coder(out, lineBreak);
+    while (!text.isEmpty()) {
+        qsizetype size = std::min(PieceSize, text.size());
+        // A character pair is turned into UTF-8 whole.
+        if (size < text.size() && text[size - 1].isHighSurrogate() && text[size].isLowSurrogate())
+            --size;
+        coder.write(text.first(size).toUtf8());
+        text = text.sliced(size);
+    }
+    coder.finish();
+}
+
+namespace {
+
+// The value of each Base64 character, -1 for any other code below 128.
+constexpr std::array<qint8, 128> base64Values()
+{
+    std::array<qint8, 128> values{};
+    for (auto &v : values)
+        v = -1;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        values[c] = qint8(c - 'A');
+    for (int c = 'a'; c <= 'z'; ++c)
+        values[c] = qint8(c - 'a' + 26);
+    for (int c = '0'; c <= '9'; ++c)
+        values[c] = qint8(c - '0' + 52);
+    values['+'] = 62;
+    values['/'] = 63;
+    return values;
+}
+
+// Appends the UTF-8 bytes to the text, all but a tail that may belong to a
+// character the next bytes complete: the text comes out as QString::fromUtf8
+// of all the bytes at once would make it. Answers the size of that tail.
+qsizetype appendUtf8(QString &text, QByteArrayView bytes, bool last)
+{
+    qsizetype size = bytes.size();
+    if (!last) {
+        // Up to the last byte that starts a character (or that is all of
+        // one), when there is one near the end.
+        qsizetype start = size - 1;
+        while (start >= 0 && start >= size - 4 && (uchar(bytes[start]) & 0xC0) == 0x80)
+            --start;
+        if (start >= 0 && start >= size - 4)
+            size = start;
+    }
+    text.append(QString::fromUtf8(bytes.first(size)));
+    return bytes.size() - size;
+}
+
+// Decodes the Base64 characters among the code units, skipping every other
+// unit, padding included, as QByteArray::fromBase64 does by default; with
+// references, "&#10;" is skipped whole. The bytes decoded are read as UTF-8.
+template<typename Unit>
+QString decodeBase64(const Unit *begin, const Unit *end, bool references)
+{
+    static constexpr std::array<qint8, 128> Values = base64Values();
+    // Each byte decoded gives at most one unit of the text: room for them
+    // all is set aside at once for a long text, so that it never moves as it
+    // grows, and only what is written takes memory.
+    QString text;
+    if (end - begin > PieceSize)
+        text.reserve((end - begin) / 4 * 3 + 3);
+    char bytes[PieceSize + 8];
+    qsizetype size = 0;
+    quint32 buffer = 0;
+    int bits = 0;
+    for (const Unit *p = begin; p != end; ++p) {
+        const auto unit = std::make_unsigned_t<Unit>(*p);
+        const int value = unit < 128 ? Values[unit] : -1;
+        if (value < 0) {
+            if (references && unit == '&' && end - p >= 5 && p[1] == '#' && p[2] == '1' && p[3] == '0'
+                && p[4] == ';')
+                p += 4;
+            continue;
+        }
+        buffer = (buffer << 6) | quint32(value);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes[size++] = char(buffer >> bits);
+            buffer &= (1u << bits) - 1;
+            if (size == PieceSize) {
+                const qsizetype tail = appendUtf8(text, QByteArrayView(bytes, size), false);
+                std::memmove(bytes, bytes + size - tail, size_t(tail));
+                size = tail;
+            }
+        }
+    }
+    appendUtf8(text, QByteArrayView(bytes, size), true);
+    return text;
+}
+
+} // namespace
 
 QString fromBase64(QStringView value)
 {
-    // Base64 is ASCII: characters outside it are skipped by the decoder either
-    // way, and Latin-1 is the faster way to bytes for a value of megabytes,
-    // which are then decoded where they lie.
-    return QString::fromUtf8(QByteArray::fromBase64Encoding(value.toLatin1()).decoded);
+    return decodeBase64(value.utf16(), value.utf16() + value.size(), false);
+}
+
+QString fromWrittenBase64(QByteArrayView written)
+{
+    return decodeBase64(written.data(), written.data() + written.size(), true);
+}
+
+namespace {
+
+// The length of the UTF-8 code of a white space character (QChar::isSpace)
+// that the bytes start with, or 0.
+qsizetype spaceLength(QByteArrayView text)
+{
+    const auto byte = [&](qsizetype i) { return i < text.size() ? uchar(text[i]) : 0; };
+    const uchar b0 = byte(0);
+    if (b0 == ' ' || (b0 >= '\t' && b0 <= '\r'))
+        return 1;
+    if (b0 == 0xC2)
+        return byte(1) == 0x85 || byte(1) == 0xA0 ? 2 : 0;
+    if (b0 == 0xE1)
+        return byte(1) == 0x9A && byte(2) == 0x80 ? 3 : 0;
+    if (b0 == 0xE2) {
+        const uchar b1 = byte(1);
+        const uchar b2 = byte(2);
+        if (b1 == 0x80)
+            return b2 <= 0x8A && b2 >= 0x80 ? 3 : b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF ? 3 : 0;
+        return b1 == 0x81 && b2 == 0x9F ? 3 : 0;
+    }
+    if (b0 == 0xE3)
+        return byte(1) == 0x80 && byte(2) == 0x80 ? 3 : 0;
+    return 0;
+}
+
+} // namespace
+
+QByteArrayView trimmedUtf8(QByteArrayView text)
+{
+    for (qsizetype n = spaceLength(text); n > 0; n = spaceLength(text))
+        text = text.sliced(n);
+    for (bool trimmed = true; trimmed && !text.isEmpty();) {
+        trimmed = false;
+        // A space's code is at most three bytes long.
+        for (qsizetype n = 1; n <= 3 && n <= text.size(); ++n) {
+            if (spaceLength(text.last(n)) == n) {
+                text.chop(n);
+                trimmed = true;
+                break;
+            }
+        }
+    }
+    return text;
 }
 
 qint64 readInteger(QStringView value)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -28,9 +30,23 @@ QString cellText(double value);
 // it; the empty text gives the empty value.
 QString toBase64(const QString &text, bool wrapLines);
 
+// Appends the Base64 code of the text's UTF-8 bytes to `out`, broken into
+// lines of 76 characters by `lineBreak` when that is not empty, as toBase64
+// breaks them.
+void appendBase64(QByteArray &out, QStringView text, QByteArrayView lineBreak);
+
 // The text whose UTF-8 bytes the value encodes. Line breaks and any other
 // character outside the Base64 alphabet are skipped.
 QString fromBase64(QStringView value);
+
+// The same for a value as it stands in the document text, where the writer
+// breaks lines by the reference "&#10;": such a reference is skipped whole,
+// and so is any other byte outside the Base64 alphabet.
+QString fromWrittenBase64(QByteArrayView written);
+
+// The UTF-8 text less the white space at either end that QString::trimmed
+// takes off the same text.
+QByteArrayView trimmedUtf8(QByteArrayView text);
 
 // An integer value: the decimal number at the start of the text, the
 // fraction dropped toward zero, 0 when there is none (a missing attribute).

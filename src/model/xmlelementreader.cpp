@@ -1,61 +1,86 @@
 #include "xmlelementreader.h"
 
+#include "documenttext.h"
 #include "errors.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
 // Values shorter than this go through the parser like any other.
 constexpr qsizetype LongValue = 64 * 1024;
 
-bool isBase64(QChar c)
+// What each byte is to a written Base64 value: a character of the code, a
+// line break or tab, or anything else.
+enum ByteKind : quint8 { Other, Code, Break };
+
+constexpr std::array<quint8, 256> byteKinds()
 {
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+' || c == u'/'
-           || c == u'=';
+    std::array<quint8, 256> kinds{};
+    for (int c = 'A'; c <= 'Z'; ++c)
+        kinds[c] = Code;
+    for (int c = 'a'; c <= 'z'; ++c)
+        kinds[c] = Code;
+    for (int c = '0'; c <= '9'; ++c)
+        kinds[c] = Code;
+    kinds['+'] = kinds['/'] = kinds['='] = Code;
+    kinds['\n'] = kinds['\r'] = kinds['\t'] = Break;
+    return kinds;
 }
 
-// Whether the value is Base64, perhaps broken into lines: by "&#10;", as the
-// writer breaks a long value, or by line breaks of the text itself. Such a
-// value is well-formed whatever the parser's rules. Sets `lines` when it
-// holds a line break of either kind.
-bool isWrittenBase64(QStringView value, bool &lines)
+// White space as XML knows it.
+bool isBlank(char c)
 {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// Where Base64 starting at `from`, perhaps broken into lines, ends: by
+// "&#10;", as the writer breaks a long value, or by line breaks of the text
+// itself. Such a value is well-formed whatever the parser's rules. Sets
+// `lines` when it holds a line break of either kind.
+qsizetype writtenBase64End(QByteArrayView text, qsizetype from, bool &lines)
+{
+    static constexpr std::array<quint8, 256> Kinds = byteKinds();
     lines = false;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value[i];
-        if (isBase64(c))
-            continue;
-        if (c == u'\n' || c == u'\r' || c == u'\t') {
-            lines = true;
-        } else if (value.sliced(i).startsWith(u"&#10;")) {
-            lines = true;
-            i += 4;
+    const char *const begin = text.data();
+    const char *const end = begin + text.size();
+    const char *p = begin + from;
+    for (;;) {
+        while (p != end && Kinds[uchar(*p)] == Code)
+            ++p;
+        if (p == end)
+            break;
+        if (Kinds[uchar(*p)] == Break) {
+            ++p;
+        } else if (QByteArrayView(p, end).startsWith("&#10;")) {
+            p += 5;
         } else {
-            return false;
+            break;
         }
+        lines = true;
     }
-    return true;
+    return p - begin;
 }
 
 // Such a value as the parser reads it: a reference is a line break, and a
 // line break or tab of the text itself a blank (a carriage return and line
 // feed together one blank).
-QString readValue(QStringView written)
+QString readValue(QByteArrayView written)
 {
     QString value(written.size(), Qt::Uninitialized);
     QChar *out = value.data();
     for (qsizetype i = 0; i < written.size(); ++i) {
-        const QChar c = written[i];
-        if (c == u'&') {
+        const char c = written[i];
+        if (c == '&') {
             *out++ = u'\n';
             i += 4;
-        } else if (c == u'\r' || c == u'\n' || c == u'\t') {
+        } else if (c == '\r' || c == '\n' || c == '\t') {
             *out++ = u' ';
-            if (c == u'\r' && i + 1 < written.size() && written[i + 1] == u'\n')
+            if (c == '\r' && i + 1 < written.size() && written[i + 1] == '\n')
                 ++i;
         } else {
-            *out++ = c;
+            *out++ = QLatin1Char(c);
         }
     }
     value.truncate(out - value.constData());
@@ -64,27 +89,27 @@ QString readValue(QStringView written)
 
 // The name of the attribute whose value opens with the quote at `quote`, or
 // an empty view when what stands before the quote is not `name =`.
-QStringView attributeNameBefore(QStringView text, qsizetype quote)
+QByteArrayView attributeNameBefore(QByteArrayView text, qsizetype quote)
 {
     qsizetype i = quote;
     const auto skipBlanks = [&] {
-        while (i > 0 && text[i - 1].isSpace())
+        while (i > 0 && isBlank(text[i - 1]))
             --i;
     };
     skipBlanks();
-    if (i == 0 || text[i - 1] != u'=')
+    if (i == 0 || text[i - 1] != '=')
         return {};
     --i;
     skipBlanks();
     const qsizetype nameEnd = i;
-    while (i > 0 && !text[i - 1].isSpace() && text[i - 1] != u'<')
+    while (i > 0 && !isBlank(text[i - 1]) && text[i - 1] != '<')
         --i;
     return text.sliced(i, nameEnd - i);
 }
 
 } // namespace
 
-XmlElementReader::XmlElementReader(const QString &text, int maxDepth, int maxAttributes)
+XmlElementReader::XmlElementReader(QByteArrayView text, int maxDepth, int maxAttributes)
     : m_text(text), m_maxDepth(maxDepth)
 {
     // Element and attribute names are taken as they stand, prefixes and all.
@@ -106,48 +131,51 @@ XmlElementReader::XmlElementReader(const QString &text, int maxDepth, int maxAtt
 // stops, either way before any element after it is read.
 bool XmlElementReader::scanTags(qsizetype limit)
 {
-    const QStringView text(m_text);
+    const QByteArrayView text = m_text;
     const qsizetype end = text.size();
     qsizetype i = 0;
     qsizetype element = 0;
-    const auto skipPast = [&](QStringView close) {
+    const auto skipPast = [&](QByteArrayView close) {
         const qsizetype at = text.indexOf(close, i);
         i = at < 0 ? end : at + close.size();
     };
     while (i < end) {
-        const qsizetype open = text.indexOf(u'<', i);
+        const qsizetype open = text.indexOf('<', i);
         if (open < 0)
             return true;
         i = open + 1;
-        const QStringView rest = text.sliced(i);
-        if (rest.startsWith(u"!--")) {
-            skipPast(u"-->");
-        } else if (rest.startsWith(u"![CDATA[")) {
-            skipPast(u"]]>");
-        } else if (rest.startsWith(u'?')) {
-            skipPast(u"?>");
-        } else if (rest.startsWith(u'!')) {
+        const QByteArrayView rest = text.sliced(i);
+        if (rest.startsWith("!--")) {
+            skipPast("-->");
+        } else if (rest.startsWith("![CDATA[")) {
+            skipPast("]]>");
+        } else if (rest.startsWith('?')) {
+            skipPast("?>");
+        } else if (rest.startsWith('!')) {
             return true;
         } else {
-            const bool startTag = !rest.startsWith(u'/');
+            const bool startTag = !rest.startsWith('/');
             qsizetype count = 0;
-            while (i < end && text[i] != u'>') {
-                const QChar c = text[i];
-                if (c == u'"' || c == u'\'') {
-                    const qsizetype close = text.indexOf(c, i + 1);
+            while (i < end && text[i] != '>') {
+                const char c = text[i];
+                if (c == '"' || c == '\'') {
+                    // One pass finds the closing quote and whether the value
+                    // is Base64.
+                    bool lines = false;
+                    const qsizetype base64End = startTag ? writtenBase64End(text, i + 1, lines) : i + 1;
+                    const bool base64 = startTag && base64End < end && text[base64End] == c;
+                    const qsizetype close = base64 ? base64End : text.indexOf(c, base64End);
                     if (close < 0)
                         return true;
-                    const QStringView value = text.sliced(i + 1, close - i - 1);
-                    bool lines = false;
-                    if (startTag && value.size() >= LongValue && isWrittenBase64(value, lines)) {
-                        const QStringView name = attributeNameBefore(text, i);
+                    if (base64 && close - i - 1 >= LongValue) {
+                        const QByteArrayView name = attributeNameBefore(text, i);
                         if (!name.isEmpty())
-                            m_aside.push_back({element, name.toString(), i + 1, close, lines, QString()});
+                            m_aside.push_back({element, QString::fromUtf8(name), i + 1, close, lines, QString()});
                     }
                     i = close + 1;
                     continue;
                 }
-                if (c == u'=' && ++count > limit)
+                if (c == '=' && ++count > limit)
                     return false;
                 ++i;
             }
@@ -228,18 +256,19 @@ bool XmlElementReader::isNamed(QLatin1StringView name) const
 
 QStringView XmlElementReader::attribute(QLatin1StringView name) const
 {
-    for (std::size_t i = m_elementAside; i < m_aside.size() && m_aside[i].element == m_element; ++i) {
-        const Aside &aside = m_aside[i];
-        if (aside.name != name)
-            continue;
-        const QStringView written = QStringView(m_text).sliced(aside.begin, aside.end - aside.begin);
-        if (!aside.lines)
-            return written;
-        if (aside.value.isNull())
-            aside.value = readValue(written);
-        return aside.value;
+    if (const Aside *aside = asideValue(name)) {
+        if (aside->value.isNull())
+            aside->value = readValue(m_text.sliced(aside->begin, aside->end - aside->begin));
+        return aside->value;
     }
     return m_attributes.value(name);
+}
+
+QString XmlElementReader::base64Attribute(QLatin1StringView name) const
+{
+    if (const Aside *aside = asideValue(name))
+        return DocumentText::fromWrittenBase64(m_text.sliced(aside->begin, aside->end - aside->begin));
+    return DocumentText::fromBase64(m_attributes.value(name));
 }
 
 bool XmlElementReader::textSound()
@@ -299,12 +328,18 @@ bool XmlElementReader::feed()
     qsizetype size = std::min(PieceSize, m_text.size() - m_fed);
     if (m_fedAside < m_aside.size())
         size = std::min(size, m_aside[m_fedAside].begin - m_fed);
-    // A character pair split between two pieces would read as two faults.
-    if (m_fed + size < m_text.size() && m_text.at(m_fed + size - 1).isHighSurrogate())
-        --size;
-    m_xml.addData(m_text.mid(m_fed, size));
+    // The decoder keeps a character split between two pieces for the next.
+    m_xml.addData(m_decoder(m_text.sliced(m_fed, size)));
     m_fed += size;
     return true;
+}
+
+const XmlElementReader::Aside *XmlElementReader::asideValue(QLatin1StringView name) const
+{
+    for (std::size_t i = m_elementAside; i < m_aside.size() && m_aside[i].element == m_element; ++i)
+        if (m_aside[i].name == name)
+            return &m_aside[i];
+    return nullptr;
 }
 
 void XmlElementReader::textFault(const QString &message)

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringView>
 #include <QXmlStreamReader>
 
 #include <vector>
 
 // Walks an XML text element by element, in one pass and without building a
-// tree, for the document reader: beyond one copy of the text, the memory it
-// needs does not grow with the text, and the model is built as it reads.
+// tree, for the document reader: beyond the text itself, in UTF-8, the memory
+// it needs does not grow with the text, and the model is built as it reads.
 //
 // It stands on one element at a time (the current element), whose name and
 // attributes it answers. Every fault of the text itself (not well-formed, a
@@ -23,11 +25,12 @@ public:
     // or may also hold text, comments and instructions, which are passed over.
     enum class Children { ElementsOnly, Mixed };
 
-    // The document element is level 1; a text with an element below
+    // The text is UTF-8, whatever its declaration says, and must outlive the
+    // reader. The document element is level 1; a text with an element below
     // maxDepth levels, or with an element of more than maxAttributes
     // attributes, is refused. The attributes are counted in one pass before
     // anything is read, so such a text reads as nothing at all.
-    XmlElementReader(const QString &text, int maxDepth, int maxAttributes);
+    XmlElementReader(QByteArrayView text, int maxDepth, int maxAttributes);
     XmlElementReader(const XmlElementReader &) = delete;
     XmlElementReader &operator=(const XmlElementReader &) = delete;
 
@@ -49,6 +52,10 @@ public:
     // The attribute's value, or a null view when the element lacks it. Valid
     // until the reader moves on.
     QStringView attribute(QLatin1StringView name) const;
+    // The text whose UTF-8 bytes the attribute's Base64 value encodes
+    // (DocumentText::fromBase64 of it), the empty text when the element lacks
+    // it. A long value is decoded straight from the text.
+    QString base64Attribute(QLatin1StringView name) const;
 
     // Whether the whole text is well-formed and within the limits, reading
     // what is left of it; never raises.
@@ -60,7 +67,7 @@ private:
     {
         qsizetype element; // the element's place among the start tags, from 0
         QString name;
-        qsizetype begin; // the value's characters in the text
+        qsizetype begin; // the value's bytes in the text
         qsizetype end;
         bool lines; // it holds line breaks
         mutable QString value; // such a value as read, once asked for
@@ -73,12 +80,16 @@ private:
     // Hands the parser the next piece of the text, less the values taken
     // aside; false when all is given.
     bool feed();
+    // The current element's value taken aside under the name, or null.
+    const Aside *asideValue(QLatin1StringView name) const;
     [[noreturn]] void textFault(const QString &message);
 
-    // The parser takes the text in pieces, each turned into the bytes it
-    // reads as it is needed: given whole, it would hold all of the text a
-    // second time.
-    QString m_text;
+    // The parser takes the text in pieces, as it needs them: given whole, it
+    // would hold all of the text a second time. Each piece is decoded here,
+    // so that the parser reads UTF-8 whatever the declaration names; a byte
+    // order mark is left in for the parser, which passes over one.
+    QByteArrayView m_text;
+    QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom};
     qsizetype m_fed = 0;
     std::vector<Aside> m_aside;
     std::size_t m_fedAside = 0;

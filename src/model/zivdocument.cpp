@@ -6,11 +6,10 @@
 #include "qsdialogs.h"
 #include "shellservices.h"
 #include "xmlelementreader.h"
+#include "xmlelementwriter.h"
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cstdlib>
@@ -101,7 +100,7 @@ void ZIVDocument::addMatrix(qint64 id, ZIVMatrixPtr matrix)
 
 bool ZIVDocument::save()
 {
-    const QByteArray bytes = getXMLData().toUtf8();
+    const QByteArray bytes = getXMLBytes();
     QSaveFile file(m_fi);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return true;
@@ -125,17 +124,22 @@ bool ZIVDocument::load()
         QSDialogs::showError(ReadingAlert, QString());
         return false;
     }
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    // The bytes are not needed once decoded: a large file need not be held
-    // twice while it is read.
-    bytes = QByteArray();
-    return parseData(text);
+    // The file is UTF-8, whatever its declaration says; a byte order mark
+    // before it is not part of the text.
+    QByteArrayView text(bytes);
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    return parseUtf8(text);
 }
 
 bool ZIVDocument::parseData(const QString &text)
 {
-    const QString trimmed = text.trimmed();
+    return parseUtf8(text.toUtf8());
+}
+
+bool ZIVDocument::parseUtf8(QByteArrayView text)
+{
+    const QByteArrayView trimmed = DocumentText::trimmedUtf8(text);
     if (trimmed.isEmpty())
         return true;
     bool readWhole = true;
@@ -282,25 +286,27 @@ void ZIVDocument::populateAlternativeMatrix(ZIVMatrix &matrix)
 
 QString ZIVDocument::getXMLData() const
 {
-    QString text;
-    QXmlStreamWriter xml(&text);
+    return QString::fromUtf8(getXMLBytes());
+}
+
+QByteArray ZIVDocument::getXMLBytes() const
+{
+    XmlElementWriter xml;
     xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("root"));
-    xml.writeStartElement(QStringLiteral("doc_settings"));
-    xml.writeAttribute(QStringLiteral("next_id"), DocumentText::integerText(nextId));
+    xml.writeStartElement(QLatin1StringView("root"));
+    xml.writeStartElement(QLatin1StringView("doc_settings"));
+    xml.writeAttribute(QLatin1StringView("next_id"), DocumentText::integerText(nextId));
     xml.writeEndElement();
-    xml.writeStartElement(QStringLiteral("global_data"));
-    xml.writeAttribute(QStringLiteral("goal"), DocumentText::toBase64(goal, true));
-    xml.writeAttribute(QStringLiteral("alternatives"),
-                       DocumentText::toBase64(alternatives.join(QChar(13)), false));
-    xml.writeAttribute(QStringLiteral("footer_text"), DocumentText::toBase64(m_footerText, false));
+    xml.writeStartElement(QLatin1StringView("global_data"));
+    xml.writeBase64Attribute(QLatin1StringView("goal"), goal, true);
+    xml.writeBase64Attribute(QLatin1StringView("alternatives"), alternatives.join(QChar(13)), false);
+    xml.writeBase64Attribute(QLatin1StringView("footer_text"), m_footerText, false);
     xml.writeEndElement();
     for (const auto &[id, matrix] : m_matrixLookup)
         if (id >= 0)
             matrix->save(xml, true);
-    // Closing the root by hand: ending the document would add a line break.
     xml.writeEndElement();
-    return text;
+    return xml.data();
 }
 
 void ZIVDocument::removeOrphans()
@@ -433,7 +439,7 @@ void ZIVDocument::registerReadMatrix(const ZIVMatrixPtr &matrix)
     addMatrix(matrix->getId(), matrix);
 }
 
-void ZIVDocument::readText(const QString &text)
+void ZIVDocument::readText(QByteArrayView text)
 {
     m_idsRead.clear();
     XmlElementReader xml(text, MaxNesting, MaxAttributes);
@@ -476,10 +482,10 @@ void ZIVDocument::readElements(XmlElementReader &xml)
         if (xml.isNamed(QLatin1StringView("doc_settings"))) {
             nextId = DocumentText::readInteger(xml.attribute(QLatin1StringView("next_id")));
         } else if (xml.isNamed(QLatin1StringView("global_data"))) {
-            goal = DocumentText::fromBase64(xml.attribute(QLatin1StringView("goal")));
-            const QString names = DocumentText::fromBase64(xml.attribute(QLatin1StringView("alternatives")));
+            goal = xml.base64Attribute(QLatin1StringView("goal"));
+            const QString names = xml.base64Attribute(QLatin1StringView("alternatives"));
             alternatives = names.isEmpty() ? QStringList() : names.split(QChar(13));
-            m_footerText = DocumentText::fromBase64(xml.attribute(QLatin1StringView("footer_text")));
+            m_footerText = xml.base64Attribute(QLatin1StringView("footer_text"));
         }
         xml.skipElement();
     }

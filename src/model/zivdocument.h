@@ -2,6 +2,8 @@
 
 #include "zivmatrix.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
@@ -77,6 +79,9 @@ public:
     // largest id in use. A link cleared, a parent id put right or a counter
     // refused shows the alert.
     bool parseData(const QString &text);
+    // parseData for the text's UTF-8 bytes, as the file and the snapshots
+    // hold it: the same reading without a copy of the text in UTF-16.
+    bool parseUtf8(QByteArrayView text);
     // Removes the entry; id 0 and ids not registered are ignored.
     void deleteMatrix(qint64 id);
     // Every registered matrix in registry order, in a new list.
@@ -108,6 +113,8 @@ public:
     // The whole document as the XML text of its file. A row linking an
     // alternatives matrix that is not registered raises KeyNotFoundException.
     QString getXMLData() const;
+    // The same text in UTF-8, as the file and the snapshots hold it.
+    QByteArray getXMLBytes() const;
     // Removes every matrix that no row of another registered matrix links.
     void removeOrphans();
     bool hasMatrix(qint64 id) const { return isValidMatrixId(id); }
@@ -139,7 +146,7 @@ public:
     QString goal;
 
 private:
-    void readText(const QString &text);
+    void readText(QByteArrayView text);
     void readElements(XmlElementReader &xml);
     bool settleLinks();
     bool clearMisdirectedLinks();

@@ -6,22 +6,22 @@
 #include "zivdocument.h"
 #include "zivutilitiesexport.h"
 
-#include <QXmlStreamWriter>
+#include "xmlelementwriter.h"
 
-void ZIVItem::save(QXmlStreamWriter &xml) const
+void ZIVItem::save(XmlElementWriter &xml) const
 {
-    xml.writeAttribute(QStringLiteral("item_child"), DocumentText::integerText(child));
-    xml.writeAttribute(QStringLiteral("item_id"), DocumentText::integerText(id));
-    xml.writeAttribute(QStringLiteral("item_name"), DocumentText::toBase64(name, true));
-    xml.writeAttribute(QStringLiteral("item_notes"), DocumentText::toBase64(notes, false));
+    xml.writeAttribute(QLatin1StringView("item_child"), DocumentText::integerText(child));
+    xml.writeAttribute(QLatin1StringView("item_id"), DocumentText::integerText(id));
+    xml.writeBase64Attribute(QLatin1StringView("item_name"), name, true);
+    xml.writeBase64Attribute(QLatin1StringView("item_notes"), notes, false);
 }
 
 void ZIVItem::load(const XmlElementReader &element)
 {
     child = DocumentText::readInteger(element.attribute(QLatin1StringView("item_child")));
     id = DocumentText::readInteger(element.attribute(QLatin1StringView("item_id")));
-    name = DocumentText::fromBase64(element.attribute(QLatin1StringView("item_name")));
-    notes = DocumentText::fromBase64(element.attribute(QLatin1StringView("item_notes")));
+    name = element.base64Attribute(QLatin1StringView("item_name"));
+    notes = element.base64Attribute(QLatin1StringView("item_notes"));
 }
 
 bool ZIVItem::integrityTest() const

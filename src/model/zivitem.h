@@ -3,7 +3,7 @@
 #include <QMetaType>
 #include <QString>
 
-class QXmlStreamWriter;
+class XmlElementWriter;
 class XmlElementReader;
 class ZIVDocument;
 
@@ -24,7 +24,7 @@ class ZIVItem
 
 public:
     // Writes the row's attributes into its "matrix_row" element.
-    void save(QXmlStreamWriter &xml) const;
+    void save(XmlElementWriter &xml) const;
     // Reads the row's fields from the "matrix_row" element the reader stands
     // on; a number beyond 64 bits raises OutOfBoundsException.
     void load(const XmlElementReader &element);

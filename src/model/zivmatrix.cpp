@@ -9,11 +9,11 @@
 #include "randomindex.h"
 #include "textnumber.h"
 #include "xmlelementreader.h"
+#include "xmlelementwriter.h"
 #include "zivdocument.h"
 #include "zivutilitiesexport.h"
 #include "zivutilitiesmodel.h"
 
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -255,16 +255,16 @@ void ZIVMatrix::resetInverseValues()
     m_grid.fillInverseValues();
 }
 
-void ZIVMatrix::save(QXmlStreamWriter &xml, bool topLevel, qint64 alternateRow) const
+void ZIVMatrix::save(XmlElementWriter &xml, bool topLevel, qint64 alternateRow) const
 {
-    xml.writeStartElement(topLevel ? QStringLiteral("matrix") : QStringLiteral("alternate_matrix"));
-    xml.writeAttribute(QStringLiteral("name"), DocumentText::toBase64(m_matrixName, false));
-    xml.writeAttribute(QStringLiteral("id"), DocumentText::integerText(m_id));
-    xml.writeAttribute(QStringLiteral("parent_id"), DocumentText::integerText(m_parentId));
-    xml.writeAttribute(QStringLiteral("parent_index"), DocumentText::integerText(m_parentIndex));
-    xml.writeAttribute(QStringLiteral("locked"), QSString::Str(m_locked));
+    xml.writeStartElement(topLevel ? QLatin1StringView("matrix") : QLatin1StringView("alternate_matrix"));
+    xml.writeBase64Attribute(QLatin1StringView("name"), m_matrixName, false);
+    xml.writeAttribute(QLatin1StringView("id"), DocumentText::integerText(m_id));
+    xml.writeAttribute(QLatin1StringView("parent_id"), DocumentText::integerText(m_parentId));
+    xml.writeAttribute(QLatin1StringView("parent_index"), DocumentText::integerText(m_parentIndex));
+    xml.writeAttribute(QLatin1StringView("locked"), QSString::Str(m_locked));
     if (!topLevel)
-        xml.writeAttribute(QStringLiteral("alternate_row"), DocumentText::integerText(alternateRow));
+        xml.writeAttribute(QLatin1StringView("alternate_row"), DocumentText::integerText(alternateRow));
     const qint64 n = getRowCount();
     for (qint64 r = 0; r < n; ++r)
         saveRowData(r, xml);
@@ -280,7 +280,7 @@ void ZIVMatrix::save(QXmlStreamWriter &xml, bool topLevel, qint64 alternateRow) 
 
 void ZIVMatrix::load(XmlElementReader &element)
 {
-    m_matrixName = DocumentText::fromBase64(element.attribute(QLatin1StringView("name")));
+    m_matrixName = element.base64Attribute(QLatin1StringView("name"));
     m_id = DocumentText::readInteger(element.attribute(QLatin1StringView("id")));
     m_parentId = DocumentText::readInteger(element.attribute(QLatin1StringView("parent_id")));
     m_parentIndex = DocumentText::readInteger(element.attribute(QLatin1StringView("parent_index")));
@@ -618,7 +618,7 @@ void ZIVMatrix::rotateGrid()
     }
 }
 
-void ZIVMatrix::saveRowData(qint64 row, QXmlStreamWriter &xml) const
+void ZIVMatrix::saveRowData(qint64 row, XmlElementWriter &xml) const
 {
     const qint64 n = getRowCount();
     QString cells;
@@ -627,10 +627,10 @@ void ZIVMatrix::saveRowData(qint64 row, QXmlStreamWriter &xml) const
             cells += QLatin1Char(' ');
         cells += DocumentText::cellText(m_grid.data(row, c));
     }
-    xml.writeStartElement(QStringLiteral("matrix_row"));
+    xml.writeStartElement(QLatin1StringView("matrix_row"));
     item(row).save(xml);
-    xml.writeAttribute(QStringLiteral("row_number"), DocumentText::integerText(row));
-    xml.writeAttribute(QStringLiteral("row_data"), cells);
+    xml.writeAttribute(QLatin1StringView("row_number"), DocumentText::integerText(row));
+    xml.writeAttribute(QLatin1StringView("row_data"), cells);
     xml.writeEndElement();
 }
 

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-class QXmlStreamWriter;
+class XmlElementWriter;
 class XmlElementReader;
 class ZIVDocument;
 
@@ -100,7 +100,7 @@ public:
     // by the row alternateRow of the enclosing matrix. A row linking an
     // alternatives matrix the document does not hold raises
     // KeyNotFoundException.
-    void save(QXmlStreamWriter &xml, bool topLevel, qint64 alternateRow = 0) const;
+    void save(XmlElementWriter &xml, bool topLevel, qint64 alternateRow = 0) const;
     // Reads the matrix's attributes, rows and alternatives matrices to the
     // element's end; an "alternate_matrix" is accepted only inside a
     // "matrix". Raises on a child that is not an element, on a row index
@@ -196,7 +196,7 @@ private:
     void restoreMatrix(const NumericMatrix &snapshot, const std::vector<qint64> &order);
     void rotateGrid();
     void appendExportRow(QString &text, qint64 row, const QString &separator) const;
-    void saveRowData(qint64 row, QXmlStreamWriter &xml) const;
+    void saveRowData(qint64 row, XmlElementWriter &xml) const;
     ZIVItem &item(qint64 row) const;
     ZIVDocument &document() const;
 

@@ -227,7 +227,8 @@ void TestHostileDocuments::longValuesReadAsTheParserReadsThem()
                 expected << parser.attributes().value(QLatin1StringView(name)).toString();
     QVERIFY(!parser.hasError());
 
-    XmlElementReader reader(text, 32, 100);
+    const QByteArray utf8 = text.toUtf8();
+    XmlElementReader reader(utf8, 32, 100);
     QStringList read;
     QVERIFY(reader.readDocumentElement());
     for (const char *name : {"v", "w", "x"})
