@@ -1,6 +1,7 @@
 #include "documenttext.h"
 
 #include "errors.h"
+#include "largememory.h"
 #include "textnumber.h"
 
 #include <QByteArray>
@@ -173,6 +174,15 @@ QString toBase64(const QString &text, bool wrapLines)
 
 void appendBase64(QByteArray &out, QStringView text, QByteArrayView lineBreak)
 {
+    if (text.size() > PieceSize) {
+        // Room for the whole code at once, so that it never moves as it
+        // grows: at most three bytes of UTF-8 a unit, four characters of
+        // code for three bytes and a break for a line.
+        const qsizetype groups = text.size() + 1;
+        const qsizetype room = groups * 4 + (groups / (Base64LineLength / 4) + 1) * lineBreak.size();
+        out.reserve(out.size() + room);
+        LargeMemory::preferLargePages(out.data() + out.size(), room);
+    }
     Base64Coder coder(out, lineBreak);
     while (!text.isEmpty()) {
         qsizetype size = std::min(PieceSize, text.size());
@@ -234,33 +244,60 @@ QString decodeBase64(const Unit *begin, const Unit *end, bool references)
     // all is set aside at once for a long text, so that it never moves as it
     // grows, and only what is written takes memory.
     QString text;
-    if (end - begin > PieceSize)
+    if (end - begin > PieceSize) {
         text.reserve((end - begin) / 4 * 3 + 3);
+        LargeMemory::preferLargePages(text.data(), text.capacity() * qsizetype(sizeof(QChar)));
+    }
     char bytes[PieceSize + 8];
     qsizetype size = 0;
+    const auto valueOf = [](Unit u) {
+        const auto unit = std::make_unsigned_t<Unit>(u);
+        return unit < 128 ? int(Values[unit]) : -1;
+    };
     quint32 buffer = 0;
     int bits = 0;
-    for (const Unit *p = begin; p != end; ++p) {
-        const auto unit = std::make_unsigned_t<Unit>(*p);
-        const int value = unit < 128 ? Values[unit] : -1;
-        if (value < 0) {
-            if (references && unit == '&' && end - p >= 5 && p[1] == '#' && p[2] == '1' && p[3] == '0'
-                && p[4] == ';')
+    const Unit *p = begin;
+    while (p != end) {
+        // Whole groups of four characters while they come, between groups.
+        if (bits == 0) {
+            while (end - p >= 4 && size <= PieceSize) {
+                const int a = valueOf(p[0]);
+                const int b = valueOf(p[1]);
+                const int c = valueOf(p[2]);
+                const int d = valueOf(p[3]);
+                if ((a | b | c | d) < 0)
+                    break;
+                const quint32 v = (quint32(a) << 18) | (quint32(b) << 12) | (quint32(c) << 6) | quint32(d);
+                bytes[size] = char(v >> 16);
+                bytes[size + 1] = char(v >> 8);
+                bytes[size + 2] = char(v);
+                size += 3;
                 p += 4;
-            continue;
-        }
-        buffer = (buffer << 6) | quint32(value);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            bytes[size++] = char(buffer >> bits);
-            buffer &= (1u << bits) - 1;
-            if (size == PieceSize) {
-                const qsizetype tail = appendUtf8(text, QByteArrayView(bytes, size), false);
-                std::memmove(bytes, bytes + size - tail, size_t(tail));
-                size = tail;
             }
         }
+        if (size >= PieceSize) {
+            const qsizetype tail = appendUtf8(text, QByteArrayView(bytes, size), false);
+            std::memmove(bytes, bytes + size - tail, size_t(tail));
+            size = tail;
+        }
+        if (p == end)
+            break;
+        // One character at a time otherwise: line breaks, padding, anything
+        // that is not code.
+        const int value = valueOf(*p);
+        if (value < 0) {
+            if (references && *p == '&' && end - p >= 5 && p[1] == '#' && p[2] == '1' && p[3] == '0' && p[4] == ';')
+                p += 4;
+        } else {
+            buffer = (buffer << 6) | quint32(value);
+            bits += 6;
+            if (bits >= 8) {
+                bits -= 8;
+                bytes[size++] = char(buffer >> bits);
+                buffer &= (1u << bits) - 1;
+            }
+        }
+        ++p;
     }
     appendUtf8(text, QByteArrayView(bytes, size), true);
     return text;

@@ -35,6 +35,18 @@ bool isBlank(char c)
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
 
+// Whether all the bytes are characters of Base64 code.
+bool allCode(const char *bytes, qsizetype size)
+{
+    bool all = true;
+    for (qsizetype i = 0; i < size; ++i) {
+        const uchar c = uchar(bytes[i]);
+        const uchar letter = c | 0x20;
+        all &= (uchar(letter - 'a') < 26) | (uchar(c - '0') < 10) | (c == '+') | (c == '/') | (c == '=');
+    }
+    return all;
+}
+
 // Where Base64 starting at `from`, perhaps broken into lines, ends: by
 // "&#10;", as the writer breaks a long value, or by line breaks of the text
 // itself. Such a value is well-formed whatever the parser's rules. Sets
@@ -47,6 +59,10 @@ qsizetype writtenBase64End(QByteArrayView text, qsizetype from, bool &lines)
     const char *const end = begin + text.size();
     const char *p = begin + from;
     for (;;) {
+        // Whole blocks of code first, tested without a branch per byte.
+        constexpr qsizetype Block = 32;
+        while (end - p >= Block && allCode(p, Block))
+            p += Block;
         while (p != end && Kinds[uchar(*p)] == Code)
             ++p;
         if (p == end)

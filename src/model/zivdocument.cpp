@@ -3,6 +3,7 @@
 #include "consoleutilities.h"
 #include "documenttext.h"
 #include "errors.h"
+#include "largememory.h"
 #include "qsdialogs.h"
 #include "shellservices.h"
 #include "xmlelementreader.h"
@@ -27,6 +28,25 @@ constexpr int MaxNesting = 32;
 // lets unknown attributes be passed over, while an element of thousands is
 // refused before the parser spends time on it.
 constexpr int MaxAttributes = 100;
+
+// Reads the open file to its end into one buffer made at the file's size, so
+// that a large file is neither moved as the buffer grows nor faulted in page
+// by page. False on a read error.
+bool readAll(QFile &file, QByteArray &bytes)
+{
+    const qint64 size = file.size();
+    if (size > 0) {
+        bytes = QByteArray(size, Qt::Uninitialized);
+        LargeMemory::preferLargePages(bytes.data(), size);
+        const qint64 read = file.read(bytes.data(), size);
+        if (read < 0)
+            return false;
+        bytes.truncate(read);
+    }
+    // What the size did not tell: a file that grew, or one without a size.
+    bytes += file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
 
 qint64 magnitude(qint64 id)
 {
@@ -116,8 +136,7 @@ bool ZIVDocument::load()
     QByteArray bytes;
     bool readWhole = file.open(QIODevice::ReadOnly);
     if (readWhole) {
-        bytes = file.readAll();
-        readWhole = file.error() == QFileDevice::NoError;
+        readWhole = readAll(file, bytes);
         file.close();
     }
     if (!readWhole) {
