@@ -17,6 +17,7 @@
 #include <iterator>
 #include <unordered_set>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -36,7 +37,13 @@ bool readAll(QFile &file, QByteArray &bytes)
 {
     const qint64 size = file.size();
     if (size > 0) {
-        bytes = QByteArray(size, Qt::Uninitialized);
+        // A file larger than the memory there is to read it into cannot be
+        // opened, which the caller reports like any other failed read.
+        try {
+            bytes = QByteArray(size, Qt::Uninitialized);
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
         LargeMemory::preferLargePages(bytes.data(), size);
         const qint64 read = file.read(bytes.data(), size);
         if (read < 0)

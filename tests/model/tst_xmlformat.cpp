@@ -95,6 +95,7 @@ private slots:
     void openFromFile();
     void openFailures_data();
     void openFailures();
+    void openFileLargerThanMemory();
 };
 
 void TestXmlFormat::newDocumentText()
@@ -999,6 +1000,28 @@ void TestXmlFormat::openFailures()
     // reaches then, does not stay either.
     QCOMPARE(doc.getMatrix(0)->getRowCount(), 0);
     QCOMPARE(doc.getFolderItem(), path);
+}
+
+// A file that no buffer can hold is a failed read, not the end of the program.
+void TestXmlFormat::openFileLargerThanMemory()
+{
+    QFile overcommit(QStringLiteral("/proc/sys/vm/overcommit_memory"));
+    if (!overcommit.open(QIODevice::ReadOnly) || overcommit.readAll().trimmed() == "1")
+        QSKIP("the system may grant any allocation, and the read would then take hours");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.brvd"));
+    QFile file(path);
+    // Eight tebibytes, mostly a hole: far beyond the memory and swap of any
+    // machine this runs on.
+    if (!file.open(QIODevice::WriteOnly) || !file.write("<root>") || !file.resize(qint64(1) << 43))
+        QSKIP("this file system holds no file that large");
+    file.close();
+    ScriptedDialogs dialogs;
+    const ZIVDocument doc(path);
+    QVERIFY(!doc.loadSucceeded());
+    QCOMPARE(dialogs.count(ScriptedDialogs::Kind::Error), 1);
+    QCOMPARE(dialogs.last(ScriptedDialogs::Kind::Error).message, ReadingAlert);
+    QCOMPARE(registeredIds(doc), QList<qint64>{0});
 }
 
 QTEST_APPLESS_MAIN(TestXmlFormat)
