@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
-#include <cmath>
 
 namespace DocumentText {
 namespace {

@@ -11,22 +11,20 @@ namespace {
 // Values shorter than this go through the parser like any other.
 constexpr qsizetype LongValue = 64 * 1024;
 
-// What each byte is to a written Base64 value: a character of the code, a
-// line break or tab, or anything else.
-enum ByteKind : quint8 { Other, Code, Break };
-
-constexpr std::array<quint8, 256> byteKinds()
+// The bytes a written Base64 value holds besides references: the code's
+// characters, padding, and line breaks and tabs of the text itself.
+constexpr std::array<bool, 256> base64Bytes()
 {
-    std::array<quint8, 256> kinds{};
+    std::array<bool, 256> bytes{};
     for (int c = 'A'; c <= 'Z'; ++c)
-        kinds[c] = Code;
+        bytes[c] = true;
     for (int c = 'a'; c <= 'z'; ++c)
-        kinds[c] = Code;
+        bytes[c] = true;
     for (int c = '0'; c <= '9'; ++c)
-        kinds[c] = Code;
-    kinds['+'] = kinds['/'] = kinds['='] = Code;
-    kinds['\n'] = kinds['\r'] = kinds['\t'] = Break;
-    return kinds;
+        bytes[c] = true;
+    bytes['+'] = bytes['/'] = bytes['='] = true;
+    bytes['\n'] = bytes['\r'] = bytes['\t'] = true;
+    return bytes;
 }
 
 // White space as XML knows it.
@@ -35,46 +33,22 @@ bool isBlank(char c)
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
 
-// Whether all the bytes are characters of Base64 code.
-bool allCode(const char *bytes, qsizetype size)
-{
-    bool all = true;
-    for (qsizetype i = 0; i < size; ++i) {
-        const uchar c = uchar(bytes[i]);
-        const uchar letter = c | 0x20;
-        all &= (uchar(letter - 'a') < 26) | (uchar(c - '0') < 10) | (c == '+') | (c == '/') | (c == '=');
-    }
-    return all;
-}
-
 // Where Base64 starting at `from`, perhaps broken into lines, ends: by
 // "&#10;", as the writer breaks a long value, or by line breaks of the text
-// itself. Such a value is well-formed whatever the parser's rules. Sets
-// `lines` when it holds a line break of either kind.
-qsizetype writtenBase64End(QByteArrayView text, qsizetype from, bool &lines)
+// itself. Such a value is well-formed whatever the parser's rules.
+qsizetype writtenBase64End(QByteArrayView text, qsizetype from)
 {
-    static constexpr std::array<quint8, 256> Kinds = byteKinds();
-    lines = false;
+    static constexpr std::array<bool, 256> Base64Bytes = base64Bytes();
     const char *const begin = text.data();
     const char *const end = begin + text.size();
     const char *p = begin + from;
-    for (;;) {
-        // Whole blocks of code first, tested without a branch per byte.
-        constexpr qsizetype Block = 32;
-        while (end - p >= Block && allCode(p, Block))
-            p += Block;
-        while (p != end && Kinds[uchar(*p)] == Code)
+    while (p != end) {
+        if (Base64Bytes[uchar(*p)])
             ++p;
-        if (p == end)
-            break;
-        if (Kinds[uchar(*p)] == Break) {
-            ++p;
-        } else if (QByteArrayView(p, end).startsWith("&#10;")) {
+        else if (QByteArrayView(p, end).startsWith("&#10;"))
             p += 5;
-        } else {
+        else
             break;
-        }
-        lines = true;
     }
     return p - begin;
 }
@@ -177,8 +151,7 @@ bool XmlElementReader::scanTags(qsizetype limit)
                 if (c == '"' || c == '\'') {
                     // One pass finds the closing quote and whether the value
                     // is Base64.
-                    bool lines = false;
-                    const qsizetype base64End = startTag ? writtenBase64End(text, i + 1, lines) : i + 1;
+                    const qsizetype base64End = startTag ? writtenBase64End(text, i + 1) : i + 1;
                     const bool base64 = startTag && base64End < end && text[base64End] == c;
                     const qsizetype close = base64 ? base64End : text.indexOf(c, base64End);
                     if (close < 0)
@@ -186,7 +159,7 @@ bool XmlElementReader::scanTags(qsizetype limit)
                     if (base64 && close - i - 1 >= LongValue) {
                         const QByteArrayView name = attributeNameBefore(text, i);
                         if (!name.isEmpty())
-                            m_aside.push_back({element, QString::fromUtf8(name), i + 1, close, lines, QString()});
+                            m_aside.push_back({element, QString::fromUtf8(name), i + 1, close, QString()});
                     }
                     i = close + 1;
                     continue;

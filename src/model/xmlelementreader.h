@@ -69,7 +69,6 @@ private:
         QString name;
         qsizetype begin; // the value's bytes in the text
         qsizetype end;
-        bool lines; // it holds line breaks
         mutable QString value; // such a value as read, once asked for
     };
 
