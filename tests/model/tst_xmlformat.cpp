@@ -42,6 +42,16 @@ QString smallTextWith(const QString &from, const QString &to)
     return text.replace(from, to);
 }
 
+// The reading answered false and showed the reading alert once, without an
+// explanation.
+void verifyReadingAlertOnce(const ReadResult &read)
+{
+    QVERIFY(!read.answer);
+    QCOMPARE(read.alerts, 1);
+    QCOMPARE(read.lastAlert, ReadingAlert);
+    QCOMPARE(read.lastExplanation, QString());
+}
+
 } // namespace
 
 class TestXmlFormat : public QObject
@@ -397,10 +407,9 @@ void TestXmlFormat::readerErrors()
     QFETCH(qint64, mainRowsAfter);
 
     const ReadResult read = readText(text);
-    QVERIFY(!read.answer);
-    QCOMPARE(read.alerts, 1);
-    QCOMPARE(read.lastAlert, ReadingAlert);
-    QCOMPARE(read.lastExplanation, QString());
+    verifyReadingAlertOnce(read);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(registeredIds(*read.doc), idsAfter);
     QCOMPARE(read.doc->getMatrix(0)->getRowCount(), mainRowsAfter);
     QVERIFY(parentsLeadToMain(*read.doc));
@@ -625,10 +634,9 @@ void TestXmlFormat::misdirectedLinks()
     QFETCH(qint64, mainAlternativesLinkAfter);
 
     const ReadResult read = readText(text);
-    QVERIFY(!read.answer);
-    QCOMPARE(read.alerts, 1);
-    QCOMPARE(read.lastAlert, ReadingAlert);
-    QCOMPARE(read.lastExplanation, QString());
+    verifyReadingAlertOnce(read);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(registeredIds(*read.doc), idsAfter);
     const ZIVMatrix &main = *read.doc->getMatrix(0);
     QCOMPARE(main.getRowCount(), 1);
