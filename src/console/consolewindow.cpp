@@ -6,6 +6,7 @@
 #include "menubarprovider.h"
 #include "qsdialogs.h"
 #include "unhandlederror.h"
+#include "wholefile.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -16,7 +17,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -309,11 +309,7 @@ void ConsoleWindow::SaveAsButton_Action(QPushButton *)
         if (!chosen)
             return;
         const QByteArray bytes = ConsoleUtilities::getConsoleText().toUtf8();
-        QSaveFile file(*chosen);
-        // commit() does not notice a short write of its own buffer, so flush
-        // first; an uncommitted save file is discarded and the earlier file stays.
-        saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
-            && file.commit();
+        saved = WholeFile::write(*chosen, bytes);
         if (saved)
             ConsoleUtilities::followReplacedFile(*chosen);
     } catch (...) {

@@ -5,13 +5,12 @@
 #include "footertextwindow.h"
 #include "modalrunner.h"
 #include "qsdialogs.h"
+#include "wholefile.h"
 #include "windowshell.h"
 #include "zivdocument.h"
 #include "zivgridlistbox.h"
 
-#include <QFileInfo>
 #include <QLineEdit>
-#include <QSaveFile>
 
 bool ZIVWindow::exportData(const QString &file, const QString &separator, bool allMatrices)
 {
@@ -27,11 +26,7 @@ bool ZIVWindow::exportData(const QString &file, const QString &separator, bool a
     else
         text = getGlobalPrioritiesExportData(separator);
 
-    const QByteArray bytes = text.toUtf8();
-    const QFileInfo target(file);
-    QSaveFile out(file);
-    const bool written = !(target.exists() && !target.isWritable()) && out.open(QIODevice::WriteOnly)
-                         && out.write(bytes) == bytes.size() && out.commit();
+    const bool written = WholeFile::write(file, text.toUtf8());
     if (!written)
         QSDialogs::showError(QStringLiteral("Unable to save the file."), QString(), this);
     return written;

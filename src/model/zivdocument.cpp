@@ -6,11 +6,11 @@
 #include "largememory.h"
 #include "qsdialogs.h"
 #include "shellservices.h"
+#include "wholefile.h"
 #include "xmlelementreader.h"
 #include "xmlelementwriter.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdlib>
@@ -128,8 +128,7 @@ void ZIVDocument::addMatrix(qint64 id, ZIVMatrixPtr matrix)
 bool ZIVDocument::save()
 {
     const QByteArray bytes = getXMLBytes();
-    QSaveFile file(m_fi);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    if (WholeFile::write(m_fi, bytes))
         return true;
     QSDialogs::showError(QStringLiteral("Unable to save the file."), QString());
     return false;

@@ -3,10 +3,10 @@
 #include "errors.h"
 #include "pagesetup.h"
 #include "printdata.h"
+#include "wholefile.h"
 
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 #include <exception>
 
@@ -39,11 +39,9 @@ Result runOn(QPrinter &printer, const Job &job)
 
     // The printer's own PDF output opens the file itself and does not report
     // a failed write: the pages go through a file that does.
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return {false, out.errorString()};
     Result result;
-    {
+    QString writeError;
+    const bool written = WholeFile::write(file, [&](QIODevice &out) {
         QPdfWriter pdf(&out);
         pdf.setResolution(printer.resolution());
         pdf.setPageLayout(printer.pageLayout());
@@ -52,13 +50,12 @@ Result runOn(QPrinter &printer, const Job &job)
         pdf.setCreator(printer.creator());
         pdf.setTitle(printer.docName());
         result = job(&pdf, PageSetup::fromPrinter(printer));
-    }
+        return result.printed;
+    }, &writeError);
     if (!result.printed)
         return result;
-    // The last bytes wait in the file's buffer, and a failure to write them
-    // would not stop commit() from putting the short file in place.
-    if (!out.flush() || !out.commit())
-        return {false, out.errorString()};
+    if (!written)
+        return {false, writeError};
     return result;
 }
 

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <csignal>
+
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+// A folder on a file system that fills up, for writes that must fail part way.
+//
+// Run as root where the system allows it, the folder is a small file system
+// of its own (tmpfs), mounted in a private mount namespace so that nothing
+// outside the test ever sees it. The namespace belongs to the thread that
+// made it, so the test must write and read from that thread, as a Qt Test
+// does. Elsewhere the per-process file-size limit stands in for the full
+// disk: no file grows past the room left.
+//
+// Files written before fill() stay; fill() takes all the room but the given
+// bytes (in whole pages on a real file system), and empty() gives it back.
+class FullDisk
+{
+public:
+    explicit FullDisk(qint64 capacity = 512 * 1024)
+    {
+#ifdef Q_OS_LINUX
+        if (m_dir.isValid() && privateMounts()) {
+            const QByteArray options = "size=" + QByteArray::number(capacity) + ",mode=0700";
+            m_mounted = ::mount("brv-full-disk", QFile::encodeName(m_dir.path()).constData(), "tmpfs",
+                                MS_NOSUID | MS_NODEV, options.constData())
+                        == 0;
+        }
+#else
+        Q_UNUSED(capacity);
+#endif
+    }
+
+    ~FullDisk()
+    {
+        empty();
+#ifdef Q_OS_LINUX
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+#endif
+    }
+
+    FullDisk(const FullDisk &) = delete;
+    FullDisk &operator=(const FullDisk &) = delete;
+
+    bool isValid() const { return m_dir.isValid(); }
+    // True on a file system of its own, false where the file-size limit stands in.
+    bool isRealFileSystem() const { return m_mounted; }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+
+    // The names in the folder, the filler that takes the room not counted.
+    QStringList entries() const
+    {
+        QStringList names = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                                         | QDir::System);
+        names.removeAll(QLatin1String(FillerName));
+        return names;
+    }
+
+    // Leaves room bytes free; false when the disk could not be filled.
+    bool fill(qint64 room)
+    {
+#ifdef Q_OS_LINUX
+        if (m_mounted) {
+            QFile filler(filePath(QLatin1String(FillerName)));
+            if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+                return false;
+            const QByteArray page(4096, 'f');
+            while (filler.write(page) == page.size()) {
+            }
+            const qint64 filled = filler.size();
+            filler.close();
+            return filled >= room && QFile::resize(filler.fileName(), filled - room);
+        }
+        if (!m_limited) {
+            if (getrlimit(RLIMIT_FSIZE, &m_savedLimit) != 0)
+                return false;
+            m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+            m_limited = true;
+        }
+        const rlimit limit{std::min(rlim_t(room), m_savedLimit.rlim_max), m_savedLimit.rlim_max};
+        return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+#else
+        Q_UNUSED(room);
+        return false;
+#endif
+    }
+
+    // Gives the room taken by fill() back.
+    void empty()
+    {
+#ifdef Q_OS_LINUX
+        if (m_mounted)
+            QFile::remove(filePath(QLatin1String(FillerName)));
+        if (m_limited) {
+            setrlimit(RLIMIT_FSIZE, &m_savedLimit);
+            std::signal(SIGXFSZ, m_savedHandler);
+            m_limited = false;
+        }
+#endif
+    }
+
+private:
+    static constexpr const char *FillerName = ".filler";
+
+#ifdef Q_OS_LINUX
+    // Once per process: a mount namespace of the thread's own whose mounts
+    // do not travel back to the system's.
+    static bool privateMounts()
+    {
+        static const bool made = geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0
+                                 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        return made;
+    }
+
+    rlimit m_savedLimit{};
+    void (*m_savedHandler)(int) = nullptr;
+#endif
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+    bool m_limited = false;
+};
