@@ -11,6 +11,7 @@
 #include "xmlelementwriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,23 +36,23 @@ constexpr int MaxAttributes = 100;
 // by page. False on a read error.
 bool readAll(QFile &file, QByteArray &bytes)
 {
-    const qint64 size = file.size();
-    if (size > 0) {
-        // A file larger than the memory there is to read it into cannot be
-        // opened, which the caller reports like any other failed read.
-        try {
+    // A file larger than the memory there is to read it into cannot be
+    // opened, which the caller reports like any other failed read.
+    try {
+        const qint64 size = file.size();
+        if (size > 0) {
             bytes = QByteArray(size, Qt::Uninitialized);
-        } catch (const std::bad_alloc &) {
-            return false;
+            LargeMemory::preferLargePages(bytes.data(), size);
+            const qint64 read = file.read(bytes.data(), size);
+            if (read < 0)
+                return false;
+            bytes.truncate(read);
         }
-        LargeMemory::preferLargePages(bytes.data(), size);
-        const qint64 read = file.read(bytes.data(), size);
-        if (read < 0)
-            return false;
-        bytes.truncate(read);
+        // What the size did not tell: a file that grew while it was read.
+        bytes += file.readAll();
+    } catch (const std::bad_alloc &) {
+        return false;
     }
-    // What the size did not tell: a file that grew, or one without a size.
-    bytes += file.readAll();
     return file.error() == QFileDevice::NoError;
 }
 
@@ -138,9 +139,12 @@ bool ZIVDocument::load()
 {
     if (m_fi.isEmpty())
         return true;
+    // Only a regular file holds a document. A device or a pipe would be read
+    // without end, or not at all until something writes into it, so neither
+    // is opened.
     QFile file(m_fi);
     QByteArray bytes;
-    bool readWhole = file.open(QIODevice::ReadOnly);
+    bool readWhole = QFileInfo(m_fi).isFile() && file.open(QIODevice::ReadOnly);
     if (readWhole) {
         readWhole = readAll(file, bytes);
         file.close();
