@@ -8,8 +8,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +45,8 @@ private slots:
     void damagedPreferencesStillStart();
     void hostileDocumentsEndOnRequest_data();
     void hostileDocumentsEndOnRequest();
+    void pathsThatAreNotFilesAreRefused_data();
+    void pathsThatAreNotFilesAreRefused();
     void cleanupTestCase();
 
 private:
@@ -221,10 +225,13 @@ void TestEndToEnd::endingRequests()
     QFETCH(int, signal);
     QFETCH(bool, endsOnItsOwn);
     const QString damaged = writeFile(QStringLiteral("damaged.brvd"), DamagedDocument);
-    int writer = -1;
-    const auto closeWriter = qScopeGuard([&] {
-        if (writer >= 0)
-            ::close(writer);
+    int leaseHolder = -1;
+    void (*previousIoHandler)(int) = SIG_DFL;
+    const auto releaseLease = qScopeGuard([&] {
+        if (leaseHolder >= 0) {
+            ::close(leaseHolder);
+            std::signal(SIGIO, previousIoHandler);
+        }
     });
 
     QProcess *program = nullptr;
@@ -243,20 +250,21 @@ void TestEndToEnd::endingRequests()
         QVERIFY(waiting.waitForBytesWritten(EndMs));
         QCOMPARE(request("new\n", StartMs), QStringLiteral("Untitled 3"));
     } else {
-        // A pipe stands for a file whose reading does not come back.
-        const QString stalled = m_home.filePath(QStringLiteral("stalled.brvd"));
-        QFile::remove(stalled);
-        QCOMPARE(::mkfifo(QFile::encodeName(stalled).constData(), 0600), 0);
+        // A file under this test's write lease stands for one whose reading
+        // does not come back: the program's open waits for the lease, which
+        // is held far longer than the program's grace time. The lease's
+        // break is announced by a signal that would end this test.
+        const QString stalled = writeFile(QStringLiteral("stalled.brvd"), "<r>");
+        leaseHolder = ::open(QFile::encodeName(stalled).constData(), O_RDONLY);
+        QVERIFY(leaseHolder >= 0);
+        previousIoHandler = std::signal(SIGIO, SIG_IGN);
+        QCOMPARE(::fcntl(leaseHolder, F_SETLEASE, F_WRLCK), 0);
         program = startProgram({stalled});
-        // The pipe opens for writing once the program has opened it to read.
+        // The lease is being broken once the program has asked to open the file.
         QDeadlineTimer deadline(StartMs);
-        while (writer < 0 && !deadline.hasExpired()) {
-            writer = ::open(QFile::encodeName(stalled).constData(), O_WRONLY | O_NONBLOCK);
-            if (writer < 0)
-                QTest::qWait(50);
-        }
-        QVERIFY(writer >= 0);
-        QCOMPARE(::write(writer, "<r>", 3), ssize_t(3));
+        while (::fcntl(leaseHolder, F_GETLEASE) == F_WRLCK && !deadline.hasExpired())
+            QTest::qWait(50);
+        QVERIFY(::fcntl(leaseHolder, F_GETLEASE) != F_WRLCK);
     }
     QCOMPARE(program->state(), QProcess::Running);
 
@@ -327,6 +335,59 @@ void TestEndToEnd::hostileDocumentsEndOnRequest()
     QProcess *program = startProgram({file});
     QVERIFY(program->waitForStarted(StartMs));
     QVERIFY(!request("new\n", StartMs).isEmpty());
+    QCOMPARE(program->state(), QProcess::Running);
+
+    ::kill(pid_t(program->processId()), SIGTERM);
+    QVERIFY(program->waitForFinished(EndMs));
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 0);
+}
+
+void TestEndToEnd::pathsThatAreNotFilesAreRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("laterStart");
+
+    QTest::newRow("endless device at start-up") << "device" << false;
+    QTest::newRow("named pipe at start-up") << "pipe" << false;
+    QTest::newRow("endless device from a later start") << "device" << true;
+    QTest::newRow("named pipe from a later start") << "pipe" << true;
+}
+
+// A device or a pipe named as a document shows the reading alert without
+// being read: the program neither blocks nor runs out of memory, serves the
+// requests of later starts from within the alert, keeps its windows, and
+// ends with status 0 when the system asks, not with a fatal error.
+void TestEndToEnd::pathsThatAreNotFilesAreRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, laterStart);
+
+    QString path = QStringLiteral("/dev/zero");
+    if (kind == QLatin1String("pipe")) {
+        path = m_home.filePath(QStringLiteral("pipe.brvd"));
+        QFile::remove(path);
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    // Should the device be read after all, memory runs out in the program
+    // within a few gigabytes, not in the machine.
+    rlimit memory{};
+    QCOMPARE(::getrlimit(RLIMIT_AS, &memory), 0);
+    const rlimit bounded{std::min<rlim_t>(rlim_t(4) << 30, memory.rlim_max), memory.rlim_max};
+    QCOMPARE(::setrlimit(RLIMIT_AS, &bounded), 0);
+    QProcess *program = startProgram(laterStart ? QStringList() : QStringList{path});
+    QCOMPARE(::setrlimit(RLIMIT_AS, &memory), 0);
+
+    QLocalSocket later;
+    if (laterStart) {
+        QCOMPARE(request("new\n", StartMs), QStringLiteral("Untitled 2"));
+        later.connectToServer(InstanceChannel::serverName());
+        QVERIFY(later.waitForConnected(EndMs));
+        later.write("open " + QFile::encodeName(path) + "\n\n");
+        QVERIFY(later.waitForBytesWritten(EndMs));
+    }
+    // Served from within the alert, which the run has not gone past.
+    QCOMPARE(request("new\n", StartMs), laterStart ? QStringLiteral("Untitled 3") : QStringLiteral("Untitled 1"));
     QCOMPARE(program->state(), QProcess::Running);
 
     ::kill(pid_t(program->processId()), SIGTERM);
