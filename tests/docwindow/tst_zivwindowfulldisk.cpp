@@ -1,5 +1,6 @@
 #include "../print/printtestsupport.h"
 #include "fulldisk.h"
+#include "printingshell.h"
 #include "scripteddialogs.h"
 #include "testfiles.h"
 #include "windowshell.h"
@@ -16,27 +17,6 @@
 #include <memory>
 
 namespace {
-
-// The application's part in saving and printing: no other window owns a
-// file, and the page setup is a PDF printer writing where the test says.
-class DiskShell final : public WindowShell
-{
-public:
-    void trackWindow(ZIVWindow *) override {}
-    void releaseWindow(ZIVWindow *) override {}
-    ZIVWindow *windowForFile(const QString &) const override { return nullptr; }
-    qint64 prefNumericDisplay() const override { return 0; }
-    bool appQuitting() const override { return false; }
-    QString fileTypeFilter(const QString &typeName) const override { return defaultFileTypeFilter(typeName); }
-    QPrinter *printer() override { return &m_printer; }
-    bool doPageSetup(bool, QWidget *) override { return true; }
-    bool printDialog(QPrinter *, QWidget *) override { return true; }
-
-    void printTo(const QString &file) { PrintTest::setUpPdfPrinter(m_printer, file, QSizeF(612, 792)); }
-
-private:
-    QPrinter m_printer;
-};
 
 // A decision of that many criteria, all judged, under a goal of that length:
 // the two set how long its saved text, its export and its printout are.
@@ -75,7 +55,7 @@ private:
     // Carries out the action onto the file; true when it reports success.
     bool act(const QString &action, const QString &file);
 
-    DiskShell m_shell;
+    PrintingShell m_shell;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     QPointer<ZIVWindow> m_window;
     QTemporaryDir m_origin;
@@ -119,7 +99,9 @@ bool TestZIVWindowFullDisk::act(const QString &action, const QString &file)
     if (action == QLatin1String("export TAB"))
         return m_window->exportData(file, QStringLiteral("\t"), true);
     const int errors = m_dialogs->count(ScriptedDialogs::Kind::Error);
-    m_shell.printTo(file);
+    auto printer = std::make_unique<QPrinter>();
+    PrintTest::setUpPdfPrinter(*printer, file, QSizeF(612, 792));
+    m_shell.usePrinter(std::move(printer), true);
     m_window->printWithDialogs();
     return m_dialogs->count(ScriptedDialogs::Kind::Error) == errors;
 }
