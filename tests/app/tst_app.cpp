@@ -33,6 +33,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace TestWindows;
 
 namespace {
@@ -77,6 +79,8 @@ private slots:
     void saveAsAfterTheLinkWentAway();
     void openingFiles_data();
     void openingFiles();
+    void openingWhatIsNotAFile_data();
+    void openingWhatIsNotAFile();
     void openingAnOpenFileBringsItsWindowForward();
     void cancelledOpenChooser();
     void demoWindow();
@@ -381,6 +385,39 @@ void TestApp::openingFiles()
         QCOMPARE(windows.first()->getDoc()->goal, QStringLiteral("Choose a car"));
         QVERIFY(TestFiles::fileBytes(path) == content);
     }
+}
+
+void TestApp::openingWhatIsNotAFile_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("endless device") << "device";
+    QTest::newRow("named pipe") << "pipe";
+    QTest::newRow("folder") << "folder";
+}
+
+// Chosen in the Open dialog, a device, a pipe or a folder is refused with the
+// reading alert at once, without a window, and the run goes on.
+void TestApp::openingWhatIsNotAFile()
+{
+    QFETCH(QString, kind);
+    QString path = QStringLiteral("/dev/zero");
+    if (kind == QLatin1String("pipe")) {
+        path = m_dir->filePath(QStringLiteral("pipe.brvd"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("folder")) {
+        path = m_dir->filePath(QStringLiteral("folder.brvd"));
+        QVERIFY(QDir().mkpath(path));
+    }
+
+    m_dialogs->queueOpen(path);
+    QVERIFY(AppMenu::instance().dispatch(QStringLiteral("FileOpen")));
+
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Error), 1);
+    QCOMPARE(m_dialogs->last(ScriptedDialogs::Kind::Error).message, ReadingAlert);
+    QCOMPARE(m_app.exitStatus(), 0);
+    QVERIFY(documentWindows().isEmpty());
+    QVERIFY(m_app.registeredWindows().isEmpty());
 }
 
 void TestApp::openingAnOpenFileBringsItsWindowForward()
