@@ -4,8 +4,6 @@
 
 namespace {
 
-const QChar Ellipsis(0x2026);
-
 // The first `count` characters, one fewer when the last would be the first
 // half of a surrogate pair.
 QString head(const QString &text, qsizetype count)

@@ -10,6 +10,9 @@ class QFontMetrics;
 // length; these routines look at no more of a text than can show.
 namespace ElidedText {
 
+// The mark that ends a cut text.
+inline constexpr QChar Ellipsis(0x2026);
+
 // The text as it fits in `width` pixels in the font: whole when it fits, else
 // its start followed by "…", or nothing when not even that fits. Its cost
 // grows with the width, not with the length of the text.

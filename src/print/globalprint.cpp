@@ -1,5 +1,6 @@
 #include "globalprint.h"
 
+#include "elidedtext.h"
 #include "printdata.h"
 #include "qsgraphics.h"
 
@@ -14,6 +15,9 @@ qint64 truncated(double value)
 {
     return qint64(std::trunc(value));
 }
+
+// The names column is this much wider than its widest name.
+constexpr qint64 namePadding = 30;
 
 } // namespace
 
@@ -40,7 +44,11 @@ ZIVPrintOffsets calculateGlobalPrintOffsets(PrintData &pd, const QList<GlobalPri
     qint64 itemWidth = pd.textWidth(QStringLiteral("Alternatives"));
     for (const GlobalPriorityRow &row : rows)
         itemWidth = std::max(itemWidth, pd.textWidth(row.alternative));
-    offsets.itemWidth = itemWidth + 30;
+    // A long name gives way to the priority column, which always fits the
+    // page width beside the names.
+    const qint64 limit = std::max(pd.getWidth() - offsets.cellWidth,
+                                  namePadding + pd.textWidth(QString(ElidedText::Ellipsis)));
+    offsets.itemWidth = std::min(itemWidth + namePadding, limit);
     return offsets;
 }
 
@@ -60,7 +68,7 @@ void printGlobalFramework(PrintData &pd, const ZIVPrintOffsets &offsets, qint64 
         offsets.y - truncated((height - ascent) + 0.5 * (double(offsets.rowHeight) - height));
     surface.drawText(QPointF(double(offsets.x), double(headingBaseline - offsets.rowHeight)),
                      QStringLiteral("Global Priorities"));
-    const QString alternatives = QStringLiteral("Alternatives");
+    const QString alternatives = pd.fittedText(QStringLiteral("Alternatives"), offsets.itemWidth);
     surface.drawText(
         QPointF(double(offsets.x + QSGraphics::centerStringOffset(metrics, alternatives, offsets.itemWidth)),
                 double(headingBaseline)),
@@ -89,7 +97,8 @@ void printGlobalRows(PrintData &pd, const ZIVPrintOffsets &offsets, const QList<
                                         + QSGraphics::centerStringOffset(metrics, row.priority, offsets.cellWidth)),
                                  baseline),
                          row.priority);
-        surface.drawText(QPointF(double(offsets.x + 5), baseline), row.alternative);
+        surface.drawText(QPointF(double(offsets.x + 5), baseline),
+                         pd.fittedText(row.alternative, offsets.itemWidth - namePadding));
     }
 }
 

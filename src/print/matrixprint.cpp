@@ -1,5 +1,6 @@
 #include "matrixprint.h"
 
+#include "elidedtext.h"
 #include "errors.h"
 #include "printdata.h"
 #include "printedmatrix.h"
@@ -58,6 +59,31 @@ void drawHeading(QPainter &surface, const QString &name, qint64 left, qint64 top
 qint64 bodyBandTop(const PrintData &pd)
 {
     return pd.getFooterTop() - pd.getHeight();
+}
+
+const QString columnPadding = QStringLiteral("    ");
+
+// The widest names column that still leaves a judgement column and the
+// priority column beside it narrower than the page width (so a matrix of one
+// row prints whole), and, on a fresh page, a row and the consistency-ratio
+// row below its turned headings above the footer. Where that would squeeze
+// the column below its label, the priority column alone need fit beside it;
+// never so narrow that not even "…" fits. The same for every piece, so the
+// column does not change from page to page.
+qint64 nameColumnLimit(const PrintData &pd, const ZIVPrintOffsets &g, qint64 labelWidth, qint64 padding)
+{
+    const qint64 besideValues = pd.getWidth() - g.cellWidth - g.priorityColumnWidth - 1;
+    const qint64 besideWidest = pd.getWidth() - std::max(g.cellWidth, g.priorityColumnWidth);
+    const qint64 across = std::max(besideValues, std::min(labelWidth + padding, besideWidest));
+    const qint64 down = pd.getHeight() - 3 * pd.textHeight() - 2 * g.rowHeight - 1;
+    return std::max(std::min(across, down), padding + pd.textWidth(QString(ElidedText::Ellipsis)));
+}
+
+// Room for a text in the names column and along a turned heading: whole
+// names fit it unless the column was bounded.
+qint64 nameRoom(const PrintData &pd, const ZIVPrintOffsets &g)
+{
+    return g.itemWidth - pd.textWidth(columnPadding);
 }
 
 } // namespace
@@ -142,9 +168,15 @@ void printPage(PrintData &pd, const QString &title, ZIVPrintOffsets geometry, co
     surface.drawText(QPointF(double(geometry.x), double(baseline)), QStringLiteral("Matrix:"));
     const double labelWidth = pd.metrics().horizontalAdvance(QStringLiteral("Matrix: "));
     pd.setBold(false);
-    surface.drawText(QPointF(double(truncated(double(geometry.x) + labelWidth)), double(baseline)),
-                     matrix.name + QStringLiteral(" (Row = ") + QString::number(rowNumber)
-                         + QStringLiteral(", Column = ") + QString::number(columnNumber) + QLatin1Char(')'));
+    const qint64 nameLeft = truncated(double(geometry.x) + labelWidth);
+    const QString place = QStringLiteral(" (Row = ") + QString::number(rowNumber) + QStringLiteral(", Column = ")
+        + QString::number(columnNumber) + QLatin1Char(')');
+    // The name gives way so that the line ends within the page width (the
+    // two units cover the fractions the widths dropped); on paper too narrow
+    // for even the row and column, the line's end gives way too.
+    const qint64 room = geometry.x + pd.getWidth() - nameLeft;
+    const QString line = pd.fittedText(matrix.name, room - pd.textWidth(place) - 2) + place;
+    surface.drawText(QPointF(double(nameLeft), double(baseline)), pd.fittedText(line, room));
     printCells(pd, geometry, matrix, firstRow, lastRow, firstColumn, lastColumn, withRatio, withPriority);
     pd.setPageLocation(printFramework(pd, geometry, firstRow, lastRow, firstColumn, lastColumn, withRatio,
                                       withPriority, false));
@@ -160,6 +192,7 @@ ZIVPrintOffsets calculatePrintOffsets(PrintData &pd, qint64 left, qint64 top, co
     g.cellWidth = pd.textWidth(QStringLiteral("X/X"));
     qint64 itemWidth = 0;
     compareStringLength(pd, QStringLiteral("Consistency Ratio"), itemWidth);
+    const qint64 labelWidth = itemWidth;
     for (qint64 row = 0; row < g.rows; ++row)
         compareStringLength(pd, matrix.rowName(row), itemWidth);
     g.itemWidth = itemWidth;
@@ -167,10 +200,10 @@ ZIVPrintOffsets calculatePrintOffsets(PrintData &pd, qint64 left, qint64 top, co
     const qint64 priorityWidth = pd.textWidth(QStringLiteral(" Priority "));
     pd.setBold(false);
     g.priorityColumnWidth = std::max<qint64>(0, priorityWidth);
-    const qint64 blanks = pd.textWidth(QStringLiteral("    "));
-    g.cellWidth += blanks;
-    g.itemWidth += blanks;
-    g.priorityColumnWidth += blanks;
+    const qint64 padding = pd.textWidth(columnPadding);
+    g.cellWidth += padding;
+    g.priorityColumnWidth += padding;
+    g.itemWidth = std::min(g.itemWidth + padding, nameColumnLimit(pd, g, labelWidth, padding));
     return g;
 }
 
@@ -229,15 +262,17 @@ void printCells(PrintData &pd, const ZIVPrintOffsets &g, const PrintedMatrix &ma
         surface.drawText(QPointF(double(x), double(y)), text);
     };
 
+    const qint64 room = nameRoom(pd, g);
     const qint64 nameLeft = g.x + pd.textWidth(QStringLiteral(" "));
     for (qint64 row = firstRow; row <= lastRow; ++row)
-        draw(nameLeft, piece.baseline(g, row - firstRow, ascent), matrix.rowName(row));
+        draw(nameLeft, piece.baseline(g, row - firstRow, ascent), pd.fittedText(matrix.rowName(row), room));
 
     if (piece.hasColumns) {
         const qint64 blank = pd.textWidth(QStringLiteral(" "));
         for (qint64 column = firstColumn; column <= lastColumn; ++column)
-            drawHeading(surface, matrix.rowName(column), g.x + g.itemWidth + (column - firstColumn) * g.cellWidth,
-                        g.y, g.cellWidth, g.itemWidth, blank, ascent);
+            drawHeading(surface, pd.fittedText(matrix.rowName(column), room),
+                        g.x + g.itemWidth + (column - firstColumn) * g.cellWidth, g.y, g.cellWidth, g.itemWidth,
+                        blank, ascent);
         for (qint64 row = firstRow; row <= lastRow; ++row) {
             const qint64 baseline = piece.baseline(g, row - firstRow, ascent);
             for (qint64 column = firstColumn; column <= lastColumn; ++column) {
@@ -262,7 +297,7 @@ void printCells(PrintData &pd, const ZIVPrintOffsets &g, const PrintedMatrix &ma
         draw(g.x + g.itemWidth + QSGraphics::centerStringOffset(metrics, matrix.consistencyRatio,
                                                                 g.priorityColumnWidth),
              baseline, matrix.consistencyRatio);
-        const QString label = QStringLiteral("Consistency Ratio");
+        const QString label = pd.fittedText(QStringLiteral("Consistency Ratio"), room);
         draw(g.x + QSGraphics::centerStringOffset(metrics, label, g.itemWidth), baseline, label);
     }
 }

@@ -1,15 +1,18 @@
 #include "printdata.h"
 
+#include "elidedtext.h"
 #include "errors.h"
 #include "graphicssettings.h"
 #include "qsgraphics.h"
 #include "qsmisc.h"
 #include "qsprint.h"
 
+#include <QFontMetrics>
 #include <QLocale>
 #include <QPagedPaintDevice>
 #include <QPrinter>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -97,11 +100,13 @@ void PrintData::printHeader(const QString &title)
     m_g->drawLine(QLineF(m_leftMargin, m_headerBottom, m_rightMargin, m_headerBottom));
     resetGraphics();
     const qint64 baseline = truncated(double(m_headerBottom) - 0.5 * double(m_lineHeight));
-    m_g->drawText(QPointF(truncated(double(m_rightMargin) - metrics().horizontalAdvance(m_printTime)), baseline),
-                  m_printTime);
+    const qint64 timeLeft = truncated(double(m_rightMargin) - metrics().horizontalAdvance(m_printTime));
+    m_g->drawText(QPointF(timeLeft, baseline), m_printTime);
+    // A long title stops short of the print time by the width of a few blanks.
+    const qint64 titleRoom = timeLeft - textWidth(QStringLiteral("    ")) - m_leftMargin;
     resetGraphics();
     setBold(true);
-    m_g->drawText(QPointF(m_leftMargin, baseline), title);
+    m_g->drawText(QPointF(m_leftMargin, baseline), fittedText(title, titleRoom));
 }
 
 void PrintData::printFooter()
@@ -225,6 +230,18 @@ QFontMetricsF PrintData::metrics() const
 qint64 PrintData::textWidth(const QString &text) const
 {
     return truncated(metrics().horizontalAdvance(text));
+}
+
+QString PrintData::fittedText(const QString &text, qint64 width) const
+{
+    const int room = int(std::clamp<qint64>(width, 0, std::numeric_limits<int>::max()));
+    // A text of more characters than the room has pixels cannot fit, and is
+    // not laid out whole only to learn that.
+    if (text.size() <= qsizetype(room) + 1 && textWidth(text) <= width)
+        return text;
+    const QString fitted = ElidedText::fit(text, QFontMetrics(m_g->font(), m_device), room);
+    // On paper too small for even that, the "…" still tells that a text was cut.
+    return fitted.isEmpty() ? QString(ElidedText::Ellipsis) : fitted;
 }
 
 qint64 PrintData::textHeight() const

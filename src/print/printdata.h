@@ -75,6 +75,10 @@ public:
     QFontMetricsF metrics() const;
     // Width of the text in the current font, fraction dropped.
     qint64 textWidth(const QString &text) const;
+    // The text whole when textWidth finds it within width, else cut and
+    // ended with "…" as the program's controls show a name too long for them;
+    // never less than "…" itself, even where that is wider than width.
+    QString fittedText(const QString &text, qint64 width) const;
     // Height and ascent of the current font, fractions dropped.
     qint64 textHeight() const;
     qint64 textAscent() const;

@@ -102,6 +102,9 @@ struct Layout
     qint64 headerBottom = 0;
     qint64 textHeight = 0;
     qint64 width = 0;
+    // Whether a piece heading with numbers of two digits fits the page width
+    // without cutting the matrix's name.
+    bool headingFits = false;
 };
 
 Layout layoutOn(QPrinter &printer, const PrintedMatrix &m)
@@ -128,6 +131,12 @@ Layout layoutOn(QPrinter &printer, const PrintedMatrix &m)
     layout.p = 0;
     while (g.itemWidth + (layout.p + 1) * g.cellWidth + g.priorityColumnWidth <= layout.width)
         ++layout.p;
+    pd.setBold(true);
+    const qint64 label = pd.textWidth(QStringLiteral("Matrix: "));
+    pd.setBold(false);
+    // A unit for each width whose fraction was dropped, and one to spare.
+    layout.headingFits =
+        label + pd.textWidth(m.name + QStringLiteral(" (Row = 99, Column = 99)")) + 4 <= layout.width;
     return layout;
 }
 
@@ -355,13 +364,12 @@ void TestMatrixPrint::priorityColumnJoinsOrFollows()
     QPrinter printer;
     Layout layout;
     bool found = false;
-    // Narrower pages would cut off the headings themselves.
-    for (int width = 330; width < 900 && !found; ++width) {
+    for (int width = 300; width < 900 && !found; ++width) {
         PrintTest::setUpPdfPrinter(printer, file, QSizeF(width, 792));
         layout = layoutOn(printer, m);
         const qint64 lastPiece = rows - ((rows - 1) / layout.c) * layout.c;
         const bool severalPieces = layout.c < rows;
-        found = severalPieces && (lastPiece <= layout.p) == joins;
+        found = layout.headingFits && severalPieces && (lastPiece <= layout.p) == joins;
     }
     QVERIFY(found);
     QVERIFY(printMatrix(printer, m).printed);
@@ -372,27 +380,29 @@ void TestMatrixPrint::priorityColumnJoinsOrFollows()
 }
 
 // A single row that does not fit prints as names and priorities only, with no
-// judgement columns and no ratio row.
+// judgement columns and no ratio row. Names never make a table too wide, so
+// it takes paper too narrow for the names column, as wide as its label, with
+// a judgement column and the priority column beside it.
 void TestMatrixPrint::oneRowMatrixTooWide()
 {
     const QString file = path(QStringLiteral("onerow.pdf"));
     QPrinter printer;
-    PrintTest::setUpPdfPrinter(printer, file, QSizeF(612, 792));
-    const PrintedMatrix m =
-        matrix(1, [](qint64) { return QStringLiteral("A single criterion with a rather long name"); });
-    Layout layout = layoutOn(printer, m);
-    // Paper on which the table, its turned name over its one row and the
-    // ratio row, ends on the footer rule.
-    const qint64 tableBottom = layout.g.y + layout.g.itemWidth + 2 * layout.g.rowHeight;
-    PrintTest::setUpPdfPrinter(printer, file, QSizeF(612, 792 + double(tableBottom - layout.footerTop)));
-    layout = layoutOn(printer, m);
-    QCOMPARE(layout.g.y + layout.g.itemWidth + 2 * layout.g.rowHeight, layout.footerTop);
+    const PrintedMatrix m = matrix(1, [](qint64) { return QStringLiteral("Single"); }, QStringLiteral("M"));
+    Layout layout;
+    bool tooWide = false;
+    for (int width = 612; width > 144 && !tooWide; --width) {
+        PrintTest::setUpPdfPrinter(printer, file, QSizeF(width, 792));
+        layout = layoutOn(printer, m);
+        const ZIVPrintOffsets &g = layout.g;
+        tooWide = layout.headingFits && g.itemWidth + g.cellWidth + g.priorityColumnWidth >= layout.width;
+    }
+    QVERIFY(tooWide);
     QVERIFY(printMatrix(printer, m).printed);
-    QCOMPARE(describe(withoutPages(headings(file))), describe({Heading{0, 1, 0}}));
+    QCOMPARE(describe(withoutPages(headings(file, QStringLiteral("M")))), describe({Heading{0, 1, 0}}));
     const QList<PrintTest::Word> words = PrintTest::words(file);
     QCOMPARE(countWords(words, QStringLiteral("Ratio")), 0);
     QCOMPARE(countWords(words, QStringLiteral("p1")), 1);
-    QCOMPARE(countWords(words, QStringLiteral("single")), 1);
+    QCOMPARE(countWords(words, QStringLiteral("Single")), 1);
 }
 
 void TestMatrixPrint::tableAtTheFooterBound_data()
@@ -434,33 +444,31 @@ void TestMatrixPrint::tableAtTheFooterBound()
 
 void TestMatrixPrint::progressOnHopelessPages_data()
 {
-    QTest::addColumn<QSizeF>("paper");
     QTest::addColumn<bool>("noRowFits");
-    QTest::newRow("names too long for a row below them") << QSizeF(612, 792) << true;
-    QTest::newRow("names too wide for a column beside them") << QSizeF(300, 792) << false;
+    QTest::newRow("paper too short for a row below the headings") << true;
+    QTest::newRow("paper too narrow for a column beside the names") << false;
 }
 
 // Not one row or one column fits a piece: every row and column still prints,
 // one at a time, and the printout ends.
 void TestMatrixPrint::progressOnHopelessPages()
 {
-    QFETCH(QSizeF, paper);
     QFETCH(bool, noRowFits);
     const qint64 rows = 3;
     const QString file = path(QStringLiteral("hopeless.pdf"));
     QPrinter printer;
-    PrintTest::setUpPdfPrinter(printer, file, paper, 9);
-    // The names grow until, in the font in use, their turned headings leave
-    // no room for a row and the ratio row below them, or their column leaves
-    // no room for a judgement column beside it.
-    PrintedMatrix m;
+    const PrintedMatrix m = matrix(
+        rows, [](qint64 r) { return QStringLiteral("R%1").arg(r + 1) + QString(200, QLatin1Char('w')); },
+        QStringLiteral("M"));
+    // The names column gives way to the page down to room for "…", so the
+    // paper shrinks until, in the font in use, even that leaves no room for a
+    // row and the ratio row below the headings, or for a judgement column
+    // beside the names.
     Layout layout;
     bool hopeless = false;
-    for (int length = 10; length <= 1000 && !hopeless; length += 10) {
-        const auto name = [length](qint64 r) {
-            return QStringLiteral("R%1").arg(r + 1) + QString(length, QLatin1Char('w'));
-        };
-        m = matrix(rows, name, QStringLiteral("M"));
+    for (int step = 0; step < 320 && !hopeless; ++step) {
+        const QSizeF paper = noRowFits ? QSizeF(612, 792 - 2 * step) : QSizeF(612 - 1.5 * step, 792);
+        PrintTest::setUpPdfPrinter(printer, file, paper, 9);
         layout = layoutOn(printer, m);
         const ZIVPrintOffsets &g = layout.g;
         hopeless = noRowFits ? g.y + g.itemWidth + 2 * g.rowHeight >= layout.footerTop
@@ -468,9 +476,18 @@ void TestMatrixPrint::progressOnHopelessPages()
     }
     QVERIFY(hopeless);
     QVERIFY(printMatrix(printer, m).printed);
-    const QList<Heading> found = headings(file, QStringLiteral("M"));
-    QCOMPARE(describe(withoutPages(found)), describe(expectedPieces(rows, layout.r, layout.c, layout.p)));
-    QVERIFY(PrintTest::pageCount(file) <= found.size());
+    // Headings are cut on paper this small, so the pieces are counted.
+    const QList<PrintTest::Word> words = PrintTest::words(file);
+    const qsizetype pieces = expectedPieces(rows, layout.r, layout.c, layout.p).size();
+    QCOMPARE(countWords(words, QStringLiteral("Matrix:")), int(pieces));
+    for (qint64 r = 0; r < rows; ++r) {
+        QCOMPARE(countWords(words, m.priorities.at(r)), 1);
+        for (qint64 c = 0; c < rows; ++c) {
+            if (r != c)
+                QCOMPARE(countWords(words, m.cells.at(r).at(c)), 1);
+        }
+    }
+    QVERIFY(PrintTest::pageCount(file) <= pieces);
 }
 
 // Pages 2 to 2 print exactly the second page of the whole printout.
