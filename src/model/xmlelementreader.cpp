@@ -324,7 +324,8 @@ bool XmlElementReader::feed()
         size = std::min(size, m_aside[m_fedAside].begin - m_fed);
     // A character split by the piece's end waits for the next piece, so
     // that a character the text leaves unfinished at its very end is a
-    // fault, as any other byte that is not UTF-8 is.
+    // fault, as any other byte that is not UTF-8 is. (A piece is never
+    // left empty: the parser would wait for it forever.)
     if (m_fed + size < m_text.size())
         size = std::max<qsizetype>(DocumentText::wholeUtf8Size(m_text.sliced(m_fed, size)), 1);
     m_xml.addData(m_decoder(m_text.sliced(m_fed, size)));

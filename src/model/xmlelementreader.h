@@ -26,9 +26,9 @@ public:
     enum class Children { ElementsOnly, Mixed };
 
     // The text is UTF-8, whatever its declaration says, and must outlive the
-    // reader; bytes that are not UTF-8 are a fault of the text. The document element is level 1; a text with an element below
-    // maxDepth levels, or with an element of more than maxAttributes
-    // attributes, is refused. The attributes are counted in one pass before
+    // reader; bytes that are not UTF-8 are a fault of the text. The document
+    // element is level 1; a text with an element below maxDepth levels, or
+    // with an element of more than maxAttributes attributes, is refused. The attributes are counted in one pass before
     // anything is read, so such a text reads as nothing at all.
     XmlElementReader(QByteArrayView text, int maxDepth, int maxAttributes);
     XmlElementReader(const XmlElementReader &) = delete;
