@@ -1,9 +1,9 @@
 #include "documenttext.h"
 #include "scripteddialogs.h"
+#include "tst_xmlfixture.h"
 #include "xmlelementwriter.h"
 #include "zivdocument.h"
 
-#include <QStringDecoder>
 #include <QXmlStreamWriter>
 #include <QtTest>
 
@@ -26,30 +26,13 @@ private slots:
     void declaredEncodingIsIgnored();
 };
 
-namespace {
+using XmlFixture::qtBase64;
+using XmlFixture::utf8Text;
 
-// Qt's code for the text, broken every 76 characters by the line break.
-QByteArray qtBase64(const QString &text, const QByteArray &lineBreak)
-{
-    const QByteArray code = text.toUtf8().toBase64();
-    if (lineBreak.isEmpty())
-        return code;
-    QByteArrayList lines;
-    for (qsizetype at = 0; at < code.size(); at += 76)
-        lines << code.mid(at, 76);
-    return lines.join(lineBreak);
-}
+namespace {
 
 // Pieces are 16384 code units (and decoded bytes) long.
 constexpr qsizetype Piece = 16384;
-
-// The text of UTF-8 bytes decoded all at once, as a value is read: a U+FEFF
-// is a character wherever it stands, never a byte order mark.
-QString utf8Text(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    return decoder(bytes);
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "documenttext.h"
 #include "errors.h"
 #include "scripteddialogs.h"
+#include "tst_xmlfixture.h"
 #include "xmlelementreader.h"
 #include "zivdocument.h"
 #include "zivutilitiesmodel.h"
@@ -39,6 +40,8 @@ private slots:
     void generatedDocumentsReadAndReopen();
 };
 
+using XmlFixture::utf8Text;
+
 namespace {
 
 constexpr int MaxDepth = 32;
@@ -47,14 +50,6 @@ constexpr int MaxAttributes = 100;
 constexpr qsizetype Piece = 16384;
 // Values this long are read from the text rather than through the parser.
 constexpr qsizetype LongValue = 64 * 1024;
-
-// The text of UTF-8 bytes read all at once, every U+FEFF a character, bytes
-// that are not UTF-8 replaced as QString::fromUtf8 replaces them.
-QString utf8Text(QByteArrayView bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    return decoder(bytes);
-}
 
 // The text a Base64 value encodes, by Qt's decoder of the whole value.
 QString base64Text(QStringView value)
@@ -229,15 +224,8 @@ struct Generator
     // writer makes them, as a text may hold them, or none.
     QByteArray base64Value(const QString &text)
     {
-        const QByteArray code = text.toUtf8().toBase64();
         static const QByteArrayList Breaks{"", "&#10;", "\n", "\r\n", "\t"};
-        const QByteArray lineBreak = Breaks[below(int(Breaks.size()))];
-        if (lineBreak.isEmpty())
-            return code;
-        QByteArrayList lines;
-        for (qsizetype at = 0; at < code.size(); at += 76)
-            lines << code.mid(at, 76);
-        return lines.join(lineBreak);
+        return XmlFixture::qtBase64(text, Breaks[below(int(Breaks.size()))]);
     }
 
     // A text as an attribute value between double quotes: markup
@@ -527,33 +515,15 @@ struct Reading
     bool answer = false;
 };
 
-// Opens the file as the program opens a document, counting the alerts.
-Reading openFile(const QString &path)
+// Reads into a new document, of the file when there is one, with the
+// reading given, or as the program opens the file without one; counts the
+// alerts.
+Reading readWith(const QString &path, const std::function<bool(ZIVDocument &)> &read = {})
 {
     ScriptedDialogs dialogs;
     Reading reading;
     reading.doc = std::make_unique<ZIVDocument>(path);
-    reading.answer = reading.doc->loadSucceeded();
-    reading.alerts = int(dialogs.count(ScriptedDialogs::Kind::Error));
-    return reading;
-}
-
-Reading readBytes(const QByteArray &bytes)
-{
-    ScriptedDialogs dialogs;
-    Reading reading;
-    reading.doc = std::make_unique<ZIVDocument>();
-    reading.answer = reading.doc->parseUtf8(bytes);
-    reading.alerts = int(dialogs.count(ScriptedDialogs::Kind::Error));
-    return reading;
-}
-
-Reading readString(const QString &text)
-{
-    ScriptedDialogs dialogs;
-    Reading reading;
-    reading.doc = std::make_unique<ZIVDocument>();
-    reading.answer = reading.doc->parseData(text);
+    reading.answer = read ? read(*reading.doc) : reading.doc->loadSucceeded();
     reading.alerts = int(dialogs.count(ScriptedDialogs::Kind::Error));
     return reading;
 }
@@ -574,15 +544,16 @@ Reading readEveryWay(const QByteArray &bytes)
     const QString path = dir.filePath(QStringLiteral("document.brvd"));
     if (!writeBytes(path, bytes))
         return {};
-    Reading opened = openFile(path);
-    const Reading fromBytes = readBytes(bytes);
+    Reading opened = readWith(path);
+    const Reading fromBytes = readWith(QString(), [&](ZIVDocument &doc) { return doc.parseUtf8(bytes); });
     [&] {
         QCOMPARE(fromBytes.answer, opened.answer);
         QCOMPARE(fromBytes.alerts, opened.alerts);
         QCOMPARE(fromBytes.doc->getXMLBytes(), opened.doc->getXMLBytes());
         if (utf8Text(bytes).toUtf8() == bytes) {
             // The same bytes as a text, when they are UTF-8 throughout.
-            const Reading fromText = readString(QString::fromUtf8(bytes));
+            const Reading fromText =
+                readWith(QString(), [&](ZIVDocument &doc) { return doc.parseData(QString::fromUtf8(bytes)); });
             QCOMPARE(fromText.answer, opened.answer);
             QCOMPARE(fromText.doc->getXMLBytes(), opened.doc->getXMLBytes());
         }
@@ -591,7 +562,7 @@ Reading readEveryWay(const QByteArray &bytes)
             return;
         const QByteArray saved = opened.doc->getXMLBytes();
         QVERIFY(opened.doc->save());
-        const Reading reopened = openFile(path);
+        const Reading reopened = readWith(path);
         QVERIFY2(reopened.answer, "a document that opened without an alert is refused after saving");
         QCOMPARE(reopened.alerts, 0);
         QCOMPARE(reopened.doc->getXMLBytes(), saved);
