@@ -5,6 +5,7 @@
 #include "textnumber.h"
 
 #include <QByteArray>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
@@ -214,40 +215,32 @@ constexpr std::array<qint8, 128> base64Values()
     return values;
 }
 
-// Appends the UTF-8 bytes to the text, all but a tail that may belong to a
-// character the next bytes complete: the text comes out as QString::fromUtf8
-// of all the bytes at once would make it. Answers the size of that tail.
-qsizetype appendUtf8(QString &text, QByteArrayView bytes, bool last)
-{
-    qsizetype size = bytes.size();
-    if (!last) {
-        // Up to the last byte that starts a character (or that is all of
-        // one), when there is one near the end.
-        qsizetype start = size - 1;
-        while (start >= 0 && start >= size - 4 && (uchar(bytes[start]) & 0xC0) == 0x80)
-            --start;
-        if (start >= 0 && start >= size - 4)
-            size = start;
-    }
-    text.append(QString::fromUtf8(bytes.first(size)));
-    return bytes.size() - size;
-}
-
 // Decodes the Base64 characters among the code units, skipping every other
 // unit, padding included, as QByteArray::fromBase64 does by default; with
-// references, "&#10;" is skipped whole. The bytes decoded are read as UTF-8.
+// references, "&#10;" is skipped whole. The bytes decoded are read as UTF-8,
+// all of them as one text: a U+FEFF is a character wherever it stands, at
+// the start of the value or of a piece, and never a byte order mark.
 template<typename Unit>
 QString decodeBase64(const Unit *begin, const Unit *end, bool references)
 {
     static constexpr std::array<qint8, 128> Values = base64Values();
+    if (begin == end)
+        return QString();
     // Each byte decoded gives at most one unit of the text: room for them
-    // all is set aside at once for a long text, so that it never moves as it
-    // grows, and only what is written takes memory.
+    // all is set aside at once, so that the text never moves as it grows,
+    // and only what is written takes memory.
+    const qsizetype room = (end - begin) / 4 * 3 + 3;
     QString text;
-    if (end - begin > PieceSize) {
-        text.reserve((end - begin) / 4 * 3 + 3);
+    text.reserve(room);
+    text.resize(room);
+    if (end - begin > PieceSize)
         LargeMemory::preferLargePages(text.data(), text.capacity() * qsizetype(sizeof(QChar)));
-    }
+    QChar *out = text.data();
+    // The decoder keeps no state: each piece ends between characters (a
+    // character split by the piece's end waits for the next), and one the
+    // last piece leaves unfinished is replaced, as QString::fromUtf8
+    // replaces it.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     char bytes[PieceSize + 8];
     qsizetype size = 0;
     const auto valueOf = [](Unit u) {
@@ -276,9 +269,10 @@ QString decodeBase64(const Unit *begin, const Unit *end, bool references)
             }
         }
         if (size >= PieceSize) {
-            const qsizetype tail = appendUtf8(text, QByteArrayView(bytes, size), false);
-            std::memmove(bytes, bytes + size - tail, size_t(tail));
-            size = tail;
+            const qsizetype whole = wholeUtf8Size(QByteArrayView(bytes, size));
+            out = utf8.appendToBuffer(out, QByteArrayView(bytes, whole));
+            std::memmove(bytes, bytes + whole, size_t(size - whole));
+            size -= whole;
         }
         if (p == end)
             break;
@@ -299,11 +293,26 @@ QString decodeBase64(const Unit *begin, const Unit *end, bool references)
         }
         ++p;
     }
-    appendUtf8(text, QByteArrayView(bytes, size), true);
+    out = utf8.appendToBuffer(out, QByteArrayView(bytes, size));
+    text.truncate(out - text.constData());
     return text;
 }
 
 } // namespace
+
+qsizetype wholeUtf8Size(QByteArrayView bytes)
+{
+    // The last byte that starts a character, a character's code being at
+    // most four bytes long.
+    qsizetype start = bytes.size() - 1;
+    while (start >= 0 && start > bytes.size() - 4 && (uchar(bytes[start]) & 0xC0) == 0x80)
+        --start;
+    if (start < 0)
+        return bytes.size();
+    const uchar lead = uchar(bytes[start]);
+    const qsizetype length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return bytes.size() - start < length ? start : bytes.size();
+}
 
 QString fromBase64(QStringView value)
 {

@@ -35,14 +35,20 @@ QString toBase64(const QString &text, bool wrapLines);
 // breaks them.
 void appendBase64(QByteArray &out, QStringView text, QByteArrayView lineBreak);
 
-// The text whose UTF-8 bytes the value encodes. Line breaks and any other
-// character outside the Base64 alphabet are skipped.
+// The text whose UTF-8 bytes the value encodes, character for character (a
+// U+FEFF at its start is kept). Line breaks and any other character outside
+// the Base64 alphabet are skipped.
 QString fromBase64(QStringView value);
 
 // The same for a value as it stands in the document text, where the writer
 // breaks lines by the reference "&#10;": such a reference is skipped whole,
 // and so is any other byte outside the Base64 alphabet.
 QString fromWrittenBase64(QByteArrayView written);
+
+// The size of the UTF-8 bytes less a last character they do not hold whole:
+// cut there, a text read a piece at a time has no character split between
+// two pieces.
+qsizetype wholeUtf8Size(QByteArrayView bytes);
 
 // The UTF-8 text less the white space at either end that QString::trimmed
 // takes off the same text.

@@ -135,11 +135,16 @@ bool XmlElementReader::scanTags(qsizetype limit)
             return true;
         i = open + 1;
         const QByteArrayView rest = text.sliced(i);
+        // Each ends at the first close after its whole opening: "<!-->" and
+        // "<!--->" open a comment that goes on, and "<?>" names no target.
         if (rest.startsWith("!--")) {
+            i += 3;
             skipPast("-->");
         } else if (rest.startsWith("![CDATA[")) {
+            i += 8;
             skipPast("]]>");
         } else if (rest.startsWith('?')) {
+            i += 1;
             skipPast("?>");
         } else if (rest.startsWith('!')) {
             return true;
@@ -317,9 +322,16 @@ bool XmlElementReader::feed()
     qsizetype size = std::min(PieceSize, m_text.size() - m_fed);
     if (m_fedAside < m_aside.size())
         size = std::min(size, m_aside[m_fedAside].begin - m_fed);
-    // The decoder keeps a character split between two pieces for the next.
+    // A character split by the piece's end waits for the next piece, so
+    // that a character the text leaves unfinished at its very end is a
+    // fault, as any other byte that is not UTF-8 is. (A piece is never
+    // left empty: the parser would wait for it forever.)
+    if (m_fed + size < m_text.size())
+        size = std::max<qsizetype>(DocumentText::wholeUtf8Size(m_text.sliced(m_fed, size)), 1);
     m_xml.addData(m_decoder(m_text.sliced(m_fed, size)));
     m_fed += size;
+    if (m_decoder.hasError())
+        textFault(QStringLiteral("The text is not UTF-8"));
     return true;
 }
 

@@ -26,9 +26,9 @@ public:
     enum class Children { ElementsOnly, Mixed };
 
     // The text is UTF-8, whatever its declaration says, and must outlive the
-    // reader. The document element is level 1; a text with an element below
-    // maxDepth levels, or with an element of more than maxAttributes
-    // attributes, is refused. The attributes are counted in one pass before
+    // reader; bytes that are not UTF-8 are a fault of the text. The document
+    // element is level 1; a text with an element below maxDepth levels, or
+    // with an element of more than maxAttributes attributes, is refused. The attributes are counted in one pass before
     // anything is read, so such a text reads as nothing at all.
     XmlElementReader(QByteArrayView text, int maxDepth, int maxAttributes);
     XmlElementReader(const XmlElementReader &) = delete;
@@ -85,10 +85,13 @@ private:
 
     // The parser takes the text in pieces, as it needs them: given whole, it
     // would hold all of the text a second time. Each piece is decoded here,
-    // so that the parser reads UTF-8 whatever the declaration names; a byte
-    // order mark is left in for the parser, which passes over one.
+    // so that the parser reads UTF-8 whatever the declaration names, and
+    // refuses bytes that are not UTF-8 as it refuses them in a text it
+    // decodes itself; a byte order mark is left in for the parser, which
+    // passes over one at the start, and kept as a character elsewhere.
     QByteArrayView m_text;
-    QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom};
+    QStringDecoder m_decoder{QStringDecoder::Utf8,
+                             QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
     qsizetype m_fed = 0;
     std::vector<Aside> m_aside;
     std::size_t m_fedAside = 0;

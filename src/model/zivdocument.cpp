@@ -614,6 +614,9 @@ bool ZIVDocument::clearMisdirectedLinks()
 // largest id is raised to it without a word. A counter read at the end of
 // its range could hand out no id at all, and the first edit needing one
 // would fail: it is refused and starts again from the largest id in use.
+// An id in use at the end of the range leaves the counter there all the
+// same, which the document's own save writes and the next reading refuses:
+// such a document is refused on its first reading as on every later one.
 // Answers false when the counter was refused.
 bool ZIVDocument::settleIdCounter()
 {
@@ -624,7 +627,7 @@ bool ZIVDocument::settleIdCounter()
         for (qint64 row = 0; row < matrix->getRowCount(); ++row)
             largest = std::max(largest, magnitude(matrix->getItem(row)->id));
     }
-    const bool refused = nextId == Exhausted;
-    nextId = refused ? largest : std::max(nextId, largest);
+    const bool refused = nextId == Exhausted || largest == Exhausted;
+    nextId = nextId == Exhausted ? largest : std::max(nextId, largest);
     return !refused;
 }

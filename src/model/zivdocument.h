@@ -76,8 +76,9 @@ public:
     // to a matrix reached before are cleared, and matrices no link reaches
     // are removed. The id counter ends at or above every id read; a counter
     // read with no id left to hand out is refused and starts again from the
-    // largest id in use. A link cleared, a parent id put right or a counter
-    // refused shows the alert.
+    // largest id in use, and one that an id in use at the end of the range
+    // leaves with no id to hand out is refused too. A link cleared, a parent
+    // id put right or a counter refused shows the alert.
     bool parseData(const QString &text);
     // parseData for the text's UTF-8 bytes, as the file and the snapshots
     // hold it: the same reading without a copy of the text in UTF-16.

@@ -1,5 +1,6 @@
 #include "documenttext.h"
 #include "scripteddialogs.h"
+#include "tst_xmlfixture.h"
 #include "xmlelementwriter.h"
 #include "zivdocument.h"
 
@@ -25,19 +26,10 @@ private slots:
     void declaredEncodingIsIgnored();
 };
 
-namespace {
+using XmlFixture::qtBase64;
+using XmlFixture::utf8Text;
 
-// Qt's code for the text, broken every 76 characters by the line break.
-QByteArray qtBase64(const QString &text, const QByteArray &lineBreak)
-{
-    const QByteArray code = text.toUtf8().toBase64();
-    if (lineBreak.isEmpty())
-        return code;
-    QByteArrayList lines;
-    for (qsizetype at = 0; at < code.size(); at += 76)
-        lines << code.mid(at, 76);
-    return lines.join(lineBreak);
-}
+namespace {
 
 // Pieces are 16384 code units (and decoded bytes) long.
 constexpr qsizetype Piece = 16384;
@@ -65,6 +57,12 @@ void TestDocumentText::base64MatchesQt_data()
     QTest::newRow("lone high surrogate at the piece end")
         << QString(Piece - 1, QLatin1Char('a')) + QChar(0xD800) + QStringLiteral("after");
     QTest::newRow("lone surrogates") << QString(QChar(0xDC00)) + QStringLiteral("b") + QChar(0xD800);
+    // A U+FEFF whose bytes start a piece, or end one, or straddle its end.
+    for (const qsizetype before : {Piece - 3, Piece - 2, Piece - 1, Piece, 2 * Piece - 1})
+        QTest::addRow("U+FEFF after %lld letters", qint64(before))
+            << QString(before, QLatin1Char('a')) + QChar(0xFEFF) + QStringLiteral("b");
+    QTest::newRow("U+FEFF first") << QStringLiteral("\uFEFFtext");
+    QTest::newRow("U+FEFF throughout") << QStringLiteral("\uFEFF").repeated(3 * Piece);
     QString mixed;
     for (int i = 0; i < 40000; ++i)
         mixed += QChar(char16_t(0x20 + (i * 7919) % 0x3000));
@@ -81,9 +79,11 @@ void TestDocumentText::base64MatchesQt()
     DocumentText::appendBase64(written, text, "&#10;");
     QCOMPARE(written, "before" + qtBase64(text, "&#10;"));
 
-    // Decoding gives back what Qt's decoding of the same code gives: the text
-    // itself, but for lone surrogates, which UTF-8 cannot hold.
-    const QString expected = QString::fromUtf8(QByteArray::fromBase64(text.toUtf8().toBase64()));
+    // Decoding gives back the text itself, but for lone surrogates, which
+    // UTF-8 cannot hold.
+    const QString expected = utf8Text(text.toUtf8());
+    if (!text.contains(QChar(0xD800)) && !text.contains(QChar(0xDC00)))
+        QCOMPARE(expected, text);
     QCOMPARE(DocumentText::fromBase64(QString::fromLatin1(qtBase64(text, "\n"))), expected);
     QCOMPARE(DocumentText::fromWrittenBase64(qtBase64(text, "&#10;")), expected);
 }
@@ -104,6 +104,10 @@ void TestDocumentText::decodingSkipsWhatIsNotCode_data()
     QTest::newRow("a cut character at the end") << QByteArray(Piece - 1, 'a') + "\xE2\x82" << QString();
     QTest::newRow("a cut character at the piece end") << QByteArray(Piece - 1, 'a') + "\xE2\x82" + "bc" << QString();
     QTest::newRow("a byte order mark") << QByteArray("\xEF\xBB\xBFtext") << QString();
+    QTest::newRow("a byte order mark starting a piece")
+        << QByteArray(Piece, 'a') + "\xEF\xBB\xBF" + QByteArray(Piece, 'b') + "\xEF\xBB\xBF" << QStringLiteral("\n");
+    QTest::newRow("a cut character before a byte order mark at the piece end")
+        << QByteArray(Piece - 1, 'a') + "\xE2\xEF\xBB\xBF" << QString();
 }
 
 void TestDocumentText::decodingSkipsWhatIsNotCode()
@@ -114,13 +118,13 @@ void TestDocumentText::decodingSkipsWhatIsNotCode()
     QString code = QString::fromLatin1(bytes.toBase64());
     for (qsizetype at = code.size() - 1; at > 0; at -= 1001)
         code.insert(at, noise);
-    const QString expected = QString::fromUtf8(QByteArray::fromBase64(code.toLatin1()));
+    const QString expected = utf8Text(QByteArray::fromBase64(code.toLatin1()));
     QCOMPARE(DocumentText::fromBase64(code), expected);
     // Every byte of the written form is ASCII: the noise stays out of it.
     QByteArray written = bytes.toBase64();
     for (qsizetype at = written.size() - 1; at > 0; at -= 1001)
         written.insert(at, "&#10;");
-    QCOMPARE(DocumentText::fromWrittenBase64(written), QString::fromUtf8(bytes));
+    QCOMPARE(DocumentText::fromWrittenBase64(written), utf8Text(bytes));
 }
 
 // Every white space character is taken off either end, as QString::trimmed

@@ -6,8 +6,10 @@
 #include "testfiles.h"
 #include "zivdocument.h"
 
+#include <QByteArrayList>
 #include <QFile>
 #include <QString>
+#include <QStringDecoder>
 
 #include <exception>
 #include <memory>
@@ -56,6 +58,28 @@ inline std::unique_ptr<ZIVDocument> largestDocument()
             for (qint64 j = i + 1; j < Size; ++j)
                 matrix->setValue(i, j, 1 + (i * 7 + j * 3) % 9);
     return doc;
+}
+
+// Qt's code for the text's UTF-8, broken every 76 characters by the line
+// break when there is one.
+inline QByteArray qtBase64(const QString &text, const QByteArray &lineBreak)
+{
+    const QByteArray code = text.toUtf8().toBase64();
+    if (lineBreak.isEmpty())
+        return code;
+    QByteArrayList lines;
+    for (qsizetype at = 0; at < code.size(); at += 76)
+        lines << code.mid(at, 76);
+    return lines.join(lineBreak);
+}
+
+// The text of UTF-8 bytes decoded all at once, as a value is read: a U+FEFF
+// is a character wherever it stands, never a byte order mark, and bytes that
+// are not UTF-8 are replaced as QString::fromUtf8 replaces them.
+inline QString utf8Text(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(bytes);
 }
 
 inline QString dataFile(const QString &name)

@@ -295,7 +295,9 @@ void TestXmlFormat::integerAttributes()
     const ReadResult read = readText(documentXml(matrixXml(0, rowXml(0, QStringLiteral("-1")))
                                                      .replace(QStringLiteral("item_id=\"0\""),
                                                               QStringLiteral("item_id=\"%1\"").arg(idText))));
-    QVERIFY(read.answer);
+    // The largest id is read as it stands, and leaves the counter no id to
+    // hand out, which the reading reports.
+    QCOMPARE(read.answer, id != std::numeric_limits<qint64>::max());
     QCOMPARE(read.doc->getMatrix(0)->getItemID(0), id);
 }
 
@@ -668,15 +670,20 @@ void TestXmlFormat::usedUpIdCounter_data()
         << smallTextWith(QStringLiteral(R"(next_id="9")"), QStringLiteral(R"(next_id="%1")").arg(last))
                .replace(QStringLiteral(R"(item_id="8")"), QStringLiteral(R"(item_id="%1")").arg(last))
         << true << Last;
+    // The counter is raised to that id, and the document's save writes it:
+    // refused now as it would be on reopening.
     QTest::newRow("an id in use at the limit")
-        << smallTextWith(QStringLiteral(R"(item_id="8")"), QStringLiteral(R"(item_id="%1")").arg(last)) << false
+        << smallTextWith(QStringLiteral(R"(item_id="8")"), QStringLiteral(R"(item_id="%1")").arg(last)) << true
         << Last;
+    QTest::newRow("a matrix id at the limit, negated")
+        << smallTextWith(QStringLiteral(R"(id="-3")"), QStringLiteral(R"(id="-%1")").arg(last)) << true << Last;
 }
 
 // A counter read with no id left is refused: the reading alert, and the
 // count starts again from the largest id in use. A low counter is raised to
-// that id without a word, up to the end of the range when an id in use
-// stands there; the edits then refuse for want of ids.
+// that id without a word; when an id in use stands at the end of the range,
+// that leaves no id to hand out, and the counter is refused as well: the
+// edits then refuse for want of ids.
 void TestXmlFormat::usedUpIdCounter()
 {
     QFETCH(QString, text);
