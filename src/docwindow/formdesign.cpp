@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace FormDesign {
@@ -441,7 +442,7 @@ void apply(QObject *control, Kind kind, const DesignRecord &record, const Builde
     bool fontChanged = false;
     QStringList popupRows;
     bool hasPopupRows = false;
-    bool acceptFocus = true;
+    std::optional<bool> acceptFocus;
     bool tabStop = true;
     bool checkSpelling = false;
 
@@ -630,11 +631,12 @@ void apply(QObject *control, Kind kind, const DesignRecord &record, const Builde
         if (listIndex >= 0 && listIndex < popupWidget->count())
             popupWidget->setCurrentIndex(int(listIndex));
     }
-    if (!acceptFocus)
+    if (acceptFocus == false)
         widget->setFocusPolicy(Qt::NoFocus);
-    else if (qobject_cast<LinkGrid *>(widget))
-        // A tree draws itself on a plain widget, which Qt gives no focus: it
-        // takes the focus by a click and, as a tab stop, by the Tab key.
+    else if (acceptFocus == true && widget->focusPolicy() == Qt::NoFocus)
+        // Qt gives no focus to a plain widget (on which a tree draws itself)
+        // nor to a scroll bar: a control whose design accepts the focus takes
+        // it by a click and, as a tab stop, by the Tab key.
         widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
     else if (!tabStop && widget->focusPolicy() != Qt::NoFocus)
         widget->setFocusPolicy(Qt::ClickFocus);
