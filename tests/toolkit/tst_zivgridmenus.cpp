@@ -20,6 +20,30 @@ void contextClick(GridOwnerFake &owner, int row, int column, Qt::KeyboardModifie
     QTest::mouseClick(owner.viewport(), Qt::RightButton, modifiers, owner.cellCentre(row, column));
 }
 
+// Gives the shown grid the focus as the Tab key does and moves its current
+// cell from the top-left corner to the cell with the arrow keys.
+void moveTo(GridOwnerFake &owner, int row, int column)
+{
+    ZIVGridListbox *grid = owner.grid.get();
+    grid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(grid));
+    grid->setFocus(Qt::TabFocusReason);
+    QVERIFY(grid->hasFocus());
+    QCOMPARE(grid->currentIndex(), grid->model()->index(0, 0));
+    for (int i = 0; i < row; ++i)
+        QTest::keyClick(grid, Qt::Key_Down);
+    for (int i = 0; i < column; ++i)
+        QTest::keyClick(grid, Qt::Key_Right);
+    QCOMPARE(grid->currentIndex(), grid->model()->index(row, column));
+}
+
+// Whether the menu popped up at the cell, so that it reads as the cell's.
+bool poppedAtCell(const GridOwnerFake &owner, const QPoint &globalPos, int row, int column)
+{
+    const QRect cell = owner.grid->visualRect(owner.grid->model()->index(row, column));
+    return cell.contains(owner.viewport()->mapFromGlobal(globalPos));
+}
+
 // The judgement of item row over item column as the grid shows it.
 QString shown(const ZIVMatrix &matrix, qint64 row, qint64 column)
 {
@@ -74,7 +98,15 @@ private slots:
     void judgementCommands();
     void menuOfCell_data();
     void menuOfCell();
+    void keyboardMenuOfCell_data();
+    void keyboardMenuOfCell();
+    void keyboardMenuKeys_data();
+    void keyboardMenuKeys();
+    void keyboardJudgement_data();
+    void keyboardJudgement();
+    void keyboardMenuBringsTheCellIntoView();
     void noMenuWhileEditing();
+    void noKeyboardMenuWhileEditing();
     void dismissedMenu();
     void itemCommands_data();
     void itemCommands();
@@ -207,6 +239,25 @@ void TestZIVGridMenus::noMenuWhileEditing()
     QVERIFY(presenter.menus.isEmpty());
 }
 
+// The keys in the name editor open no menu of the grid, as a right click
+// while naming opens none.
+void TestZIVGridMenus::noKeyboardMenuWhileEditing()
+{
+    GridOwnerFake owner(GridFixture::criteria(3));
+    ScriptedMenuPresenter presenter;
+    owner.grid->setMenuPresenter(&presenter);
+    owner.show();
+    moveTo(owner, 1, 2);
+    QTest::mouseClick(owner.viewport(), Qt::LeftButton, {}, owner.cellCentre(1, 0));
+    QLineEdit *editor = owner.grid->cellEditor();
+    QVERIFY(editor);
+    QVERIFY(editor->hasFocus());
+    QTest::keyClick(editor, Qt::Key_F10, Qt::ShiftModifier);
+    QTest::keyClick(editor, Qt::Key_Menu);
+    QVERIFY(presenter.menus.isEmpty());
+    QVERIFY(owner.grid->isEditing());
+}
+
 void TestZIVGridMenus::dismissedMenu()
 {
     auto doc = GridFixture::criteria(3);
@@ -289,6 +340,148 @@ void TestZIVGridMenus::menuOfCell()
         QCOMPARE(presenter.menus.size(), 1);
         QCOMPARE(presenter.menus.first(), entries);
     }
+}
+
+void TestZIVGridMenus::keyboardMenuOfCell_data()
+{
+    menuOfCell_data();
+}
+
+// The Menu key and Shift+F10 open the menu of the current cell, the one a
+// right click on that cell opens, at the cell.
+void TestZIVGridMenus::keyboardMenuOfCell()
+{
+    QFETCH(QString, matrix);
+    QFETCH(bool, locked);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QStringList, entries);
+
+    Hierarchy hierarchy;
+    GridOwnerFake owner(hierarchy.doc);
+    owner.showMatrix(hierarchy.matrix(matrix), locked);
+    ScriptedMenuPresenter presenter;
+    owner.grid->setMenuPresenter(&presenter);
+    owner.show();
+    moveTo(owner, row, column);
+
+    QTest::keyClick(owner.grid.get(), Qt::Key_Menu);
+    QTest::keyClick(owner.grid.get(), Qt::Key_F10, Qt::ShiftModifier);
+    if (entries.isEmpty()) {
+        QVERIFY(presenter.menus.isEmpty());
+        return;
+    }
+    QCOMPARE(presenter.menus, (QList<QStringList>{entries, entries}));
+    for (const QPoint &position : std::as_const(presenter.positions))
+        QVERIFY(poppedAtCell(owner, position, row, column));
+    // Opening a menu leaves the focus and the current cell where they were.
+    QVERIFY(owner.grid->hasFocus());
+    QCOMPARE(owner.grid->currentIndex(), owner.grid->model()->index(row, column));
+}
+
+void TestZIVGridMenus::keyboardMenuKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QStringList>("entries");
+
+    QTest::newRow("Menu") << int(Qt::Key_Menu) << Qt::KeyboardModifiers() << plainScale;
+    // The Shift belongs to the key: the menu is the plain one.
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier) << plainScale;
+    // As Shift with a right click.
+    QTest::newRow("Shift+Menu") << int(Qt::Key_Menu) << Qt::KeyboardModifiers(Qt::ShiftModifier) << shiftedScale;
+    QTest::newRow("F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers() << QStringList();
+    QTest::newRow("Ctrl+Shift+F10") << int(Qt::Key_F10)
+                                    << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << QStringList();
+}
+
+void TestZIVGridMenus::keyboardMenuKeys()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QStringList, entries);
+
+    GridOwnerFake owner(GridFixture::criteria(3));
+    ScriptedMenuPresenter presenter;
+    owner.grid->setMenuPresenter(&presenter);
+    owner.show();
+    moveTo(owner, 1, 2);
+    QTest::keyClick(owner.grid.get(), Qt::Key(key), modifiers);
+    if (entries.isEmpty())
+        QVERIFY(presenter.menus.isEmpty());
+    else
+        QCOMPARE(presenter.menus, QList<QStringList>{entries});
+}
+
+void TestZIVGridMenus::keyboardJudgement_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<qint64>("tag");
+    QTest::addColumn<QString>("pressed");
+    QTest::addColumn<QString>("mirror");
+    QTest::addColumn<QString>("record");
+
+    QTest::newRow("5 by Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier) << qint64(5)
+                                    << "5" << "1/5" << "Change Value";
+    QTest::newRow("1/3 by Shift+Menu") << int(Qt::Key_Menu) << Qt::KeyboardModifiers(Qt::ShiftModifier) << qint64(3)
+                                       << "1/3" << "3" << "Change Value";
+    QTest::newRow("Clear Entry by Menu") << int(Qt::Key_Menu) << Qt::KeyboardModifiers() << qint64(11) << ""
+                                         << "" << "Clear Value";
+}
+
+// A judgement entered without the pointer: the command runs on the current
+// cell and the grid keeps the focus and the cell, ready for the next one.
+void TestZIVGridMenus::keyboardJudgement()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(qint64, tag);
+    QFETCH(QString, pressed);
+    QFETCH(QString, mirror);
+    QFETCH(QString, record);
+
+    auto doc = GridFixture::criteria(4);
+    ZIVMatrix &main = *doc->getMatrix(0);
+    main.setValue(1, 2, 7);
+    GridOwnerFake owner(doc);
+    ScriptedMenuPresenter presenter;
+    presenter.choice = tag;
+    owner.grid->setMenuPresenter(&presenter);
+    owner.show();
+    moveTo(owner, 2, 3);
+
+    QTest::keyClick(owner.grid.get(), Qt::Key(key), modifiers);
+
+    QCOMPARE(presenter.menus.size(), 1);
+    QCOMPARE(shown(main, 1, 2), pressed);
+    QCOMPARE(shown(main, 2, 1), mirror);
+    QCOMPARE(owner.grid->cellText(2, 3), pressed);
+    QCOMPARE(owner.undoManager.getUndoName(), record);
+    QVERIFY(owner.contentsChanged);
+    QCOMPARE(owner.grid->getSelectedRow(), qint64(-1));
+    QVERIFY(owner.grid->hasFocus());
+    QCOMPARE(owner.grid->currentIndex(), owner.grid->model()->index(2, 3));
+}
+
+// A current cell scrolled out of sight comes back into view before its menu
+// opens at it.
+void TestZIVGridMenus::keyboardMenuBringsTheCellIntoView()
+{
+    GridOwnerFake owner(GridFixture::criteria(8));
+    ScriptedMenuPresenter presenter;
+    owner.grid->setMenuPresenter(&presenter);
+    owner.show(2 * GridOwnerFake::NameWidth, 5 * GridOwnerFake::RowHeight);
+    moveTo(owner, 7, 6);
+    owner.grid->setScrollPosition(0);
+    owner.grid->setScrollPositionX(0);
+    const QModelIndex cell = owner.grid->model()->index(7, 6);
+    QVERIFY(!owner.viewport()->rect().intersects(owner.grid->visualRect(cell)));
+
+    QTest::keyClick(owner.grid.get(), Qt::Key_Menu);
+    QCOMPARE(presenter.menus, QList<QStringList>{plainScale});
+    QVERIFY(owner.viewport()->rect().contains(owner.grid->visualRect(cell)));
+    QVERIFY(poppedAtCell(owner, presenter.positions.first(), 7, 6));
 }
 
 void TestZIVGridMenus::itemCommands_data()
