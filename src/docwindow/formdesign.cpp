@@ -6,6 +6,7 @@
 #include "iconbevelbutton.h"
 #include "linkgrid.h"
 #include "linkgridscrollbar.h"
+#include "popupmenu.h"
 #include "spellchecker.h"
 #include "spellhighlighter.h"
 #include "tabpanel.h"
@@ -401,7 +402,7 @@ QObject *createControl(Kind kind, const Builder &builder)
     case Kind::EnhancedCheckbox:
         return new EnhancedCheckbox(builder.content);
     case Kind::PopupMenu:
-        return new QComboBox(builder.content);
+        return new PopupMenu(builder.content);
     case Kind::Timer:
         return new QTimer(builder.window);
     }
