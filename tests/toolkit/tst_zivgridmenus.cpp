@@ -98,8 +98,6 @@ private slots:
     void judgementCommands();
     void menuOfCell_data();
     void menuOfCell();
-    void keyboardMenuOfCell_data();
-    void keyboardMenuOfCell();
     void keyboardMenuKeys_data();
     void keyboardMenuKeys();
     void keyboardJudgement_data();
@@ -319,6 +317,8 @@ void TestZIVGridMenus::menuOfCell_data()
     QTest::newRow("alternatives right name") << "alternatives" << false << 2 << 4 << none;
 }
 
+// A right click on a cell opens the cell's menu; so do the Menu key and
+// Shift+F10 on the current cell, at the cell.
 void TestZIVGridMenus::menuOfCell()
 {
     QFETCH(QString, matrix);
@@ -333,50 +333,21 @@ void TestZIVGridMenus::menuOfCell()
     ScriptedMenuPresenter presenter;
     owner.grid->setMenuPresenter(&presenter);
     owner.show();
-    contextClick(owner, row, column);
-    if (entries.isEmpty()) {
-        QVERIFY(presenter.menus.isEmpty());
-    } else {
-        QCOMPARE(presenter.menus.size(), 1);
-        QCOMPARE(presenter.menus.first(), entries);
-    }
-}
-
-void TestZIVGridMenus::keyboardMenuOfCell_data()
-{
-    menuOfCell_data();
-}
-
-// The Menu key and Shift+F10 open the menu of the current cell, the one a
-// right click on that cell opens, at the cell.
-void TestZIVGridMenus::keyboardMenuOfCell()
-{
-    QFETCH(QString, matrix);
-    QFETCH(bool, locked);
-    QFETCH(int, row);
-    QFETCH(int, column);
-    QFETCH(QStringList, entries);
-
-    Hierarchy hierarchy;
-    GridOwnerFake owner(hierarchy.doc);
-    owner.showMatrix(hierarchy.matrix(matrix), locked);
-    ScriptedMenuPresenter presenter;
-    owner.grid->setMenuPresenter(&presenter);
-    owner.show();
     moveTo(owner, row, column);
-
     QTest::keyClick(owner.grid.get(), Qt::Key_Menu);
     QTest::keyClick(owner.grid.get(), Qt::Key_F10, Qt::ShiftModifier);
+    // Opening a menu leaves the focus and the current cell where they were.
+    QVERIFY(owner.grid->hasFocus());
+    QCOMPARE(owner.grid->currentIndex(), owner.grid->model()->index(row, column));
+    contextClick(owner, row, column);
+
     if (entries.isEmpty()) {
         QVERIFY(presenter.menus.isEmpty());
         return;
     }
-    QCOMPARE(presenter.menus, (QList<QStringList>{entries, entries}));
+    QCOMPARE(presenter.menus, (QList<QStringList>{entries, entries, entries}));
     for (const QPoint &position : std::as_const(presenter.positions))
         QVERIFY(poppedAtCell(owner, position, row, column));
-    // Opening a menu leaves the focus and the current cell where they were.
-    QVERIFY(owner.grid->hasFocus());
-    QCOMPARE(owner.grid->currentIndex(), owner.grid->model()->index(row, column));
 }
 
 void TestZIVGridMenus::keyboardMenuKeys_data()
