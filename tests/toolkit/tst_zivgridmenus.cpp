@@ -100,8 +100,6 @@ private slots:
     void menuOfCell();
     void keyboardMenuKeys_data();
     void keyboardMenuKeys();
-    void keyboardJudgement_data();
-    void keyboardJudgement();
     void keyboardMenuBringsTheCellIntoView();
     void noMenuWhileEditing();
     void noKeyboardMenuWhileEditing();
@@ -141,6 +139,7 @@ void TestZIVGridMenus::judgementMenuEntries()
 
 void TestZIVGridMenus::judgementCommands_data()
 {
+    QTest::addColumn<bool>("keys");
     QTest::addColumn<QString>("before");
     QTest::addColumn<bool>("shift");
     QTest::addColumn<qint64>("tag");
@@ -148,24 +147,47 @@ void TestZIVGridMenus::judgementCommands_data()
     QTest::addColumn<QString>("mirror");
     QTest::addColumn<QString>("record");
 
+    struct Case
+    {
+        const char *name;
+        const char *before;
+        bool shift;
+        qint64 tag;
+        const char *pressed;
+        const char *mirror;
+        const char *record;
+    };
     // Grid cell (2, 3) of a 4-row matrix: item 1 against item 2. `before` is
     // the judgement of item 1 over item 2 beforehand ("-5": item 2 over 1).
-    QTest::newRow("3 - Moderate Importance") << "" << false << qint64(3) << "3" << "1/3" << "Change Value";
-    QTest::newRow("1/3 - Moderate insignificance") << "" << true << qint64(3) << "1/3" << "3" << "Change Value";
-    QTest::newRow("1 - Equal Importance") << "5" << false << qint64(1) << "1" << "1" << "Change Value";
-    QTest::newRow("1 - Equal Importance with Shift") << "5" << true << qint64(1) << "1" << "1" << "Change Value";
-    QTest::newRow("9 over a reciprocal") << "-5" << false << qint64(9) << "9" << "1/9" << "Change Value";
-    QTest::newRow("the value it holds") << "3" << false << qint64(3) << "3" << "1/3" << "Change Value";
-    QTest::newRow("Invert a whole number") << "5" << false << qint64(10) << "1/5" << "5" << "Invert Value";
-    QTest::newRow("Invert a reciprocal") << "-5" << false << qint64(10) << "5" << "1/5" << "Invert Value";
-    QTest::newRow("Invert with Shift") << "5" << true << qint64(10) << "1/5" << "5" << "Invert Value";
-    QTest::newRow("Invert an empty cell") << "" << false << qint64(10) << "" << "" << "Invert Value";
-    QTest::newRow("Clear Entry") << "5" << false << qint64(11) << "" << "" << "Clear Value";
-    QTest::newRow("Clear Entry of a reciprocal") << "-7" << true << qint64(11) << "" << "" << "Clear Value";
+    // Each by a right click, then by the Menu key on the current cell, Shift
+    // held as for the click.
+    const Case cases[] = {
+        {"3 - Moderate Importance", "", false, 3, "3", "1/3", "Change Value"},
+        {"1/3 - Moderate insignificance", "", true, 3, "1/3", "3", "Change Value"},
+        {"1 - Equal Importance", "5", false, 1, "1", "1", "Change Value"},
+        {"1 - Equal Importance with Shift", "5", true, 1, "1", "1", "Change Value"},
+        {"9 over a reciprocal", "-5", false, 9, "9", "1/9", "Change Value"},
+        {"the value it holds", "3", false, 3, "3", "1/3", "Change Value"},
+        {"Invert a whole number", "5", false, 10, "1/5", "5", "Invert Value"},
+        {"Invert a reciprocal", "-5", false, 10, "5", "1/5", "Invert Value"},
+        {"Invert with Shift", "5", true, 10, "1/5", "5", "Invert Value"},
+        {"Invert an empty cell", "", false, 10, "", "", "Invert Value"},
+        {"Clear Entry", "5", false, 11, "", "", "Clear Value"},
+        {"Clear Entry of a reciprocal", "-7", true, 11, "", "", "Clear Value"},
+    };
+    for (const bool keys : {false, true}) {
+        for (const Case &c : cases) {
+            const QByteArray name = keys ? QByteArray(c.name) + ", from the keys" : QByteArray(c.name);
+            QTest::newRow(name.constData()) << keys << QString::fromLatin1(c.before) << c.shift << c.tag
+                                            << QString::fromLatin1(c.pressed) << QString::fromLatin1(c.mirror)
+                                            << QString::fromLatin1(c.record);
+        }
+    }
 }
 
 void TestZIVGridMenus::judgementCommands()
 {
+    QFETCH(bool, keys);
     QFETCH(QString, before);
     QFETCH(bool, shift);
     QFETCH(qint64, tag);
@@ -191,7 +213,13 @@ void TestZIVGridMenus::judgementCommands()
     const QString pressedBefore = shown(main, 1, 2);
     const QString mirrorBefore = shown(main, 2, 1);
 
-    contextClick(owner, 2, 3, shift ? Qt::ShiftModifier : Qt::NoModifier);
+    const Qt::KeyboardModifiers modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
+    if (keys) {
+        moveTo(owner, 2, 3);
+        QTest::keyClick(owner.grid.get(), Qt::Key_Menu, modifiers);
+    } else {
+        contextClick(owner, 2, 3, modifiers);
+    }
 
     QCOMPARE(presenter.menus.size(), 1);
     QCOMPARE(shown(main, 1, 2), pressed);
@@ -208,6 +236,11 @@ void TestZIVGridMenus::judgementCommands()
     QVERIFY(owner.log.contains(QStringLiteral("updateButtonStates")));
     // A contextual click selects nothing.
     QCOMPARE(owner.grid->getSelectedRow(), qint64(-1));
+    if (keys) {
+        // The grid keeps the focus and the cell, ready for the next one.
+        QVERIFY(owner.grid->hasFocus());
+        QCOMPARE(owner.grid->currentIndex(), owner.grid->model()->index(2, 3));
+    }
 
     owner.editUndo();
     QCOMPARE(shown(*owner.current, 1, 2), pressedBefore);
@@ -382,57 +415,6 @@ void TestZIVGridMenus::keyboardMenuKeys()
         QVERIFY(presenter.menus.isEmpty());
     else
         QCOMPARE(presenter.menus, QList<QStringList>{entries});
-}
-
-void TestZIVGridMenus::keyboardJudgement_data()
-{
-    QTest::addColumn<int>("key");
-    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-    QTest::addColumn<qint64>("tag");
-    QTest::addColumn<QString>("pressed");
-    QTest::addColumn<QString>("mirror");
-    QTest::addColumn<QString>("record");
-
-    QTest::newRow("5 by Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier) << qint64(5)
-                                    << "5" << "1/5" << "Change Value";
-    QTest::newRow("1/3 by Shift+Menu") << int(Qt::Key_Menu) << Qt::KeyboardModifiers(Qt::ShiftModifier) << qint64(3)
-                                       << "1/3" << "3" << "Change Value";
-    QTest::newRow("Clear Entry by Menu") << int(Qt::Key_Menu) << Qt::KeyboardModifiers() << qint64(11) << ""
-                                         << "" << "Clear Value";
-}
-
-// A judgement entered without the pointer: the command runs on the current
-// cell and the grid keeps the focus and the cell, ready for the next one.
-void TestZIVGridMenus::keyboardJudgement()
-{
-    QFETCH(int, key);
-    QFETCH(Qt::KeyboardModifiers, modifiers);
-    QFETCH(qint64, tag);
-    QFETCH(QString, pressed);
-    QFETCH(QString, mirror);
-    QFETCH(QString, record);
-
-    auto doc = GridFixture::criteria(4);
-    ZIVMatrix &main = *doc->getMatrix(0);
-    main.setValue(1, 2, 7);
-    GridOwnerFake owner(doc);
-    ScriptedMenuPresenter presenter;
-    presenter.choice = tag;
-    owner.grid->setMenuPresenter(&presenter);
-    owner.show();
-    moveTo(owner, 2, 3);
-
-    QTest::keyClick(owner.grid.get(), Qt::Key(key), modifiers);
-
-    QCOMPARE(presenter.menus.size(), 1);
-    QCOMPARE(shown(main, 1, 2), pressed);
-    QCOMPARE(shown(main, 2, 1), mirror);
-    QCOMPARE(owner.grid->cellText(2, 3), pressed);
-    QCOMPARE(owner.undoManager.getUndoName(), record);
-    QVERIFY(owner.contentsChanged);
-    QCOMPARE(owner.grid->getSelectedRow(), qint64(-1));
-    QVERIFY(owner.grid->hasFocus());
-    QCOMPARE(owner.grid->currentIndex(), owner.grid->model()->index(2, 3));
 }
 
 // A current cell scrolled out of sight comes back into view before its menu
