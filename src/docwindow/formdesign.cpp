@@ -6,6 +6,7 @@
 #include "iconbevelbutton.h"
 #include "linkgrid.h"
 #include "linkgridscrollbar.h"
+#include "popupmenu.h"
 #include "spellchecker.h"
 #include "spellhighlighter.h"
 #include "tabpanel.h"
@@ -20,6 +21,7 @@
 #include <QTimer>
 
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace FormDesign {
@@ -400,7 +402,7 @@ QObject *createControl(Kind kind, const Builder &builder)
     case Kind::EnhancedCheckbox:
         return new EnhancedCheckbox(builder.content);
     case Kind::PopupMenu:
-        return new QComboBox(builder.content);
+        return new PopupMenu(builder.content);
     case Kind::Timer:
         return new QTimer(builder.window);
     }
@@ -441,7 +443,7 @@ void apply(QObject *control, Kind kind, const DesignRecord &record, const Builde
     bool fontChanged = false;
     QStringList popupRows;
     bool hasPopupRows = false;
-    bool acceptFocus = true;
+    std::optional<bool> acceptFocus;
     bool tabStop = true;
     bool checkSpelling = false;
 
@@ -630,11 +632,12 @@ void apply(QObject *control, Kind kind, const DesignRecord &record, const Builde
         if (listIndex >= 0 && listIndex < popupWidget->count())
             popupWidget->setCurrentIndex(int(listIndex));
     }
-    if (!acceptFocus)
+    if (acceptFocus == false)
         widget->setFocusPolicy(Qt::NoFocus);
-    else if (qobject_cast<LinkGrid *>(widget))
-        // A tree draws itself on a plain widget, which Qt gives no focus: it
-        // takes the focus by a click and, as a tab stop, by the Tab key.
+    else if (acceptFocus == true && widget->focusPolicy() == Qt::NoFocus)
+        // Qt gives no focus to a plain widget (on which a tree draws itself)
+        // nor to a scroll bar: a control whose design accepts the focus takes
+        // it by a click and, as a tab stop, by the Tab key.
         widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
     else if (!tabStop && widget->focusPolicy() != Qt::NoFocus)
         widget->setFocusPolicy(Qt::ClickFocus);

@@ -30,6 +30,10 @@ class QPainter;
 // written into the cell before cellLostFocusEvent runs, and Tab opens the next
 // cell's editor only after that.
 //
+// Keys: Tab and Shift+Tab move the focus to the window's next or previous
+// control, never through the cells; the arrow and page keys move the current
+// cell.
+//
 // Row dragging (setDragReorderRows): the user drags a row to a gap between
 // rows; the list reports the row's new index, the one it holds once it has
 // moved (a row at 1 dropped in the gap before row 4 reports 3), and then moves

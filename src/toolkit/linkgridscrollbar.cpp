@@ -3,6 +3,8 @@
 #include "linkgrid.h"
 #include "unhandlederror.h"
 
+#include <QKeyEvent>
+
 LinkGridScrollbar::LinkGridScrollbar(QWidget *parent)
     : QScrollBar(Qt::Horizontal, parent)
 {
@@ -33,6 +35,19 @@ LinkGrid *LinkGridScrollbar::grid() const
 bool LinkGridScrollbar::verticalScroll() const
 {
     return m_verticalScroll;
+}
+
+void LinkGridScrollbar::keyPressEvent(QKeyEvent *event)
+{
+    // Qt turns a horizontal scroll bar's Left and Right round, the way it
+    // turns the page keys round for a vertical one: Left would scroll right.
+    const bool left = event->key() == Qt::Key_Left;
+    if (orientation() == Qt::Horizontal && (left || event->key() == Qt::Key_Right)) {
+        triggerAction(left != isRightToLeft() ? SliderSingleStepSub : SliderSingleStepAdd);
+        event->accept();
+        return;
+    }
+    QScrollBar::keyPressEvent(event);
 }
 
 void LinkGridScrollbar::onValueChanged(int value)

@@ -8,7 +8,8 @@ class LinkGrid;
 // A scroll bar that drives a LinkGrid. The grid binds itself with setGrid when
 // it opens; from then on every change of the bar's value, by the user or by
 // code, scrolls the grid. Whether the bar scrolls vertically follows from its
-// shape when it opens, not from the orientation it was made with.
+// shape when it opens, not from the orientation it was made with. With the
+// focus, the arrow and page keys move it; Left and Right as they point.
 class LinkGridScrollbar : public QScrollBar
 {
     Q_OBJECT
@@ -25,6 +26,9 @@ public:
 
     LinkGrid *grid() const;
     bool verticalScroll() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void onValueChanged(int value);

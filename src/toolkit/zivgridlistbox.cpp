@@ -8,7 +8,9 @@
 #include "zivundomanager.h"
 #include "zivutilities.h"
 
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -33,6 +35,9 @@ const QColor dragIndicator(0x24, 0x1C, 0x64);
 
 // A ratio above this is inconsistent.
 constexpr double consistencyLimit = 0.1;
+
+// Width of the frame around the current cell.
+constexpr int currentCellFrame = 2;
 
 enum MenuType : qint64 { NoMenu = 0, ItemMenu = 1, JudgementMenu = 2 };
 
@@ -73,7 +78,8 @@ ZIVGridListbox::ZIVGridListbox(QWidget *parent)
     // Presses must reach the grid while a name editor keeps the focus: the
     // grid decides itself when to close the editor and when to take the focus.
     setFocusPolicy(Qt::TabFocus);
-    setContextMenuPolicy(Qt::PreventContextMenu);
+    // A right click opens its menu on the press; only the keyboard's
+    // contextual-menu event reaches the grid.
     viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
     // Plain pointer moves drive the owner's hover feedback.
     setMouseTracking(true);
@@ -285,12 +291,18 @@ ZIVGridListbox::Cell ZIVGridListbox::cellFromPoint(qint64 x, qint64 y) const
 
 void ZIVGridListbox::showZIVGridContextualMenu(qint64 row, qint64 column)
 {
+    showContextualMenu(row, column, viewport()->mapToGlobal(QPoint(int(m_mouseLastX), int(m_mouseLastY))),
+                       QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+}
+
+void ZIVGridListbox::showContextualMenu(qint64 row, qint64 column, const QPoint &globalPos, bool shiftHeld)
+{
     if (m_activeCellFlag)
         return;
     QMenu menu(this);
     m_menuInfo.menuRow = row;
     m_menuInfo.menuColumn = column;
-    m_menuInfo.shiftHeld = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+    m_menuInfo.shiftHeld = shiftHeld;
 
     const ZIVMatrixPtr current = requireMatrix();
     const qint64 n = current->getRowCount();
@@ -311,7 +323,7 @@ void ZIVGridListbox::showZIVGridContextualMenu(qint64 row, qint64 column)
     }
 
     ContextMenuPresenter &presenter = m_menuPresenter ? *m_menuPresenter : ContextMenuPresenter::platform();
-    QAction *chosen = presenter.present(menu, viewport()->mapToGlobal(QPoint(int(m_mouseLastX), int(m_mouseLastY))));
+    QAction *chosen = presenter.present(menu, globalPos);
     handleZIVGridContextualMenu(chosen);
 }
 
@@ -654,13 +666,84 @@ bool ZIVGridListbox::viewportEvent(QEvent *event)
     return ListBox::viewportEvent(event);
 }
 
+void ZIVGridListbox::paintEvent(QPaintEvent *event)
+{
+    ListBox::paintEvent(event);
+    const QModelIndex cell = currentIndex();
+    if (!hasFocus() || !cell.isValid() || m_closeZIVGridFlag)
+        return;
+    // The cell the keyboard acts on, framed inside its borders.
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Highlight), currentCellFrame, Qt::SolidLine, Qt::SquareCap,
+                        Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF area = visualRect(cell);
+    const qreal inset = currentCellFrame / 2.0;
+    painter.drawRect(area.adjusted(inset, inset, -inset, -inset));
+}
+
+void ZIVGridListbox::keyPressEvent(QKeyEvent *event)
+{
+    // Qt makes a contextual-menu event of the Menu key on some platforms
+    // only, and of Shift+F10 on none; the grid makes one of either itself.
+    // The Shift of Shift+F10 names the key: it asks for no reciprocals.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool menuKey = event->key() == Qt::Key_Menu;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier;
+    if (!menuKey && !shiftF10) {
+        ListBox::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const QModelIndex cell = currentIndex();
+    const QPoint position = cell.isValid() ? viewport()->mapTo(this, visualRect(cell).center()) : rect().center();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, position, mapToGlobal(position),
+                                shiftF10 ? Qt::NoModifier : modifiers);
+    QCoreApplication::sendEvent(this, &menuEvent);
+}
+
+void ZIVGridListbox::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
+    const QModelIndex cell = currentIndex();
+    if (event->reason() == QContextMenuEvent::Mouse || !cell.isValid() || m_closeZIVGridFlag)
+        return;
+    scrollTo(cell);
+    // Below the cell's left edge, so that the cell stays in sight.
+    const QRect area = visualRect(cell);
+    showContextualMenu(cell.row(), cell.column(), viewport()->mapToGlobal(area.bottomLeft()),
+                       event->modifiers().testFlag(Qt::ShiftModifier));
+}
+
+QItemSelectionModel::SelectionFlags ZIVGridListbox::selectionCommand(const QModelIndex &, const QEvent *) const
+{
+    // The grid keeps its own row selection; the keys move only the current
+    // cell.
+    return QItemSelectionModel::NoUpdate;
+}
+
+void ZIVGridListbox::makeCurrent(const QModelIndex &cell)
+{
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
+    selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+    setAutoScroll(scrolls);
+}
+
 void ZIVGridListbox::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
     m_pressHeld = true;
     const QPoint position = event->position().toPoint();
+    const QPersistentModelIndex pressed = indexAt(position);
     const bool handled = onMouseDown(position.x(), position.y(), event->button() == Qt::RightButton,
                                      event->modifiers().testFlag(Qt::AltModifier));
+    // The pressed cell is the one the keyboard goes on from. It becomes
+    // current only once the press has been handled: Qt would close an open
+    // name editor on the change, where the press decides that itself. The
+    // press works on the cells as they lie, so nothing scrolls.
+    if (pressed.isValid() && !m_closeZIVGridFlag)
+        makeCurrent(pressed);
     if (!handled) {
         // The press opened the name editor: passed on, it places the caret
         // where it fell.

@@ -22,6 +22,10 @@ class ZIVGridOwner;
 // cell (n + 1, 1) the consistency ratio. The grid holds no copy of the matrix:
 // n, judgements, locks and the ratio are read from it when needed.
 //
+// From the keyboard: the arrow and page keys move a current cell, framed while
+// the grid has the focus (a press on a cell makes it current too), and the
+// Menu key or Shift+F10 opens that cell's menu as a right click on it would.
+//
 // Operations that need the owner raise NilObjectException until one is set.
 // Errors inside the list's events go to the list's unhandled-error boundary.
 class ZIVGridListbox : public ListBox
@@ -58,7 +62,8 @@ public:
     // top of the list and may lie past its last row; the column is -1 left of
     // the first column and at or past the right edge of the last.
     Cell cellFromPoint(qint64 x, qint64 y) const;
-    // Opens the menu the cell calls for, if any, and carries out the choice.
+    // Opens the menu the cell calls for, if any, at the pointer, and carries
+    // out the choice.
     void showZIVGridContextualMenu(qint64 row, qint64 column);
     // Carries out the chosen entry (nullptr: dismissed), then resets the menu
     // state and has the owner refresh its buttons.
@@ -140,6 +145,14 @@ protected:
     void onMouseUp(qint64 x, qint64 y);
 
     bool viewportEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    // The keyboard's contextual menu (the platform's, or the grid's own for
+    // the menu keys): the current cell's menu. A right click opens its menu
+    // on the press instead.
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -152,6 +165,11 @@ private:
     // The owner's current matrix; NilObjectException without one.
     ZIVMatrixPtr requireMatrix() const;
     qint64 rowCountOfMatrix() const;
+    // The menu cycle for the cell with the menu popping up at a global point
+    // and the reciprocal captions when `shiftHeld`.
+    void showContextualMenu(qint64 row, qint64 column, const QPoint &globalPos, bool shiftHeld);
+    // Makes the cell current without scrolling to it.
+    void makeCurrent(const QModelIndex &cell);
     void invalidateRow(qint64 row);
 
     bool m_activeCellFlag = false;

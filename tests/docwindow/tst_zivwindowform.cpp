@@ -110,9 +110,9 @@ void TestZIVWindowForm::controlsInCreationOrder_data()
         {"ZIVGrid", "ZIVGridListbox", "window"},
         {"AlternativesTableListbox", "ListBox", "window"},
         {"LockedCheckbox", "EnhancedCheckbox", "window"},
-        {"NumericDisplayPopup", "QComboBox", "window"},
+        {"NumericDisplayPopup", "PopupMenu", "window"},
         {"SnapshotTimer", "QTimer", "window"},
-        {"PathPopupMenu", "QComboBox", "window"},
+        {"PathPopupMenu", "PopupMenu", "window"},
     };
     int order = 0;
     for (const auto &row : table) {

@@ -1,6 +1,7 @@
 #include "tst_windowviewsfixture.h"
 
 #include "listbox.h"
+#include "popupmenu.h"
 #include "scripteddialogs.h"
 #include "tabpanel.h"
 #include "undomatrixproxy.h"
@@ -35,6 +36,7 @@ private slots:
     void pathPopup();
     void pathPopupChoiceShowsAncestor();
     void pathPopupWithGlobalPriorities();
+    void pathPopupCutsALongName();
     void nodeColors_data();
     void nodeColors();
     void lockingAlternativesCompletesParent();
@@ -430,6 +432,30 @@ void TestZIVWindowNavigation::pathPopupChoiceShowsAncestor()
     popup->setCurrentIndex(-1);
     window->PathPopupMenu_Change(popup);
     QCOMPARE(window->currentMatrix(), h.sa);
+}
+
+// A name longer than the popup is shown cut between letters and ended with
+// "…" on its face, and whole in its list.
+void TestZIVWindowNavigation::pathPopupCutsALongName()
+{
+    const QString name = QStringLiteral("Modern facilities and general upkeep");
+    Hierarchy h;
+    h.sa->setMatrixName(name);
+    auto window = navigationWindow(h.doc);
+    window->moveToMatrix(h.sa->getId());
+    auto *popup = qobject_cast<PopupMenu *>(window->PathPopupMenu());
+    QVERIFY(popup);
+    const QFontMetrics metrics = popup->fontMetrics();
+    QVERIFY(metrics.horizontalAdvance(name) > popup->textRoom());
+    QCOMPARE(popup->currentText(), name);
+
+    const QString shown = popup->shownText();
+    QVERIFY(shown.endsWith(QChar(0x2026)));
+    QVERIFY(name.startsWith(shown.chopped(1)));
+    QVERIFY(metrics.horizontalAdvance(shown) <= popup->textRoom());
+    // The main matrix's name fits and is shown whole.
+    popup->setCurrentIndex(1);
+    QCOMPARE(popup->shownText(), QStringLiteral("Main"));
 }
 
 void TestZIVWindowNavigation::pathPopupWithGlobalPriorities()

@@ -2,8 +2,10 @@
 #include "listbox.h"
 #include "unhandlederror.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
+#include <QVBoxLayout>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -92,6 +94,8 @@ private slots:
     void tabMovesTheEditToEditableCells_data();
     void tabMovesTheEditToEditableCells();
     void typingReportsTextChange();
+    void tabMovesTheFocusOn_data();
+    void tabMovesTheFocusOn();
     void clickHandlerSwallowsPress();
     void dragReorder_data();
     void dragReorder();
@@ -498,6 +502,62 @@ void TestListBox::returnWhoseHandlerTakesTheFocus()
     QVERIFY(!list.isEditing());
     QCOMPARE(ended.count(), 1);
     QCOMPARE(list.cellText(1, 0), QStringLiteral("ab"));
+}
+
+void TestListBox::tabMovesTheFocusOn_data()
+{
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<int>("columns");
+
+    QTest::newRow("Tab from a table") << true << 12;
+    QTest::newRow("Shift+Tab from a table") << false << 12;
+    QTest::newRow("Tab from a list") << true << 1;
+    QTest::newRow("Shift+Tab from a list") << false << 1;
+}
+
+// Tab and Shift+Tab take the focus out of the list to its neighbours and back
+// in, from a cell in the middle, and the list neither scrolls nor moves its
+// current cell for them.
+void TestListBox::tabMovesTheFocusOn()
+{
+    QFETCH(bool, forward);
+    QFETCH(int, columns);
+
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *before = new QLineEdit(&window);
+    auto *list = new ListBox(&window);
+    auto *after = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(list);
+    layout->addWidget(after);
+    fill(*list, 30, columns);
+    for (int column = 0; column < columns; ++column)
+        list->setColumnWidth(column, 80);
+    window.resize(240, 260);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    list->setFocus(Qt::OtherFocusReason);
+    list->setCurrentCell(5, columns / 2);
+    list->setScrollPosition(3);
+    list->setScrollPositionX(columns > 1 ? 100 : 0);
+    const QModelIndex current = list->currentIndex();
+    const QPoint scrolled(list->scrollPositionX(), list->scrollPosition());
+    const Qt::Key key = forward ? Qt::Key_Tab : Qt::Key_Backtab;
+    const Qt::KeyboardModifiers modifiers = forward ? Qt::NoModifier : Qt::ShiftModifier;
+    const Qt::Key back = forward ? Qt::Key_Backtab : Qt::Key_Tab;
+    const Qt::KeyboardModifiers backModifiers = forward ? Qt::ShiftModifier : Qt::NoModifier;
+
+    QTest::keyClick(list, key, modifiers);
+    QCOMPARE(QApplication::focusWidget(), forward ? after : before);
+    QTest::keyClick(QApplication::focusWidget(), back, backModifiers);
+    QCOMPARE(QApplication::focusWidget(), list);
+    QTest::keyClick(list, back, backModifiers);
+    QCOMPARE(QApplication::focusWidget(), forward ? before : after);
+
+    QCOMPARE(list->currentIndex(), current);
+    QCOMPARE(QPoint(list->scrollPositionX(), list->scrollPosition()), scrolled);
 }
 
 void TestListBox::clickHandlerSwallowsPress()

@@ -74,6 +74,8 @@ private slots:
     void barsDriveTheGrid_data();
     void barsDriveTheGrid();
     void barWithoutGrid();
+    void keysMoveTheBar_data();
+    void keysMoveTheBar();
     void wheelSteps_data();
     void wheelSteps();
     void dragScroll_data();
@@ -276,6 +278,40 @@ void TestLinkGridScroll::barWithoutGrid()
     bar.setValue(50);
     QCOMPARE(bar.value(), 50);
     QCOMPARE(bar.grid(), nullptr);
+}
+
+void TestLinkGridScroll::keysMoveTheBar_data()
+{
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("change");
+
+    // One pixel a line, 20 a page.
+    QTest::newRow("vertical, Up") << true << int(Qt::Key_Up) << -1;
+    QTest::newRow("vertical, Down") << true << int(Qt::Key_Down) << 1;
+    QTest::newRow("vertical, Page Up") << true << int(Qt::Key_PageUp) << -20;
+    QTest::newRow("vertical, Page Down") << true << int(Qt::Key_PageDown) << 20;
+    QTest::newRow("horizontal, Left") << false << int(Qt::Key_Left) << -1;
+    QTest::newRow("horizontal, Right") << false << int(Qt::Key_Right) << 1;
+    QTest::newRow("horizontal, Page Up") << false << int(Qt::Key_PageUp) << -20;
+    QTest::newRow("horizontal, Page Down") << false << int(Qt::Key_PageDown) << 20;
+    QTest::newRow("horizontal, Home") << false << int(Qt::Key_Home) << -50;
+}
+
+// The keys move a bar the way they point: Left and Up
+// towards the start, Right and Down towards the end.
+void TestLinkGridScroll::keysMoveTheBar()
+{
+    QFETCH(bool, vertical);
+    QFETCH(int, key);
+    QFETCH(int, change);
+
+    LinkGridScrollbar bar;
+    bar.resize(vertical ? QSize(16, 100) : QSize(100, 16));
+    bar.open();
+    bar.setValue(50);
+    QTest::keyClick(&bar, Qt::Key(key));
+    QCOMPARE(bar.value(), 50 + change);
 }
 
 void TestLinkGridScroll::wheelSteps_data()

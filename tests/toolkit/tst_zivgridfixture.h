@@ -351,9 +351,12 @@ public:
     std::optional<qint64> choice;
     // Every menu shown, each entry as "caption=tag" or "-" for a separator.
     QList<QStringList> menus;
+    // Where each menu popped up, in global coordinates.
+    QList<QPoint> positions;
 
-    QAction *present(QMenu &menu, const QPoint &) override
+    QAction *present(QMenu &menu, const QPoint &globalPos) override
     {
+        positions << globalPos;
         QStringList entries;
         QAction *chosen = nullptr;
         for (QAction *action : menu.actions()) {

@@ -20,6 +20,30 @@ void contextClick(GridOwnerFake &owner, int row, int column, Qt::KeyboardModifie
     QTest::mouseClick(owner.viewport(), Qt::RightButton, modifiers, owner.cellCentre(row, column));
 }
 
+// Gives the shown grid the focus as the Tab key does and moves its current
+// cell from the top-left corner to the cell with the arrow keys.
+void moveTo(GridOwnerFake &owner, int row, int column)
+{
+    ZIVGridListbox *grid = owner.grid.get();
+    grid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(grid));
+    grid->setFocus(Qt::TabFocusReason);
+    QVERIFY(grid->hasFocus());
+    QCOMPARE(grid->currentIndex(), grid->model()->index(0, 0));
+    for (int i = 0; i < row; ++i)
+        QTest::keyClick(grid, Qt::Key_Down);
+    for (int i = 0; i < column; ++i)
+        QTest::keyClick(grid, Qt::Key_Right);
+    QCOMPARE(grid->currentIndex(), grid->model()->index(row, column));
+}
+
+// Whether the menu popped up at the cell, so that it reads as the cell's.
+bool poppedAtCell(const GridOwnerFake &owner, const QPoint &globalPos, int row, int column)
+{
+    const QRect cell = owner.grid->visualRect(owner.grid->model()->index(row, column));
+    return cell.contains(owner.viewport()->mapFromGlobal(globalPos));
+}
+
 // The judgement of item row over item column as the grid shows it.
 QString shown(const ZIVMatrix &matrix, qint64 row, qint64 column)
 {
@@ -74,7 +98,11 @@ private slots:
     void judgementCommands();
     void menuOfCell_data();
     void menuOfCell();
+    void keyboardMenuKeys_data();
+    void keyboardMenuKeys();
+    void keyboardMenuBringsTheCellIntoView();
     void noMenuWhileEditing();
+    void noKeyboardMenuWhileEditing();
     void dismissedMenu();
     void itemCommands_data();
     void itemCommands();
@@ -111,6 +139,7 @@ void TestZIVGridMenus::judgementMenuEntries()
 
 void TestZIVGridMenus::judgementCommands_data()
 {
+    QTest::addColumn<bool>("keys");
     QTest::addColumn<QString>("before");
     QTest::addColumn<bool>("shift");
     QTest::addColumn<qint64>("tag");
@@ -118,24 +147,47 @@ void TestZIVGridMenus::judgementCommands_data()
     QTest::addColumn<QString>("mirror");
     QTest::addColumn<QString>("record");
 
+    struct Case
+    {
+        const char *name;
+        const char *before;
+        bool shift;
+        qint64 tag;
+        const char *pressed;
+        const char *mirror;
+        const char *record;
+    };
     // Grid cell (2, 3) of a 4-row matrix: item 1 against item 2. `before` is
     // the judgement of item 1 over item 2 beforehand ("-5": item 2 over 1).
-    QTest::newRow("3 - Moderate Importance") << "" << false << qint64(3) << "3" << "1/3" << "Change Value";
-    QTest::newRow("1/3 - Moderate insignificance") << "" << true << qint64(3) << "1/3" << "3" << "Change Value";
-    QTest::newRow("1 - Equal Importance") << "5" << false << qint64(1) << "1" << "1" << "Change Value";
-    QTest::newRow("1 - Equal Importance with Shift") << "5" << true << qint64(1) << "1" << "1" << "Change Value";
-    QTest::newRow("9 over a reciprocal") << "-5" << false << qint64(9) << "9" << "1/9" << "Change Value";
-    QTest::newRow("the value it holds") << "3" << false << qint64(3) << "3" << "1/3" << "Change Value";
-    QTest::newRow("Invert a whole number") << "5" << false << qint64(10) << "1/5" << "5" << "Invert Value";
-    QTest::newRow("Invert a reciprocal") << "-5" << false << qint64(10) << "5" << "1/5" << "Invert Value";
-    QTest::newRow("Invert with Shift") << "5" << true << qint64(10) << "1/5" << "5" << "Invert Value";
-    QTest::newRow("Invert an empty cell") << "" << false << qint64(10) << "" << "" << "Invert Value";
-    QTest::newRow("Clear Entry") << "5" << false << qint64(11) << "" << "" << "Clear Value";
-    QTest::newRow("Clear Entry of a reciprocal") << "-7" << true << qint64(11) << "" << "" << "Clear Value";
+    // Each by a right click, then by the Menu key on the current cell, Shift
+    // held as for the click.
+    const Case cases[] = {
+        {"3 - Moderate Importance", "", false, 3, "3", "1/3", "Change Value"},
+        {"1/3 - Moderate insignificance", "", true, 3, "1/3", "3", "Change Value"},
+        {"1 - Equal Importance", "5", false, 1, "1", "1", "Change Value"},
+        {"1 - Equal Importance with Shift", "5", true, 1, "1", "1", "Change Value"},
+        {"9 over a reciprocal", "-5", false, 9, "9", "1/9", "Change Value"},
+        {"the value it holds", "3", false, 3, "3", "1/3", "Change Value"},
+        {"Invert a whole number", "5", false, 10, "1/5", "5", "Invert Value"},
+        {"Invert a reciprocal", "-5", false, 10, "5", "1/5", "Invert Value"},
+        {"Invert with Shift", "5", true, 10, "1/5", "5", "Invert Value"},
+        {"Invert an empty cell", "", false, 10, "", "", "Invert Value"},
+        {"Clear Entry", "5", false, 11, "", "", "Clear Value"},
+        {"Clear Entry of a reciprocal", "-7", true, 11, "", "", "Clear Value"},
+    };
+    for (const bool keys : {false, true}) {
+        for (const Case &c : cases) {
+            const QByteArray name = keys ? QByteArray(c.name) + ", from the keys" : QByteArray(c.name);
+            QTest::newRow(name.constData()) << keys << QString::fromLatin1(c.before) << c.shift << c.tag
+                                            << QString::fromLatin1(c.pressed) << QString::fromLatin1(c.mirror)
+                                            << QString::fromLatin1(c.record);
+        }
+    }
 }
 
 void TestZIVGridMenus::judgementCommands()
 {
+    QFETCH(bool, keys);
     QFETCH(QString, before);
     QFETCH(bool, shift);
     QFETCH(qint64, tag);
@@ -161,7 +213,13 @@ void TestZIVGridMenus::judgementCommands()
     const QString pressedBefore = shown(main, 1, 2);
     const QString mirrorBefore = shown(main, 2, 1);
 
-    contextClick(owner, 2, 3, shift ? Qt::ShiftModifier : Qt::NoModifier);
+    const Qt::KeyboardModifiers modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
+    if (keys) {
+        moveTo(owner, 2, 3);
+        QTest::keyClick(owner.grid.get(), Qt::Key_Menu, modifiers);
+    } else {
+        contextClick(owner, 2, 3, modifiers);
+    }
 
     QCOMPARE(presenter.menus.size(), 1);
     QCOMPARE(shown(main, 1, 2), pressed);
@@ -178,6 +236,11 @@ void TestZIVGridMenus::judgementCommands()
     QVERIFY(owner.log.contains(QStringLiteral("updateButtonStates")));
     // A contextual click selects nothing.
     QCOMPARE(owner.grid->getSelectedRow(), qint64(-1));
+    if (keys) {
+        // The grid keeps the focus and the cell, ready for the next one.
+        QVERIFY(owner.grid->hasFocus());
+        QCOMPARE(owner.grid->currentIndex(), owner.grid->model()->index(2, 3));
+    }
 
     owner.editUndo();
     QCOMPARE(shown(*owner.current, 1, 2), pressedBefore);
@@ -205,6 +268,25 @@ void TestZIVGridMenus::noMenuWhileEditing()
     owner.grid->editItem(-1, -1);
     QTest::mouseClick(owner.viewport(), Qt::RightButton, {}, QPoint(int(owner.grid->calculateMaxWidth()) + 20, 30));
     QVERIFY(presenter.menus.isEmpty());
+}
+
+// The keys in the name editor open no menu of the grid, as a right click
+// while naming opens none.
+void TestZIVGridMenus::noKeyboardMenuWhileEditing()
+{
+    GridOwnerFake owner(GridFixture::criteria(3));
+    ScriptedMenuPresenter presenter;
+    owner.grid->setMenuPresenter(&presenter);
+    owner.show();
+    moveTo(owner, 1, 2);
+    QTest::mouseClick(owner.viewport(), Qt::LeftButton, {}, owner.cellCentre(1, 0));
+    QLineEdit *editor = owner.grid->cellEditor();
+    QVERIFY(editor);
+    QVERIFY(editor->hasFocus());
+    QTest::keyClick(editor, Qt::Key_F10, Qt::ShiftModifier);
+    QTest::keyClick(editor, Qt::Key_Menu);
+    QVERIFY(presenter.menus.isEmpty());
+    QVERIFY(owner.grid->isEditing());
 }
 
 void TestZIVGridMenus::dismissedMenu()
@@ -268,6 +350,8 @@ void TestZIVGridMenus::menuOfCell_data()
     QTest::newRow("alternatives right name") << "alternatives" << false << 2 << 4 << none;
 }
 
+// A right click on a cell opens the cell's menu; so do the Menu key and
+// Shift+F10 on the current cell, at the cell.
 void TestZIVGridMenus::menuOfCell()
 {
     QFETCH(QString, matrix);
@@ -282,13 +366,75 @@ void TestZIVGridMenus::menuOfCell()
     ScriptedMenuPresenter presenter;
     owner.grid->setMenuPresenter(&presenter);
     owner.show();
+    moveTo(owner, row, column);
+    QTest::keyClick(owner.grid.get(), Qt::Key_Menu);
+    QTest::keyClick(owner.grid.get(), Qt::Key_F10, Qt::ShiftModifier);
+    // Opening a menu leaves the focus and the current cell where they were.
+    QVERIFY(owner.grid->hasFocus());
+    QCOMPARE(owner.grid->currentIndex(), owner.grid->model()->index(row, column));
     contextClick(owner, row, column);
+
     if (entries.isEmpty()) {
         QVERIFY(presenter.menus.isEmpty());
-    } else {
-        QCOMPARE(presenter.menus.size(), 1);
-        QCOMPARE(presenter.menus.first(), entries);
+        return;
     }
+    QCOMPARE(presenter.menus, (QList<QStringList>{entries, entries, entries}));
+    for (const QPoint &position : std::as_const(presenter.positions))
+        QVERIFY(poppedAtCell(owner, position, row, column));
+}
+
+void TestZIVGridMenus::keyboardMenuKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QStringList>("entries");
+
+    QTest::newRow("Menu") << int(Qt::Key_Menu) << Qt::KeyboardModifiers() << plainScale;
+    // The Shift belongs to the key: the menu is the plain one.
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier) << plainScale;
+    // As Shift with a right click.
+    QTest::newRow("Shift+Menu") << int(Qt::Key_Menu) << Qt::KeyboardModifiers(Qt::ShiftModifier) << shiftedScale;
+    QTest::newRow("F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers() << QStringList();
+    QTest::newRow("Ctrl+Shift+F10") << int(Qt::Key_F10)
+                                    << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << QStringList();
+}
+
+void TestZIVGridMenus::keyboardMenuKeys()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QStringList, entries);
+
+    GridOwnerFake owner(GridFixture::criteria(3));
+    ScriptedMenuPresenter presenter;
+    owner.grid->setMenuPresenter(&presenter);
+    owner.show();
+    moveTo(owner, 1, 2);
+    QTest::keyClick(owner.grid.get(), Qt::Key(key), modifiers);
+    if (entries.isEmpty())
+        QVERIFY(presenter.menus.isEmpty());
+    else
+        QCOMPARE(presenter.menus, QList<QStringList>{entries});
+}
+
+// A current cell scrolled out of sight comes back into view before its menu
+// opens at it.
+void TestZIVGridMenus::keyboardMenuBringsTheCellIntoView()
+{
+    GridOwnerFake owner(GridFixture::criteria(8));
+    ScriptedMenuPresenter presenter;
+    owner.grid->setMenuPresenter(&presenter);
+    owner.show(2 * GridOwnerFake::NameWidth, 5 * GridOwnerFake::RowHeight);
+    moveTo(owner, 7, 6);
+    owner.grid->setScrollPosition(0);
+    owner.grid->setScrollPositionX(0);
+    const QModelIndex cell = owner.grid->model()->index(7, 6);
+    QVERIFY(!owner.viewport()->rect().intersects(owner.grid->visualRect(cell)));
+
+    QTest::keyClick(owner.grid.get(), Qt::Key_Menu);
+    QCOMPARE(presenter.menus, QList<QStringList>{plainScale});
+    QVERIFY(owner.viewport()->rect().contains(owner.grid->visualRect(cell)));
+    QVERIFY(poppedAtCell(owner, presenter.positions.first(), 7, 6));
 }
 
 void TestZIVGridMenus::itemCommands_data()
