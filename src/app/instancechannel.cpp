@@ -3,7 +3,7 @@
 #include "unhandlederror.h"
 
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -235,7 +235,11 @@ InstanceChannel::Delivery InstanceChannel::deliver(const QStringList &paths, int
 
 bool InstanceChannel::handOver(const QStringList &paths)
 {
-    QDeadlineTimer patience(PatienceMs);
+    // Patience runs out only while the owner takes no request: the time it
+    // held one (a start-up alert, a file being read) does not count.
+    QElapsedTimer waiting;
+    waiting.start();
+    qint64 heldMs = 0;
     unsigned long pause = FirstPauseMs;
     for (;;) {
         if (claim())
@@ -244,19 +248,21 @@ bool InstanceChannel::handOver(const QStringList &paths)
         // channel for long; this start runs on its own.
         if (m_lock.error() != QLockFile::LockFailedError)
             return forward(paths);
+        QElapsedTimer delivering;
+        delivering.start();
         switch (deliver(paths, ConnectMs)) {
         case Delivery::Answered:
             return true;
         case Delivery::Refused:
             // The owner is ending (or ended while this start waited on it)
             // and gives the channel up shortly.
-            patience.setRemainingTime(PatienceMs);
+            heldMs += delivering.elapsed();
             pause = FirstPauseMs;
             break;
         case Delivery::Unreachable:
             break;
         }
-        if (patience.hasExpired())
+        if (waiting.elapsed() - heldMs > PatienceMs)
             return false;
         QThread::msleep(pause);
         pause = std::min(pause * 2, LongestPauseMs);
