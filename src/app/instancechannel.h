@@ -31,7 +31,8 @@ class QLocalSocket;
 // with a line break travels whole. The running program answers with the title
 // of the window in front after the request, written the same way, then a line
 // feed, and closes the connection; a program that is ending closes it without
-// an answer, and the later start then tries again, to the next owner or as it.
+// an answer, and the later start tries again: it hands the request to the
+// next owner or becomes the owner itself.
 class InstanceChannel : public QObject
 {
     Q_OBJECT
@@ -53,8 +54,9 @@ public:
     // The lock file that says which program owns the channel.
     static QString lockFileName();
     // Hands the request to a running program once; true when one carried it
-    // out. timeoutMs bounds connecting and sending; the answer is awaited for
-    // as long as the running program keeps the connection.
+    // out. timeoutMs bounds connecting; once connected, the request is sent
+    // and the answer awaited for as long as the running program keeps the
+    // connection.
     static bool forward(const QStringList &paths, int timeoutMs = 3000);
 
     // Hands the request to the program that owns the channel, waiting while
