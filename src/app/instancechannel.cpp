@@ -188,14 +188,20 @@ InstanceChannel::~InstanceChannel()
 
 QString InstanceChannel::serverName()
 {
-    const QString settings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    const QByteArray key = QCryptographicHash::hash(QDir::cleanPath(settings).toUtf8(), QCryptographicHash::Sha1);
-    // The runtime folder is the user's alone, so nobody else can hold the
-    // lock or the socket's name.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return QDir(folder).filePath(QStringLiteral("brevander-") + QString::fromLatin1(key.toHex().left(16)));
+    // Worked out once: the folders stay for the run, and asking for the
+    // runtime folder warns every time when the session names none.
+    static const QString name = [] {
+        const QString settings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        const QByteArray key =
+            QCryptographicHash::hash(QDir::cleanPath(settings).toUtf8(), QCryptographicHash::Sha1);
+        // The runtime folder is the user's alone, so nobody else can hold the
+        // lock or the socket's name.
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (folder.isEmpty())
+            folder = QDir::tempPath();
+        return QDir(folder).filePath(QStringLiteral("brevander-") + QString::fromLatin1(key.toHex().left(16)));
+    }();
+    return name;
 }
 
 QString InstanceChannel::lockFileName()
