@@ -180,22 +180,28 @@ bool App::startUp()
 
 int App::run(const QStringList &paths)
 {
-    if (InstanceChannel::forward(paths))
+    InstanceChannel channel([this](const QStringList &request) -> std::optional<QString> {
+        // A program that is ending takes no more files: the later start
+        // hands them to the next program.
+        if (m_quitting)
+            return std::nullopt;
+        return handleRequest(request);
+    });
+    if (channel.handOver(paths))
         return 0;
-    if (!startUp())
-        return m_exitStatus;
-    auto *channel = new InstanceChannel(
-        [this](const QStringList &request) -> std::optional<QString> {
-            // A program that is ending takes no more files: the later start
-            // runs on its own.
-            if (m_quitting)
-                return std::nullopt;
-            return handleRequest(request);
-        },
-        this);
-    channel->listen();
+    // From here on this start is the program, and the system's requests to
+    // end it go through its own ending, also while a start-up step shows an
+    // alert.
     auto *termination = new TerminationSignal(this);
     connect(termination, &TerminationSignal::received, this, [this] { quitApplication(0); });
+    // Later starts reach this program from now on; their requests wait for
+    // the end of start-up.
+    channel.listen();
+    // The run may have been ended during start-up, by a failure or by the
+    // system while an alert was open.
+    if (!startUp() || m_quitting)
+        return m_exitStatus;
+    channel.serve();
     UnhandledError::guard([&] {
         handleRequest(paths);
         // A run whose files all failed to open still gets a window to work in.

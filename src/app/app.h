@@ -44,11 +44,13 @@ public:
     // and the shell seams; then the Open event (Event_Open). Answers false when
     // start-up failed; the alert has been shown and exitStatus() is non-zero.
     bool startUp();
-    // The run. When the program is running already, the request goes to it
-    // and this start ends with 0. Otherwise start-up, then an open request for
-    // each path given (a new untitled window when none is), then the event
-    // loop, until Quit or the system's request to end. Answers the exit
-    // status: 0 for a run that quit normally.
+    // The run. When the program is running already (or still starting), the
+    // request goes to it and this start ends with 0. Otherwise this start
+    // becomes the program later starts reach: start-up, then an open request
+    // for each path given (a new untitled window when none is), then the
+    // event loop, until Quit or the system's request to end, which is heeded
+    // from before the start-up steps. Answers the exit status: 0 for a run
+    // that quit normally.
     int run(const QStringList &paths);
     // Carries out a request of a later start: an open request for each path,
     // a new-document request for none. Answers the title of the window in

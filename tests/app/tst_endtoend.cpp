@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -26,6 +27,44 @@ const QByteArray DamagedDocument = QByteArrayLiteral("<r><matrix");
 constexpr int StartMs = 20000;
 constexpr int EndMs = 10000;
 
+// The process that owns the channel, as its lock names it; 0 for none.
+qint64 channelOwner()
+{
+    qint64 owner = 0;
+    if (!QLockFile(InstanceChannel::lockFileName()).getLockInfo(&owner, nullptr, nullptr))
+        return 0;
+    return owner;
+}
+
+// Whether the process owns the channel and listens on it.
+bool serves(const QProcess *program)
+{
+    return program->processId() != 0 && channelOwner() == program->processId()
+           && QFileInfo::exists(InstanceChannel::serverName());
+}
+
+// The connections made to the channel that its owner holds or has yet to
+// accept. The system lists each under the path the socket was made at (Qt
+// makes it in a folder beside its name, then moves it there), the listening
+// socket itself with the flag that it accepts; nothing else listens in the
+// test's runtime folder.
+int connectionsToChannel()
+{
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray folder = ' ' + QFile::encodeName(QFileInfo(InstanceChannel::serverName()).path()) + '/';
+    const QByteArray listening = QByteArrayLiteral("00010000");
+    int count = 0;
+    const QList<QByteArray> lines = table.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (line.contains(folder) && fields.size() > 3 && fields.at(3) != listening)
+            ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 // The real program as a process, headless: it starts on a document, carries
@@ -47,10 +86,23 @@ private slots:
     void hostileDocumentsEndOnRequest();
     void pathsThatAreNotFilesAreRefused_data();
     void pathsThatAreNotFilesAreRefused();
+    void simultaneousStartsEndAsOneProgram();
+    void startDuringTheStartUpAlert();
+    void leftBehindByAKilledProgram_data();
+    void leftBehindByAKilledProgram();
+    void fileNamesWithLineBreaks_data();
+    void fileNamesWithLineBreaks();
     void cleanupTestCase();
 
 private:
     QProcess *startProgram(const QStringList &arguments);
+    // A copy of the small document under the name, in the test's folder
+    // named without links, as the program's registry keys it.
+    QString copyDocument(const QString &name);
+    // The settings file made unwritable, so that start-up stops in the alert
+    // "Unable to save the preferences."; undone after each case.
+    void blockSettings();
+    QString settingsFile() const;
     // Sends a request as a later start does and answers the program's reply;
     // empty when the program did not answer within the time.
     QString request(const QByteArray &lines, int timeoutMs);
@@ -68,17 +120,27 @@ void TestEndToEnd::initTestCase()
     QVERIFY(m_home.isValid());
     const QString config = m_home.filePath(QStringLiteral("config"));
     QVERIFY(QDir().mkpath(config));
-    // The program and this test agree on the settings, and so on the channel.
+    const QString runtime = m_home.filePath(QStringLiteral("runtime"));
+    // The program and this test agree on the settings and the runtime
+    // folder, and so on the channel and its lock, which are this test's.
     qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    QVERIFY(InstanceChannel::serverName().startsWith(runtime));
     m_environment = QProcessEnvironment::systemEnvironment();
     m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
 }
 
 void TestEndToEnd::cleanup()
 {
-    // Each case leaves no program behind for the next to talk to.
+    // Each case leaves no program behind for the next to talk to, nor what
+    // a killed one left, nor settings it could not write.
     endAllPrograms();
+    QFile::remove(InstanceChannel::lockFileName());
+    QFile::remove(InstanceChannel::serverName());
+    if (QFileInfo(settingsFile()).isDir())
+        QVERIFY(QDir(settingsFile()).removeRecursively());
 }
 
 void TestEndToEnd::cleanupTestCase()
@@ -105,6 +167,27 @@ QString TestEndToEnd::writeFile(const QString &name, const QByteArray &bytes)
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return QString();
     return path;
+}
+
+QString TestEndToEnd::copyDocument(const QString &name)
+{
+    const QString path = QDir(QDir(m_home.path()).canonicalPath()).filePath(name);
+    QFile::remove(path);
+    if (!QFile::copy(QStringLiteral(BRV_TEST_DATA_DIR "/smalldocument.brvd"), path))
+        return QString();
+    return path;
+}
+
+QString TestEndToEnd::settingsFile() const
+{
+    return m_home.filePath(QStringLiteral("config/Brevander/Brevander.ini"));
+}
+
+void TestEndToEnd::blockSettings()
+{
+    // A folder in the settings file's place binds every user, root included.
+    QFile::remove(settingsFile());
+    QVERIFY(QDir().mkpath(settingsFile()));
 }
 
 QProcess *TestEndToEnd::startProgram(const QStringList &arguments)
@@ -211,6 +294,9 @@ void TestEndToEnd::endingRequests_data()
     QTest::newRow("alert at start-up, SIGTERM") << "startAlert" << int(SIGTERM) << true;
     QTest::newRow("alert at start-up, SIGINT") << "startAlert" << int(SIGINT) << true;
     QTest::newRow("alert at start-up, SIGHUP") << "startAlert" << int(SIGHUP) << true;
+    QTest::newRow("alert of the preferences at start-up, SIGTERM") << "preferencesAlert" << int(SIGTERM) << true;
+    QTest::newRow("alert of the preferences at start-up, SIGINT") << "preferencesAlert" << int(SIGINT) << true;
+    QTest::newRow("alert of the preferences at start-up, SIGHUP") << "preferencesAlert" << int(SIGHUP) << true;
     QTest::newRow("alert of a later start, SIGTERM") << "requestAlert" << int(SIGTERM) << true;
     QTest::newRow("stalled read at start-up, SIGTERM") << "stalledRead" << int(SIGTERM) << false;
     QTest::newRow("stalled read at start-up, SIGINT") << "stalledRead" << int(SIGINT) << false;
@@ -240,6 +326,13 @@ void TestEndToEnd::endingRequests()
         // Answered from within the alert's event loop, the only one running
         // before the alert is answered.
         QCOMPARE(request("new\n", StartMs), QStringLiteral("Untitled 1"));
+    } else if (state == QLatin1String("preferencesAlert")) {
+        blockSettings();
+        program = startProgram({});
+        // The program listens once the system's requests to end are its
+        // own; start-up then stops in the alert about the preferences, which
+        // nobody answers.
+        QTRY_VERIFY_WITH_TIMEOUT(serves(program), StartMs);
     } else if (state == QLatin1String("requestAlert")) {
         program = startProgram({});
         QCOMPARE(request("new\n", StartMs), QStringLiteral("Untitled 2"));
@@ -394,6 +487,173 @@ void TestEndToEnd::pathsThatAreNotFilesAreRefused()
     QVERIFY(program->waitForFinished(EndMs));
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
     QCOMPARE(program->exitCode(), 0);
+}
+
+// Starts on different files at the same instant end as one program, which
+// has each file open once.
+void TestEndToEnd::simultaneousStartsEndAsOneProgram()
+{
+    constexpr int Starts = 4;
+    QStringList files;
+    for (int i = 0; i < Starts; ++i) {
+        files << copyDocument(QStringLiteral("plan%1.brvd").arg(i));
+        QVERIFY(!files.last().isEmpty());
+    }
+    QList<QProcess *> starts;
+    for (const QString &file : std::as_const(files))
+        starts << startProgram({file});
+
+    // All but one hand their file over and end.
+    const auto ended = [&] {
+        return std::count_if(starts.cbegin(), starts.cend(),
+                             [](const QProcess *start) { return start->state() == QProcess::NotRunning; });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(ended() == Starts - 1, 3 * StartMs);
+    QProcess *program = nullptr;
+    for (QProcess *start : std::as_const(starts)) {
+        if (start->state() != QProcess::NotRunning) {
+            program = start;
+            continue;
+        }
+        QCOMPARE(start->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(start->exitCode(), 0);
+    }
+    QVERIFY(program);
+    QVERIFY(serves(program));
+
+    // Each file is open in the program: its window comes forward without
+    // the file being read again. The files are gone now, so reading one
+    // would stop the program in an alert, or end it, without an answer.
+    for (const QString &file : std::as_const(files))
+        QVERIFY(QFile::remove(file));
+    for (const QString &file : std::as_const(files))
+        QVERIFY(!request("open " + file.toUtf8() + '\n', StartMs).isEmpty());
+    QCOMPARE(ended(), Starts - 1);
+}
+
+// A start while the program is still starting (here: held by an alert of its
+// start-up) hands its file to that program and waits. When the program ends
+// instead, the start takes over and opens the file itself.
+void TestEndToEnd::startDuringTheStartUpAlert()
+{
+    const QString first = copyDocument(QStringLiteral("first.brvd"));
+    const QString second = copyDocument(QStringLiteral("second.brvd"));
+    blockSettings();
+    QProcess *program = startProgram({first});
+    QTRY_VERIFY_WITH_TIMEOUT(serves(program), StartMs);
+
+    QProcess *later = startProgram({second});
+    QTRY_VERIFY_WITH_TIMEOUT(connectionsToChannel() == 1, StartMs);
+    QCOMPARE(later->state(), QProcess::Running);
+    QVERIFY(serves(program));
+
+    QVERIFY(QDir(settingsFile()).removeRecursively());
+    ::kill(pid_t(program->processId()), SIGTERM);
+    QVERIFY(program->waitForFinished(EndMs));
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 0);
+
+    QTRY_VERIFY_WITH_TIMEOUT(serves(later), StartMs);
+    QCOMPARE(request("new\n", StartMs), QStringLiteral("Untitled 1"));
+    // Its file is open: it comes forward without being read again.
+    QVERIFY(QFile::remove(second));
+    QVERIFY(!request("open " + second.toUtf8() + '\n', StartMs).isEmpty());
+    QCOMPARE(later->state(), QProcess::Running);
+}
+
+void TestEndToEnd::leftBehindByAKilledProgram_data()
+{
+    QTest::addColumn<bool>("lock");
+    QTest::addColumn<bool>("socket");
+    // The lock names a process number that another program has now.
+    QTest::addColumn<bool>("numberReused");
+
+    QTest::newRow("lock and socket") << true << true << false;
+    QTest::newRow("lock") << true << false << false;
+    QTest::newRow("socket") << false << true << false;
+    QTest::newRow("lock of a number in use") << true << true << true;
+}
+
+// A program killed outright leaves its lock and socket behind: the next start
+// takes them over and serves the starts after it.
+void TestEndToEnd::leftBehindByAKilledProgram()
+{
+    QFETCH(bool, lock);
+    QFETCH(bool, socket);
+    QFETCH(bool, numberReused);
+    const QString first = copyDocument(QStringLiteral("first.brvd"));
+    const QString second = copyDocument(QStringLiteral("second.brvd"));
+    const QString third = copyDocument(QStringLiteral("third.brvd"));
+
+    QProcess *killed = startProgram({first});
+    QCOMPARE(request("open " + first.toUtf8() + '\n', StartMs), QStringLiteral("first"));
+    ::kill(pid_t(killed->processId()), SIGKILL);
+    QVERIFY(killed->waitForFinished(EndMs));
+    QVERIFY(QFileInfo::exists(InstanceChannel::lockFileName()));
+    QVERIFY(QFileInfo::exists(InstanceChannel::serverName()));
+    if (!lock)
+        QVERIFY(QFile::remove(InstanceChannel::lockFileName()));
+    if (!socket)
+        QVERIFY(QFile::remove(InstanceChannel::serverName()));
+    if (numberReused) {
+        QFile file(InstanceChannel::lockFileName());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray::number(QCoreApplication::applicationPid()) + "\nbrevander\n"
+                   + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+
+    QProcess *program = startProgram({second});
+    QTRY_VERIFY_WITH_TIMEOUT(serves(program), StartMs);
+    QCOMPARE(request("new\n", StartMs), QStringLiteral("Untitled 1"));
+
+    QProcess *later = startProgram({third});
+    QVERIFY(later->waitForFinished(StartMs));
+    QCOMPARE(later->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(later->exitCode(), 0);
+    QVERIFY(QFile::remove(third));
+    QCOMPARE(request("open " + third.toUtf8() + '\n', StartMs), QStringLiteral("third"));
+    QVERIFY(serves(program));
+}
+
+void TestEndToEnd::fileNamesWithLineBreaks_data()
+{
+    QTest::addColumn<QString>("name");
+    // The file's name and the window's title as the channel carries them.
+    QTest::addColumn<QByteArray>("sentName");
+    QTest::addColumn<QString>("sentTitle");
+
+    QTest::newRow("line feed") << "Car\nBus.brvd" << QByteArray("Car%0ABus.brvd") << "Car%0ABus";
+    QTest::newRow("carriage return, line feed")
+        << "Car\r\nBus.brvd" << QByteArray("Car%0D%0ABus.brvd") << "Car%0D%0ABus";
+    QTest::newRow("empty line") << "Car\n\nBus.brvd" << QByteArray("Car%0A%0ABus.brvd") << "Car%0A%0ABus";
+    QTest::newRow("tab") << "Car\tBus.brvd" << QByteArray("Car%09Bus.brvd") << "Car%09Bus";
+    QTest::newRow("percent") << "Car%0ABus.brvd" << QByteArray("Car%250ABus.brvd") << "Car%250ABus";
+    QTest::newRow("not ASCII") << QString::fromUtf8("Fahrzeugwahl f\xc3\xbcr \xe2\x82\xac.brvd")
+                               << QByteArray("Fahrzeugwahl f\xc3\xbcr \xe2\x82\xac.brvd")
+                               << QString::fromUtf8("Fahrzeugwahl f\xc3\xbcr \xe2\x82\xac");
+}
+
+// A later start hands a file whose name holds line breaks (or anything else
+// the system allows) to the running program, which opens that file.
+void TestEndToEnd::fileNamesWithLineBreaks()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, sentName);
+    QFETCH(QString, sentTitle);
+    const QString file = copyDocument(name);
+    QVERIFY(!file.isEmpty());
+
+    QProcess *program = startProgram({});
+    QCOMPARE(request("new\n", StartMs), QStringLiteral("Untitled 2"));
+    QProcess *later = startProgram({file});
+    QVERIFY(later->waitForFinished(StartMs));
+    QCOMPARE(later->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(later->exitCode(), 0);
+
+    QVERIFY(QFile::remove(file));
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).path());
+    QCOMPARE(request("open " + folder + '/' + sentName + '\n', StartMs), sentTitle);
+    QCOMPARE(program->state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
