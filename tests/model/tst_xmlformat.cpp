@@ -89,6 +89,10 @@ private slots:
     void usedUpIdCounter();
     void alternativesList_data();
     void alternativesList();
+    void unnamedAlternativeCount_data();
+    void unnamedAlternativeCount();
+    void alternativesAgainstRows_data();
+    void alternativesAgainstRows();
     void base64Wrap_data();
     void base64Wrap();
     void unlinkedMatrices();
@@ -712,7 +716,7 @@ void TestXmlFormat::alternativesList_data()
     QTest::newRow("empty names among others") << QStringList{QString(), b, QString()} << true
                                               << QStringList{QString(), b, QString()};
     QTest::newRow("one unnamed alternative") << QStringList{QString()} << true << QStringList{QString()};
-    QTest::newRow("one unnamed alternative, no matrix") << QStringList{QString()} << false << QStringList();
+    QTest::newRow("one unnamed alternative, no matrix") << QStringList{QString()} << false << QStringList{QString()};
 }
 
 void TestXmlFormat::alternativesList()
@@ -734,6 +738,163 @@ void TestXmlFormat::alternativesList()
     const ReadResult result = readText(text);
     QVERIFY(result.answer);
     QCOMPARE(result.doc->alternatives, read);
+}
+
+// The count written beside the names only where they cannot tell it: one
+// unnamed alternative with no alternatives matrix to carry its row. Every
+// other document keeps the text it always had.
+void TestXmlFormat::unnamedAlternativeCount_data()
+{
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<bool>("withMatrix");
+    QTest::addColumn<QString>("count");
+
+    QTest::newRow("one unnamed, no matrix") << QStringList{QString()} << false << "1";
+    QTest::newRow("one unnamed, with its rows") << QStringList{QString()} << true << "";
+    QTest::newRow("none") << QStringList() << false << "";
+    QTest::newRow("one named") << QStringList{QStringLiteral("A")} << false << "";
+    QTest::newRow("two unnamed") << QStringList{QString(), QString()} << false << "";
+}
+
+void TestXmlFormat::unnamedAlternativeCount()
+{
+    QFETCH(QStringList, written);
+    QFETCH(bool, withMatrix);
+    QFETCH(QString, count);
+
+    ZIVDocument doc;
+    doc.alternatives = written;
+    if (withMatrix) {
+        ZIVMatrix &main = *doc.getMatrix(0);
+        main.addItem(QStringLiteral("Row"), doc.getNewID(), QString());
+        doc.addAlternativeMatrix(main, 0);
+    }
+    const QString text = doc.getXMLData();
+    QCOMPARE(attributeValue(text, QStringLiteral("alternative_count")), count);
+    QCOMPARE(text.contains(QStringLiteral("alternative_count")), !count.isEmpty());
+    // After the attributes the names always had.
+    if (!count.isEmpty())
+        QVERIFY(text.contains(QStringLiteral(R"( alternative_count="1"/>)")));
+    // A count that the names can tell is not looked at.
+    const ReadResult read = readText(smallTextWith(QStringLiteral("alternatives=\""),
+                                                   QStringLiteral("alternative_count=\"1\" alternatives=\"")));
+    QCOMPARE(read.doc->alternatives, (QStringList{QStringLiteral("Red"), QStringLiteral("Blue")}));
+}
+
+namespace {
+
+// Main has the rows P and Q, each with an alternatives matrix of the names,
+// every pair judged.
+std::unique_ptr<ZIVDocument> documentWithAlternatives(const QStringList &names)
+{
+    auto doc = std::make_unique<ZIVDocument>();
+    doc->alternatives = names;
+    ZIVMatrix &main = *doc->getMatrix(0);
+    for (const QString &row : {QStringLiteral("P"), QStringLiteral("Q")}) {
+        main.addItem(row, doc->getNewID(), QString());
+        ZIVMatrix &alternatives = *doc->addAlternativeMatrix(main, main.getRowCount() - 1);
+        for (qint64 r = 0; r < alternatives.getRowCount(); ++r)
+            for (qint64 c = r + 1; c < alternatives.getRowCount(); ++c)
+                alternatives.setValue(r, c, 2 + r + c);
+    }
+    return doc;
+}
+
+} // namespace
+
+void TestXmlFormat::alternativesAgainstRows_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("extraRows");
+    QTest::addColumn<QString>("listWritten");
+    QTest::addColumn<QStringList>("read");
+    QTest::addColumn<bool>("alert");
+
+    const QString a = QStringLiteral("A");
+    const QString b = QStringLiteral("B");
+    const QString cr = QString(QChar(13));
+    const QString asWritten; // the list as the document writes it
+
+    // A name with a line break, as earlier versions wrote it: the list
+    // splits it, the rows keep it whole.
+    QTest::newRow("line break in a name") << QStringList{a, QStringLiteral("Car\r\nBus")} << 0 << asWritten
+                                          << QStringList{a, QStringLiteral("Car Bus")} << true;
+    QTest::newRow("list agrees") << QStringList{a, b} << 0 << asWritten << QStringList{a, b} << false;
+    QTest::newRow("list longer than the rows") << QStringList{a, b} << 0 << (a + cr + b + cr + QStringLiteral("C"))
+                                               << QStringList{a, b} << true;
+    QTest::newRow("list shorter than the rows") << QStringList{a, b} << 0 << a << QStringList{a, b} << true;
+    QTest::newRow("empty list, named rows") << QStringList{a, b} << 0 << "" << QStringList{a, b} << true;
+    QTest::newRow("empty list, one named row") << QStringList{a} << 0 << "" << QStringList{a} << true;
+    QTest::newRow("empty list, one unnamed row") << QStringList{QString()} << 0 << asWritten
+                                                 << QStringList{QString()} << false;
+    // The alternatives matrices disagree among themselves: the count of the
+    // list, when one of them has it, else the first one's.
+    QTest::newRow("one matrix with a row too many") << QStringList{a, b} << 1 << asWritten << QStringList{a, b}
+                                                    << true;
+    QTest::newRow("matrices disagree, list with neither count")
+        << QStringList{a, b} << 1 << a << QStringList{a, b, QStringLiteral("Extra")} << true;
+}
+
+// Entry r of the list names row r of every alternatives matrix; read
+// otherwise, the list is made again from the rows, one line each, with the
+// alert, and the document can be edited and written like any other.
+void TestXmlFormat::alternativesAgainstRows()
+{
+    QFETCH(QStringList, names);
+    QFETCH(int, extraRows);
+    QFETCH(QString, listWritten);
+    QFETCH(QStringList, read);
+    QFETCH(bool, alert);
+
+    const auto doc = documentWithAlternatives(names);
+    const std::vector<ZIVMatrixPtr> matrices = doc->getMatrixList();
+    const ZIVMatrixPtr first = *std::find_if(matrices.begin(), matrices.end(),
+                                             [](const ZIVMatrixPtr &matrix) { return matrix->isAlternativeMatrix(); });
+    for (int extra = 0; extra < extraRows; ++extra)
+        first->addItem(QStringLiteral("Extra"), doc->getNewID(), QString());
+    QString text = doc->getXMLData();
+    if (!listWritten.isNull())
+        text.replace(QRegularExpression(QStringLiteral(R"(alternatives="[^"]*")")),
+                     QStringLiteral(R"(alternatives="%1")").arg(DocumentText::toBase64(listWritten, false)));
+
+    const ReadResult result = readText(text);
+    if (alert) {
+        verifyReadingAlertOnce(result);
+    } else {
+        QVERIFY(result.answer);
+        QCOMPARE(result.alerts, 0);
+    }
+    ZIVDocument &back = *result.doc;
+    QCOMPARE(back.alternatives, read);
+    QVERIFY(!back.integrityTests());
+    QCOMPARE(hierarchyFault(back), QString());
+    QSet<qint64> ids;
+    for (const ZIVMatrixPtr &matrix : back.getMatrixList()) {
+        for (qint64 row = 0; row < matrix->getRowCount(); ++row) {
+            QVERIFY(matrix->getItem(row)->id <= back.nextId);
+            QVERIFY2(!ids.contains(matrix->getItem(row)->id), "a row id given twice");
+            ids.insert(matrix->getItem(row)->id);
+        }
+        if (!matrix->isAlternativeMatrix())
+            continue;
+        for (qint64 row = 0; row < read.size(); ++row)
+            QCOMPARE(matrix->getName(row), read.at(row));
+        // The rows kept keep their judgements; rows added have none.
+        for (qint64 r = 0; r < read.size(); ++r)
+            for (qint64 c = r + 1; c < read.size(); ++c)
+                QCOMPARE(matrix->getValue(r, c), c < names.size() ? double(2 + r + c) : 0.0);
+    }
+
+    // Written again, it reads back the same without a word; and the last
+    // alternative goes as any other.
+    const QString again = back.getXMLData();
+    const ReadResult reread = readText(again);
+    QVERIFY(reread.answer);
+    QCOMPARE(reread.alerts, 0);
+    QCOMPARE(reread.doc->getXMLData(), again);
+    while (!back.alternatives.isEmpty())
+        back.deleteAlternativeRow(back.alternatives.size() - 1);
+    QVERIFY(!back.integrityTests());
 }
 
 void TestXmlFormat::base64Wrap_data()
