@@ -54,15 +54,6 @@ QStringList rowNames(const ZIVDocument &doc)
     return lines;
 }
 
-QStringList listNames(const ZIVWindow &window)
-{
-    QStringList names;
-    const UnifiedListbox *list = window.AlternativesListbox();
-    for (int row = 0; row < list->rowCount(); ++row)
-        names << list->cellText(row, 0);
-    return names;
-}
-
 std::unique_ptr<ZIVWindow> shownWindow(const std::shared_ptr<ZIVDocument> &doc)
 {
     auto window = openWindow(doc);

@@ -89,8 +89,6 @@ private slots:
     void usedUpIdCounter();
     void alternativesList_data();
     void alternativesList();
-    void unnamedAlternativeCount_data();
-    void unnamedAlternativeCount();
     void alternativesAgainstRows_data();
     void alternativesAgainstRows();
     void base64Wrap_data();
@@ -240,6 +238,8 @@ void TestXmlFormat::readerTolerance_data()
                         QStringLiteral("<note/><alternate_matrix name=\"UHJpY2U"));
     QTest::newRow("wrapped names with CR LF")
         << smallTextWith(QStringLiteral(R"(item_name="UHJpY2U=")"), QStringLiteral(R"(item_name="UHJp&#13;&#10;Y2U=")"));
+    QTest::newRow("a count of alternatives the names tell anyway")
+        << smallTextWith(QStringLiteral("alternatives=\""), QStringLiteral("alternative_count=\"1\" alternatives=\""));
 }
 
 void TestXmlFormat::readerTolerance()
@@ -700,23 +700,32 @@ void TestXmlFormat::usedUpIdCounter()
         QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, read.doc->getNewID());
 }
 
+// One unnamed alternative joins to the same empty value as none at all:
+// with no alternatives matrix to carry its row, a count written after the
+// names tells them apart. Every other document keeps the text it always had.
 void TestXmlFormat::alternativesList_data()
 {
     QTest::addColumn<QStringList>("written");
     QTest::addColumn<bool>("withMatrix");
     QTest::addColumn<QStringList>("read");
+    QTest::addColumn<QString>("count");
 
     const QString a = QStringLiteral("A");
     const QString b = QStringLiteral("B");
     const QString c = QStringLiteral("C");
-    QTest::newRow("three") << QStringList{a, b, c} << false << QStringList{a, b, c};
-    QTest::newRow("none") << QStringList() << false << QStringList();
+    QTest::newRow("three") << QStringList{a, b, c} << false << QStringList{a, b, c} << "";
+    QTest::newRow("one") << QStringList{a} << false << QStringList{a} << "";
+    QTest::newRow("none") << QStringList() << false << QStringList() << "";
     QTest::newRow("carriage return inside a name")
-        << QStringList{QStringLiteral("A") + QChar(13) + QStringLiteral("B"), c} << false << QStringList{a, b, c};
+        << QStringList{QStringLiteral("A") + QChar(13) + QStringLiteral("B"), c} << false << QStringList{a, b, c}
+        << "";
     QTest::newRow("empty names among others") << QStringList{QString(), b, QString()} << true
-                                              << QStringList{QString(), b, QString()};
-    QTest::newRow("one unnamed alternative") << QStringList{QString()} << true << QStringList{QString()};
-    QTest::newRow("one unnamed alternative, no matrix") << QStringList{QString()} << false << QStringList{QString()};
+                                              << QStringList{QString(), b, QString()} << "";
+    QTest::newRow("two unnamed alternatives") << QStringList{QString(), QString()} << false
+                                              << QStringList{QString(), QString()} << "";
+    QTest::newRow("one unnamed alternative") << QStringList{QString()} << true << QStringList{QString()} << "";
+    QTest::newRow("one unnamed alternative, no matrix") << QStringList{QString()} << false << QStringList{QString()}
+                                                        << "1";
 }
 
 void TestXmlFormat::alternativesList()
@@ -724,6 +733,7 @@ void TestXmlFormat::alternativesList()
     QFETCH(QStringList, written);
     QFETCH(bool, withMatrix);
     QFETCH(QStringList, read);
+    QFETCH(QString, count);
 
     ZIVDocument doc;
     doc.alternatives = written;
@@ -735,50 +745,12 @@ void TestXmlFormat::alternativesList()
     const QString text = doc.getXMLData();
     QCOMPARE(DocumentText::fromBase64(attributeValue(text, QStringLiteral("alternatives"))),
              written.join(QChar(13)));
+    QCOMPARE(text.contains(QStringLiteral("alternative_count")), !count.isEmpty());
+    if (!count.isEmpty())
+        QVERIFY(text.contains(QStringLiteral(R"( alternative_count="%1"/>)").arg(count)));
     const ReadResult result = readText(text);
     QVERIFY(result.answer);
     QCOMPARE(result.doc->alternatives, read);
-}
-
-// The count written beside the names only where they cannot tell it: one
-// unnamed alternative with no alternatives matrix to carry its row. Every
-// other document keeps the text it always had.
-void TestXmlFormat::unnamedAlternativeCount_data()
-{
-    QTest::addColumn<QStringList>("written");
-    QTest::addColumn<bool>("withMatrix");
-    QTest::addColumn<QString>("count");
-
-    QTest::newRow("one unnamed, no matrix") << QStringList{QString()} << false << "1";
-    QTest::newRow("one unnamed, with its rows") << QStringList{QString()} << true << "";
-    QTest::newRow("none") << QStringList() << false << "";
-    QTest::newRow("one named") << QStringList{QStringLiteral("A")} << false << "";
-    QTest::newRow("two unnamed") << QStringList{QString(), QString()} << false << "";
-}
-
-void TestXmlFormat::unnamedAlternativeCount()
-{
-    QFETCH(QStringList, written);
-    QFETCH(bool, withMatrix);
-    QFETCH(QString, count);
-
-    ZIVDocument doc;
-    doc.alternatives = written;
-    if (withMatrix) {
-        ZIVMatrix &main = *doc.getMatrix(0);
-        main.addItem(QStringLiteral("Row"), doc.getNewID(), QString());
-        doc.addAlternativeMatrix(main, 0);
-    }
-    const QString text = doc.getXMLData();
-    QCOMPARE(attributeValue(text, QStringLiteral("alternative_count")), count);
-    QCOMPARE(text.contains(QStringLiteral("alternative_count")), !count.isEmpty());
-    // After the attributes the names always had.
-    if (!count.isEmpty())
-        QVERIFY(text.contains(QStringLiteral(R"( alternative_count="1"/>)")));
-    // A count that the names can tell is not looked at.
-    const ReadResult read = readText(smallTextWith(QStringLiteral("alternatives=\""),
-                                                   QStringLiteral("alternative_count=\"1\" alternatives=\"")));
-    QCOMPARE(read.doc->alternatives, (QStringList{QStringLiteral("Red"), QStringLiteral("Blue")}));
 }
 
 namespace {
