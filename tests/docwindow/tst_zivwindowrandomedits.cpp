@@ -23,7 +23,9 @@ using namespace EditingFixture;
 // new window, which must hold and export exactly what the first one did.
 //
 // The table runs a few seeds; BRV_RANDOM_EDIT_SEEDS runs others instead, as
-// seeds and ranges of seeds separated by commas ("1-200,4711").
+// seeds and ranges of seeds separated by commas ("1-200,4711"). Qt Test may
+// end a long range as one overlong test function: QTEST_FUNCTION_TIMEOUT (in
+// milliseconds) gives it the time it needs.
 class TestZIVWindowRandomEdits : public QObject
 {
     Q_OBJECT
