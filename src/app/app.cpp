@@ -31,6 +31,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -282,6 +283,10 @@ void App::Event_Close()
 
 bool App::_FileQuit_Action()
 {
+    // What is being typed in a window counts as unsaved: it goes into its
+    // document before the question, and stays there if the user stays.
+    for (ZIVWindow *window : visibleDocumentWindows())
+        window->finishTextEdits();
     if (!isDirty())
         return false;
     const bool quit = QSDialogs::showChoice(QStringLiteral("There are unsaved documents open."),
@@ -525,15 +530,23 @@ void App::testIt()
 {
 }
 
-bool App::isDirty() const
+QList<ZIVWindow *> App::visibleDocumentWindows() const
 {
+    QList<ZIVWindow *> documents;
     const QWidgetList windows = topLevelWidgets();
     for (QWidget *window : windows) {
-        const auto *document = qobject_cast<const ZIVWindow *>(window);
-        if (document && document->isVisible() && document->isWindowModified())
-            return true;
+        auto *document = qobject_cast<ZIVWindow *>(window);
+        if (document && document->isVisible())
+            documents.append(document);
     }
-    return false;
+    return documents;
+}
+
+bool App::isDirty() const
+{
+    const QList<ZIVWindow *> documents = visibleDocumentWindows();
+    return std::any_of(documents.begin(), documents.end(),
+                       [](const ZIVWindow *document) { return document->isWindowModified(); });
 }
 
 QString App::getResourceFolder() const

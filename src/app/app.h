@@ -157,6 +157,8 @@ private:
     void loadPreferences();
     // A developer's hook; does nothing.
     void testIt();
+    // The document windows on show.
+    QList<ZIVWindow *> visibleDocumentWindows() const;
     // Whether a visible document window has unsaved changes.
     bool isDirty() const;
     // The folder "Resources" beside the folder that holds the executable (an

@@ -54,6 +54,11 @@ ZIVWindow::ZIVWindow(std::shared_ptr<ZIVDocument> document)
 
 ZIVWindow::~ZIVWindow()
 {
+    // No control event may reach the window while its widgets are torn down:
+    // an editor still open commits its text on the way out.
+    for (const QPointer<QObject> &control : std::as_const(m_controls))
+        if (control)
+            control->disconnect(this);
     if (QTimer *timer = qobject_cast<QTimer *>(controlByName(QStringLiteral("SnapshotTimer"))))
         timer->stop();
     WindowShell::instance().releaseWindow(this);

@@ -393,6 +393,7 @@ public:
     void AddAlternativeButton_Action(IconBevelButton *button);
     void AlternativesListbox_Open(UnifiedListbox *list);
     void AlternativesListbox_CellLostFocus(UnifiedListbox *list, int row, int column);
+    void AlternativesListbox_CellTextChange(UnifiedListbox *list, int row, int column);
     void AlternativesListbox_Change(UnifiedListbox *list);
     void AlternativesListbox_CellAction(UnifiedListbox *list, int row, int column);
     bool AlternativesListbox_DragReorderRows(UnifiedListbox *list, int newPosition, int parentRow);
@@ -568,9 +569,15 @@ public:
     // bindings end with the window.
     void AddMenuHandlers();
 
-    // Window events. CancelClose answers whether to keep the window open:
-    // never while the application quits, else only when the user declines
-    // the question about unsaved data.
+    // Closes the open name and alternative editors, committing them, and
+    // stores the notes being typed into their row. Quitting runs it before it
+    // asks about unsaved data, as closing does.
+    void finishTextEdits();
+
+    // Window events. CancelClose first takes what is being typed into the
+    // document, then answers whether to keep the window open: never while
+    // the application quits, else only when the user declines the question
+    // about unsaved data.
     bool Event_CancelClose(bool appQuitting);
     void Event_Activate();
     void Event_ContentsChanged();
@@ -691,10 +698,7 @@ private:
 
     // ---- editing: structural edits, undo records, alternatives, goal and notes, document state and saving ----
 
-    // Closes the open name and alternative editors, committing them, and
-    // stores the notes being typed into their row.
-    void finishTextEdits();
-    // The same, then leaves no grid row selected.
+    // finishTextEdits, then leaves no grid row selected.
     void finishPendingEdits();
     // Shows the alert and answers true when the document cannot hand out
     // that many new ids.

@@ -129,6 +129,13 @@ void ZIVWindow::AlternativesListbox_CellLostFocus(UnifiedListbox *list, int row,
     setDirtyState(true);
 }
 
+// As in the grid's name cells, the first keystroke makes the document
+// changed, so that closing or quitting asks before a typed name is lost.
+void ZIVWindow::AlternativesListbox_CellTextChange(UnifiedListbox *, int, int)
+{
+    setDirtyState(true);
+}
+
 void ZIVWindow::AlternativesListbox_Change(UnifiedListbox *list)
 {
     DeleteAlternativeButton()->updateEnabledState(list->selCount() > 0);

@@ -48,6 +48,9 @@ void ZIVWindow::handleClose()
 
 bool ZIVWindow::Event_CancelClose(bool appQuitting)
 {
+    // A name half typed is unsaved data too: in the document before the
+    // question, it is kept when the user stays, and saved with the rest.
+    finishTextEdits();
     if (appQuitting || !isWindowModified())
         return false;
     return !QSDialogs::showChoice(QStringLiteral("This document contains unsaved data."),

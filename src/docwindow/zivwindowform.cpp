@@ -226,6 +226,8 @@ void ZIVWindow::bindControl(const char *name)
         UnifiedListbox *list = AlternativesListbox();
         bindHandler("AlternativesListbox_CellLostFocus", list, &ListBox::cellLostFocus,
                     [this, list](int row, int column) { AlternativesListbox_CellLostFocus(list, row, column); });
+        bindHandler("AlternativesListbox_CellTextChange", list, &ListBox::cellTextChange,
+                    [this, list](int row, int column) { AlternativesListbox_CellTextChange(list, row, column); });
         bindHandler("AlternativesListbox_Change", list, &QTableWidget::itemSelectionChanged,
                     [this, list] { AlternativesListbox_Change(list); });
         bindHandler("AlternativesListbox_CellAction", list, &ListBox::cellAction,

@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "largememory.h"
 #include "qsdialogs.h"
+#include "qsstring.h"
 #include "shellservices.h"
 #include "wholefile.h"
 #include "xmlelementreader.h"
@@ -23,6 +24,9 @@
 namespace {
 
 const QString ReadingAlert = QStringLiteral("There was a problem in opening this file.");
+// The number of alternatives, written beside their names only where the
+// names cannot tell it.
+constexpr QLatin1StringView UnnamedCountAttribute("alternative_count");
 // The document text nests four levels deep; the margin lets unknown elements
 // be skipped, while hostile nesting is refused early.
 constexpr int MaxNesting = 32;
@@ -182,9 +186,9 @@ bool ZIVDocument::parseUtf8(QByteArrayView text)
     }
     const bool linksSound = settleLinks();
     const bool kindsSound = clearMisdirectedLinks();
-    restoreAlternativesList();
     const bool counterSound = settleIdCounter();
-    if (readWhole && linksSound && kindsSound && counterSound)
+    const bool alternativesSound = settleAlternatives();
+    if (readWhole && linksSound && kindsSound && counterSound && alternativesSound)
         return true;
     QSDialogs::showError(ReadingAlert, QString());
     return false;
@@ -330,12 +334,28 @@ QByteArray ZIVDocument::getXMLBytes() const
     xml.writeBase64Attribute(QLatin1StringView("goal"), goal, true);
     xml.writeBase64Attribute(QLatin1StringView("alternatives"), alternatives.join(QChar(13)), false);
     xml.writeBase64Attribute(QLatin1StringView("footer_text"), m_footerText, false);
+    // One alternative without a name joins to the same empty value as none
+    // at all; with no alternatives matrix to carry its row, the count tells.
+    if (alternatives.size() == 1 && alternatives.front().isEmpty() && !linksAlternativesMatrix())
+        xml.writeAttribute(UnnamedCountAttribute, u"1");
     xml.writeEndElement();
     for (const auto &[id, matrix] : m_matrixLookup)
         if (id >= 0)
             matrix->save(xml, true);
     xml.writeEndElement();
     return xml.data();
+}
+
+bool ZIVDocument::linksAlternativesMatrix() const
+{
+    for (const auto &[id, matrix] : m_matrixLookup) {
+        if (id < 0)
+            continue;
+        for (qint64 row = 0; row < matrix->getRowCount(); ++row)
+            if (matrix->getItem(row)->alternatesMatrixExits())
+                return true;
+    }
+    return false;
 }
 
 void ZIVDocument::removeOrphans()
@@ -514,6 +534,8 @@ void ZIVDocument::readElements(XmlElementReader &xml)
             goal = xml.base64Attribute(QLatin1StringView("goal"));
             const QString names = xml.base64Attribute(QLatin1StringView("alternatives"));
             alternatives = names.isEmpty() ? QStringList() : names.split(QChar(13));
+            if (names.isEmpty() && DocumentText::readInteger(xml.attribute(UnnamedCountAttribute)) == 1)
+                alternatives = QStringList{QString()};
             m_footerText = xml.base64Attribute(QLatin1StringView("footer_text"));
         }
         xml.skipElement();
@@ -572,20 +594,64 @@ bool ZIVDocument::settleLinks()
     return sound;
 }
 
-// A single alternative without a name is written as an empty value, which
-// reads back as no alternatives at all; the alternatives matrices still
-// carry its row.
-void ZIVDocument::restoreAlternativesList()
+// Entry r of the list of alternatives names row r of every alternatives
+// matrix. A list of another length (a name that held a line break, split in
+// two when it was written; a file edited by hand) would show one
+// alternative's priority under another's name, and deleting the last
+// alternative would reach past the rows. The rows carry their names whole,
+// each written on its own, so the list is made again from them, one line
+// each, and an alternatives matrix whose row count differs from the others'
+// is cut or filled up with unjudged rows. Answers false when anything was
+// put right. A single alternative without a name, written as an empty value
+// beside its rows, reads back without complaint.
+bool ZIVDocument::settleAlternatives()
 {
-    if (!alternatives.isEmpty())
-        return;
-    for (const auto &[id, matrix] : m_matrixLookup) {
-        if (!matrix->isAlternativeMatrix() || matrix->getRowCount() == 0)
-            continue;
-        for (qint64 row = 0; row < matrix->getRowCount(); ++row)
-            alternatives.append(matrix->getName(row));
-        return;
+    std::vector<ZIVMatrix *> matrices;
+    for (const auto &[id, matrix] : m_matrixLookup)
+        if (matrix->isAlternativeMatrix())
+            matrices.push_back(matrix.get());
+    if (matrices.empty())
+        return true;
+    const qint64 listed = alternatives.size();
+    const auto hasRows = [](qint64 count) {
+        return [count](const ZIVMatrix *matrix) { return matrix->getRowCount() == count; };
+    };
+    const qint64 first = matrices.front()->getRowCount();
+    const bool rowsAgree = std::all_of(matrices.begin(), matrices.end(), hasRows(first));
+    if (rowsAgree && first == listed)
+        return true;
+    if (rowsAgree && listed == 0 && first == 1 && matrices.front()->getName(0).isEmpty()) {
+        alternatives = QStringList{QString()};
+        return true;
     }
+
+    qint64 count = first;
+    if (!rowsAgree && std::any_of(matrices.begin(), matrices.end(), hasRows(listed)))
+        count = listed;
+    qint64 missing = 0;
+    for (const ZIVMatrix *matrix : matrices)
+        missing += std::max<qint64>(0, count - matrix->getRowCount());
+    if (!hasNewIDs(missing)) {
+        // No ids for new rows: every matrix keeps only the rows all have.
+        count = (*std::min_element(matrices.begin(), matrices.end(), [](const ZIVMatrix *a, const ZIVMatrix *b) {
+                    return a->getRowCount() < b->getRowCount();
+                }))->getRowCount();
+    }
+    const ZIVMatrix &source = **std::find_if(matrices.begin(), matrices.end(), hasRows(count));
+    QStringList names;
+    for (qint64 row = 0; row < count; ++row)
+        names.append(QSString::singleLine(source.getName(row)));
+    for (ZIVMatrix *matrix : matrices) {
+        while (matrix->getRowCount() > count)
+            matrix->deleteItem(matrix->getRowCount() - 1);
+        while (matrix->getRowCount() < count)
+            matrix->addItem(names.at(matrix->getRowCount()), getNewID(), QString());
+        for (qint64 row = 0; row < count; ++row)
+            if (matrix->getName(row) != names.at(row))
+                matrix->updateItem(row, names.at(row), matrix->getNotes(row));
+    }
+    alternatives = names;
+    return false;
 }
 
 // A submatrix's id is positive and 0 means no submatrix: a child link below

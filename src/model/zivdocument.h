@@ -77,8 +77,12 @@ public:
     // are removed. The id counter ends at or above every id read; a counter
     // read with no id left to hand out is refused and starts again from the
     // largest id in use, and one that an id in use at the end of the range
-    // leaves with no id to hand out is refused too. A link cleared, a parent
-    // id put right or a counter refused shows the alert.
+    // leaves with no id to hand out is refused too. A list of alternatives
+    // whose length is not the row count of the alternatives matrices is made
+    // again from their rows' names, each on one line, and matrices whose row
+    // counts differ are cut or filled up to one count. A link cleared, a
+    // parent id put right, a counter refused or alternatives put right shows
+    // the alert.
     bool parseData(const QString &text);
     // parseData for the text's UTF-8 bytes, as the file and the snapshots
     // hold it: the same reading without a copy of the text in UTF-16.
@@ -151,7 +155,10 @@ private:
     void readElements(XmlElementReader &xml);
     bool settleLinks();
     bool clearMisdirectedLinks();
-    void restoreAlternativesList();
+    bool settleAlternatives();
+    // Whether a criteria matrix's row links an alternatives matrix, which the
+    // file then holds.
+    bool linksAlternativesMatrix() const;
     bool settleIdCounter();
 
     QString m_fi;

@@ -28,7 +28,8 @@ class QPainter;
 // one only on a column made editable (Tab in an editor moves the edit on only
 // to such a column). When the editor closes, however it closes, its text is
 // written into the cell before cellLostFocusEvent runs, and Tab opens the next
-// cell's editor only after that.
+// cell's editor only after that. The editor holds one line: a line break
+// typed or pasted into it becomes a blank.
 //
 // Keys: Tab and Shift+Tab move the focus to the window's next or previous
 // control, never through the cells; the arrow and page keys move the current

@@ -1,6 +1,7 @@
 #include "listboxdelegate.h"
 
 #include "listbox.h"
+#include "singlelinevalidator.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -22,6 +23,8 @@ QWidget *ListBoxDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
     auto *editor = new QLineEdit(parent);
     editor->setFrame(false);
     editor->setFont(m_list->font());
+    // Every cell holds a name or a value, one line each.
+    editor->setValidator(new SingleLineValidator(editor));
     m_list->editorCreated(editor, index.row(), index.column());
     return editor;
 }

@@ -20,4 +20,10 @@ QString getSuffix(const QString &text);
 // The text before the last "."; the whole text when there is none.
 QString getPrefix(const QString &text);
 
+// The text as one line, as every name must be: each line break (carriage
+// return and line feed together, either alone, vertical tab, form feed, next
+// line, line and paragraph separator) becomes one blank. A carriage return
+// is what the document's list of alternatives separates names with.
+QString singleLine(const QString &text);
+
 } // namespace QSString

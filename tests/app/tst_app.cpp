@@ -13,6 +13,7 @@
 #include "shellservices.h"
 #include "testfiles.h"
 #include "testwindows.h"
+#include "unifiedlistbox.h"
 #include "windowshell.h"
 #include "zivdocument.h"
 #include "zivgridlistbox.h"
@@ -92,6 +93,8 @@ private slots:
     void oneAboutBoxAtATime();
     void helpAnswersFalse();
     void quitQuestion();
+    void typedNameBeforeCloseOrQuit_data();
+    void typedNameBeforeCloseOrQuit();
     void closeEventEmptiesTheRegistry();
     void resourceFolderAndPendingEvents();
     void quitEndsTheRunWithoutFurtherQuestions();
@@ -651,6 +654,80 @@ void TestApp::quitQuestion()
     QVERIFY(!question.parent);
     QCOMPARE(documentWindows().size(), 2);
     QVERIFY(!m_app.appQuitting());
+}
+
+void TestApp::typedNameBeforeCloseOrQuit_data()
+{
+    QTest::addColumn<bool>("inGrid");
+    QTest::addColumn<bool>("quit");
+    QTest::addColumn<bool>("leave");
+
+    QTest::newRow("alternative, Close, Cancel") << false << false << false;
+    QTest::newRow("alternative, Close, Close") << false << false << true;
+    QTest::newRow("alternative, Quit, Cancel") << false << true << false;
+    QTest::newRow("row name, Close, Cancel") << true << false << false;
+    QTest::newRow("row name, Close, Close") << true << false << true;
+    QTest::newRow("row name, Quit, Cancel") << true << true << false;
+}
+
+// A name typed into an in-place editor, without Return, is unsaved data:
+// the first keystroke marks the window changed, and Close or Quit typed
+// into the editor ends the edit before it asks. The user who stays finds the
+// name in the document and saves it; the one who leaves keeps the file as
+// it was.
+void TestApp::typedNameBeforeCloseOrQuit()
+{
+    QFETCH(bool, inGrid);
+    QFETCH(bool, quit);
+    QFETCH(bool, leave);
+
+    const QString path = copyOfSample(QStringLiteral("typed.brvd"));
+    const QByteArray original = TestFiles::fileBytes(path);
+    m_app.openFolderItem(path);
+    QCOMPARE(documentWindows().size(), 1);
+    QPointer<ZIVWindow> window = documentWindows().constFirst();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(!window->isWindowModified());
+
+    ListBox *list = inGrid ? static_cast<ListBox *>(window->ZIVGrid()) : window->AlternativesListbox();
+    if (inGrid)
+        window->ZIVGrid()->editItem(1, 0);
+    else
+        window->AlternativesListbox()->editCell(0, 0);
+    QLineEdit *editor = list->cellEditor();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("T"));
+    QVERIFY(window->isWindowModified());
+    QTest::keyClicks(editor, QStringLiteral("yped"));
+
+    m_dialogs->queueChoice(leave);
+    QTest::keyClick(editor, quit ? Qt::Key_Q : Qt::Key_W, Qt::ControlModifier);
+    QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Choice), 1);
+    QCOMPARE(m_dialogs->last(ScriptedDialogs::Kind::Choice).message,
+             quit ? QStringLiteral("There are unsaved documents open.")
+                  : QStringLiteral("This document contains unsaved data."));
+    if (leave) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(documentWindows().isEmpty());
+        QCOMPARE(TestFiles::fileBytes(path), original);
+        return;
+    }
+
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QVERIFY(!m_app.appQuitting());
+    QVERIFY(!list->isEditing());
+    QVERIFY(window->isWindowModified());
+    const auto typedName = [inGrid](const ZIVDocument &doc) {
+        return inGrid ? doc.getMatrix(0)->getName(0) : doc.alternatives.value(0);
+    };
+    QCOMPARE(typedName(*window->getDoc()), QStringLiteral("Typed"));
+    QVERIFY(window->save());
+    QVERIFY(!window->isWindowModified());
+    const ZIVDocument saved(path);
+    QCOMPARE(typedName(saved), QStringLiteral("Typed"));
 }
 
 void TestApp::closeEventEmptiesTheRegistry()

@@ -73,6 +73,16 @@ inline QString fileText(const ZIVWindow &window)
     return window.getDoc()->getXMLData();
 }
 
+// The names the list of alternatives shows, top to bottom.
+inline QStringList listNames(const ZIVWindow &window)
+{
+    QStringList names;
+    const UnifiedListbox *list = window.AlternativesListbox();
+    for (int row = 0; row < list->rowCount(); ++row)
+        names << list->cellText(row, 0);
+    return names;
+}
+
 // A click on a judgement cell of the grid row, which selects the row.
 inline void clickGridRow(ZIVWindow &window, int row)
 {

@@ -3,6 +3,9 @@
 #include "tabpanel.h"
 #include "tst_editingfixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -27,6 +30,11 @@ private slots:
     void dragReorder_data();
     void dragReorder();
     void newCriteriaRowGetsEveryAlternative();
+    void pastedLineBreaksBecomeBlanks_data();
+    void pastedLineBreaksBecomeBlanks();
+    void unnamedAlternativeSurvivesSaving_data();
+    void unnamedAlternativeSurvivesSaving();
+    void typingAnAlternativeMarksTheWindowChanged();
 };
 
 namespace {
@@ -44,15 +52,6 @@ QStringList rowNames(const ZIVDocument &doc)
         lines << names.join(QLatin1Char(','));
     }
     return lines;
-}
-
-QStringList listNames(const ZIVWindow &window)
-{
-    QStringList names;
-    const UnifiedListbox *list = window.AlternativesListbox();
-    for (int row = 0; row < list->rowCount(); ++row)
-        names << list->cellText(row, 0);
-    return names;
 }
 
 std::unique_ptr<ZIVWindow> shownWindow(const std::shared_ptr<ZIVDocument> &doc)
@@ -322,6 +321,108 @@ void TestZIVWindowAlternatives::newCriteriaRowGetsEveryAlternative()
     QCOMPARE(alternatives->getRowCount(), 3);
     QCOMPARE(alternatives->getName(2), QStringLiteral("Z"));
     QCOMPARE(alternatives->getParentId(), 0);
+}
+
+void TestZIVWindowAlternatives::pastedLineBreaksBecomeBlanks_data()
+{
+    QTest::addColumn<bool>("inGrid");
+    QTest::newRow("alternative") << false;
+    QTest::newRow("criteria row") << true;
+}
+
+// "Car" and "Bus" on two lines, pasted as a name, make one name on one
+// line: the file lists as many alternatives as the matrices have rows, and
+// reads back without a word.
+void TestZIVWindowAlternatives::pastedLineBreaksBecomeBlanks()
+{
+    QFETCH(bool, inGrid);
+
+    Plan plan;
+    const auto window = shownWindow(plan.doc);
+    QVERIFY(window);
+    ListBox *list = inGrid ? static_cast<ListBox *>(window->ZIVGrid()) : window->AlternativesListbox();
+    if (inGrid)
+        window->ZIVGrid()->editItem(2, 0);
+    else
+        list->editCell(1, 0);
+    QVERIFY(list->cellEditor());
+    list->cellEditor()->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("Car\r\nBus"));
+    QTest::keySequence(list->cellEditor(), QKeySequence::Paste);
+    list->closeCellEditor();
+
+    const QString name = QStringLiteral("Car Bus");
+    if (inGrid) {
+        QCOMPARE(plan.main->getName(1), name);
+        QCOMPARE(plan.doc->getMatrixTitle(plan.altB.get()), QStringLiteral("Main : Car Bus (Alternatives)"));
+    } else {
+        QCOMPARE(plan.doc->alternatives, (QStringList{"X", name, "Z"}));
+        for (const QString &names : rowNames(*plan.doc))
+            QCOMPARE(names, QStringLiteral("X,Car Bus,Z"));
+    }
+    ScriptedDialogs dialogs;
+    ZIVDocument reread;
+    QVERIFY(reread.parseData(fileText(*window)));
+    QCOMPARE(dialogs.count(ScriptedDialogs::Kind::Error), 0);
+    QCOMPARE(reread.getXMLData(), fileText(*window));
+}
+
+void TestZIVWindowAlternatives::unnamedAlternativeSurvivesSaving_data()
+{
+    QTest::addColumn<bool>("withCriteria");
+    QTest::newRow("new document") << false;
+    QTest::newRow("criteria with alternatives matrices") << true;
+}
+
+// "+" and Escape leave one alternative without a name; saved and opened
+// again, the document is the one the window showed.
+void TestZIVWindowAlternatives::unnamedAlternativeSurvivesSaving()
+{
+    QFETCH(bool, withCriteria);
+
+    auto doc = std::make_shared<ZIVDocument>();
+    if (withCriteria) {
+        addRow(*doc, *doc->getMatrix(0), QStringLiteral("Price"));
+        doc->addAlternativeMatrix(*doc->getMatrix(0), 0);
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("unnamed.brvd"));
+    doc->setFile(path);
+    const auto window = shownWindow(doc);
+    QVERIFY(window);
+    QTest::mouseClick(window->AddAlternativeButton(), Qt::LeftButton);
+    UnifiedListbox *list = window->AlternativesListbox();
+    QVERIFY(list->cellEditor());
+    QTest::keyClick(list->cellEditor(), Qt::Key_Escape);
+    QVERIFY(!list->isEditing());
+    QCOMPARE(listNames(*window), QStringList{QString()});
+    QVERIFY(window->save());
+
+    ScriptedDialogs dialogs;
+    const auto reopened = shownWindow(std::make_shared<ZIVDocument>(path));
+    QVERIFY(reopened);
+    QCOMPARE(dialogs.count(ScriptedDialogs::Kind::Error), 0);
+    QCOMPARE(reopened->getDoc()->alternatives, QStringList{QString()});
+    QCOMPARE(listNames(*reopened), QStringList{QString()});
+    QCOMPARE(fileText(*reopened), fileText(*window));
+    QCOMPARE(reopened->getAllExportData(QStringLiteral(",")), window->getAllExportData(QStringLiteral(",")));
+}
+
+// A key typed into an alternative's name marks the window changed at once,
+// as in the grid's name cells, before the edit ends.
+void TestZIVWindowAlternatives::typingAnAlternativeMarksTheWindowChanged()
+{
+    Plan plan;
+    const auto window = shownWindow(plan.doc);
+    QVERIFY(window);
+    QVERIFY(!window->isWindowModified());
+    UnifiedListbox *list = window->AlternativesListbox();
+    list->editCell(0, 0);
+    QTest::keyClick(list->cellEditor(), Qt::Key_W);
+    QVERIFY(list->isEditing());
+    QVERIFY(window->isWindowModified());
+    QCOMPARE(plan.doc->alternatives.constFirst(), QStringLiteral("X"));
 }
 
 QTEST_MAIN(TestZIVWindowAlternatives)

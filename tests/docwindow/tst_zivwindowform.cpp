@@ -224,7 +224,7 @@ void TestZIVWindowForm::bindings_data()
         "NotesField_TextChange", "GoalField_LostFocus", "GoalField_TextChange",
         "AlternativesLinkGrid_nodeExpansion", "AlternativesLinkGrid_nodeSelected",
         "DeleteAlternativeButton_Action", "AddAlternativeButton_Action", "AlternativesListbox_CellLostFocus",
-        "AlternativesListbox_Change", "AlternativesListbox_CellAction", "AlternativesListbox_DragReorderRows",
+        "AlternativesListbox_CellTextChange", "AlternativesListbox_Change", "AlternativesListbox_CellAction", "AlternativesListbox_DragReorderRows",
         "AlternativesListbox_DragRow", "AlternativesListbox_DropObject", "NavigationSplitter_SplitterMoved",
         "DeleteButton_Action", "AddButton_Action", "ZIVGrid_MouseUp",
         "AlternativesTableListbox_CellBackgroundPaint", "AlternativesTableListbox_CellClick",
@@ -312,6 +312,13 @@ void TestZIVWindowForm::bindings()
              list->addRow(QStringLiteral("a"));
              list->editCell(0, 0);
              list->closeCellEditor();
+         }},
+        {"AlternativesListbox_CellTextChange",
+         [&] {
+             UnifiedListbox *list = window->AlternativesListbox();
+             list->addRow(QStringLiteral("a"));
+             list->editCell(0, 0);
+             QTest::keyClick(list->cellEditor(), Qt::Key_B);
          }},
         {"AlternativesListbox_Change",
          [&] {

@@ -3,7 +3,11 @@
 #include "tabpanel.h"
 #include "tst_editingfixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace EditingFixture;
@@ -14,10 +18,14 @@ using namespace EditingFixture;
 // moves to another matrix, as users do, so the redo meets a window showing
 // any matrix, also one the redo takes out of the document. Single cases miss
 // the interplay of edits: ids handed out, rows renumbered, matrices restored
-// into a hierarchy that other edits have reshaped.
+// into a hierarchy that other edits have reshaped. Every text written must
+// read back as itself, and at the end the document is saved and opened in a
+// new window, which must hold and export exactly what the first one did.
 //
 // The table runs a few seeds; BRV_RANDOM_EDIT_SEEDS runs others instead, as
-// seeds and ranges of seeds separated by commas ("1-200,4711").
+// seeds and ranges of seeds separated by commas ("1-200,4711"). Qt Test may
+// end a long range as one overlong test function: QTEST_FUNCTION_TIMEOUT (in
+// milliseconds) gives it the time it needs.
 class TestZIVWindowRandomEdits : public QObject
 {
     Q_OBJECT
@@ -132,7 +140,9 @@ public:
         case Edit::RenameRow:
             if (!criteria || !unlocked || n == 0)
                 return false;
-            renameGridRow(m_window, 1 + m_random.bounded(int(n)), QStringLiteral("Row %1").arg(++m_names));
+            grid->editItem(1 + m_random.bounded(int(n)), 0);
+            enterName(grid, QStringLiteral("Row"));
+            grid->editItem(-1, -1);
             return true;
         case Edit::CreateSubmatrix: {
             if (!criteria || !unlocked || n == 0)
@@ -190,7 +200,7 @@ public:
                 return false;
             const int row = m_random.bounded(alternatives);
             list->editCell(row, 0);
-            typeIntoEditor(list, QStringLiteral("Option %1").arg(++m_names));
+            enterName(list, QStringLiteral("Option"));
             list->closeCellEditor();
             return true;
         }
@@ -219,11 +229,42 @@ public:
     Edit pick() { return Edit(m_random.bounded(int(Edit::Count))); }
 
 private:
+    // Gives the open editor of the list a new name as users do: typed,
+    // emptied, or pasted from two lines.
+    void enterName(ListBox *list, const QString &stem)
+    {
+        QLineEdit *editor = list->cellEditor();
+        QVERIFY(editor);
+        editor->selectAll();
+        switch (m_random.bounded(4)) {
+        case 0:
+            QTest::keyClick(editor, Qt::Key_Backspace);
+            break;
+        case 1:
+            QGuiApplication::clipboard()->setText(QStringLiteral("%1 %2\r\nnext line").arg(stem).arg(++m_names));
+            QTest::keySequence(editor, QKeySequence::Paste);
+            break;
+        default:
+            QTest::keyClicks(editor, QStringLiteral("%1 %2").arg(stem).arg(++m_names));
+            break;
+        }
+    }
+
     ZIVWindow &m_window;
     QRandomGenerator m_random;
     ScriptedDialogs m_dialogs;
     int m_names = 0;
 };
+
+// The text read into a new document and written again; a reading that
+// alerts gives the empty text.
+QString readBack(const QString &text)
+{
+    ScriptedDialogs dialogs;
+    ZIVDocument doc;
+    const bool read = doc.parseData(text);
+    return read && dialogs.calls().isEmpty() ? doc.getXMLData() : QString();
+}
 
 } // namespace
 
@@ -289,8 +330,23 @@ void TestZIVWindowRandomEdits::undoAndRedoGiveBackExactText()
         QVERIFY2(window->redoEdit(), where.constData());
         QVERIFY2(showsHeldMatrix(*window), where.constData());
         QVERIFY2(fileText(*window) == after, where.constData());
+        QVERIFY2(readBack(after) == after, where.constData());
     }
     QCOMPARE(made, edits);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("edited.brvd"));
+    window->getDoc()->setFile(path);
+    QVERIFY(window->save());
+    ScriptedDialogs dialogs;
+    const auto reopened = openWindow(std::make_shared<ZIVDocument>(path));
+    QCOMPARE(dialogs.calls().size(), 0);
+    QCOMPARE(fileText(*reopened), fileText(*window));
+    QCOMPARE(listNames(*reopened), listNames(*window));
+    QCOMPARE(reopened->getAllExportData(QStringLiteral(",")), window->getAllExportData(QStringLiteral(",")));
+    QCOMPARE(reopened->getGlobalPrioritiesExportData(QStringLiteral("\t")),
+             window->getGlobalPrioritiesExportData(QStringLiteral("\t")));
 }
 
 QTEST_MAIN(TestZIVWindowRandomEdits)

@@ -89,6 +89,8 @@ private slots:
     void usedUpIdCounter();
     void alternativesList_data();
     void alternativesList();
+    void alternativesAgainstRows_data();
+    void alternativesAgainstRows();
     void base64Wrap_data();
     void base64Wrap();
     void unlinkedMatrices();
@@ -236,6 +238,8 @@ void TestXmlFormat::readerTolerance_data()
                         QStringLiteral("<note/><alternate_matrix name=\"UHJpY2U"));
     QTest::newRow("wrapped names with CR LF")
         << smallTextWith(QStringLiteral(R"(item_name="UHJpY2U=")"), QStringLiteral(R"(item_name="UHJp&#13;&#10;Y2U=")"));
+    QTest::newRow("a count of alternatives the names tell anyway")
+        << smallTextWith(QStringLiteral("alternatives=\""), QStringLiteral("alternative_count=\"1\" alternatives=\""));
 }
 
 void TestXmlFormat::readerTolerance()
@@ -703,23 +707,32 @@ void TestXmlFormat::usedUpIdCounter()
         QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, read.doc->getNewID());
 }
 
+// One unnamed alternative joins to the same empty value as none at all:
+// with no alternatives matrix to carry its row, a count written after the
+// names tells them apart. Every other document keeps the text it always had.
 void TestXmlFormat::alternativesList_data()
 {
     QTest::addColumn<QStringList>("written");
     QTest::addColumn<bool>("withMatrix");
     QTest::addColumn<QStringList>("read");
+    QTest::addColumn<QString>("count");
 
     const QString a = QStringLiteral("A");
     const QString b = QStringLiteral("B");
     const QString c = QStringLiteral("C");
-    QTest::newRow("three") << QStringList{a, b, c} << false << QStringList{a, b, c};
-    QTest::newRow("none") << QStringList() << false << QStringList();
+    QTest::newRow("three") << QStringList{a, b, c} << false << QStringList{a, b, c} << "";
+    QTest::newRow("one") << QStringList{a} << false << QStringList{a} << "";
+    QTest::newRow("none") << QStringList() << false << QStringList() << "";
     QTest::newRow("carriage return inside a name")
-        << QStringList{QStringLiteral("A") + QChar(13) + QStringLiteral("B"), c} << false << QStringList{a, b, c};
+        << QStringList{QStringLiteral("A") + QChar(13) + QStringLiteral("B"), c} << false << QStringList{a, b, c}
+        << "";
     QTest::newRow("empty names among others") << QStringList{QString(), b, QString()} << true
-                                              << QStringList{QString(), b, QString()};
-    QTest::newRow("one unnamed alternative") << QStringList{QString()} << true << QStringList{QString()};
-    QTest::newRow("one unnamed alternative, no matrix") << QStringList{QString()} << false << QStringList();
+                                              << QStringList{QString(), b, QString()} << "";
+    QTest::newRow("two unnamed alternatives") << QStringList{QString(), QString()} << false
+                                              << QStringList{QString(), QString()} << "";
+    QTest::newRow("one unnamed alternative") << QStringList{QString()} << true << QStringList{QString()} << "";
+    QTest::newRow("one unnamed alternative, no matrix") << QStringList{QString()} << false << QStringList{QString()}
+                                                        << "1";
 }
 
 void TestXmlFormat::alternativesList()
@@ -727,6 +740,7 @@ void TestXmlFormat::alternativesList()
     QFETCH(QStringList, written);
     QFETCH(bool, withMatrix);
     QFETCH(QStringList, read);
+    QFETCH(QString, count);
 
     ZIVDocument doc;
     doc.alternatives = written;
@@ -738,9 +752,128 @@ void TestXmlFormat::alternativesList()
     const QString text = doc.getXMLData();
     QCOMPARE(DocumentText::fromBase64(attributeValue(text, QStringLiteral("alternatives"))),
              written.join(QChar(13)));
+    QCOMPARE(text.contains(QStringLiteral("alternative_count")), !count.isEmpty());
+    if (!count.isEmpty())
+        QVERIFY(text.contains(QStringLiteral(R"( alternative_count="%1"/>)").arg(count)));
     const ReadResult result = readText(text);
     QVERIFY(result.answer);
     QCOMPARE(result.doc->alternatives, read);
+}
+
+namespace {
+
+// Main has the rows P and Q, each with an alternatives matrix of the names,
+// every pair judged.
+std::unique_ptr<ZIVDocument> documentWithAlternatives(const QStringList &names)
+{
+    auto doc = std::make_unique<ZIVDocument>();
+    doc->alternatives = names;
+    ZIVMatrix &main = *doc->getMatrix(0);
+    for (const QString &row : {QStringLiteral("P"), QStringLiteral("Q")}) {
+        main.addItem(row, doc->getNewID(), QString());
+        ZIVMatrix &alternatives = *doc->addAlternativeMatrix(main, main.getRowCount() - 1);
+        for (qint64 r = 0; r < alternatives.getRowCount(); ++r)
+            for (qint64 c = r + 1; c < alternatives.getRowCount(); ++c)
+                alternatives.setValue(r, c, 2 + r + c);
+    }
+    return doc;
+}
+
+} // namespace
+
+void TestXmlFormat::alternativesAgainstRows_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("extraRows");
+    QTest::addColumn<QString>("listWritten");
+    QTest::addColumn<QStringList>("read");
+    QTest::addColumn<bool>("alert");
+
+    const QString a = QStringLiteral("A");
+    const QString b = QStringLiteral("B");
+    const QString cr = QString(QChar(13));
+    const QString asWritten; // the list as the document writes it
+
+    // A name with a line break, as earlier versions wrote it: the list
+    // splits it, the rows keep it whole.
+    QTest::newRow("line break in a name") << QStringList{a, QStringLiteral("Car\r\nBus")} << 0 << asWritten
+                                          << QStringList{a, QStringLiteral("Car Bus")} << true;
+    QTest::newRow("list agrees") << QStringList{a, b} << 0 << asWritten << QStringList{a, b} << false;
+    QTest::newRow("list longer than the rows") << QStringList{a, b} << 0 << (a + cr + b + cr + QStringLiteral("C"))
+                                               << QStringList{a, b} << true;
+    QTest::newRow("list shorter than the rows") << QStringList{a, b} << 0 << a << QStringList{a, b} << true;
+    QTest::newRow("empty list, named rows") << QStringList{a, b} << 0 << "" << QStringList{a, b} << true;
+    QTest::newRow("empty list, one named row") << QStringList{a} << 0 << "" << QStringList{a} << true;
+    QTest::newRow("empty list, one unnamed row") << QStringList{QString()} << 0 << asWritten
+                                                 << QStringList{QString()} << false;
+    // The alternatives matrices disagree among themselves: the count of the
+    // list, when one of them has it, else the first one's.
+    QTest::newRow("one matrix with a row too many") << QStringList{a, b} << 1 << asWritten << QStringList{a, b}
+                                                    << true;
+    QTest::newRow("matrices disagree, list with neither count")
+        << QStringList{a, b} << 1 << a << QStringList{a, b, QStringLiteral("Extra")} << true;
+}
+
+// Entry r of the list names row r of every alternatives matrix; read
+// otherwise, the list is made again from the rows, one line each, with the
+// alert, and the document can be edited and written like any other.
+void TestXmlFormat::alternativesAgainstRows()
+{
+    QFETCH(QStringList, names);
+    QFETCH(int, extraRows);
+    QFETCH(QString, listWritten);
+    QFETCH(QStringList, read);
+    QFETCH(bool, alert);
+
+    const auto doc = documentWithAlternatives(names);
+    const std::vector<ZIVMatrixPtr> matrices = doc->getMatrixList();
+    const ZIVMatrixPtr first = *std::find_if(matrices.begin(), matrices.end(),
+                                             [](const ZIVMatrixPtr &matrix) { return matrix->isAlternativeMatrix(); });
+    for (int extra = 0; extra < extraRows; ++extra)
+        first->addItem(QStringLiteral("Extra"), doc->getNewID(), QString());
+    QString text = doc->getXMLData();
+    if (!listWritten.isNull())
+        text.replace(QRegularExpression(QStringLiteral(R"(alternatives="[^"]*")")),
+                     QStringLiteral(R"(alternatives="%1")").arg(DocumentText::toBase64(listWritten, false)));
+
+    const ReadResult result = readText(text);
+    if (alert) {
+        verifyReadingAlertOnce(result);
+    } else {
+        QVERIFY(result.answer);
+        QCOMPARE(result.alerts, 0);
+    }
+    ZIVDocument &back = *result.doc;
+    QCOMPARE(back.alternatives, read);
+    QVERIFY(!back.integrityTests());
+    QCOMPARE(hierarchyFault(back), QString());
+    QSet<qint64> ids;
+    for (const ZIVMatrixPtr &matrix : back.getMatrixList()) {
+        for (qint64 row = 0; row < matrix->getRowCount(); ++row) {
+            QVERIFY(matrix->getItem(row)->id <= back.nextId);
+            QVERIFY2(!ids.contains(matrix->getItem(row)->id), "a row id given twice");
+            ids.insert(matrix->getItem(row)->id);
+        }
+        if (!matrix->isAlternativeMatrix())
+            continue;
+        for (qint64 row = 0; row < read.size(); ++row)
+            QCOMPARE(matrix->getName(row), read.at(row));
+        // The rows kept keep their judgements; rows added have none.
+        for (qint64 r = 0; r < read.size(); ++r)
+            for (qint64 c = r + 1; c < read.size(); ++c)
+                QCOMPARE(matrix->getValue(r, c), c < names.size() ? double(2 + r + c) : 0.0);
+    }
+
+    // Written again, it reads back the same without a word; and the last
+    // alternative goes as any other.
+    const QString again = back.getXMLData();
+    const ReadResult reread = readText(again);
+    QVERIFY(reread.answer);
+    QCOMPARE(reread.alerts, 0);
+    QCOMPARE(reread.doc->getXMLData(), again);
+    while (!back.alternatives.isEmpty())
+        back.deleteAlternativeRow(back.alternatives.size() - 1);
+    QVERIFY(!back.integrityTests());
 }
 
 void TestXmlFormat::base64Wrap_data()

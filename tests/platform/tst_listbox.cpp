@@ -3,6 +3,7 @@
 #include "unhandlederror.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -96,6 +97,8 @@ private slots:
     void typingReportsTextChange();
     void tabMovesTheFocusOn_data();
     void tabMovesTheFocusOn();
+    void editorKeepsOneLine_data();
+    void editorKeepsOneLine();
     void clickHandlerSwallowsPress();
     void dragReorder_data();
     void dragReorder();
@@ -479,6 +482,53 @@ void TestListBox::typingReportsTextChange()
     QCOMPARE(changes.at(0), (QList<QVariant>{1, 0}));
     QTest::keyClick(list.cellEditor(), Qt::Key_Return);
     QCOMPARE(actions.count(), 1);
+}
+
+void TestListBox::editorKeepsOneLine_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<bool>("byKeys");
+    QTest::addColumn<QString>("cell");
+
+    // The cell held "AB"; the cursor stood between A and B, "!" is typed
+    // after the text arrives.
+    QTest::newRow("CR LF pasted") << "Car\r\nBus" << true << "ACar Bus!B";
+    QTest::newRow("LF pasted") << "Car\nBus" << true << "ACar Bus!B";
+    QTest::newRow("CR pasted") << "Car\rBus" << true << "ACar Bus!B";
+    QTest::newRow("trailing break pasted") << "Car\r\n" << true << "ACar !B";
+    QTest::newRow("paragraph separator pasted") << QStringLiteral("Car\u2029Bus") << true << "ACar Bus!B";
+    QTest::newRow("one line pasted") << "Car" << true << "ACar!B";
+    QTest::newRow("CR LF inserted as a drop does") << "Car\r\nBus" << false << "ACar Bus!B";
+}
+
+// A name is one line: the cell gets the text with each line break a blank,
+// and the cursor goes on after what arrived.
+void TestListBox::editorKeepsOneLine()
+{
+    QFETCH(QString, pasted);
+    QFETCH(bool, byKeys);
+    QFETCH(QString, cell);
+
+    ListBox list;
+    fill(list, 1, 1);
+    list.setCellText(0, 0, QStringLiteral("AB"));
+    list.show();
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    QSignalSpy changes(&list, &ListBox::cellTextChange);
+    list.editCell(0, 0);
+    QLineEdit *editor = list.cellEditor();
+    editor->setCursorPosition(1);
+    if (byKeys) {
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keySequence(editor, QKeySequence::Paste);
+    } else {
+        editor->insert(pasted);
+    }
+    QVERIFY(!editor->text().contains(QLatin1Char('\r')));
+    QVERIFY(changes.count() >= 1);
+    QTest::keyClicks(editor, QStringLiteral("!"));
+    list.closeCellEditor();
+    QCOMPARE(list.cellText(0, 0), cell);
 }
 
 void TestListBox::returnWhoseHandlerTakesTheFocus()

@@ -12,6 +12,8 @@ private slots:
     void boolText();
     void suffixAndPrefix_data();
     void suffixAndPrefix();
+    void singleLine_data();
+    void singleLine();
 };
 
 void TestQSString::isSpace_data()
@@ -69,6 +71,36 @@ void TestQSString::suffixAndPrefix()
     QFETCH(QString, prefix);
     QCOMPARE(QSString::getSuffix(text), suffix);
     QCOMPARE(QSString::getPrefix(text), prefix);
+}
+
+void TestQSString::singleLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("one line") << "Car" << "Car";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("CR LF") << "Car\r\nBus" << "Car Bus";
+    QTest::newRow("CR") << "Car\rBus" << "Car Bus";
+    QTest::newRow("LF") << "Car\nBus" << "Car Bus";
+    QTest::newRow("LF CR is two breaks") << "Car\n\rBus" << "Car  Bus";
+    QTest::newRow("two CR LF") << "a\r\n\r\nb" << "a  b";
+    QTest::newRow("break at both ends") << "\r\nCar\n" << " Car ";
+    QTest::newRow("only a break") << "\r" << " ";
+    QTest::newRow("vertical tab and form feed") << "a\vb\fc" << "a b c";
+    QTest::newRow("next line") << QStringLiteral("a\u0085b") << "a b";
+    QTest::newRow("line separator") << QStringLiteral("a\u2028b") << "a b";
+    QTest::newRow("paragraph separator") << QStringLiteral("a\u2029b") << "a b";
+    QTest::newRow("tab stays") << "a\tb" << "a\tb";
+    QTest::newRow("blanks stay") << "  a  " << "  a  ";
+    QTest::newRow("letters beyond the basic plane stay") << QStringLiteral("\U0001F697\n") << QStringLiteral("\U0001F697 ");
+}
+
+void TestQSString::singleLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    QCOMPARE(QSString::singleLine(text), line);
 }
 
 QTEST_APPLESS_MAIN(TestQSString)
