@@ -1,10 +1,16 @@
+#include "generatedtext.h"
 #include "largedocument.h"
+#include "spellhighlighter.h"
+#include "tabpanel.h"
 #include "zivdocument.h"
 #include "zivutilitiesmodel.h"
 #include "zivwindow.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
+#include <QTextEdit>
 
 #include "widgetbenchmarks.h"
 
@@ -14,13 +20,39 @@
 
 namespace {
 
+constexpr qsizetype TwoMegabytes = 2 * 1024 * 1024;
+// The length of the texts in a file of about 50 MB.
+constexpr qsizetype FiftyMegabyteFile = 50 * 1000 * 1000 / 4 * 3;
+
+// A few criteria and alternatives; the goal and the first row's notes hold
+// the given texts.
+std::shared_ptr<ZIVDocument> sampleDocument(const QString &goal, const QString &notes)
+{
+    auto doc = std::make_shared<ZIVDocument>();
+    doc->goal = goal;
+    doc->alternatives = {QStringLiteral("North"), QStringLiteral("South"), QStringLiteral("East")};
+    ZIVMatrix &main = *doc->getMatrix(0);
+    main.addItem(QStringLiteral("Price"), doc->getNewID(), notes);
+    main.addItem(QStringLiteral("Quality"), doc->getNewID(), QStringLiteral("Checked at delivery"));
+    main.addItem(QStringLiteral("Service"), doc->getNewID(), QString());
+    main.setValue(0, 1, 3);
+    for (qint64 row = 0; row < main.getRowCount(); ++row)
+        doc->addAlternativeMatrix(main, row)->setValue(0, 1, 5);
+    return doc;
+}
+
 // One whole window: built, opened, shown and painted once, then destroyed
-// (the destruction is outside the measured time).
-void constructWindow(benchmark::State &state, const std::shared_ptr<ZIVDocument> &doc)
+// (the destruction is outside the measured time). With a row to select, the
+// row's notes are shown on the Notes page as well.
+void constructWindow(benchmark::State &state, const std::shared_ptr<ZIVDocument> &doc, qint64 row = -1)
 {
     QImage target(810, 720, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         std::unique_ptr<ZIVWindow> window(BaseWindow::create<ZIVWindow>(doc));
+        if (row >= 0) {
+            window->selectRow(row);
+            window->ItemTabPanel()->setValue(2);
+        }
         window->render(&target);
         QCoreApplication::processEvents();
         state.PauseTiming();
@@ -40,10 +72,108 @@ void windowOnLargeDocument(benchmark::State &state)
     constructWindow(state, largeDocument());
 }
 
+// The small sample (a sentence of goal and notes) against the same document
+// with 2 MB of prose in the goal and in the first row's notes. Target: the
+// long texts add under 1 s.
+void windowOnProse(benchmark::State &state)
+{
+    const QString text = GeneratedText::prose(state.range(0));
+    constructWindow(state, sampleDocument(text, text), 1);
+    state.counters["text_MB"] = double(text.size()) / (1024.0 * 1024.0);
+}
+
+// A goal and notes of 50 MB with no place to break a line, such as pasted
+// Base64 data.
+void windowOnUnbrokenText(benchmark::State &state)
+{
+    const QString text = GeneratedText::unbroken(FiftyMegabyteFile);
+    constructWindow(state, sampleDocument(text, text), 1);
+}
+
+// Processes events until the window has done what it leaves for idle time.
+void settle(const QTextEdit *field)
+{
+    const SpellHighlighter *spelling = SpellHighlighter::of(field);
+    QElapsedTimer clock;
+    clock.start();
+    while (spelling && spelling->hasPendingParagraphs() && clock.elapsed() < 600000)
+        QCoreApplication::processEvents();
+    // The layout of the rest of the text goes on in the background as well.
+    clock.restart();
+    while (clock.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// A key typed as the user types it.
+void type(QWidget *field, Qt::Key key, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(field, &release);
+}
+
+// A key typed in the middle of 2 MB of notes, handled and drawn. Target:
+// under 50 ms.
+void keystrokeInLongNotes(benchmark::State &state)
+{
+    ZIVWindow *window =
+        BaseWindow::create<ZIVWindow>(sampleDocument(QStringLiteral("Choose a site"), GeneratedText::prose(TwoMegabytes)));
+    window->show();
+    window->selectRow(1);
+    window->ItemTabPanel()->setValue(2);
+    QTextEdit *notes = window->NotesField();
+    notes->setFocus();
+    QTextCursor cursor = notes->textCursor();
+    cursor.setPosition(int(notes->document()->characterCount() / 2));
+    notes->setTextCursor(cursor);
+    settle(notes);
+    QImage target(notes->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        type(notes, Qt::Key_E, QStringLiteral("e"));
+        QCoreApplication::processEvents();
+        notes->render(&target);
+    }
+    if (notes->toPlainText().size() <= TwoMegabytes)
+        state.SkipWithError("the notes took no keystroke");
+    // Closed as the user closes it, so that the notes lose the focus to a
+    // whole window.
+    window->setDirtyState(false);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Moving from a row with 2 MB of spell-checked notes to a row whose notes
+// are shown only in part, read-only, and back. Target: each under 1 s.
+void switchFromLongNotes(benchmark::State &state)
+{
+    auto doc = sampleDocument(QStringLiteral("Choose a site"), GeneratedText::prose(TwoMegabytes));
+    doc->getMatrix(0)->setNotes(2, GeneratedText::unbroken(1024 * 1024));
+    ZIVWindow *window = BaseWindow::create<ZIVWindow>(doc);
+    window->show();
+    window->ItemTabPanel()->setValue(2);
+    for (auto _ : state) {
+        state.PauseTiming();
+        window->selectRow(1);
+        settle(window->NotesField());
+        state.ResumeTiming();
+        window->selectRow(3);
+        QCoreApplication::processEvents();
+        window->selectRow(1);
+        QCoreApplication::processEvents();
+    }
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
 
 BENCHMARK(newWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(windowOnLargeDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(windowOnProse)->Arg(100)->Arg(TwoMegabytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(windowOnUnbrokenText)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(keystrokeInLongNotes)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(switchFromLongNotes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
