@@ -66,7 +66,11 @@ void SpellHighlighter::highlightBlock(const QString &text)
     if (!m_shareOpen)
         openShare();
     const int length = int(std::min<qsizetype>(text.size(), MaxCheckedParagraph));
-    if (m_share == 0 || (m_share < CheckedAtOnce && length > m_share)) {
+    const bool shareStarted = m_share < CheckedAtOnce;
+    // Only the program's own checking is timed: Qt lays out all that an edit
+    // changed at once, after it.
+    const bool overTime = m_rechecking && m_shareClock.elapsed() >= ShareMilliseconds;
+    if (m_share == 0 || (shareStarted && (length > m_share || overTime))) {
         // The paragraphs after it wait as well, to be checked in order.
         m_share = 0;
         setCurrentBlockState(Pending);
@@ -140,6 +144,7 @@ void SpellHighlighter::checkPending()
     m_pendingFrom.setPosition(block.position());
     m_shareOpen = true;
     m_share = CheckedAtOnce;
+    m_shareClock.start();
     // Checking a waiting paragraph changes its state, which makes Qt go on to
     // the next one, until the share is spent and a paragraph waits again.
     recheck(block);
@@ -151,7 +156,9 @@ void SpellHighlighter::checkPending()
 void SpellHighlighter::recheck(const QTextBlock &from)
 {
     const QSignalBlocker quiet(m_field.data());
+    m_rechecking = true;
     rehighlightBlock(from);
+    m_rechecking = false;
 }
 
 bool SpellHighlighter::eventFilter(QObject *watched, QEvent *event)

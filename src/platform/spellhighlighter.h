@@ -2,6 +2,7 @@
 
 #include "fieldtext.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSyntaxHighlighter>
 #include <QTextCursor>
@@ -15,14 +16,16 @@ class SpellChecker;
 // a text field that its spell checker does not know, while the field can be
 // edited; a read-only field shows no marks. The marks are the layout's, not
 // the text's: the field's text, styles and undo history stay as they are.
-// Qt lays out again each paragraph whose marks change, so marks are set and
-// taken away within the same shares as the checking below.
+// Qt lays out again each paragraph whose marks change, and with it moves every
+// line below, so marks are set and taken away within the same shares as the
+// checking below.
 //
 // Only the paragraphs that an edit touched are checked again, at once, so a
 // misspelt word is marked as it is typed. A text of any length is checked
 // whole, a share at a time: after CheckedAtOnce characters the rest of the
 // paragraphs wait for the next turns of the event loop, while it waits for
-// the user, so typing never waits for the checking. A turn checks at least one
+// the user, and there a share also ends once it has taken ShareMilliseconds,
+// so typing never waits for the checking. A turn checks at least one
 // paragraph, however long; one longer than a field lets the user edit
 // (FieldText::LongestParagraph) is checked up to that length.
 class SpellHighlighter final : public QSyntaxHighlighter
@@ -32,6 +35,7 @@ class SpellHighlighter final : public QSyntaxHighlighter
 public:
     static constexpr int MaxCheckedParagraph = int(FieldText::LongestParagraph);
     static constexpr int CheckedAtOnce = 20000;
+    static constexpr qint64 ShareMilliseconds = 10;
 
     // Checks the field from now on; the highlighter belongs to the field.
     // Attach it while the field is empty: Qt checks the text that a field
@@ -66,6 +70,9 @@ private:
     // Characters still to check in this turn of the event loop.
     int m_share = 0;
     bool m_shareOpen = false;
+    QElapsedTimer m_shareClock;
+    // Checking again as the program, in a turn of its own.
+    bool m_rechecking = false;
     // No paragraph before this place waits to be checked.
     QTextCursor m_pendingFrom;
     bool m_pending = false;
