@@ -90,18 +90,27 @@ void windowOnUnbrokenText(benchmark::State &state)
     constructWindow(state, sampleDocument(text, text), 1);
 }
 
-// Processes events until the window has done what it leaves for idle time.
-void settle(const QTextEdit *field)
+// Processes events until the window has done what it leaves for idle time:
+// the spelling, and the layout that Qt goes on with in the background.
+// Answers the longest turn of the event loop, in milliseconds: the longest a
+// key typed meanwhile would wait.
+qint64 settle(const QTextEdit *field)
 {
     const SpellHighlighter *spelling = SpellHighlighter::of(field);
+    qint64 longest = 0;
     QElapsedTimer clock;
     clock.start();
-    while (spelling && spelling->hasPendingParagraphs() && clock.elapsed() < 600000)
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 2000 && clock.elapsed() < 600000) {
+        if (spelling && spelling->hasPendingParagraphs())
+            quiet.restart();
+        QElapsedTimer turn;
+        turn.start();
         QCoreApplication::processEvents();
-    // The layout of the rest of the text goes on in the background as well.
-    clock.restart();
-    while (clock.elapsed() < 500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        longest = std::max(longest, turn.elapsed());
+    }
+    return longest;
 }
 
 // A key typed as the user types it.
@@ -113,30 +122,33 @@ void type(QWidget *field, Qt::Key key, const QString &text)
     QCoreApplication::sendEvent(field, &release);
 }
 
-// A key typed in the middle of 2 MB of notes, handled and drawn. Target:
-// under 50 ms.
-void keystrokeInLongNotes(benchmark::State &state)
+// A key typed in the middle of 2 MB of goal (0) or notes (1), handled and
+// drawn. Target: under 50 ms.
+void keystrokeInLongText(benchmark::State &state)
 {
-    ZIVWindow *window =
-        BaseWindow::create<ZIVWindow>(sampleDocument(QStringLiteral("Choose a site"), GeneratedText::prose(TwoMegabytes)));
+    const QString text = GeneratedText::prose(TwoMegabytes);
+    ZIVWindow *window = BaseWindow::create<ZIVWindow>(sampleDocument(text, text));
     window->show();
-    window->selectRow(1);
-    window->ItemTabPanel()->setValue(2);
-    QTextEdit *notes = window->NotesField();
-    notes->setFocus();
-    QTextCursor cursor = notes->textCursor();
-    cursor.setPosition(int(notes->document()->characterCount() / 2));
-    notes->setTextCursor(cursor);
-    settle(notes);
-    QImage target(notes->size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        type(notes, Qt::Key_E, QStringLiteral("e"));
-        QCoreApplication::processEvents();
-        notes->render(&target);
+    QTextEdit *field = window->GoalField();
+    if (state.range(0) == 1) {
+        window->selectRow(1);
+        window->ItemTabPanel()->setValue(2);
+        field = window->NotesField();
     }
-    if (notes->toPlainText().size() <= TwoMegabytes)
-        state.SkipWithError("the notes took no keystroke");
-    // Closed as the user closes it, so that the notes lose the focus to a
+    field->setFocus();
+    QTextCursor cursor = field->textCursor();
+    cursor.setPosition(int(field->document()->characterCount() / 2));
+    field->setTextCursor(cursor);
+    state.counters["longest_idle_turn_ms"] = double(settle(field));
+    QImage target(field->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        type(field, Qt::Key_E, QStringLiteral("e"));
+        QCoreApplication::processEvents();
+        field->render(&target);
+    }
+    if (field->toPlainText().size() <= text.size())
+        state.SkipWithError("the field took no keystroke");
+    // Closed as the user closes it, so that the field loses the focus to a
     // whole window.
     window->setDirtyState(false);
     window->close();
@@ -172,7 +184,7 @@ BENCHMARK(newWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(windowOnLargeDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(windowOnProse)->Arg(100)->Arg(TwoMegabytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(windowOnUnbrokenText)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(keystrokeInLongNotes)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(keystrokeInLongText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(switchFromLongNotes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
