@@ -59,6 +59,14 @@ std::shared_ptr<ZIVDocument> document(const QString &where, const QString &longT
     return doc;
 }
 
+// A row for the goal field and one for the notes field.
+void addFieldRows()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("goal") << QStringLiteral("goal");
+    QTest::newRow("notes") << QStringLiteral("notes");
+}
+
 // The window's goal field, or, for the notes, its notes field showing the
 // notes of Price, on show.
 QTextEdit *showField(ZIVWindow *window, const QString &where)
@@ -216,9 +224,7 @@ void TestZIVWindowLongTexts::longNotesAreKeptWhole()
 
 void TestZIVWindowLongTexts::longProseIsShownWholeAndEditable_data()
 {
-    QTest::addColumn<QString>("where");
-    QTest::newRow("goal") << QStringLiteral("goal");
-    QTest::newRow("notes") << QStringLiteral("notes");
+    addFieldRows();
 }
 
 // Prose as a person writes or pastes it, megabytes of it, is shown whole and
@@ -249,9 +255,7 @@ void TestZIVWindowLongTexts::longProseIsShownWholeAndEditable()
 
 void TestZIVWindowLongTexts::longProseIsSpellCheckedWhole_data()
 {
-    QTest::addColumn<QString>("where");
-    QTest::newRow("goal") << QStringLiteral("goal");
-    QTest::newRow("notes") << QStringLiteral("notes");
+    addFieldRows();
 }
 
 // Misspelt words are marked all through megabytes of prose: a piece at a time
