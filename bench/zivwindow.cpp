@@ -1,10 +1,16 @@
+#include "generatedtext.h"
 #include "largedocument.h"
+#include "spellhighlighter.h"
+#include "tabpanel.h"
 #include "zivdocument.h"
 #include "zivutilitiesmodel.h"
 #include "zivwindow.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
+#include <QTextEdit>
 
 #include "widgetbenchmarks.h"
 
@@ -14,13 +20,39 @@
 
 namespace {
 
+constexpr qsizetype TwoMegabytes = 2 * 1024 * 1024;
+// The length of the texts in a file of about 50 MB.
+constexpr qsizetype FiftyMegabyteFile = 50 * 1000 * 1000 / 4 * 3;
+
+// A few criteria and alternatives; the goal and the first row's notes hold
+// the given texts.
+std::shared_ptr<ZIVDocument> sampleDocument(const QString &goal, const QString &notes)
+{
+    auto doc = std::make_shared<ZIVDocument>();
+    doc->goal = goal;
+    doc->alternatives = {QStringLiteral("North"), QStringLiteral("South"), QStringLiteral("East")};
+    ZIVMatrix &main = *doc->getMatrix(0);
+    main.addItem(QStringLiteral("Price"), doc->getNewID(), notes);
+    main.addItem(QStringLiteral("Quality"), doc->getNewID(), QStringLiteral("Checked at delivery"));
+    main.addItem(QStringLiteral("Service"), doc->getNewID(), QString());
+    main.setValue(0, 1, 3);
+    for (qint64 row = 0; row < main.getRowCount(); ++row)
+        doc->addAlternativeMatrix(main, row)->setValue(0, 1, 5);
+    return doc;
+}
+
 // One whole window: built, opened, shown and painted once, then destroyed
-// (the destruction is outside the measured time).
-void constructWindow(benchmark::State &state, const std::shared_ptr<ZIVDocument> &doc)
+// (the destruction is outside the measured time). With a row to select, the
+// row's notes are shown on the Notes page as well.
+void constructWindow(benchmark::State &state, const std::shared_ptr<ZIVDocument> &doc, qint64 row = -1)
 {
     QImage target(810, 720, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         std::unique_ptr<ZIVWindow> window(BaseWindow::create<ZIVWindow>(doc));
+        if (row >= 0) {
+            window->selectRow(row);
+            window->ItemTabPanel()->setValue(2);
+        }
         window->render(&target);
         QCoreApplication::processEvents();
         state.PauseTiming();
@@ -40,10 +72,120 @@ void windowOnLargeDocument(benchmark::State &state)
     constructWindow(state, largeDocument());
 }
 
+// The small sample (a sentence of goal and notes) against the same document
+// with 2 MB of prose in the goal and in the first row's notes. Target: the
+// long texts add under 1 s.
+void windowOnProse(benchmark::State &state)
+{
+    const QString text = GeneratedText::prose(state.range(0));
+    constructWindow(state, sampleDocument(text, text), 1);
+    state.counters["text_MB"] = double(text.size()) / (1024.0 * 1024.0);
+}
+
+// A goal and notes of 50 MB with no place to break a line, such as pasted
+// Base64 data.
+void windowOnUnbrokenText(benchmark::State &state)
+{
+    const QString text = GeneratedText::unbroken(FiftyMegabyteFile);
+    constructWindow(state, sampleDocument(text, text), 1);
+}
+
+// Processes events until the window has done what it leaves for idle time:
+// the spelling, and the layout that Qt goes on with in the background.
+// Answers the longest turn of the event loop, in milliseconds: the longest a
+// key typed meanwhile would wait.
+qint64 settle(const QTextEdit *field)
+{
+    const SpellHighlighter *spelling = SpellHighlighter::of(field);
+    qint64 longest = 0;
+    QElapsedTimer clock;
+    clock.start();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 2000 && clock.elapsed() < 600000) {
+        if (spelling && spelling->hasPendingParagraphs())
+            quiet.restart();
+        QElapsedTimer turn;
+        turn.start();
+        QCoreApplication::processEvents();
+        longest = std::max(longest, turn.elapsed());
+    }
+    return longest;
+}
+
+// A key typed as the user types it.
+void type(QWidget *field, Qt::Key key, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(field, &release);
+}
+
+// A key typed in the middle of 2 MB of goal (0) or notes (1), handled and
+// drawn. Target: under 50 ms.
+void keystrokeInLongText(benchmark::State &state)
+{
+    const QString text = GeneratedText::prose(TwoMegabytes);
+    ZIVWindow *window = BaseWindow::create<ZIVWindow>(sampleDocument(text, text));
+    window->show();
+    QTextEdit *field = window->GoalField();
+    if (state.range(0) == 1) {
+        window->selectRow(1);
+        window->ItemTabPanel()->setValue(2);
+        field = window->NotesField();
+    }
+    field->setFocus();
+    QTextCursor cursor = field->textCursor();
+    cursor.setPosition(int(field->document()->characterCount() / 2));
+    field->setTextCursor(cursor);
+    state.counters["longest_idle_turn_ms"] = double(settle(field));
+    QImage target(field->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        type(field, Qt::Key_E, QStringLiteral("e"));
+        QCoreApplication::processEvents();
+        field->render(&target);
+    }
+    if (field->toPlainText().size() <= text.size())
+        state.SkipWithError("the field took no keystroke");
+    // Closed as the user closes it, so that the field loses the focus to a
+    // whole window.
+    window->setDirtyState(false);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Moving from a row with 2 MB of spell-checked notes to a row whose notes
+// are shown only in part, read-only, and back. Target: each under 1 s.
+void switchFromLongNotes(benchmark::State &state)
+{
+    auto doc = sampleDocument(QStringLiteral("Choose a site"), GeneratedText::prose(TwoMegabytes));
+    doc->getMatrix(0)->setNotes(2, GeneratedText::unbroken(1024 * 1024));
+    ZIVWindow *window = BaseWindow::create<ZIVWindow>(doc);
+    window->show();
+    window->ItemTabPanel()->setValue(2);
+    for (auto _ : state) {
+        state.PauseTiming();
+        window->selectRow(1);
+        settle(window->NotesField());
+        state.ResumeTiming();
+        window->selectRow(3);
+        QCoreApplication::processEvents();
+        window->selectRow(1);
+        QCoreApplication::processEvents();
+    }
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
 
 BENCHMARK(newWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(windowOnLargeDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(windowOnProse)->Arg(100)->Arg(TwoMegabytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(windowOnUnbrokenText)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(keystrokeInLongText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(switchFromLongNotes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {

@@ -546,7 +546,11 @@ void apply(QObject *control, Kind kind, const DesignRecord &record, const Builde
         } else if (name == "ScrollbarHorizontal" || name == "ScrollBarVertical" || name == "ScrollbarVertical") {
             auto *area = qobject_cast<QAbstractScrollArea *>(widget);
             if (area) {
-                const Qt::ScrollBarPolicy policy = valueAs<bool>(entry) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+                // A text area keeps the bars it is given in sight; a list
+                // shows them only while its rows need them.
+                const Qt::ScrollBarPolicy shown =
+                    qobject_cast<QTextEdit *>(widget) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
+                const Qt::ScrollBarPolicy policy = valueAs<bool>(entry) ? shown : Qt::ScrollBarAlwaysOff;
                 if (name == "ScrollbarHorizontal")
                     area->setHorizontalScrollBarPolicy(policy);
                 else

@@ -647,8 +647,9 @@ private:
     bool m_saveSnapshot = false;
     bool m_inhibitGridDraw = false;
     bool m_inhibitNoteSet = false;
-    // The goal field, or the notes field, shows only the start of a text too
-    // long to lay out: it is read-only, and its text is never copied back.
+    // The goal field, or the notes field, shows only the start of a text with
+    // a paragraph or a run too long to lay out quickly: it is read-only, and
+    // its text is never copied back.
     bool m_goalShownInPart = false;
     bool m_notesShownInPart = false;
     bool m_showGlobalPriorities = false;
@@ -703,8 +704,9 @@ private:
     // Shows the alert and answers true when the document cannot hand out
     // that many new ids.
     bool refuseWithoutIds(qint64 count);
-    // Shows the document's goal in the goal field: whole, or, when too long
-    // to lay out, its start, read-only, the document keeping the whole goal.
+    // Shows the document's goal in the goal field: whole, or, when a paragraph
+    // or a run of it is too long to lay out quickly, its start, read-only, the
+    // document keeping the whole goal.
     void showGoal();
 
     // The most alternatives the list takes.

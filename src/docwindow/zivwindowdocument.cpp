@@ -1,6 +1,7 @@
 #include "zivwindow.h"
 
 #include "elidedtext.h"
+#include "fieldtext.h"
 #include "qsdialogs.h"
 #include "qsstring.h"
 #include "snapshot.h"
@@ -14,21 +15,6 @@
 #include <QLocale>
 #include <QScopeGuard>
 #include <QTextEdit>
-
-namespace {
-
-// A text edit lays its text out whole, on every change: past this many
-// characters it would hold the window up for seconds and take gigabytes, so a
-// longer goal or notes text is shown only in part.
-constexpr qsizetype FieldTextLimit = 20000;
-
-// Shows the text in the field, or its start when it is too long.
-void showInField(QTextEdit *field, const QString &text)
-{
-    field->setPlainText(ElidedText::excerpt(text, FieldTextLimit));
-}
-
-} // namespace
 
 void ZIVWindow::setDirtyState(bool dirty)
 {
@@ -150,11 +136,14 @@ void ZIVWindow::GoalField_LostFocus(QTextEdit *field)
 void ZIVWindow::showGoal()
 {
     QTextEdit *field = GoalField();
+    // A paragraph or a run too long for the field to lay out quickly is cut
+    // short, and the field shows the goal up to there.
+    const qsizetype shown = FieldText::showableLength(m_doc->goal);
     // Set first, so that the change the new text makes is not copied back,
     // and a read-only field is not checked for spelling.
-    m_goalShownInPart = m_doc->goal.size() > FieldTextLimit;
+    m_goalShownInPart = shown < m_doc->goal.size();
     field->setReadOnly(m_goalShownInPart);
-    showInField(field, m_doc->goal);
+    field->setPlainText(ElidedText::excerpt(m_doc->goal, shown));
 }
 
 // Typed notes end the undo step, as a typed name does: the step's copies of
@@ -179,10 +168,12 @@ void ZIVWindow::setNotesField(const QString &text)
 {
     m_inhibitNoteSet = true;
     const auto restore = qScopeGuard([this] { m_inhibitNoteSet = false; });
-    m_notesShownInPart = text.size() > FieldTextLimit;
+    // Cut short as the goal is.
+    const qsizetype shown = FieldText::showableLength(text);
+    m_notesShownInPart = shown < text.size();
     if (m_notesShownInPart)
         NotesField()->setReadOnly(true);
-    showInField(NotesField(), text);
+    NotesField()->setPlainText(ElidedText::excerpt(text, shown));
 }
 
 void ZIVWindow::storeNotes(qint64 itemIndex)

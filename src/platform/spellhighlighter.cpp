@@ -56,22 +56,30 @@ bool SpellHighlighter::hasPendingParagraphs() const
 
 void SpellHighlighter::highlightBlock(const QString &text)
 {
-    if (!m_field || m_readOnly || !m_checker) {
+    // A read-only field shows no marks. A paragraph that has none is done;
+    // one that has some gives them up within the share, as Qt lays out again
+    // every paragraph whose marks change.
+    if (!m_field || !m_checker || (m_readOnly && currentBlock().layout()->formats().isEmpty())) {
         setCurrentBlockState(Checked);
         return;
     }
     if (!m_shareOpen)
         openShare();
     const int length = int(std::min<qsizetype>(text.size(), MaxCheckedParagraph));
-    if (m_share == 0 || length > m_share) {
+    const bool shareStarted = m_share < CheckedAtOnce;
+    // Only the program's own checking is timed: Qt lays out all that an edit
+    // changed at once, after it.
+    const bool overTime = m_rechecking && m_shareClock.elapsed() >= ShareMilliseconds;
+    if (m_share == 0 || (shareStarted && (length > m_share || overTime))) {
         // The paragraphs after it wait as well, to be checked in order.
         m_share = 0;
         setCurrentBlockState(Pending);
         notePending();
         return;
     }
-    m_share -= length;
-    markUnknownWords(text, length);
+    m_share = std::max(0, m_share - length);
+    if (!m_readOnly)
+        markUnknownWords(text, length);
     setCurrentBlockState(Checked);
 }
 
@@ -124,7 +132,7 @@ void SpellHighlighter::schedulePending()
 
 void SpellHighlighter::checkPending()
 {
-    if (!m_pending || !m_field || m_readOnly)
+    if (!m_pending || !m_field)
         return;
     QTextBlock block = document()->findBlock(m_pendingFrom.position());
     while (block.isValid() && block.userState() != Pending)
@@ -136,6 +144,7 @@ void SpellHighlighter::checkPending()
     m_pendingFrom.setPosition(block.position());
     m_shareOpen = true;
     m_share = CheckedAtOnce;
+    m_shareClock.start();
     // Checking a waiting paragraph changes its state, which makes Qt go on to
     // the next one, until the share is spent and a paragraph waits again.
     recheck(block);
@@ -147,18 +156,22 @@ void SpellHighlighter::checkPending()
 void SpellHighlighter::recheck(const QTextBlock &from)
 {
     const QSignalBlocker quiet(m_field.data());
-    if (from.isValid())
-        rehighlightBlock(from);
-    else
-        rehighlight();
+    m_rechecking = true;
+    rehighlightBlock(from);
+    m_rechecking = false;
 }
 
 bool SpellHighlighter::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ReadOnlyChange && watched == m_field && m_field->isReadOnly() != m_readOnly) {
         m_readOnly = m_field->isReadOnly();
-        m_pending = false;
-        recheck(QTextBlock());
+        // Every paragraph is marked again, or gives up its marks: the first
+        // share at once, the rest while the program waits for the user.
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+            block.setUserState(Pending);
+        m_pendingFrom.setPosition(0);
+        m_pending = true;
+        checkPending();
     }
     return QSyntaxHighlighter::eventFilter(watched, event);
 }

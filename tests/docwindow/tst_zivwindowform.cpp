@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -54,6 +55,8 @@ private slots:
     void controlsInCreationOrder_data();
     void controlsInCreationOrder();
     void designValuesInForce();
+    void scrollBarsOfThePages_data();
+    void scrollBarsOfThePages();
     void accessorErrors();
     void bindings_data();
     void bindings();
@@ -206,6 +209,39 @@ void TestZIVWindowForm::designValuesInForce()
     QCOMPARE(window->ZIVGrid()->mouseMoveCellX(), qint64(-1));
 
     QCOMPARE(window->SnapshotTimer()->interval(), 300000);
+}
+
+void TestZIVWindowForm::scrollBarsOfThePages_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<qint64>("page");
+    QTest::addColumn<bool>("verticalBar");
+
+    // The text areas show their vertical bar, empty or full; the list only
+    // while its rows overflow it.
+    QTest::newRow("goal field") << "GoalField" << qint64(0) << true;
+    QTest::newRow("notes field") << "NotesField" << qint64(2) << true;
+    QTest::newRow("alternatives list") << "AlternativesListbox" << qint64(0) << false;
+}
+
+// A new window's pages, their fields empty: which scroll bars are in sight.
+// None of them scrolls sideways.
+void TestZIVWindowForm::scrollBarsOfThePages()
+{
+    QFETCH(QString, control);
+    QFETCH(qint64, page);
+    QFETCH(bool, verticalBar);
+
+    ZIVWindow *window = m_windows.open();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->ItemTabPanel()->setValue(page);
+    QCoreApplication::processEvents();
+    auto *area = qobject_cast<QAbstractScrollArea *>(window->controlByName(control));
+    QVERIFY(area);
+    QVERIFY(area->isVisible());
+    QCOMPARE(area->verticalScrollBar()->isVisible(), verticalBar);
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
 }
 
 void TestZIVWindowForm::accessorErrors()

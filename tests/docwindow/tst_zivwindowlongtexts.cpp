@@ -1,5 +1,13 @@
+#include "fieldtext.h"
+#include "generatedtext.h"
 #include "linkgrid.h"
 #include "scripteddialogs.h"
+#include "spellchecker.h"
+#include "spellhighlighter.h"
+#include "spellmarks.h"
+#include "tabpanel.h"
+#include "tst_editingfixture.h"
+#include "wordlistspellchecker.h"
 #include "zivdocument.h"
 #include "zivgridlistbox.h"
 #include "zivutilitiesmodel.h"
@@ -9,6 +17,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
@@ -26,26 +35,60 @@ constexpr qsizetype Shown = 100000;
 const QString LongText(4 * 1024 * 1024, QLatin1Char('w'));
 const QString Ellipsis(QChar(0x2026));
 
+const QString TwoMegabytesOfProse = GeneratedText::prose(2 * 1024 * 1024);
+
 // Main: Price (a submatrix, "Costs", below it) and Speed, each with its
 // alternatives matrix; alternatives Red and Blue. One of the texts is long.
-std::shared_ptr<ZIVDocument> document(const QString &where)
+std::shared_ptr<ZIVDocument> document(const QString &where, const QString &longText = LongText)
 {
     auto doc = std::make_shared<ZIVDocument>();
-    doc->goal = where == QLatin1String("goal") ? LongText : QStringLiteral("Choose a car");
+    doc->goal = where == QLatin1String("goal") ? longText : QStringLiteral("Choose a car");
     doc->alternatives = {QStringLiteral("Red"), QStringLiteral("Blue")};
     ZIVMatrix &main = *doc->getMatrix(0);
-    const QString notes = where == QLatin1String("notes") ? LongText : QStringLiteral("per unit");
-    main.addItem(where == QLatin1String("row name") ? LongText : QStringLiteral("Price"), doc->getNewID(), notes);
+    const QString notes = where == QLatin1String("notes") ? longText : QStringLiteral("per unit");
+    main.addItem(where == QLatin1String("row name") ? longText : QStringLiteral("Price"), doc->getNewID(), notes);
     main.addItem(QStringLiteral("Speed"), doc->getNewID(), QString());
     doc->addAlternativeMatrix(main, 1);
     const qint64 id = doc->getNewID();
     auto costs = std::make_shared<ZIVMatrix>(doc.get(), id, 0, 0,
-                                             where == QLatin1String("submatrix name") ? LongText : QStringLiteral("Costs"));
+                                             where == QLatin1String("submatrix name") ? longText : QStringLiteral("Costs"));
     doc->addMatrix(id, costs);
     main.setChild(id, 0);
     costs->addItem(QStringLiteral("Fuel"), doc->getNewID(), QString());
     doc->addAlternativeMatrix(*costs, 0);
     return doc;
+}
+
+// A row for the goal field and one for the notes field.
+void addFieldRows()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("goal") << QStringLiteral("goal");
+    QTest::newRow("notes") << QStringLiteral("notes");
+}
+
+// The window's goal field, or, for the notes, its notes field showing the
+// notes of Price, on show.
+QTextEdit *showField(ZIVWindow *window, const QString &where)
+{
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return nullptr;
+    if (where == QLatin1String("goal"))
+        return window->GoalField();
+    window->selectRow(1);
+    window->ItemTabPanel()->setValue(2);
+    return window->NotesField();
+}
+
+// The goal or the notes of Price as the document holds them, once the user
+// has moved on to another row.
+QString storedText(ZIVWindow *window, const QString &where)
+{
+    if (where == QLatin1String("goal"))
+        return window->getDoc()->goal;
+    EditingFixture::clickGridRow(*window, 2);
+    return window->getDoc()->getMatrix(0)->getNotes(0);
 }
 
 } // namespace
@@ -62,6 +105,12 @@ private slots:
     void windowShowsWhatFits();
     void longGoalIsKeptWhole();
     void longNotesAreKeptWhole();
+    void longProseIsShownWholeAndEditable_data();
+    void longProseIsShownWholeAndEditable();
+    void longProseIsSpellCheckedWhole_data();
+    void longProseIsSpellCheckedWhole();
+    void textTooLongToLayOutIsShownInPart_data();
+    void textTooLongToLayOutIsShownInPart();
 
 private:
     WindowFixture m_windows;
@@ -171,6 +220,115 @@ void TestZIVWindowLongTexts::longNotesAreKeptWhole()
     window->selectRow(1);
     window->storeNotes(0);
     QCOMPARE(window->getDoc()->getMatrix(0)->getNotes(0), LongText);
+}
+
+void TestZIVWindowLongTexts::longProseIsShownWholeAndEditable_data()
+{
+    addFieldRows();
+}
+
+// Prose as a person writes or pastes it, megabytes of it, is shown whole and
+// takes what is typed anywhere in it.
+void TestZIVWindowLongTexts::longProseIsShownWholeAndEditable()
+{
+    QFETCH(QString, where);
+    ZIVWindow *window = m_windows.open(document(where, TwoMegabytesOfProse));
+    QTextEdit *field = showField(window, where);
+    QVERIFY(field);
+    QVERIFY(!field->isReadOnly());
+    QCOMPARE(field->toPlainText(), TwoMegabytesOfProse);
+
+    QString typed = TwoMegabytesOfProse;
+    for (const qsizetype at : {typed.size(), typed.size() / 2, qsizetype(0)}) {
+        QTextCursor cursor(field->document());
+        cursor.setPosition(int(at));
+        field->setTextCursor(cursor);
+        QTest::keyClicks(field, QStringLiteral("Typed "));
+        typed.insert(at, QStringLiteral("Typed "));
+    }
+    QTest::keyClick(field, Qt::Key_Delete);
+    typed.remove(6, 1);
+    QCOMPARE(field->toPlainText(), typed);
+    QVERIFY(window->isWindowModified());
+    QCOMPARE(storedText(window, where), typed);
+}
+
+void TestZIVWindowLongTexts::longProseIsSpellCheckedWhole_data()
+{
+    addFieldRows();
+}
+
+// Misspelt words are marked all through megabytes of prose: a piece at a time
+// while the program waits for the user, and at once where the user types.
+void TestZIVWindowLongTexts::longProseIsSpellCheckedWhole()
+{
+    QFETCH(QString, where);
+    SpellChecker::setShared(std::make_shared<WordListSpellChecker>(GeneratedText::proseWords()));
+    const auto forget = qScopeGuard([] { SpellChecker::setShared(nullptr); });
+    QString text = TwoMegabytesOfProse;
+    text.insert(text.indexOf(QLatin1Char('\n'), text.size() / 2) + 1, QStringLiteral("Nwe "));
+    text = QStringLiteral("Gaol ") + text + QStringLiteral(" abuot");
+
+    ZIVWindow *window = m_windows.open(document(where, text));
+    QTextEdit *field = showField(window, where);
+    QVERIFY(field);
+    const SpellHighlighter *spelling = SpellHighlighter::of(field);
+    QVERIFY(spelling);
+    // The user types in a turn of the event loop of their own.
+    QCoreApplication::processEvents();
+    QVERIFY(spelling->hasPendingParagraphs());
+    QStringList marked = SpellMarks::markedWords(field->document());
+    QCOMPARE(marked.value(0), QStringLiteral("Gaol"));
+    QVERIFY(!marked.contains(QStringLiteral("abuot")));
+
+    QTextCursor cursor(field->document());
+    cursor.setPosition(field->document()->characterCount() - 1);
+    field->setTextCursor(cursor);
+    QTest::keyClicks(field, QStringLiteral(" tpyed"));
+    QVERIFY(spelling->hasPendingParagraphs());
+    marked = SpellMarks::markedWords(field->document());
+    QCOMPARE(marked.mid(marked.size() - 2), (QStringList{"abuot", "tpyed"}));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!spelling->hasPendingParagraphs(), 120000);
+    QCOMPARE(SpellMarks::markedWords(field->document()), (QStringList{"Gaol", "Nwe", "abuot", "tpyed"}));
+}
+
+void TestZIVWindowLongTexts::textTooLongToLayOutIsShownInPart_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("text");
+    // The characters the field shows before its ellipsis.
+    QTest::addColumn<qsizetype>("shown");
+
+    const QString before = GeneratedText::prose(300000) + QLatin1Char('\n');
+    const QString after = QLatin1Char(' ') + GeneratedText::prose(5000);
+    const QString data = before + GeneratedText::unbroken(1024 * 1024) + after;
+    const qsizetype dataShown = before.size() + FieldText::LongestUnbrokenRun;
+    QString paragraph = GeneratedText::prose(2 * FieldText::LongestParagraph);
+    paragraph.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const qsizetype paragraphShown = before.size() + FieldText::LongestParagraph;
+    for (const char *where : {"goal", "notes"}) {
+        QTest::addRow("%s, pasted data", where) << where << data << dataShown;
+        QTest::addRow("%s, endless paragraph", where) << where << before + paragraph + after << paragraphShown;
+    }
+}
+
+// A text with a run that gives no place to break a line, or a paragraph,
+// longer than a field can lay out quickly, is shown up to there, read-only;
+// the document keeps it whole.
+void TestZIVWindowLongTexts::textTooLongToLayOutIsShownInPart()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, text);
+    QFETCH(qsizetype, shown);
+    ZIVWindow *window = m_windows.open(document(where, text));
+    QTextEdit *field = showField(window, where);
+    QVERIFY(field);
+    QVERIFY(field->isReadOnly());
+    QCOMPARE(field->toPlainText(), text.left(shown) + Ellipsis);
+    QTest::keyClicks(field, QStringLiteral("Typed"));
+    QCOMPARE(field->toPlainText().size(), shown + 1);
+    QCOMPARE(storedText(window, where), text);
 }
 
 QTEST_MAIN(TestZIVWindowLongTexts)

@@ -51,6 +51,10 @@ private slots:
     void onlyTheChangedParagraphIsChecked();
     void hugeParagraphIsCheckedAtItsStart();
     void hugeTextIsCheckedAShareAtATime();
+    void paragraphLongerThanAShareIsChecked_data();
+    void paragraphLongerThanAShareIsChecked();
+    void hugeTextChangesReadOnlyAShareAtATime_data();
+    void hugeTextChangesReadOnlyAShareAtATime();
 };
 
 void TestSpellChecking::marksUnknownWords_data()
@@ -213,6 +217,69 @@ void TestSpellChecking::hugeTextIsCheckedAShareAtATime()
     QTRY_VERIFY_WITH_TIMEOUT(!highlighter->hasPendingParagraphs(), 60000);
     QCOMPARE(SpellMarks::markedWords(field.document()), QStringList{"gaol"});
     QCOMPARE(checker->questions(), qint64(60000 * 6 + 2));
+    QCOMPARE(changes.count(), 1);
+}
+
+void TestSpellChecking::paragraphLongerThanAShareIsChecked_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("marked");
+
+    // More than a share and less than a paragraph that is checked whole.
+    constexpr qsizetype length = (SpellHighlighter::CheckedAtOnce + SpellHighlighter::MaxCheckedParagraph) / 2;
+    static_assert(length > SpellHighlighter::CheckedAtOnce && length < SpellHighlighter::MaxCheckedParagraph);
+    const QString paragraph = QStringLiteral("gaol ") + QStringLiteral("good car ").repeated(length / 9)
+                              + QStringLiteral("nwe");
+    QTest::newRow("alone") << paragraph << QStringList{"gaol", "nwe"};
+    QTest::newRow("after a short one") << QStringLiteral("a bda car\n") + paragraph
+                                       << QStringList{"bda", "gaol", "nwe"};
+    QTest::newRow("between short ones") << QStringLiteral("a bda car\n") + paragraph + QStringLiteral("\nthe rpice")
+                                        << QStringList{"bda", "gaol", "nwe", "rpice"};
+    QTest::newRow("two of them") << paragraph + QLatin1Char('\n') + paragraph
+                                 << QStringList{"gaol", "nwe", "gaol", "nwe"};
+}
+
+// However long a paragraph a field lets the user edit, it is checked whole,
+// in a turn of its own if need be.
+void TestSpellChecking::paragraphLongerThanAShareIsChecked()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, marked);
+    QTextEdit field;
+    auto *highlighter = new SpellHighlighter(&field, wordList());
+    field.setPlainText(text);
+    QTRY_VERIFY_WITH_TIMEOUT(!highlighter->hasPendingParagraphs(), 60000);
+    QCOMPARE(SpellMarks::markedWords(field.document()), marked);
+}
+
+void TestSpellChecking::hugeTextChangesReadOnlyAShareAtATime_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("made read-only") << true;
+    QTest::newRow("made editable") << false;
+}
+
+// A field of 60,000 paragraphs, each with a word to mark, turned read-only
+// loses its marks, turned editable gets them back, a share at a time: Qt lays
+// out again every paragraph whose marks change.
+void TestSpellChecking::hugeTextChangesReadOnlyAShareAtATime()
+{
+    QFETCH(bool, readOnly);
+    QTextEdit field;
+    field.setReadOnly(!readOnly);
+    auto *highlighter = new SpellHighlighter(&field, wordList());
+    QSignalSpy changes(&field, &QTextEdit::textChanged);
+    field.setPlainText(QStringLiteral("the gaol is a good car\n").repeated(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(!highlighter->hasPendingParagraphs(), 60000);
+    const qsizetype before = SpellMarks::markedWords(field.document()).size();
+    QCOMPARE(before, readOnly ? 60000 : 0);
+
+    field.setReadOnly(readOnly);
+    QVERIFY(highlighter->hasPendingParagraphs());
+    const qsizetype marked = SpellMarks::markedWords(field.document()).size();
+    QVERIFY(marked > 0 && marked < 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!highlighter->hasPendingParagraphs(), 60000);
+    QCOMPARE(SpellMarks::markedWords(field.document()).size(), readOnly ? 0 : 60000);
     QCOMPARE(changes.count(), 1);
 }
 

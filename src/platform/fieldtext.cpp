@@ -1,0 +1,68 @@
+#include "fieldtext.h"
+
+#include <QTextBoundaryFinder>
+
+namespace {
+
+// The characters that start a new paragraph of a text field's document.
+bool endsParagraph(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator;
+}
+
+// A line may break at white space, but for the spaces meant to hold words
+// together.
+bool breaksLine(QChar c)
+{
+    return c.isSpace() && c != QChar::Nbsp && c.unicode() != 0x2007 && c.unicode() != 0x202F;
+}
+
+// The last place between `from` and `to` where Unicode lets a line break,
+// other than at their ends; `from` when there is none.
+qsizetype lastLineBreak(const QString &text, qsizetype from, qsizetype to)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text.constData() + from, to - from);
+    finder.toEnd();
+    for (qsizetype at = finder.toPreviousBoundary(); at > 0; at = finder.toPreviousBoundary()) {
+        if (at < to - from)
+            return from + at;
+    }
+    return from;
+}
+
+} // namespace
+
+namespace FieldText {
+
+qsizetype showableLength(const QString &text)
+{
+    const qsizetype length = text.size();
+    qsizetype paragraph = 0;
+    // No line can break between here and the character in hand.
+    qsizetype run = 0;
+    for (qsizetype at = 0; at < length; ++at) {
+        const QChar c = text.at(at);
+        if (endsParagraph(c)) {
+            paragraph = run = at + 1;
+            continue;
+        }
+        if (at - paragraph >= LongestParagraph)
+            return paragraph + LongestParagraph;
+        if (breaksLine(c)) {
+            run = at + 1;
+            continue;
+        }
+        if (at - run >= LongestUnbrokenRun) {
+            // Only a text without white space for so long is looked at for
+            // the other places to break, and only in the run: the search
+            // takes memory in proportion to what it reads.
+            const qsizetype last = lastLineBreak(text, run, at + 1);
+            if (last == run)
+                return run + LongestUnbrokenRun;
+            run = last;
+        }
+    }
+    return length;
+}
+
+} // namespace FieldText
