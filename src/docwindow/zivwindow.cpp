@@ -59,6 +59,10 @@ ZIVWindow::~ZIVWindow()
     for (const QPointer<QObject> &control : std::as_const(m_controls))
         if (control)
             control->disconnect(this);
+    // A focused field loses the focus only as Qt deletes it, after this
+    // window is gone.
+    for (const QPointer<QObject> &watcher : std::as_const(m_focusWatchers))
+        delete watcher.data();
     if (QTimer *timer = qobject_cast<QTimer *>(controlByName(QStringLiteral("SnapshotTimer"))))
         timer->stop();
     WindowShell::instance().releaseWindow(this);

@@ -685,6 +685,9 @@ private:
 
     QHash<QString, QPointer<QObject>> m_controls;
     QStringList m_controlOrder;
+    // Watch the text fields for their loss of the focus; they live with the
+    // fields, which outlive the window's own destructor.
+    QList<QPointer<QObject>> m_focusWatchers;
 
     // ---- layout and configurations ----
 

@@ -206,7 +206,7 @@ void ZIVWindow::bindControl(const char *name)
         const bool notes = control == "NotesField";
         QTextEdit *field = notes ? NotesField() : GoalField();
         const QString lostFocus = QLatin1String(notes ? "NotesField_LostFocus" : "GoalField_LostFocus");
-        new FocusLossWatcher(field, [this, field, notes, lostFocus] {
+        m_focusWatchers << new FocusLossWatcher(field, [this, field, notes, lostFocus] {
             UnhandledError::guard([&] {
                 emit handlerCalled(lostFocus);
                 notes ? NotesField_LostFocus(field) : GoalField_LostFocus(field);

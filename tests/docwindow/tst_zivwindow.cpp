@@ -95,6 +95,8 @@ private slots:
     void init();
     void cleanup();
     void constructsAndCloses();
+    void deletedWhileAFieldHasTheFocus_data();
+    void deletedWhileAFieldHasTheFocus();
     void firstStateOfANewWindow();
     void untitledNumbersCountOnTheirOwn();
     void titlesFromFileNames_data();
@@ -151,6 +153,36 @@ void TestZIVWindow::constructsAndCloses()
     QVERIFY(window->isVisible());
     QVERIFY(window->close());
     QTRY_VERIFY(window.isNull());
+}
+
+void TestZIVWindow::deletedWhileAFieldHasTheFocus_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::newRow("goal") << "goal";
+    QTest::newRow("notes") << "notes";
+}
+
+// A window deleted while shown takes its focused field down with it: the
+// field's loss of the focus must not reach the half-destroyed window.
+void TestZIVWindow::deletedWhileAFieldHasTheFocus()
+{
+    QFETCH(QString, field);
+    auto doc = std::make_shared<ZIVDocument>(QStringLiteral(BRV_TEST_DATA_DIR "/smalldocument.brvd"));
+    QVERIFY(doc->load());
+    QPointer<ZIVWindow> window = BaseWindow::create<ZIVWindow>(doc);
+    QVERIFY(window);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    if (field == QLatin1String("notes")) {
+        window->selectRow(1);
+        window->ItemTabPanel()->setValue(2);
+    }
+    QTextEdit *edit = field == QLatin1String("notes") ? window->NotesField() : window->GoalField();
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, QStringLiteral("typed"));
+    delete window.data();
+    QVERIFY(window.isNull());
 }
 
 void TestZIVWindow::firstStateOfANewWindow()
