@@ -1,8 +1,10 @@
 #include "errors.h"
 #include "linkgrid.h"
 #include "linkgridnode.h"
+#include "nonrootuser.h"
 #include "scripteddialogs.h"
 #include "snapshotmanager.h"
+#include "testfiles.h"
 #include "tst_editingfixture.h"
 #include "windowshell.h"
 
@@ -29,6 +31,7 @@ private slots:
     void saveWritesNotesBeingTyped();
     void saveKeepsSnapshotDue();
     void saveFailureKeepsWindowChanged();
+    void saveInFolderThatTakesNoNewFile();
     void dirtyFlagChangesOnce();
     void saveAsTitlesAfterFileName();
     void saveAsCancelledChangesNothing();
@@ -218,6 +221,33 @@ void TestZIVWindowDocument::saveFailureKeepsWindowChanged()
     QCOMPARE(dialogs.count(ScriptedDialogs::Kind::Error), 1);
     QCOMPARE(dialogs.last(ScriptedDialogs::Kind::Error).message, QStringLiteral("Unable to save the file."));
     QVERIFY(!QFile::exists(path));
+}
+
+// A folder that takes no new file, holding a file its user may write: Save
+// writes the file where it is, and the window is no longer changed.
+void TestZIVWindowDocument::saveInFolderThatTakesNoNewFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("plan.brvd"));
+    QVERIFY(TestFiles::writeFile(path, "the old file"));
+    NonRootUser user;
+    if (!user.unavailable().isEmpty())
+        QSKIP(qPrintable(user.unavailable()));
+    QVERIFY(user.give(path, 0644));
+    QVERIFY(user.give(dir.path(), 0555));
+    Plan plan;
+    plan.doc->setFile(path);
+    const auto window = openWindow(plan.doc);
+    window->setDirtyState(true);
+    ScriptedDialogs dialogs;
+    {
+        const NonRootUser::AsUser asUser(user);
+        QVERIFY(window->save());
+    }
+    QVERIFY(!window->isWindowModified());
+    QCOMPARE(dialogs.count(ScriptedDialogs::Kind::Error), 0);
+    QCOMPARE(TestFiles::fileBytes(path), plan.doc->getXMLBytes());
 }
 
 void TestZIVWindowDocument::dirtyFlagChangesOnce()

@@ -1,11 +1,16 @@
 #include "wholefile.h"
 
 #include "fulldisk.h"
+#include "nonrootuser.h"
 #include "testfiles.h"
 
 #include <QIODevice>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
+
+#include <sys/stat.h>
 
 // A write that fails part way must never put a cut-off file in place of the
 // old one, whether the failing bytes are written while the contents are
@@ -23,6 +28,10 @@ private slots:
     void failingWriterKeepsTheOldFile();
     void unwritablePlaces_data();
     void unwritablePlaces();
+    void writesInPlace_data();
+    void writesInPlace();
+    void closedFolderKeepsTheOldFile_data();
+    void closedFolderKeepsTheOldFile();
 };
 
 namespace {
@@ -33,6 +42,13 @@ QByteArray contents(qsizetype size)
     for (qsizetype i = 0; i < size; ++i)
         bytes[i] = char('a' + i % 26);
     return bytes;
+}
+
+// Which file the path names; a file put in its place by a rename is another.
+ino_t fileNumber(const QString &path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
 }
 
 } // namespace
@@ -67,30 +83,60 @@ void TestWholeFile::fullDiskKeepsTheOldFile_data()
 {
     QTest::addColumn<qsizetype>("size");
     QTest::addColumn<qint64>("room");
+    // Whether the folder takes no new file, so that the file is written in
+    // place by a user who is not root.
+    QTest::addColumn<bool>("closedFolder");
+    // Whether the file system can set room aside before it is written.
+    QTest::addColumn<bool>("allocating");
 
     // Below the file device's 16 KB buffer every byte is written only when
     // the contents are complete.
-    QTest::newRow("1 KB, no room") << qsizetype(1000) << qint64(0);
-    QTest::newRow("15 KB, no room") << qsizetype(15000) << qint64(0);
-    QTest::newRow("15 KB, 8 KB room") << qsizetype(15000) << qint64(8192);
-    QTest::newRow("17 KB, no room") << qsizetype(17000) << qint64(0);
-    QTest::newRow("17 KB, 8 KB room") << qsizetype(17000) << qint64(8192);
-    QTest::newRow("200 KB, 64 KB room") << qsizetype(200000) << qint64(65536);
+    QTest::newRow("1 KB, no room") << qsizetype(1000) << qint64(0) << false << true;
+    QTest::newRow("15 KB, no room") << qsizetype(15000) << qint64(0) << false << true;
+    QTest::newRow("15 KB, 8 KB room") << qsizetype(15000) << qint64(8192) << false << true;
+    QTest::newRow("17 KB, no room") << qsizetype(17000) << qint64(0) << false << true;
+    QTest::newRow("17 KB, 8 KB room") << qsizetype(17000) << qint64(8192) << false << true;
+    QTest::newRow("200 KB, 64 KB room") << qsizetype(200000) << qint64(65536) << false << true;
+    // In place, the room goes to the part beyond the old file's length.
+    QTest::newRow("closed folder, 15 KB, no room") << qsizetype(15000) << qint64(0) << true << true;
+    QTest::newRow("closed folder, 15 KB, 8 KB room") << qsizetype(15000) << qint64(8192) << true << true;
+    QTest::newRow("closed folder, 200 KB, 64 KB room") << qsizetype(200000) << qint64(65536) << true << true;
+    // Where no room can be set aside, the part beyond the old length is
+    // written first, and taken back when the disk refuses some of it.
+    QTest::newRow("closed folder, no allocation, 15 KB, no room")
+        << qsizetype(15000) << qint64(0) << true << false;
+    QTest::newRow("closed folder, no allocation, 15 KB, 8 KB room")
+        << qsizetype(15000) << qint64(8192) << true << false;
 }
 
 void TestWholeFile::fullDiskKeepsTheOldFile()
 {
     QFETCH(qsizetype, size);
     QFETCH(qint64, room);
-    FullDisk disk;
+    QFETCH(bool, closedFolder);
+    QFETCH(bool, allocating);
+    FullDisk disk(allocating ? FullDisk::FileSystem::Allocating : FullDisk::FileSystem::WritingOnly);
     QVERIFY(disk.isValid());
     const QString file = disk.filePath(QStringLiteral("plan.brvd"));
     const QByteArray old = QByteArray("the old file, which must survive ").repeated(100);
     QVERIFY(TestFiles::writeFile(file, old));
+    NonRootUser user;
+    if (closedFolder) {
+        if (!user.unavailable().isEmpty())
+            QSKIP(qPrintable(user.unavailable()));
+        QVERIFY(user.give(file, 0644));
+        QVERIFY(user.give(disk.path(), 0555));
+    }
     QVERIFY(disk.fill(room));
 
     QString error;
-    const bool written = WholeFile::write(file, contents(size), &error);
+    bool written = false;
+    {
+        std::optional<NonRootUser::AsUser> asUser;
+        if (closedFolder)
+            asUser.emplace(user);
+        written = WholeFile::write(file, contents(size), &error);
+    }
     disk.empty();
 
     QVERIFY(!written);
@@ -143,6 +189,129 @@ void TestWholeFile::unwritablePlaces()
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("folder")});
     QVERIFY(QDir(dir.filePath(QStringLiteral("folder"))).isEmpty());
+}
+
+void TestWholeFile::writesInPlace_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<int>("folderMode");
+    // Whether the file is reached through a link in a folder that takes new files.
+    QTest::addColumn<bool>("throughLink");
+    // Whether the disk has no room left.
+    QTest::addColumn<bool>("fullDisk");
+
+    const QByteArray old = QByteArray("the old file\n").repeated(300);
+    QTest::newRow("longer contents") << old << contents(20000) << 0644 << 0555 << false << false;
+    QTest::newRow("shorter contents") << old << QByteArray("short") << 0644 << 0555 << false << false;
+    QTest::newRow("nothing to write") << old << QByteArray() << 0644 << 0555 << false << false;
+    QTest::newRow("file of mode 600") << old << contents(5000) << 0600 << 0555 << false << false;
+    QTest::newRow("through a link") << old << contents(20000) << 0644 << 0555 << true << false;
+    QTest::newRow("shorter contents, full disk") << old << QByteArray("short") << 0644 << 0555 << false << true;
+    QTest::newRow("folder that takes new files") << old << contents(20000) << 0644 << 0755 << false << false;
+}
+
+// A folder that takes no new file: the file is overwritten where it is, keeps
+// its mode, and ends at its new length. A folder that takes new files still
+// gets a new file in the old one's place.
+void TestWholeFile::writesInPlace()
+{
+    QFETCH(QByteArray, old);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, fileMode);
+    QFETCH(int, folderMode);
+    QFETCH(bool, throughLink);
+    QFETCH(bool, fullDisk);
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    if (fullDisk && !disk.isRealFileSystem())
+        QSKIP("only a file system of its own can be full while old bytes are overwritten");
+    QVERIFY(QDir(disk.path()).mkdir(QStringLiteral("folder")));
+    const QString folder = disk.filePath(QStringLiteral("folder"));
+    const QString file = folder + QStringLiteral("/plan.brvd");
+    QVERIFY(TestFiles::writeFile(file, old));
+    const QString link = disk.filePath(QStringLiteral("link.brvd"));
+    if (throughLink)
+        QVERIFY(QFile::link(file, link));
+    NonRootUser user;
+    if (!user.unavailable().isEmpty())
+        QSKIP(qPrintable(user.unavailable()));
+    QVERIFY(user.give(disk.path(), 0755));
+    QVERIFY(user.give(file, fileMode));
+    QVERIFY(user.give(folder, folderMode));
+    const QFile::Permissions mode = QFile::permissions(file);
+    const ino_t number = fileNumber(file);
+    if (fullDisk)
+        QVERIFY(disk.fill(0));
+
+    QString error = QStringLiteral("unchanged");
+    bool written = false;
+    {
+        const NonRootUser::AsUser asUser(user);
+        written = WholeFile::write(throughLink ? link : file, bytes, &error);
+    }
+    disk.empty();
+
+    QVERIFY(written);
+    QCOMPARE(error, QStringLiteral("unchanged"));
+    QCOMPARE(TestFiles::fileBytes(file), bytes);
+    QCOMPARE(QFile::permissions(file), mode);
+    QCOMPARE(fileNumber(file) == number, folderMode == 0555);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("plan.brvd")});
+    if (throughLink)
+        QCOMPARE(QFileInfo(link).symLinkTarget(), file);
+}
+
+void TestWholeFile::closedFolderKeepsTheOldFile_data()
+{
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<bool>("writerFails");
+
+    QTest::newRow("file that cannot be written") << 0444 << false;
+    QTest::newRow("failing writer") << 0644 << true;
+}
+
+// In a folder that takes no new file, a file that cannot be written, or a
+// writer that fails, leaves the old file as it was; the writer runs only
+// once the file is known to take its contents.
+void TestWholeFile::closedFolderKeepsTheOldFile()
+{
+    QFETCH(int, fileMode);
+    QFETCH(bool, writerFails);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("plan.brvd"));
+    const QByteArray old("the old file");
+    QVERIFY(TestFiles::writeFile(file, old));
+    NonRootUser user;
+    if (!user.unavailable().isEmpty())
+        QSKIP(qPrintable(user.unavailable()));
+    QVERIFY(user.give(file, fileMode));
+    QVERIFY(user.give(dir.path(), 0555));
+
+    QString error = QStringLiteral("unchanged");
+    int calls = 0;
+    bool written = false;
+    {
+        const NonRootUser::AsUser asUser(user);
+        written = WholeFile::write(
+            file,
+            [&calls, writerFails](QIODevice &device) {
+                ++calls;
+                device.write(contents(40000));
+                return !writerFails;
+            },
+            &error);
+    }
+
+    QVERIFY(!written);
+    QCOMPARE(calls, writerFails ? 1 : 0);
+    QCOMPARE(error.isEmpty(), writerFails);
+    QCOMPARE(TestFiles::fileBytes(file), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("plan.brvd")});
 }
 
 QTEST_GUILESS_MAIN(TestWholeFile)

@@ -31,16 +31,29 @@
 class FullDisk
 {
 public:
-    explicit FullDisk(qint64 capacity = 512 * 1024)
+    // How the file system gives a file its room.
+    enum class FileSystem {
+        // Room can be set aside before it is written (tmpfs).
+        Allocating,
+        // Room is taken only by writing (ramfs, which has no size of its
+        // own): the file-size limit fills it.
+        WritingOnly,
+    };
+
+    explicit FullDisk(FileSystem fileSystem = FileSystem::Allocating, qint64 capacity = 512 * 1024)
     {
 #ifdef Q_OS_LINUX
         if (m_dir.isValid() && privateMounts()) {
-            const QByteArray options = "size=" + QByteArray::number(capacity) + ",mode=0700";
-            m_mounted = ::mount("brv-full-disk", QFile::encodeName(m_dir.path()).constData(), "tmpfs",
-                                MS_NOSUID | MS_NODEV, options.constData())
+            const bool allocating = fileSystem == FileSystem::Allocating;
+            const QByteArray options =
+                allocating ? "size=" + QByteArray::number(capacity) + ",mode=0700" : QByteArray("mode=0700");
+            m_mounted = ::mount("brv-full-disk", QFile::encodeName(m_dir.path()).constData(),
+                                allocating ? "tmpfs" : "ramfs", MS_NOSUID | MS_NODEV, options.constData())
                         == 0;
+            m_filledByFiller = m_mounted && allocating;
         }
 #else
+        Q_UNUSED(fileSystem);
         Q_UNUSED(capacity);
 #endif
     }
@@ -58,7 +71,8 @@ public:
     FullDisk &operator=(const FullDisk &) = delete;
 
     bool isValid() const { return m_dir.isValid(); }
-    // True on a file system of its own, false where the file-size limit stands in.
+    // True on a file system of its own, false where the file-size limit
+    // stands in for one.
     bool isRealFileSystem() const { return m_mounted; }
     QString path() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
@@ -76,7 +90,7 @@ public:
     bool fill(qint64 room)
     {
 #ifdef Q_OS_LINUX
-        if (m_mounted) {
+        if (m_filledByFiller) {
             QFile filler(filePath(QLatin1String(FillerName)));
             if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
                 return false;
@@ -105,7 +119,7 @@ public:
     void empty()
     {
 #ifdef Q_OS_LINUX
-        if (m_mounted)
+        if (m_filledByFiller)
             QFile::remove(filePath(QLatin1String(FillerName)));
         if (m_limited) {
             setrlimit(RLIMIT_FSIZE, &m_savedLimit);
@@ -133,5 +147,6 @@ private:
 #endif
     QTemporaryDir m_dir;
     bool m_mounted = false;
+    bool m_filledByFiller = false;
     bool m_limited = false;
 };
