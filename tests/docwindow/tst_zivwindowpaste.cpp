@@ -4,7 +4,6 @@
 #include "tst_editingfixture.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QScopeGuard>
 #include <QTextEdit>
 #include <QtTest>
@@ -18,6 +17,7 @@ using PasteWays::Way;
 namespace {
 
 const QString Goal = QStringLiteral("Pick");
+// What the fixture gives the first row as notes.
 const QString Notes = QStringLiteral("about A");
 
 } // namespace
@@ -61,7 +61,6 @@ void TestZIVWindowPaste::pasteIntoGoalOrNotes()
 
     Plan plan;
     plan.doc->goal = Goal;
-    plan.main->setNotes(0, Notes);
     const auto window = openWindow(plan.doc);
     window->show();
     window->activateWindow();
@@ -77,10 +76,7 @@ void TestZIVWindowPaste::pasteIntoGoalOrNotes()
     field->moveCursor(QTextCursor::End);
     QVERIFY(!window->isWindowModified());
 
-    const auto emptyClipboard = qScopeGuard([] {
-        QGuiApplication::clipboard()->clear();
-        QGuiApplication::clipboard()->clear(QClipboard::Selection);
-    });
+    const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
     bool pasted = PasteWays::bringsText(data);
     if (!way) {
         // The document window leaves Cut, Copy and Paste to the field's own

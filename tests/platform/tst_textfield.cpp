@@ -1,7 +1,6 @@
 #include "pasteways.h"
 #include "textfield.h"
 
-#include <QClipboard>
 #include <QScopeGuard>
 #include <QtTest>
 
@@ -54,10 +53,7 @@ void TestTextField::insertsOnlyText()
     field.setFocus();
     field.moveCursor(QTextCursor::End);
 
-    const auto emptyClipboard = qScopeGuard([] {
-        QGuiApplication::clipboard()->clear();
-        QGuiApplication::clipboard()->clear(QClipboard::Selection);
-    });
+    const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
     if (!PasteWays::bringIn(&field, way, data))
         QSKIP("This platform has no selection to paste with a middle click.");
 

@@ -75,6 +75,13 @@ inline QList<std::pair<const char *, Way>> fieldWays()
             {"drop", Way::Drop}};
 }
 
+// Empties the clipboard and the selection, as a test leaves them.
+inline void emptyClipboard()
+{
+    QGuiApplication::clipboard()->clear();
+    QGuiApplication::clipboard()->clear(QClipboard::Selection);
+}
+
 // Where the end of the field's text is, in its viewport: a click or a drop
 // there puts the caret after the last character.
 inline QPoint endOfText(QTextEdit *field)
