@@ -10,6 +10,7 @@
 #include "spellchecker.h"
 #include "spellhighlighter.h"
 #include "tabpanel.h"
+#include "textfield.h"
 #include "unifiedlistbox.h"
 #include "windowsplitter.h"
 #include "zivgridlistbox.h"
@@ -388,7 +389,7 @@ QObject *createControl(Kind kind, const Builder &builder)
     case Kind::LinkGridScrollbar:
         return new LinkGridScrollbar(builder.content);
     case Kind::TextArea:
-        return new QTextEdit(builder.content);
+        return new TextField(builder.content);
     case Kind::IconBevelButton:
         return new IconBevelButton(builder.content);
     case Kind::UnifiedListbox:

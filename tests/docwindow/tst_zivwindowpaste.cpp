@@ -1,0 +1,110 @@
+#include "appmenu.h"
+#include "pasteways.h"
+#include "tabpanel.h"
+#include "tst_editingfixture.h"
+
+#include <QAction>
+#include <QScopeGuard>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <optional>
+
+using namespace EditingFixture;
+using PasteWays::Data;
+using PasteWays::Way;
+
+namespace {
+
+const QString Goal = QStringLiteral("Pick");
+// What the fixture gives the first row as notes.
+const QString Notes = QStringLiteral("about A");
+
+} // namespace
+
+// A paste or a drop into the goal or the notes, with whatever the clipboard
+// or the drag holds, leaves the window running; text goes into the field and
+// the document as typed text does, and data without text changes nothing.
+class TestZIVWindowPaste : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ZIVUtilities::initialize(); }
+    void pasteIntoGoalOrNotes_data();
+    void pasteIntoGoalOrNotes();
+};
+
+void TestZIVWindowPaste::pasteIntoGoalOrNotes_data()
+{
+    QTest::addColumn<bool>("notes");
+    // No way of the field: the Edit menu's Paste.
+    QTest::addColumn<std::optional<Way>>("way");
+    QTest::addColumn<Data>("data");
+
+    for (const bool notes : {false, true}) {
+        const char *field = notes ? "notes" : "goal";
+        for (const auto &[dataName, data] : PasteWays::allData()) {
+            for (const auto &[wayName, way] : PasteWays::fieldWays())
+                QTest::addRow("%s, %s, %s", field, wayName, dataName) << notes << std::optional(way) << data;
+            QTest::addRow("%s, Edit menu Paste, %s", field, dataName) << notes << std::optional<Way>() << data;
+        }
+    }
+}
+
+void TestZIVWindowPaste::pasteIntoGoalOrNotes()
+{
+    QFETCH(bool, notes);
+    using OptionalWay = std::optional<Way>;
+    QFETCH(OptionalWay, way);
+    QFETCH(Data, data);
+
+    Plan plan;
+    plan.doc->goal = Goal;
+    const auto window = openWindow(plan.doc);
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTextEdit *field = window->GoalField();
+    if (notes) {
+        clickGridRow(*window, 1);
+        window->ItemTabPanel()->setValue(2);
+        field = window->NotesField();
+    }
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    field->moveCursor(QTextCursor::End);
+    QVERIFY(!window->isWindowModified());
+
+    const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
+    bool pasted = PasteWays::bringsText(data);
+    if (!way) {
+        // The document window leaves Cut, Copy and Paste to the field's own
+        // keys and context menu: its Edit menu's Paste stays disabled and
+        // bound to nothing, so choosing it changes nothing.
+        QGuiApplication::clipboard()->setMimeData(PasteWays::makeData(data).release());
+        AppMenu &bar = AppMenu::instance();
+        bar.enableMenuItems();
+        QVERIFY(!window->EditPaste()->isEnabled());
+        window->EditPaste()->trigger();
+        QVERIFY(!bar.dispatch(QStringLiteral("EditPaste")));
+        pasted = false;
+    } else if (!PasteWays::bringIn(field, *way, data)) {
+        QSKIP("This platform has no selection to paste with a middle click.");
+    }
+
+    const QString before = notes ? Notes : Goal;
+    const QString expected = pasted ? before + PasteWays::Pasted : before;
+    QCOMPARE(field->toPlainText(), expected);
+    QCOMPARE(window->isWindowModified(), pasted);
+    if (notes) {
+        // The row takes its notes when another row is selected.
+        clickGridRow(*window, 2);
+        QCOMPARE(plan.main->getNotes(0), expected);
+    } else {
+        QCOMPARE(plan.doc->goal, expected);
+    }
+}
+
+QTEST_MAIN(TestZIVWindowPaste)
+#include "tst_zivwindowpaste.moc"
