@@ -1,6 +1,7 @@
 #include "instancechannel.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +67,36 @@ int connectionsToChannel()
     return count;
 }
 
+// A user other than the one running the test, as "nobody" is on most systems.
+constexpr uid_t OtherUser = 65534;
+
+bool giveToOtherUser(const QString &path)
+{
+    return ::lchown(QFile::encodeName(path).constData(), OtherUser, OtherUser) == 0;
+}
+
+// Whether the folder is the user's alone: not a link, the user's, closed to
+// everyone else.
+bool isPrivateFolder(const QString &path)
+{
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+           && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+// The channel's lock and socket wherever they are under the folder.
+QStringList channelEntries(const QString &folder)
+{
+    QStringList entries;
+    QDirIterator found(folder, {QStringLiteral("brevander-*")},
+                       QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    while (found.hasNext())
+        entries << found.next();
+    entries.sort();
+    return entries;
+}
+
 } // namespace
 
 // The real program as a process, headless: it starts on a document, carries
@@ -92,10 +124,13 @@ private slots:
     void leftBehindByAKilledProgram();
     void fileNamesWithLineBreaks_data();
     void fileNamesWithLineBreaks();
+    void channelFolder_data();
+    void channelFolder();
     void cleanupTestCase();
 
 private:
     QProcess *startProgram(const QStringList &arguments);
+    QProcess *startProgram(const QStringList &arguments, const QProcessEnvironment &environment);
     // A copy of the small document under the name, in the test's folder
     // named without links, as the program's registry keys it.
     QString copyDocument(const QString &name);
@@ -192,9 +227,14 @@ void TestEndToEnd::blockSettings()
 
 QProcess *TestEndToEnd::startProgram(const QStringList &arguments)
 {
+    return startProgram(arguments, m_environment);
+}
+
+QProcess *TestEndToEnd::startProgram(const QStringList &arguments, const QProcessEnvironment &environment)
+{
     auto *program = new QProcess;
     m_programs << program;
-    program->setProcessEnvironment(m_environment);
+    program->setProcessEnvironment(environment);
     program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program->start(QStringLiteral(BRV_PROGRAM), arguments);
     return program;
@@ -654,6 +694,134 @@ void TestEndToEnd::fileNamesWithLineBreaks()
     const QByteArray folder = QFile::encodeName(QFileInfo(file).path());
     QCOMPARE(request("open " + folder + '/' + sentName + '\n', StartMs), sentTitle);
     QCOMPARE(program->state(), QProcess::Running);
+}
+
+void TestEndToEnd::channelFolder_data()
+{
+    QTest::addColumn<QString>("runtime");
+    QTest::addColumn<QString>("cache");
+    // Where the lock and socket lie: "runtime", "cache", or "none" when each
+    // start runs on its own.
+    QTest::addColumn<QString>("channel");
+
+    QTest::newRow("private runtime folder") << "private" << "none" << "runtime";
+    QTest::newRow("no runtime folder, shared one a file") << "unset" << "none" << "cache";
+    QTest::newRow("no runtime folder, shared one another user's") << "unset, shared one another user's" << "none"
+                                                                   << "cache";
+    QTest::newRow("runtime folder open to others") << "open" << "none" << "cache";
+    QTest::newRow("runtime folder a link") << "link" << "none" << "cache";
+    QTest::newRow("runtime folder another user's") << "another user's" << "none" << "cache";
+    QTest::newRow("cache folder open to others") << "unset" << "open" << "cache";
+    QTest::newRow("cache folder another user's") << "unset" << "another user's" << "none";
+    QTest::newRow("cache folder a link") << "unset" << "link" << "none";
+    QTest::newRow("no cache folder can be made") << "unset" << "file" << "none";
+}
+
+// The channel's lock and socket lie only in a folder that is the user's
+// alone: the runtime folder, else one made for them in the cache folder.
+// Without one there is no channel, and every start runs on its own at once.
+void TestEndToEnd::channelFolder()
+{
+    QFETCH(QString, runtime);
+    QFETCH(QString, cache);
+    QFETCH(QString, channel);
+    if ((runtime.contains(QLatin1String("another user's")) || cache == QLatin1String("another user's"))
+        && ::geteuid() != 0)
+        QSKIP("Giving a folder to another user needs root.");
+    QTemporaryDir root(m_home.filePath(QStringLiteral("folders-XXXXXX")));
+    QVERIFY(root.isValid());
+    const QString home = root.filePath(QStringLiteral("home"));
+    const QString temp = root.filePath(QStringLiteral("temp"));
+    const QString privateFolder = root.filePath(QStringLiteral("private"));
+    const QString runtimeFolder = root.filePath(QStringLiteral("runtime"));
+    const QString cacheFolder = home + QStringLiteral("/.cache/Brevander");
+    for (const QString &folder : {home, temp, privateFolder})
+        QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(::chmod(QFile::encodeName(privateFolder).constData(), 0700), 0);
+    QProcessEnvironment environment = m_environment;
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("TMPDIR"), temp);
+    environment.remove(QStringLiteral("XDG_CACHE_HOME"));
+
+    // The folder the system falls back on without a runtime folder is no use
+    // wherever the channel is to go elsewhere.
+    const passwd *user = ::getpwuid(::geteuid());
+    const QString shared =
+        QDir(temp).filePath(QStringLiteral("runtime-") + (user ? QString::fromLocal8Bit(user->pw_name) : QString()));
+    if (runtime.endsWith(QLatin1String("shared one another user's"))) {
+        QVERIFY(QDir().mkdir(shared));
+        QVERIFY(giveToOtherUser(shared));
+    } else if (channel != QLatin1String("runtime")) {
+        QFile file(shared);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    if (runtime.startsWith(QLatin1String("unset"))) {
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    } else {
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+        if (runtime == QLatin1String("link")) {
+            QVERIFY(QFile::link(privateFolder, runtimeFolder));
+        } else if (runtime != QLatin1String("private")) {
+            QVERIFY(QDir().mkdir(runtimeFolder));
+            QCOMPARE(::chmod(QFile::encodeName(runtimeFolder).constData(), runtime == QLatin1String("open") ? 0755 : 0700),
+                     0);
+            if (runtime == QLatin1String("another user's"))
+                QVERIFY(giveToOtherUser(runtimeFolder));
+        }
+    }
+    if (cache == QLatin1String("file")) {
+        QFile file(root.filePath(QStringLiteral("cache")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), file.fileName());
+    } else if (cache == QLatin1String("link")) {
+        QVERIFY(QDir().mkpath(QFileInfo(cacheFolder).path()));
+        QVERIFY(QFile::link(privateFolder, cacheFolder));
+    } else if (cache != QLatin1String("none")) {
+        QVERIFY(QDir().mkpath(cacheFolder));
+        QCOMPARE(::chmod(QFile::encodeName(cacheFolder).constData(), cache == QLatin1String("open") ? 0755 : 0700), 0);
+        if (cache == QLatin1String("another user's"))
+            QVERIFY(giveToOtherUser(cacheFolder));
+    }
+
+    // Start-up writes the preferences' defaults once this start runs as the
+    // program, past the channel; a start that waits on the channel would not
+    // get there within the bound.
+    QFile::remove(settingsFile());
+    QProcess *program = startProgram({}, environment);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(settingsFile()), StartMs);
+    QCOMPARE(program->state(), QProcess::Running);
+
+    const QStringList entries = channelEntries(root.path());
+    if (channel == QLatin1String("none")) {
+        QCOMPARE(entries, QStringList());
+        // A later start runs on its own too.
+        QFile::remove(settingsFile());
+        QProcess *later = startProgram({}, environment);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(settingsFile()), StartMs);
+        QCOMPARE(later->state(), QProcess::Running);
+        QCOMPARE(channelEntries(root.path()), QStringList());
+        ::kill(pid_t(later->processId()), SIGTERM);
+        QVERIFY(later->waitForFinished(EndMs));
+        QCOMPARE(later->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(later->exitCode(), 0);
+    } else {
+        const QString folder = channel == QLatin1String("runtime") ? runtimeFolder : cacheFolder;
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries.last(), entries.first() + QStringLiteral(".lock"));
+        QCOMPARE(QFileInfo(entries.first()).path(), folder);
+        QVERIFY(isPrivateFolder(folder));
+        // A later start agrees on the channel: it hands its request over and ends.
+        QProcess *later = startProgram({}, environment);
+        QVERIFY(later->waitForFinished(StartMs));
+        QCOMPARE(later->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(later->exitCode(), 0);
+    }
+    QCOMPARE(program->state(), QProcess::Running);
+    ::kill(pid_t(program->processId()), SIGTERM);
+    QVERIFY(program->waitForFinished(EndMs));
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 0);
+    QFile::remove(settingsFile());
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
