@@ -67,6 +67,21 @@ int connectionsToChannel()
     return count;
 }
 
+// Whether the process has taken the system's requests to end as its own,
+// which a start does once it runs as the program, past the channel.
+bool runsAsTheProgram(const QProcess *program)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(program->processId()));
+    if (program->processId() == 0 || !status.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = status.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+    }
+    return false;
+}
+
 // A user other than the one running the test, as "nobody" is on most systems.
 constexpr uid_t OtherUser = 65534;
 
@@ -698,23 +713,32 @@ void TestEndToEnd::fileNamesWithLineBreaks()
 
 void TestEndToEnd::channelFolder_data()
 {
+    // Each folder as it is found: "absent", "private" (the user's, closed to
+    // others), "open" (the user's, open to others), "another user's", "link"
+    // (to a private folder), "file"; the runtime folder may also be "unset".
     QTest::addColumn<QString>("runtime");
+    // The folder the system falls back on without a runtime folder:
+    // runtime-<user> in the temporary folder.
+    QTest::addColumn<QString>("shared");
+    // Brevander in the cache folder; with "file", the cache folder itself is
+    // a file.
     QTest::addColumn<QString>("cache");
-    // Where the lock and socket lie: "runtime", "cache", or "none" when each
-    // start runs on its own.
+    // Where the lock and socket lie: "runtime", "shared", "cache", or "none"
+    // when each start runs on its own.
     QTest::addColumn<QString>("channel");
 
-    QTest::newRow("private runtime folder") << "private" << "none" << "runtime";
-    QTest::newRow("no runtime folder, shared one a file") << "unset" << "none" << "cache";
-    QTest::newRow("no runtime folder, shared one another user's") << "unset, shared one another user's" << "none"
-                                                                   << "cache";
-    QTest::newRow("runtime folder open to others") << "open" << "none" << "cache";
-    QTest::newRow("runtime folder a link") << "link" << "none" << "cache";
-    QTest::newRow("runtime folder another user's") << "another user's" << "none" << "cache";
-    QTest::newRow("cache folder open to others") << "unset" << "open" << "cache";
-    QTest::newRow("cache folder another user's") << "unset" << "another user's" << "none";
-    QTest::newRow("cache folder a link") << "unset" << "link" << "none";
-    QTest::newRow("no cache folder can be made") << "unset" << "file" << "none";
+    QTest::newRow("private runtime folder") << "private" << "absent" << "absent" << "runtime";
+    QTest::newRow("no runtime folder, private shared one") << "unset" << "absent" << "absent" << "shared";
+    QTest::newRow("no runtime folder, shared one a file") << "unset" << "file" << "absent" << "cache";
+    QTest::newRow("no runtime folder, shared one another user's")
+        << "unset" << "another user's" << "absent" << "cache";
+    QTest::newRow("runtime folder open to others") << "open" << "file" << "absent" << "cache";
+    QTest::newRow("runtime folder a link") << "link" << "file" << "absent" << "cache";
+    QTest::newRow("runtime folder another user's") << "another user's" << "file" << "absent" << "cache";
+    QTest::newRow("cache folder open to others") << "unset" << "file" << "open" << "cache";
+    QTest::newRow("cache folder another user's") << "unset" << "file" << "another user's" << "none";
+    QTest::newRow("cache folder a link") << "unset" << "file" << "link" << "none";
+    QTest::newRow("no cache folder can be made") << "unset" << "file" << "file" << "none";
 }
 
 // The channel's lock and socket lie only in a folder that is the user's
@@ -723,64 +747,56 @@ void TestEndToEnd::channelFolder_data()
 void TestEndToEnd::channelFolder()
 {
     QFETCH(QString, runtime);
+    QFETCH(QString, shared);
     QFETCH(QString, cache);
     QFETCH(QString, channel);
-    if ((runtime.contains(QLatin1String("another user's")) || cache == QLatin1String("another user's"))
-        && ::geteuid() != 0)
+    const QString otherUser = QStringLiteral("another user's");
+    if ((runtime == otherUser || shared == otherUser || cache == otherUser) && ::geteuid() != 0)
         QSKIP("Giving a folder to another user needs root.");
     QTemporaryDir root(m_home.filePath(QStringLiteral("folders-XXXXXX")));
     QVERIFY(root.isValid());
     const QString home = root.filePath(QStringLiteral("home"));
     const QString temp = root.filePath(QStringLiteral("temp"));
-    const QString privateFolder = root.filePath(QStringLiteral("private"));
-    const QString runtimeFolder = root.filePath(QStringLiteral("runtime"));
-    const QString cacheFolder = home + QStringLiteral("/.cache/Brevander");
-    for (const QString &folder : {home, temp, privateFolder})
+    const QString linked = root.filePath(QStringLiteral("linked"));
+    const passwd *user = ::getpwuid(::geteuid());
+    const QMap<QString, QString> folders{
+        {QStringLiteral("runtime"), root.filePath(QStringLiteral("runtime"))},
+        {QStringLiteral("shared"),
+         QDir(temp).filePath(QStringLiteral("runtime-") + (user ? QString::fromLocal8Bit(user->pw_name) : QString()))},
+        {QStringLiteral("cache"), home + QStringLiteral("/.cache/Brevander")}};
+    for (const QString &folder : {home, temp, linked})
         QVERIFY(QDir().mkpath(folder));
-    QCOMPARE(::chmod(QFile::encodeName(privateFolder).constData(), 0700), 0);
+    QCOMPARE(::chmod(QFile::encodeName(linked).constData(), 0700), 0);
+    const auto make = [&](const QString &path, const QString &state) {
+        if (state == QLatin1String("absent") || state == QLatin1String("unset"))
+            return true;
+        if (!QDir().mkpath(QFileInfo(path).path()))
+            return false;
+        if (state == QLatin1String("link"))
+            return QFile::link(linked, path);
+        if (state == QLatin1String("file"))
+            return QFile(path).open(QIODevice::WriteOnly);
+        const QByteArray native = QFile::encodeName(path);
+        return ::mkdir(native.constData(), state == QLatin1String("open") ? 0755 : 0700) == 0
+               && ::chmod(native.constData(), state == QLatin1String("open") ? 0755 : 0700) == 0
+               && (state != otherUser || giveToOtherUser(path));
+    };
     QProcessEnvironment environment = m_environment;
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("TMPDIR"), temp);
     environment.remove(QStringLiteral("XDG_CACHE_HOME"));
-
-    // The folder the system falls back on without a runtime folder is no use
-    // wherever the channel is to go elsewhere.
-    const passwd *user = ::getpwuid(::geteuid());
-    const QString shared =
-        QDir(temp).filePath(QStringLiteral("runtime-") + (user ? QString::fromLocal8Bit(user->pw_name) : QString()));
-    if (runtime.endsWith(QLatin1String("shared one another user's"))) {
-        QVERIFY(QDir().mkdir(shared));
-        QVERIFY(giveToOtherUser(shared));
-    } else if (channel != QLatin1String("runtime")) {
-        QFile file(shared);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
-    if (runtime.startsWith(QLatin1String("unset"))) {
+    if (runtime == QLatin1String("unset"))
         environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    } else {
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
-        if (runtime == QLatin1String("link")) {
-            QVERIFY(QFile::link(privateFolder, runtimeFolder));
-        } else if (runtime != QLatin1String("private")) {
-            QVERIFY(QDir().mkdir(runtimeFolder));
-            QCOMPARE(::chmod(QFile::encodeName(runtimeFolder).constData(), runtime == QLatin1String("open") ? 0755 : 0700),
-                     0);
-            if (runtime == QLatin1String("another user's"))
-                QVERIFY(giveToOtherUser(runtimeFolder));
-        }
-    }
+    else
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folders.value(QStringLiteral("runtime")));
+    QVERIFY(make(folders.value(QStringLiteral("runtime")), runtime));
+    QVERIFY(make(folders.value(QStringLiteral("shared")), shared));
     if (cache == QLatin1String("file")) {
-        QFile file(root.filePath(QStringLiteral("cache")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), file.fileName());
-    } else if (cache == QLatin1String("link")) {
-        QVERIFY(QDir().mkpath(QFileInfo(cacheFolder).path()));
-        QVERIFY(QFile::link(privateFolder, cacheFolder));
-    } else if (cache != QLatin1String("none")) {
-        QVERIFY(QDir().mkpath(cacheFolder));
-        QCOMPARE(::chmod(QFile::encodeName(cacheFolder).constData(), cache == QLatin1String("open") ? 0755 : 0700), 0);
-        if (cache == QLatin1String("another user's"))
-            QVERIFY(giveToOtherUser(cacheFolder));
+        const QString file = root.filePath(QStringLiteral("cache"));
+        QVERIFY(make(file, cache));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), file);
+    } else {
+        QVERIFY(make(folders.value(QStringLiteral("cache")), cache));
     }
 
     // Start-up writes the preferences' defaults once this start runs as the
@@ -795,17 +811,11 @@ void TestEndToEnd::channelFolder()
     if (channel == QLatin1String("none")) {
         QCOMPARE(entries, QStringList());
         // A later start runs on its own too.
-        QFile::remove(settingsFile());
         QProcess *later = startProgram({}, environment);
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(settingsFile()), StartMs);
-        QCOMPARE(later->state(), QProcess::Running);
+        QTRY_VERIFY_WITH_TIMEOUT(runsAsTheProgram(later), StartMs);
         QCOMPARE(channelEntries(root.path()), QStringList());
-        ::kill(pid_t(later->processId()), SIGTERM);
-        QVERIFY(later->waitForFinished(EndMs));
-        QCOMPARE(later->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(later->exitCode(), 0);
     } else {
-        const QString folder = channel == QLatin1String("runtime") ? runtimeFolder : cacheFolder;
+        const QString folder = folders.value(channel);
         QCOMPARE(entries.size(), 2);
         QCOMPARE(entries.last(), entries.first() + QStringLiteral(".lock"));
         QCOMPARE(QFileInfo(entries.first()).path(), folder);
@@ -817,10 +827,7 @@ void TestEndToEnd::channelFolder()
         QCOMPARE(later->exitCode(), 0);
     }
     QCOMPARE(program->state(), QProcess::Running);
-    ::kill(pid_t(program->processId()), SIGTERM);
-    QVERIFY(program->waitForFinished(EndMs));
-    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program->exitCode(), 0);
+    endAllPrograms();
     QFile::remove(settingsFile());
 }
 
