@@ -15,6 +15,11 @@
 #include <algorithm>
 #include <memory>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QByteArray OpenPrefix = QByteArrayLiteral("open ");
@@ -30,6 +35,49 @@ constexpr int PatienceMs = 30000;
 constexpr int ConnectMs = 3000;
 constexpr unsigned long FirstPauseMs = 20;
 constexpr unsigned long LongestPauseMs = 250;
+
+// Whether the folder is the user's alone: a folder, not a link to one, that
+// belongs to the user and that nobody else may enter, list or write in.
+bool isPrivateFolder(const QString &folder)
+{
+    struct stat info = {};
+    return !folder.isEmpty() && ::lstat(QFile::encodeName(folder).constData(), &info) == 0
+           && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+// A folder of the user's own in the cache folder, for when the session has no
+// runtime folder that is the user's alone; empty when none can be had.
+QString privateCacheFolder()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty() || !QDir().mkpath(cache))
+        return QString();
+    const QString folder = QDir(cache).filePath(QStringLiteral("Brevander"));
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return QString();
+    // A folder the user made open to others earlier is closed; one that is
+    // someone else's, or a link, is left as it is and not used.
+    const int descriptor = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return QString();
+    struct stat info = {};
+    const bool closed = ::fstat(descriptor, &info) == 0 && info.st_uid == ::geteuid()
+                        && ((info.st_mode & 077) == 0 || ::fchmod(descriptor, 0700) == 0);
+    ::close(descriptor);
+    return closed && isPrivateFolder(folder) ? folder : QString();
+}
+
+// Whether the entry at the path is one of the user's own of the kind (S_IFREG,
+// S_IFSOCK), or there is none. Whatever else is there may have been put there
+// by someone else, and is neither used nor removed.
+bool isOwnOrAbsent(const QString &path, mode_t kind)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return errno == ENOENT;
+    return (info.st_mode & S_IFMT) == kind && info.st_uid == ::geteuid();
+}
 
 bool isControl(unsigned char byte)
 {
@@ -192,21 +240,35 @@ QString InstanceChannel::serverName()
     // runtime folder warns every time when the session names none.
     static const QString name = [] {
         const QString settings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        const QByteArray key =
-            QCryptographicHash::hash(QDir::cleanPath(settings).toUtf8(), QCryptographicHash::Sha1);
-        // The runtime folder is the user's alone, so nobody else can hold the
-        // lock or the socket's name.
+        QByteArray key = QDir::cleanPath(settings).toUtf8();
+        // The folder is the user's alone, so nobody else can hold the lock or
+        // listen under the socket's name. A shared folder never is: another
+        // user could keep every start waiting, or be told which files it opens.
         QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (!isPrivateFolder(folder)) {
+            folder = privateCacheFolder();
+            // The home folder may be shared by several machines, each with
+            // programs of its own: a lock made on another one never goes stale.
+            key += '\n' + QSysInfo::machineHostName().toUtf8();
+        }
         if (folder.isEmpty())
-            folder = QDir::tempPath();
-        return QDir(folder).filePath(QStringLiteral("brevander-") + QString::fromLatin1(key.toHex().left(16)));
+            return QString();
+        const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha1);
+        return QDir(folder).filePath(QStringLiteral("brevander-") + QString::fromLatin1(hash.toHex().left(16)));
     }();
     return name;
 }
 
 QString InstanceChannel::lockFileName()
 {
-    return serverName() + QStringLiteral(".lock");
+    const QString server = serverName();
+    return server.isEmpty() ? QString() : server + QStringLiteral(".lock");
+}
+
+bool InstanceChannel::isPrivate()
+{
+    return !serverName().isEmpty() && isOwnOrAbsent(lockFileName(), S_IFREG)
+           && isOwnOrAbsent(serverName(), S_IFSOCK);
 }
 
 bool InstanceChannel::forward(const QStringList &paths, int timeoutMs)
@@ -217,7 +279,7 @@ bool InstanceChannel::forward(const QStringList &paths, int timeoutMs)
 InstanceChannel::Delivery InstanceChannel::deliver(const QStringList &paths, int timeoutMs)
 {
     const QByteArray request = requestFor(paths);
-    if (request.size() > MaxRequestBytes)
+    if (request.size() > MaxRequestBytes || !isPrivate())
         return Delivery::Unreachable;
     QLocalSocket socket;
     socket.connectToServer(serverName());
@@ -250,8 +312,11 @@ bool InstanceChannel::handOver(const QStringList &paths)
     for (;;) {
         if (claim())
             return false;
-        // A lock that cannot be made at all leaves no program owning the
-        // channel for long; this start runs on its own.
+        // Without a channel of this user's own no program owns it, and a
+        // lock that cannot be made at all leaves none owning it for long;
+        // this start runs on its own.
+        if (!isPrivate())
+            return false;
         if (m_lock.error() != QLockFile::LockFailedError)
             return forward(paths);
         QElapsedTimer delivering;
@@ -277,7 +342,7 @@ bool InstanceChannel::handOver(const QStringList &paths)
 
 bool InstanceChannel::claim()
 {
-    return m_lock.isLocked() || m_lock.tryLock(0);
+    return m_lock.isLocked() || (isPrivate() && m_lock.tryLock(0));
 }
 
 bool InstanceChannel::listen()
@@ -286,6 +351,11 @@ bool InstanceChannel::listen()
         return true;
     if (!claim())
         return false;
+    // Only a socket of the user's own is removed as left behind.
+    if (!isPrivate()) {
+        m_lock.unlock();
+        return false;
+    }
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // A socket found here was left by a program that died: a living one

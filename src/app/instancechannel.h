@@ -48,10 +48,13 @@ public:
     // Closes the channel, then gives up owning it.
     ~InstanceChannel() override;
 
-    // The channel's socket: one per user and settings folder, in the user's
-    // runtime folder.
+    // The channel's socket: one per user and settings folder, in a folder
+    // that is the user's alone: the runtime folder, else one the channel
+    // makes in the cache folder. Empty when there is no such folder; each
+    // start then runs on its own.
     static QString serverName();
-    // The lock file that says which program owns the channel.
+    // The lock file that says which program owns the channel; empty with the
+    // socket's name.
     static QString lockFileName();
     // Hands the request to a running program once; true when one carried it
     // out. timeoutMs bounds connecting; once connected, the request is sent
@@ -62,11 +65,12 @@ public:
     // Hands the request to the program that owns the channel, waiting while
     // that program starts or ends, or takes the channel over when no living
     // program owns it. True when the owner carried the request out; false
-    // when this start is to run itself, as the owner (isOwner()) or, when no
-    // owner answered in time or the lock cannot be made, on its own.
+    // when this start is to run itself, as the owner (isOwner()) or, at once
+    // when the channel is not the user's alone, and when no owner answered in
+    // time or the lock cannot be made, on its own.
     bool handOver(const QStringList &paths);
     // Takes the channel over when its lock is free or was left by a program
-    // that has died; true when this start owns the channel.
+    // of the user's that has died; true when this start owns the channel.
     bool claim();
     bool isOwner() const { return m_lock.isLocked(); }
     // Opens the channel, taking it over first when this start does not own
@@ -79,6 +83,10 @@ public:
 private:
     enum class Delivery { Unreachable, Refused, Answered };
 
+    // Whether the channel is the user's alone: it has a folder, and the lock
+    // and the socket there, where there are any, are the user's own. Another
+    // user's are neither used nor removed.
+    static bool isPrivate();
     static Delivery deliver(const QStringList &paths, int timeoutMs);
     void acceptConnections();
     // Carries out one complete request and answers it on its socket, which

@@ -1,6 +1,7 @@
 #include "instancechannel.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +67,51 @@ int connectionsToChannel()
     return count;
 }
 
+// Whether the process has taken the system's requests to end as its own,
+// which a start does once it runs as the program, past the channel.
+bool runsAsTheProgram(const QProcess *program)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(program->processId()));
+    if (program->processId() == 0 || !status.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = status.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+    }
+    return false;
+}
+
+// A user other than the one running the test, as "nobody" is on most systems.
+constexpr uid_t OtherUser = 65534;
+
+bool giveToOtherUser(const QString &path)
+{
+    return ::lchown(QFile::encodeName(path).constData(), OtherUser, OtherUser) == 0;
+}
+
+// Whether the folder is the user's alone: not a link, the user's, closed to
+// everyone else.
+bool isPrivateFolder(const QString &path)
+{
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+           && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+// The channel's lock and socket wherever they are under the folder.
+QStringList channelEntries(const QString &folder)
+{
+    QStringList entries;
+    QDirIterator found(folder, {QStringLiteral("brevander-*")},
+                       QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    while (found.hasNext())
+        entries << found.next();
+    entries.sort();
+    return entries;
+}
+
 } // namespace
 
 // The real program as a process, headless: it starts on a document, carries
@@ -92,10 +139,13 @@ private slots:
     void leftBehindByAKilledProgram();
     void fileNamesWithLineBreaks_data();
     void fileNamesWithLineBreaks();
+    void channelFolder_data();
+    void channelFolder();
     void cleanupTestCase();
 
 private:
     QProcess *startProgram(const QStringList &arguments);
+    QProcess *startProgram(const QStringList &arguments, const QProcessEnvironment &environment);
     // A copy of the small document under the name, in the test's folder
     // named without links, as the program's registry keys it.
     QString copyDocument(const QString &name);
@@ -192,9 +242,14 @@ void TestEndToEnd::blockSettings()
 
 QProcess *TestEndToEnd::startProgram(const QStringList &arguments)
 {
+    return startProgram(arguments, m_environment);
+}
+
+QProcess *TestEndToEnd::startProgram(const QStringList &arguments, const QProcessEnvironment &environment)
+{
     auto *program = new QProcess;
     m_programs << program;
-    program->setProcessEnvironment(m_environment);
+    program->setProcessEnvironment(environment);
     program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program->start(QStringLiteral(BRV_PROGRAM), arguments);
     return program;
@@ -654,6 +709,126 @@ void TestEndToEnd::fileNamesWithLineBreaks()
     const QByteArray folder = QFile::encodeName(QFileInfo(file).path());
     QCOMPARE(request("open " + folder + '/' + sentName + '\n', StartMs), sentTitle);
     QCOMPARE(program->state(), QProcess::Running);
+}
+
+void TestEndToEnd::channelFolder_data()
+{
+    // Each folder as it is found: "absent", "private" (the user's, closed to
+    // others), "open" (the user's, open to others), "another user's", "link"
+    // (to a private folder), "file"; the runtime folder may also be "unset".
+    QTest::addColumn<QString>("runtime");
+    // The folder the system falls back on without a runtime folder:
+    // runtime-<user> in the temporary folder.
+    QTest::addColumn<QString>("shared");
+    // Brevander in the cache folder; with "file", the cache folder itself is
+    // a file.
+    QTest::addColumn<QString>("cache");
+    // Where the lock and socket lie: "runtime", "shared", "cache", or "none"
+    // when each start runs on its own.
+    QTest::addColumn<QString>("channel");
+
+    QTest::newRow("private runtime folder") << "private" << "absent" << "absent" << "runtime";
+    QTest::newRow("no runtime folder, private shared one") << "unset" << "absent" << "absent" << "shared";
+    QTest::newRow("no runtime folder, shared one a file") << "unset" << "file" << "absent" << "cache";
+    QTest::newRow("no runtime folder, shared one another user's")
+        << "unset" << "another user's" << "absent" << "cache";
+    QTest::newRow("runtime folder open to others") << "open" << "file" << "absent" << "cache";
+    QTest::newRow("runtime folder a link") << "link" << "file" << "absent" << "cache";
+    QTest::newRow("runtime folder another user's") << "another user's" << "file" << "absent" << "cache";
+    QTest::newRow("cache folder open to others") << "unset" << "file" << "open" << "cache";
+    QTest::newRow("cache folder another user's") << "unset" << "file" << "another user's" << "none";
+    QTest::newRow("cache folder a link") << "unset" << "file" << "link" << "none";
+    QTest::newRow("no cache folder can be made") << "unset" << "file" << "file" << "none";
+}
+
+// The channel's lock and socket lie only in a folder that is the user's
+// alone: the runtime folder, else one made for them in the cache folder.
+// Without one there is no channel, and every start runs on its own at once.
+void TestEndToEnd::channelFolder()
+{
+    QFETCH(QString, runtime);
+    QFETCH(QString, shared);
+    QFETCH(QString, cache);
+    QFETCH(QString, channel);
+    const QString otherUser = QStringLiteral("another user's");
+    if ((runtime == otherUser || shared == otherUser || cache == otherUser) && ::geteuid() != 0)
+        QSKIP("Giving a folder to another user needs root.");
+    QTemporaryDir root(m_home.filePath(QStringLiteral("folders-XXXXXX")));
+    QVERIFY(root.isValid());
+    const QString home = root.filePath(QStringLiteral("home"));
+    const QString temp = root.filePath(QStringLiteral("temp"));
+    const QString linked = root.filePath(QStringLiteral("linked"));
+    const passwd *user = ::getpwuid(::geteuid());
+    const QMap<QString, QString> folders{
+        {QStringLiteral("runtime"), root.filePath(QStringLiteral("runtime"))},
+        {QStringLiteral("shared"),
+         QDir(temp).filePath(QStringLiteral("runtime-") + (user ? QString::fromLocal8Bit(user->pw_name) : QString()))},
+        {QStringLiteral("cache"), home + QStringLiteral("/.cache/Brevander")}};
+    for (const QString &folder : {home, temp, linked})
+        QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(::chmod(QFile::encodeName(linked).constData(), 0700), 0);
+    const auto make = [&](const QString &path, const QString &state) {
+        if (state == QLatin1String("absent") || state == QLatin1String("unset"))
+            return true;
+        if (!QDir().mkpath(QFileInfo(path).path()))
+            return false;
+        if (state == QLatin1String("link"))
+            return QFile::link(linked, path);
+        if (state == QLatin1String("file"))
+            return QFile(path).open(QIODevice::WriteOnly);
+        const QByteArray native = QFile::encodeName(path);
+        return ::mkdir(native.constData(), state == QLatin1String("open") ? 0755 : 0700) == 0
+               && ::chmod(native.constData(), state == QLatin1String("open") ? 0755 : 0700) == 0
+               && (state != otherUser || giveToOtherUser(path));
+    };
+    QProcessEnvironment environment = m_environment;
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("TMPDIR"), temp);
+    environment.remove(QStringLiteral("XDG_CACHE_HOME"));
+    if (runtime == QLatin1String("unset"))
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    else
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folders.value(QStringLiteral("runtime")));
+    QVERIFY(make(folders.value(QStringLiteral("runtime")), runtime));
+    QVERIFY(make(folders.value(QStringLiteral("shared")), shared));
+    if (cache == QLatin1String("file")) {
+        const QString file = root.filePath(QStringLiteral("cache"));
+        QVERIFY(make(file, cache));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), file);
+    } else {
+        QVERIFY(make(folders.value(QStringLiteral("cache")), cache));
+    }
+
+    // Start-up writes the preferences' defaults once this start runs as the
+    // program, past the channel; a start that waits on the channel would not
+    // get there within the bound.
+    QFile::remove(settingsFile());
+    QProcess *program = startProgram({}, environment);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(settingsFile()), StartMs);
+    QCOMPARE(program->state(), QProcess::Running);
+
+    const QStringList entries = channelEntries(root.path());
+    if (channel == QLatin1String("none")) {
+        QCOMPARE(entries, QStringList());
+        // A later start runs on its own too.
+        QProcess *later = startProgram({}, environment);
+        QTRY_VERIFY_WITH_TIMEOUT(runsAsTheProgram(later), StartMs);
+        QCOMPARE(channelEntries(root.path()), QStringList());
+    } else {
+        const QString folder = folders.value(channel);
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries.last(), entries.first() + QStringLiteral(".lock"));
+        QCOMPARE(QFileInfo(entries.first()).path(), folder);
+        QVERIFY(isPrivateFolder(folder));
+        // A later start agrees on the channel: it hands its request over and ends.
+        QProcess *later = startProgram({}, environment);
+        QVERIFY(later->waitForFinished(StartMs));
+        QCOMPARE(later->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(later->exitCode(), 0);
+    }
+    QCOMPARE(program->state(), QProcess::Running);
+    endAllPrograms();
+    QFile::remove(settingsFile());
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

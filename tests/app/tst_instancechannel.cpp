@@ -1,6 +1,7 @@
 #include "instancechannel.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -18,11 +19,34 @@
 #include <type_traits>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+// A user other than the one running the test, as "nobody" is on most systems.
+constexpr uid_t OtherUser = 65534;
+
+// Far below the half minute a start waits for an owner that takes no
+// request: a bound that tells waiting from not waiting, not a speed.
+constexpr qint64 AtOnceMs = 10000;
+
+// The owner and kind of the entry at the path, as lstat() tells them; none
+// when there is no entry.
+std::optional<std::pair<uid_t, mode_t>> entryAt(const QString &path)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return std::make_pair(info.st_uid, info.st_mode & S_IFMT);
+}
+
+bool giveToOtherUser(const QString &path)
+{
+    return ::lchown(QFile::encodeName(path).constData(), OtherUser, OtherUser) == 0;
+}
 
 // The channel of a running program on a thread of its own, so that this
 // thread can wait on it as a later start does. Its channel ends with the
@@ -508,6 +532,95 @@ private slots:
         if (owner != QLatin1String("none"))
             QCOMPARE(seen, files);
         running.end();
+    }
+
+    void othersEntriesRefused_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<bool>("lock");
+        QTest::addColumn<bool>("socket");
+
+        QTest::newRow("another user's lock, left behind") << "left behind" << true << false;
+        QTest::newRow("another user's socket, left behind") << "left behind" << false << true;
+        QTest::newRow("another user's program starting") << "starting" << true << false;
+        QTest::newRow("another user's program serving") << "serving" << true << true;
+        QTest::newRow("link in the lock's place") << "link" << true << false;
+        QTest::newRow("link in the socket's place") << "link" << false << true;
+    }
+
+    // A lock or socket that is not the user's own may have been put there by
+    // someone else: a start neither waits on it, nor hands it its files, nor
+    // removes it, and runs on its own at once.
+    void othersEntriesRefused()
+    {
+        QFETCH(QString, situation);
+        QFETCH(bool, lock);
+        QFETCH(bool, socket);
+        const bool link = situation == QLatin1String("link");
+        if (!link && ::geteuid() != 0)
+            QSKIP("Giving a file to another user needs root.");
+        const QString elsewhere = m_folder.filePath(QStringLiteral("elsewhere"));
+        const auto removeAll = qScopeGuard([&] {
+            for (const QString &path : {InstanceChannel::lockFileName(), InstanceChannel::serverName(), elsewhere})
+                QFile::remove(path);
+        });
+
+        QStringList seen;
+        OwnerThread other([&](const QStringList &paths) {
+            seen = paths;
+            return QStringLiteral("other");
+        });
+        if (situation == QLatin1String("starting") || situation == QLatin1String("serving")) {
+            other.begin();
+            QVERIFY(other.with([](InstanceChannel &channel) { return channel.claim(); }));
+            if (socket) {
+                other.with([](InstanceChannel &channel) {
+                    channel.listen();
+                    channel.serve();
+                });
+            }
+        } else if (link) {
+            if (lock) {
+                QFile target(elsewhere);
+                QVERIFY(target.open(QIODevice::WriteOnly));
+            } else {
+                QVERIFY(leaveDeadSocket(elsewhere));
+            }
+            QVERIFY(QFile::link(elsewhere, lock ? InstanceChannel::lockFileName() : InstanceChannel::serverName()));
+        } else if (lock) {
+            QFile file(InstanceChannel::lockFileName());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray::number(deadProcess()) + "\nbrevander\n" + QSysInfo::machineHostName().toUtf8()
+                       + "\n");
+        } else {
+            QVERIFY(leaveDeadSocket(InstanceChannel::serverName()));
+        }
+        QStringList planted;
+        if (lock)
+            planted << InstanceChannel::lockFileName();
+        if (socket)
+            planted << InstanceChannel::serverName();
+        QList<std::pair<uid_t, mode_t>> before;
+        for (const QString &path : std::as_const(planted)) {
+            if (!link)
+                QVERIFY(giveToOtherUser(path));
+            const auto entry = entryAt(path);
+            QVERIFY(entry);
+            before << *entry;
+        }
+
+        const QStringList files{QStringLiteral("/tmp/a.brvd")};
+        QElapsedTimer starting;
+        starting.start();
+        InstanceChannel start([](const QStringList &) { return QStringLiteral("start"); });
+        QVERIFY(!start.handOver(files));
+        QVERIFY(starting.elapsed() < AtOnceMs);
+        QVERIFY(!start.isOwner());
+        QVERIFY(!start.listen());
+        QVERIFY(!InstanceChannel::forward(files));
+        QVERIFY(seen.isEmpty());
+        for (qsizetype i = 0; i < planted.size(); ++i)
+            QCOMPARE(entryAt(planted.at(i)), before.at(i));
     }
 
 private:
