@@ -10,7 +10,6 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPrinter>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -55,11 +54,12 @@ Look lookOfOpenMenu(QMenu *menu)
     return look;
 }
 
-QMenu *barMenu(const QWidget *window, const QString &title)
+// The menu that holds the item.
+QMenu *menuHolding(const QAction *item)
 {
-    for (QAction *entry : window->findChild<QMenuBar *>()->actions())
-        if (entry->text().remove(QLatin1Char('&')) == title)
-            return entry->menu();
+    for (QObject *holder : item->associatedObjects())
+        if (auto *menu = qobject_cast<QMenu *>(holder))
+            return menu;
     return nullptr;
 }
 
@@ -121,7 +121,9 @@ void TestPrintScreenFonts::initTestCase()
         QLabel label(QStringLiteral("Idealized - %"));
         return lookOf(&label, label.text());
     });
-    m_probes.insert(QStringLiteral("File menu"), [window] { return lookOfOpenMenu(barMenu(window, QStringLiteral("File"))); });
+    QMenu *fileMenu = menuHolding(window->FilePrint());
+    QVERIFY(fileMenu);
+    m_probes.insert(QStringLiteral("File menu"), [fileMenu] { return lookOfOpenMenu(fileMenu); });
     m_probes.insert(QStringLiteral("grid's name menu"), [grid] {
         QMenu menu(grid);
         grid->itemContextualMenu(menu, 0);
