@@ -168,6 +168,14 @@ void PrintData::resetGraphics()
     font.setPixelSize(std::max(1, int(std::lround(m_footerTextSize))));
     font.setUnderline(false);
     font.setBold(false);
+    // Qt shares one font engine among the fonts of a face at one pixel size,
+    // whatever device they are for, and a font measured for the printer
+    // rewrites that engine's point size to the printer's resolution: the
+    // screen's fonts of the same pixel size would then report, and the menus
+    // draw their captions at, that larger point size for the rest of the run.
+    // An outline-only strategy keeps the printer's engines apart from the
+    // screen's, and paper wants outline fonts anyway.
+    font.setStyleStrategy(QFont::PreferOutline);
     m_g->setFont(font);
     m_g->setPen(QPen(Qt::black, 1));
 }
