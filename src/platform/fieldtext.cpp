@@ -1,6 +1,8 @@
 #include "fieldtext.h"
 
+#include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextDocument>
 
 namespace {
 
@@ -63,6 +65,22 @@ qsizetype showableLength(const QString &text)
         }
     }
     return length;
+}
+
+bool showsWhole(const QTextDocument &document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        // A shorter paragraph keeps within both bounds.
+        if (block.length() <= LongestUnbrokenRun)
+            continue;
+        // The plain text holds a space for each no-break space, and ends a
+        // paragraph at each line separator.
+        QString text = block.text();
+        text.replace(QChar::Nbsp, QLatin1Char(' ')).replace(QChar::LineSeparator, QLatin1Char('\n'));
+        if (showableLength(text) < text.size())
+            return false;
+    }
+    return true;
 }
 
 } // namespace FieldText
