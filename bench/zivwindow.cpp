@@ -171,7 +171,7 @@ void keystrokeInLongParagraph(benchmark::State &state)
     QString text = GeneratedText::prose(run ? 2000 : length);
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (run)
-        text = text + GeneratedText::unbroken(length) + QLatin1Char(' ') + text;
+        text = text + QLatin1Char(' ') + GeneratedText::unbroken(length) + QLatin1Char(' ') + text;
     QTextEdit field;
     field.setAcceptRichText(false);
     field.resize(404, 180);
@@ -183,7 +183,7 @@ void keystrokeInLongParagraph(benchmark::State &state)
     field.show();
     field.setFocus();
     QTextCursor cursor = field.textCursor();
-    cursor.setPosition(int(run ? 2000 + length / 2 : length / 2));
+    cursor.setPosition(int(run ? 2001 + length / 2 : length / 2));
     field.setTextCursor(cursor);
     settle(&field);
     QImage target(field.size(), QImage::Format_ARGB32_Premultiplied);

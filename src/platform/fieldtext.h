@@ -3,6 +3,7 @@
 #include <QString>
 
 class QTextDocument;
+class QTextEdit;
 
 // How much of a text a text field shows. Qt lays out again, on every change,
 // the whole paragraph that changed, in time that grows with the paragraph's
@@ -30,5 +31,14 @@ qsizetype showableLength(const QString &text);
 // size. Only paragraphs long enough to go past a bound are read, so the
 // answer costs little after each keystroke, whatever the length of the text.
 bool showsWhole(const QTextDocument &document);
+// The same for the paragraphs that hold the characters from `from` on, as
+// many as `length`.
+bool showsWhole(const QTextDocument &document, int from, int length);
+
+// Keeps the field from laying out a change that takes a paragraph past the
+// bounds, as pasting or dropping megabytes of data would: the field lays out
+// again only after the handlers already connected to its textChanged signal,
+// which are to show such a text in part in its place, have run.
+void holdLayoutPastBounds(QTextEdit *field);
 
 } // namespace FieldText

@@ -384,23 +384,30 @@ void TestZIVWindowLongTexts::editedTextIsShownAsWhenReopened_data()
         const char *name;
         QString text;
         qsizetype shown;
+        // Whether the text but its last character can be edited, and so typed.
+        bool typed;
     } texts[] = {
-        {"paragraph at its bound", lead + paragraph(longest), -1},
-        {"paragraph past its bound", lead + paragraph(longest + 1), lead.size() + longest},
-        {"run at its bound", lead + GeneratedText::unbroken(run - 1) + QLatin1Char('x'), -1},
-        {"run past its bound", lead + GeneratedText::unbroken(run) + QLatin1Char('x'), lead.size() + run},
-        {"long prose", GeneratedText::prose(300000) + QLatin1Char('x'), -1},
+        {"paragraph at its bound", lead + paragraph(longest), -1, true},
+        {"paragraph past its bound", lead + paragraph(longest + 1), lead.size() + longest, true},
+        {"run at its bound", lead + GeneratedText::unbroken(run - 1) + QLatin1Char('x'), -1, true},
+        {"run past its bound", lead + GeneratedText::unbroken(run) + QLatin1Char('x'), lead.size() + run, true},
+        {"long prose", GeneratedText::prose(300000) + QLatin1Char('x'), -1, true},
+        // Laid out whole, it would hold the test up for minutes.
+        {"4 MB of data", lead + GeneratedText::unbroken(4 * 1024 * 1024) + QLatin1Char('x'), lead.size() + run,
+         false},
     };
     for (const char *where : {"goal", "notes"}) {
         for (const auto &text : texts) {
-            for (const char *way : {"typed", "pasted", "dropped", "typed, undone", "pasted, undone"})
-                QTest::addRow("%s, %s, %s", where, text.name, way) << where << way << text.text << text.shown;
+            for (const char *way : {"typed", "pasted", "dropped", "typed, undone", "pasted, undone"}) {
+                if (text.typed || !QByteArray(way).startsWith("typed"))
+                    QTest::addRow("%s, %s, %s", where, text.name, way) << where << way << text.text << text.shown;
+            }
         }
     }
 }
 
 // However the goal or notes come to be too long to edit in the field, by
-// typing the last character, a paste, a drop, the field shows them in part
+// typing the last character, a paste or a drop, the field shows them in part
 // and read-only at once, as after saving and reopening; the document keeps
 // them whole. Undo brings back the editable text from before.
 void TestZIVWindowLongTexts::editedTextIsShownAsWhenReopened()
