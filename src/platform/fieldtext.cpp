@@ -98,7 +98,7 @@ bool showsWhole(const QTextDocument &document, int from, int length)
 void holdLayoutPastBounds(QTextEdit *field)
 {
     QTextDocument *document = field->document();
-    // The page size the layout had; none while it lays out.
+    // The field's page size while the layout waits; none while it lays out.
     auto held = std::make_shared<std::optional<QSizeF>>();
     // Qt lays out what changed as soon as it has announced the change, and
     // only when the document's page size is not null.
