@@ -197,7 +197,7 @@ void keystrokeInLongParagraph(benchmark::State &state)
 
 // Pasting range(0) characters with no place to break a line into the empty
 // goal of a new window, handled and drawn: the field takes the paste, and
-// past the bounds shows it in part.
+// past the bounds shows it in part. Target: under 100 ms for a megabyte.
 void pasteIntoGoal(benchmark::State &state)
 {
     const QString text = GeneratedText::unbroken(state.range(0));
