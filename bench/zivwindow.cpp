@@ -1,13 +1,17 @@
+#include "fieldtext.h"
 #include "generatedtext.h"
 #include "largedocument.h"
+#include "spellchecker.h"
 #include "spellhighlighter.h"
 #include "tabpanel.h"
 #include "zivdocument.h"
 #include "zivutilitiesmodel.h"
 #include "zivwindow.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QTextEdit>
@@ -155,6 +159,72 @@ void keystrokeInLongText(benchmark::State &state)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A key typed in a spell-checked text field of the goal field's size, outside
+// any window, in the middle of a paragraph of prose (0) or of a run with no
+// place to break a line amid prose (1), of range(1) characters. The field
+// takes texts past the window's bounds too: these figures choose the bounds
+// (FieldText). Target, within the bounds: under 50 ms.
+void keystrokeInLongParagraph(benchmark::State &state)
+{
+    const bool run = state.range(0) == 1;
+    const qsizetype length = state.range(1);
+    QString text = GeneratedText::prose(run ? 2000 : length);
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (run)
+        text = text + QLatin1Char(' ') + GeneratedText::unbroken(length) + QLatin1Char(' ') + text;
+    QTextEdit field;
+    field.setAcceptRichText(false);
+    field.resize(404, 180);
+    if (std::shared_ptr<const SpellChecker> checker = SpellChecker::shared())
+        new SpellHighlighter(&field, std::move(checker));
+    else
+        state.SkipWithError("no spelling dictionary");
+    field.setPlainText(text);
+    field.show();
+    field.setFocus();
+    QTextCursor cursor = field.textCursor();
+    cursor.setPosition(int(run ? 2001 + length / 2 : length / 2));
+    field.setTextCursor(cursor);
+    settle(&field);
+    QImage target(field.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        type(&field, Qt::Key_E, QStringLiteral("e"));
+        QCoreApplication::processEvents();
+        field.render(&target);
+    }
+    state.counters["within_bounds"] = FieldText::showableLength(text) == text.size() ? 1 : 0;
+}
+
+// Pasting range(0) characters with no place to break a line into the empty
+// goal of a new window, handled and drawn: the field takes the paste, and
+// past the bounds shows it in part. Target: under 100 ms for a megabyte.
+void pasteIntoGoal(benchmark::State &state)
+{
+    const QString text = GeneratedText::unbroken(state.range(0));
+    ZIVWindow *window = BaseWindow::create<ZIVWindow>(sampleDocument(QString(), QString()));
+    window->show();
+    QTextEdit *field = window->GoalField();
+    field->setFocus();
+    QGuiApplication::clipboard()->setText(text);
+    QImage target(field->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        state.PauseTiming();
+        window->getDoc()->goal.clear();
+        window->loadDocument();
+        settle(field);
+        state.ResumeTiming();
+        field->paste();
+        QCoreApplication::processEvents();
+        field->render(&target);
+    }
+    if (window->getDoc()->goal != text)
+        state.SkipWithError("the document did not take the paste");
+    state.counters["read_only"] = field->isReadOnly() ? 1 : 0;
+    window->setDirtyState(false);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Moving from a row with 2 MB of spell-checked notes to a row whose notes
 // are shown only in part, read-only, and back. Target: each under 1 s.
 void switchFromLongNotes(benchmark::State &state)
@@ -185,6 +255,12 @@ BENCHMARK(windowOnLargeDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(windowOnProse)->Arg(100)->Arg(TwoMegabytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(windowOnUnbrokenText)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(keystrokeInLongText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(keystrokeInLongParagraph)
+    ->ArgsProduct({{0}, {25000, 50000, 100000, 200000}})
+    ->ArgsProduct({{1}, {5000, 10000, 20000, 40000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(pasteIntoGoal)->Arg(20000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(switchFromLongNotes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)

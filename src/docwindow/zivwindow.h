@@ -709,8 +709,19 @@ private:
     bool refuseWithoutIds(qint64 count);
     // Shows the document's goal in the goal field: whole, or, when a paragraph
     // or a run of it is too long to lay out quickly, its start, read-only, the
-    // document keeping the whole goal.
-    void showGoal();
+    // document keeping the whole goal. After an edit of the user's, one undo
+    // in the field takes back both.
+    void showGoal(bool afterEdit = false);
+    // Shows a row's notes in the notes field as setNotesField does, cut short
+    // as the goal is.
+    void showNotes(const QString &text, bool afterEdit);
+    // The goal or notes field with the focus when an edit there made its text
+    // too long to edit, so that the field shows it in part, and that edit can
+    // still be undone; else none.
+    QTextEdit *fieldEditToUndo() const;
+    // Undoes that edit, which leaves the field editable with the text from
+    // before it, in the document too; false when there is none.
+    bool undoFieldEdit();
 
     // The most alternatives the list takes.
     static constexpr int MaxAlternatives = 50;

@@ -11,9 +11,11 @@
 #include "zivgridlistbox.h"
 #include "zivundomanager.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLocale>
 #include <QScopeGuard>
+#include <QTextDocument>
 #include <QTextEdit>
 
 void ZIVWindow::setDirtyState(bool dirty)
@@ -120,11 +122,39 @@ void ZIVWindow::createDemoData(qint64 depth)
     setDirtyState(true);
 }
 
+namespace {
+
+// Puts the text into the field. After an edit of the user's the change joins
+// that edit, so that one undo of the field's brings back the text from before
+// it; otherwise the field's undo history starts anew.
+void putFieldText(QTextEdit *field, const QString &text, bool afterEdit)
+{
+    if (!afterEdit) {
+        field->setPlainText(text);
+        return;
+    }
+    QTextCursor cursor(field->document());
+    cursor.joinPreviousEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    cursor.endEditBlock();
+}
+
+} // namespace
+
+// An edit that takes the goal past what the field lets the user edit, by
+// typing, pasting, dropping or undoing, leaves the document the whole goal and
+// the field the goal as an opened document shows it.
 void ZIVWindow::GoalField_TextChange(QTextEdit *field)
 {
     setDirtyState(true);
-    if (!m_goalShownInPart)
-        m_doc->goal = field->toPlainText();
+    if (m_goalShownInPart)
+        return;
+    m_doc->goal = field->toPlainText();
+    if (!FieldText::showsWhole(*field->document())) {
+        showGoal(true);
+        AppMenu::instance().requestEnableMenuItems();
+    }
 }
 
 void ZIVWindow::GoalField_LostFocus(QTextEdit *field)
@@ -133,7 +163,7 @@ void ZIVWindow::GoalField_LostFocus(QTextEdit *field)
         m_doc->goal = field->toPlainText();
 }
 
-void ZIVWindow::showGoal()
+void ZIVWindow::showGoal(bool afterEdit)
 {
     QTextEdit *field = GoalField();
     // A paragraph or a run too long for the field to lay out quickly is cut
@@ -143,19 +173,29 @@ void ZIVWindow::showGoal()
     // and a read-only field is not checked for spelling.
     m_goalShownInPart = shown < m_doc->goal.size();
     field->setReadOnly(m_goalShownInPart);
-    field->setPlainText(ElidedText::excerpt(m_doc->goal, shown));
+    putFieldText(field, ElidedText::excerpt(m_doc->goal, shown), afterEdit);
 }
 
 // Typed notes end the undo step, as a typed name does: the step's copies of
 // the matrix hold the notes from before, and replaying either would put them
 // over what was typed.
-void ZIVWindow::NotesField_TextChange(QTextEdit *)
+//
+// Notes that an edit takes past what the field lets the user edit go whole
+// into their row at once, and the field shows them as it shows them when the
+// row is selected.
+void ZIVWindow::NotesField_TextChange(QTextEdit *field)
 {
     if (m_inhibitNoteSet)
         return;
     setDirtyState(true);
     m_undo->clear();
     AppMenu::instance().requestEnableMenuItems();
+    const qint64 row = getSelectedGridRow();
+    if (m_notesShownInPart || FieldText::showsWhole(*field->document()) || !m_currentMatrix
+        || !m_currentMatrix->isValidItemIndex(row))
+        return;
+    storeNotes(row);
+    showNotes(m_currentMatrix->getNotes(row), true);
 }
 
 void ZIVWindow::NotesField_LostFocus(QTextEdit *)
@@ -166,6 +206,11 @@ void ZIVWindow::NotesField_LostFocus(QTextEdit *)
 
 void ZIVWindow::setNotesField(const QString &text)
 {
+    showNotes(text, false);
+}
+
+void ZIVWindow::showNotes(const QString &text, bool afterEdit)
+{
     m_inhibitNoteSet = true;
     const auto restore = qScopeGuard([this] { m_inhibitNoteSet = false; });
     // Cut short as the goal is.
@@ -173,7 +218,47 @@ void ZIVWindow::setNotesField(const QString &text)
     m_notesShownInPart = shown < text.size();
     if (m_notesShownInPart)
         NotesField()->setReadOnly(true);
-    NotesField()->setPlainText(ElidedText::excerpt(text, shown));
+    putFieldText(NotesField(), ElidedText::excerpt(text, shown), afterEdit);
+}
+
+QTextEdit *ZIVWindow::fieldEditToUndo() const
+{
+    QTextEdit *goal = GoalField();
+    QTextEdit *notes = NotesField();
+    const QWidget *focused = QApplication::focusWidget();
+    QTextEdit *field = focused == goal && m_goalShownInPart    ? goal
+                       : focused == notes && m_notesShownInPart ? notes
+                                                                : nullptr;
+    // Showing a text anew, as opening a document or selecting a row does,
+    // leaves the field nothing to undo.
+    return field && field->document()->isUndoAvailable() ? field : nullptr;
+}
+
+bool ZIVWindow::undoFieldEdit()
+{
+    QTextEdit *field = fieldEditToUndo();
+    if (!field)
+        return false;
+    // Typed text joins the shortening only with its last keystroke, which
+    // may leave the text still too long after the first step.
+    do
+        field->undo();
+    while (!FieldText::showsWhole(*field->document()) && field->document()->isUndoAvailable());
+    // The text from before the edit was one the user could edit; redoing
+    // would bring back the shortened text as if it were all.
+    field->document()->clearUndoRedoStacks(QTextDocument::RedoStack);
+    if (field == GoalField()) {
+        m_goalShownInPart = false;
+        field->setReadOnly(false);
+        GoalField_TextChange(field);
+    } else {
+        m_notesShownInPart = false;
+        updateButtonStates();
+        storeNotes(getSelectedGridRow());
+        NotesField_TextChange(field);
+    }
+    AppMenu::instance().requestEnableMenuItems();
+    return true;
 }
 
 void ZIVWindow::storeNotes(qint64 itemIndex)

@@ -267,6 +267,9 @@ void ZIVWindow::selectRow(qint64 row)
 
 bool ZIVWindow::undoEdit()
 {
+    // The field's own undo cannot reach an edit that left it read-only.
+    if (undoFieldEdit())
+        return true;
     finishPendingEdits();
     if (!m_undo->isUndoable())
         return false;

@@ -92,7 +92,9 @@ void ZIVWindow::Event_EnableMenuItems()
     QString undoCaption = QStringLiteral("Undo");
     QString redoCaption = QStringLiteral("Redo");
     ZIVUndoManager &manager = undo();
-    if (manager.isUndoable()) {
+    if (fieldEditToUndo()) {
+        menus.enable(undoItem);
+    } else if (manager.isUndoable()) {
         undoCaption += QLatin1Char(' ') + manager.getUndoName();
         menus.enable(undoItem);
     }

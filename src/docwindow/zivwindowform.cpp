@@ -4,6 +4,7 @@
 #include "edgelocks.h"
 #include "enhancedcheckbox.h"
 #include "errors.h"
+#include "fieldtext.h"
 #include "formdesign.h"
 #include "iconbevelbutton.h"
 #include "linkgrid.h"
@@ -214,6 +215,9 @@ void ZIVWindow::bindControl(const char *name)
         });
         bindHandler(notes ? "NotesField_TextChange" : "GoalField_TextChange", field, &QTextEdit::textChanged,
                     [this, field, notes] { notes ? NotesField_TextChange(field) : GoalField_TextChange(field); });
+        // The handlers show a text too long to edit in part before the field
+        // spends minutes laying it out.
+        FieldText::holdLayoutPastBounds(field);
     } else if (control == "DeleteAlternativeButton") {
         IconBevelButton *button = DeleteAlternativeButton();
         bindHandler("DeleteAlternativeButton_Action", button, &QToolButton::clicked,

@@ -1,6 +1,12 @@
 #include "fieldtext.h"
 
+#include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -63,6 +69,56 @@ qsizetype showableLength(const QString &text)
         }
     }
     return length;
+}
+
+bool showsWhole(const QTextDocument &document)
+{
+    return showsWhole(document, 0, document.characterCount());
+}
+
+bool showsWhole(const QTextDocument &document, int from, int length)
+{
+    const QTextBlock last = document.findBlock(from + length);
+    for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
+        // A shorter paragraph keeps within both bounds.
+        if (block.length() > LongestUnbrokenRun) {
+            // The plain text holds a space for each no-break space, and ends
+            // a paragraph at each line separator.
+            QString text = block.text();
+            text.replace(QChar::Nbsp, QLatin1Char(' ')).replace(QChar::LineSeparator, QLatin1Char('\n'));
+            if (showableLength(text) < text.size())
+                return false;
+        }
+        if (block == last)
+            break;
+    }
+    return true;
+}
+
+void holdLayoutPastBounds(QTextEdit *field)
+{
+    QTextDocument *document = field->document();
+    // The field's page size while the layout waits; none while it lays out.
+    auto held = std::make_shared<std::optional<QSizeF>>();
+    // Qt lays out what changed as soon as it has announced the change, and
+    // only when the document's page size is not null.
+    QObject::connect(document, &QTextDocument::contentsChange, field, [document, held](int from, int, int added) {
+        if (held->has_value() || showsWhole(*document, from, added))
+            return;
+        *held = document->pageSize();
+        document->setPageSize(QSizeF(0, 0));
+    });
+    const auto release = [document, held] {
+        if (!held->has_value())
+            return;
+        const QSizeF size = **held;
+        held->reset();
+        document->setPageSize(size);
+    };
+    // After the handlers connected before, and in any case once the change
+    // is done.
+    QObject::connect(field, &QTextEdit::textChanged, field, release);
+    QObject::connect(document, &QTextDocument::contentsChanged, field, release, Qt::QueuedConnection);
 }
 
 } // namespace FieldText

@@ -16,7 +16,9 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QClipboard>
 #include <QLabel>
+#include <QMimeData>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -91,6 +93,33 @@ QString storedText(ZIVWindow *window, const QString &where)
     return window->getDoc()->getMatrix(0)->getNotes(0);
 }
 
+// The goal or the notes of Price, as a reopened document shows them.
+struct FieldState
+{
+    bool readOnly = false;
+    QString text;
+};
+
+FieldState stateOf(const QTextEdit *field)
+{
+    return {field->isReadOnly(), field->toPlainText()};
+}
+
+// The text dropped on the middle of the field, as a drag from elsewhere ends.
+void drop(QTextEdit *field, const QString &text)
+{
+    QMimeData data;
+    data.setText(text);
+    QWidget *target = field->viewport();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &dropped);
+}
+
 } // namespace
 
 // Names, the goal and notes of millions of characters: the document keeps
@@ -111,6 +140,8 @@ private slots:
     void longProseIsSpellCheckedWhole();
     void textTooLongToLayOutIsShownInPart_data();
     void textTooLongToLayOutIsShownInPart();
+    void editedTextIsShownAsWhenReopened_data();
+    void editedTextIsShownAsWhenReopened();
 
 private:
     WindowFixture m_windows;
@@ -329,6 +360,118 @@ void TestZIVWindowLongTexts::textTooLongToLayOutIsShownInPart()
     QTest::keyClicks(field, QStringLiteral("Typed"));
     QCOMPARE(field->toPlainText().size(), shown + 1);
     QCOMPARE(storedText(window, where), text);
+}
+
+void TestZIVWindowLongTexts::editedTextIsShownAsWhenReopened_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("text");
+    // The characters the field shows before its ellipsis; -1 when it shows
+    // the whole text.
+    QTest::addColumn<qsizetype>("shown");
+
+    // Every text ends in a letter, typed last.
+    const QString lead = GeneratedText::prose(3000) + QLatin1Char('\n');
+    const auto paragraph = [](qsizetype length) {
+        QString text = GeneratedText::prose(length - 1);
+        return text.replace(QLatin1Char('\n'), QLatin1Char(' ')) + QLatin1Char('x');
+    };
+    const qsizetype run = FieldText::LongestUnbrokenRun;
+    const qsizetype longest = FieldText::LongestParagraph;
+    const struct
+    {
+        const char *name;
+        QString text;
+        qsizetype shown;
+        // Whether the text but its last character can be edited, and so typed.
+        bool typed;
+    } texts[] = {
+        {"paragraph at its bound", lead + paragraph(longest), -1, true},
+        {"paragraph past its bound", lead + paragraph(longest + 1), lead.size() + longest, true},
+        {"run at its bound", lead + GeneratedText::unbroken(run - 1) + QLatin1Char('x'), -1, true},
+        {"run past its bound", lead + GeneratedText::unbroken(run) + QLatin1Char('x'), lead.size() + run, true},
+        {"long prose", GeneratedText::prose(300000) + QLatin1Char('x'), -1, true},
+        // Laid out whole, it would hold the test up for minutes.
+        {"4 MB of data", lead + GeneratedText::unbroken(4 * 1024 * 1024) + QLatin1Char('x'), lead.size() + run,
+         false},
+    };
+    for (const char *where : {"goal", "notes"}) {
+        for (const auto &text : texts) {
+            for (const char *way : {"typed", "pasted", "dropped", "typed, undone", "pasted, undone"}) {
+                if (text.typed || !QByteArray(way).startsWith("typed"))
+                    QTest::addRow("%s, %s, %s", where, text.name, way) << where << way << text.text << text.shown;
+            }
+        }
+    }
+}
+
+// However the goal or notes come to be too long to edit in the field, by
+// typing the last character, a paste or a drop, the field shows them in part
+// and read-only at once, as after saving and reopening; the document keeps
+// them whole. Undo brings back the editable text from before.
+void TestZIVWindowLongTexts::editedTextIsShownAsWhenReopened()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, way);
+    QFETCH(QString, text);
+    QFETCH(qsizetype, shown);
+    const bool typed = way.startsWith(QLatin1String("typed"));
+    const bool undone = way.endsWith(QLatin1String("undone"));
+    const QString before = typed ? text.chopped(1) : QString();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("edited.brvd"));
+    auto doc = document(where, before);
+    doc->setFile(file);
+    ZIVWindow *window = m_windows.open(doc);
+    QTextEdit *field = showField(window, where);
+    QVERIFY(field);
+    QVERIFY(!field->isReadOnly());
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    field->setFocus();
+
+    if (typed) {
+        field->moveCursor(QTextCursor::End);
+        QTest::keyClicks(field, text.right(1));
+    } else if (way.startsWith(QLatin1String("pasted"))) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keySequence(field, QKeySequence::Paste);
+    } else {
+        drop(field, text);
+    }
+    QVERIFY(window->isWindowModified());
+    if (where == QLatin1String("goal"))
+        QCOMPARE(window->getDoc()->goal, text);
+    QCOMPARE(field->isReadOnly(), shown >= 0);
+    QCOMPARE(field->toPlainText(), shown < 0 ? text : text.left(shown) + Ellipsis);
+
+    const QString kept = undone ? before : text;
+    if (undone) {
+        QTest::keySequence(field, QKeySequence::Undo);
+        QVERIFY(!field->isReadOnly());
+        QCOMPARE(field->toPlainText(), before);
+        // The field goes on taking keys.
+        field->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(field, QStringLiteral("y"));
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(field->toPlainText(), before);
+    }
+    const FieldState edited = stateOf(field);
+    QCOMPARE(storedText(window, where), kept);
+
+    QVERIFY(window->save());
+    QCOMPARE(m_dialogs.count(ScriptedDialogs::Kind::Error), 0);
+    ZIVWindow *reopened = m_windows.open(std::make_shared<ZIVDocument>(file));
+    QTextEdit *again = showField(reopened, where);
+    QVERIFY(again);
+    const FieldState shownAgain = stateOf(again);
+    QCOMPARE(shownAgain.readOnly, edited.readOnly);
+    QCOMPARE(shownAgain.text, edited.text);
+    QCOMPARE(storedText(reopened, where), kept);
+    // Only the window of the next row may take the keys.
+    delete reopened;
+    delete window;
 }
 
 QTEST_MAIN(TestZIVWindowLongTexts)

@@ -1,6 +1,7 @@
 #include "fieldtext.h"
 #include "generatedtext.h"
 
+#include <QTextDocument>
 #include <QtTest>
 
 namespace {
@@ -23,6 +24,8 @@ class TestFieldText : public QObject
 private slots:
     void showableLength_data();
     void showableLength();
+    void showsWhole_data() { showableLength_data(); }
+    void showsWhole();
 };
 
 void TestFieldText::showableLength_data()
@@ -77,6 +80,17 @@ void TestFieldText::showableLength()
     QFETCH(QString, text);
     QFETCH(qsizetype, shown);
     QCOMPARE(FieldText::showableLength(text), shown < 0 ? text.size() : shown);
+}
+
+// A field's document is judged as the text it hands on: the answer for the
+// document is the answer for its plain text.
+void TestFieldText::showsWhole()
+{
+    QFETCH(QString, text);
+    QTextDocument document;
+    document.setPlainText(text);
+    const QString plain = document.toPlainText();
+    QCOMPARE(FieldText::showsWhole(document), FieldText::showableLength(plain) == plain.size());
 }
 
 QTEST_MAIN(TestFieldText)
