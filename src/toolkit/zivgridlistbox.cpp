@@ -9,6 +9,7 @@
 #include "zivutilities.h"
 
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -670,7 +671,7 @@ void ZIVGridListbox::paintEvent(QPaintEvent *event)
 {
     ListBox::paintEvent(event);
     const QModelIndex cell = currentIndex();
-    if (!hasFocus() || !cell.isValid() || m_closeZIVGridFlag)
+    if (!hasFocus() || !m_currentCellShown || !cell.isValid() || m_closeZIVGridFlag)
         return;
     // The cell the keyboard acts on, framed inside its borders.
     QPainter painter(viewport());
@@ -682,6 +683,20 @@ void ZIVGridListbox::paintEvent(QPaintEvent *event)
     painter.drawRect(area.adjusted(inset, inset, -inset, -inset));
 }
 
+void ZIVGridListbox::focusInEvent(QFocusEvent *event)
+{
+    // The window gives the grid the focus as it opens, and Qt moves the focus
+    // on "by Tab" when it hides the control that had it: only a focus the Tab
+    // key (or a shortcut) brought in, which Qt marks on the window, shows the
+    // cell the keys go on from.
+    const Qt::FocusReason reason = event->reason();
+    const bool byKey = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+        || reason == Qt::ShortcutFocusReason;
+    if (byKey && window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        showCurrentCell(true);
+    ListBox::focusInEvent(event);
+}
+
 void ZIVGridListbox::keyPressEvent(QKeyEvent *event)
 {
     // Qt makes a contextual-menu event of the Menu key on some platforms
@@ -691,6 +706,20 @@ void ZIVGridListbox::keyPressEvent(QKeyEvent *event)
     const bool menuKey = event->key() == Qt::Key_Menu;
     const bool shiftF10 = event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier;
     if (!menuKey && !shiftF10) {
+        switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            showCurrentCell(true);
+            break;
+        default:
+            break;
+        }
         ListBox::keyPressEvent(event);
         return;
     }
@@ -730,10 +759,22 @@ void ZIVGridListbox::makeCurrent(const QModelIndex &cell)
     setAutoScroll(scrolls);
 }
 
+void ZIVGridListbox::showCurrentCell(bool shown)
+{
+    if (shown == m_currentCellShown)
+        return;
+    m_currentCellShown = shown;
+    const QModelIndex cell = currentIndex();
+    if (cell.isValid())
+        viewport()->update(visualRect(cell));
+}
+
 void ZIVGridListbox::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
     m_pressHeld = true;
+    // A pointer user sees the cells as pressed, not a frame for the keys.
+    showCurrentCell(false);
     const QPoint position = event->position().toPoint();
     const QPersistentModelIndex pressed = indexAt(position);
     const bool handled = onMouseDown(position.x(), position.y(), event->button() == Qt::RightButton,

@@ -1,4 +1,5 @@
 #include "contextmenupresenter.h"
+#include "gridframe.h"
 #include "linkgrid.h"
 #include "linkgridnode.h"
 #include "linkgridscrollbar.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QMenu>
 
 #include <optional>
@@ -94,6 +96,27 @@ void fillBeyondTheTree(LinkGrid *tree)
     tree->expandAll();
 }
 
+// Plays the steps on the grid: "click ROW COLUMN" presses the cell with the
+// left button, "Tab round" presses Tab until the focus comes back to the grid,
+// any other step is a key as QKeySequence names it ("Down", "Shift+F10").
+void play(ZIVGridListbox *grid, const QStringList &steps)
+{
+    for (const QString &step : steps) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (words.first() == QLatin1String("click")) {
+            const QModelIndex cell = grid->model()->index(words.at(1).toInt(), words.at(2).toInt());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        } else if (step == QLatin1String("Tab round")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            for (int press = 0; press < 20 && !grid->hasFocus(); ++press)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        } else {
+            const QKeyCombination key = QKeySequence(step)[0];
+            QTest::keyClick(grid, key.key(), key.keyboardModifiers());
+        }
+    }
+}
+
 } // namespace
 
 // The document window from the keyboard: the Tab key goes round the window's
@@ -113,6 +136,10 @@ private slots:
     void scrollBarsTakeTheFocus();
     void judgementWithoutThePointer_data();
     void judgementWithoutThePointer();
+    void currentCellFramedForTheKeyboard_data();
+    void currentCellFramedForTheKeyboard();
+    void menuKeysWithOrWithoutTheFrame_data();
+    void menuKeysWithOrWithoutTheFrame();
 
 private:
     ZIVWindow *openActive(std::shared_ptr<ZIVDocument> doc);
@@ -320,6 +347,86 @@ void TestZIVWindowKeyboard::judgementWithoutThePointer()
     QVERIFY(window->isWindowModified());
     QVERIFY(grid->hasFocus());
     QCOMPARE(grid->currentIndex(), grid->model()->index(1, 3));
+}
+
+void TestZIVWindowKeyboard::currentCellFramedForTheKeyboard_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QPoint>("current");
+    QTest::addColumn<bool>("framed");
+
+    // Cells as (column, row) of a 3-row matrix: 6 rows and 6 columns.
+    QTest::newRow("as opened") << QStringList{} << QPoint(0, 0) << false;
+    QTest::newRow("a click") << QStringList{"click 2 1"} << QPoint(1, 2) << false;
+    QTest::newRow("a click on a priority") << QStringList{"click 1 4"} << QPoint(4, 1) << false;
+    QTest::newRow("Down") << QStringList{"Down"} << QPoint(0, 1) << true;
+    QTest::newRow("Right") << QStringList{"click 1 4", "Right"} << QPoint(5, 1) << true;
+    QTest::newRow("Page Down") << QStringList{"PgDown"} << QPoint(0, 5) << true;
+    QTest::newRow("Home") << QStringList{"click 2 3", "Home"} << QPoint(0, 2) << true;
+    QTest::newRow("End") << QStringList{"End"} << QPoint(5, 0) << true;
+    QTest::newRow("Tab into the grid") << QStringList{"Tab round"} << QPoint(0, 0) << true;
+    QTest::newRow("Tab in after a click") << QStringList{"click 2 2", "Tab round"} << QPoint(2, 2) << true;
+    QTest::newRow("a click after the keys") << QStringList{"Down", "Right", "click 3 3"} << QPoint(3, 3) << false;
+    QTest::newRow("a click after Tab") << QStringList{"Tab round", "click 1 2"} << QPoint(2, 1) << false;
+    QTest::newRow("the keys again") << QStringList{"Down", "click 3 3", "Up"} << QPoint(3, 2) << true;
+}
+
+// A window opens with the focus in the grid and no frame in it: the current
+// cell is framed only once the keys move it or Tab brings the focus in, and a
+// click hides the frame again.
+void TestZIVWindowKeyboard::currentCellFramedForTheKeyboard()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QPoint, current);
+    QFETCH(bool, framed);
+
+    ZIVWindow *window = openActive(criteria(3));
+    QVERIFY(window);
+    ZIVGridListbox *grid = window->ZIVGrid();
+    QVERIFY(grid->hasFocus());
+
+    play(grid, steps);
+
+    QVERIFY(grid->hasFocus());
+    QCOMPARE(grid->currentIndex(), grid->model()->index(current.y(), current.x()));
+    QCOMPARE(GridFrame::framedCells(grid), framed ? QList<QPoint>{current} : QList<QPoint>{});
+}
+
+void TestZIVWindowKeyboard::menuKeysWithOrWithoutTheFrame_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("framed");
+
+    // Each leaves item 1 against item 3 current.
+    for (const char *key : {"Menu", "Shift+F10"}) {
+        QTest::addRow("%s, after a click", key) << QStringList{"click 1 3", key} << false;
+        QTest::addRow("%s, after the keys", key) << QStringList{"click 1 2", "Right", key} << true;
+        QTest::addRow("%s, after Tab", key) << QStringList{"click 1 3", "Tab round", key} << true;
+    }
+}
+
+// The Menu key and Shift+F10 open the current cell's menu whether its frame
+// shows or not, and leave the frame as it was.
+void TestZIVWindowKeyboard::menuKeysWithOrWithoutTheFrame()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, framed);
+
+    ZIVWindow *window = openActive(criteria(3));
+    QVERIFY(window);
+    MenuChoice menu;
+    menu.tag = 7;
+    ZIVGridListbox *grid = window->ZIVGrid();
+    grid->setMenuPresenter(&menu);
+
+    play(grid, steps);
+
+    QCOMPARE(menu.menus.size(), 1);
+    QCOMPARE(menu.menus.first().first(), QStringLiteral("1 - Equal Importance"));
+    QCOMPARE(window->currentMatrix()->getValue(0, 2), 7.0);
+    QVERIFY(grid->hasFocus());
+    QCOMPARE(grid->currentIndex(), grid->model()->index(1, 3));
+    QCOMPARE(GridFrame::framedCells(grid), framed ? QList<QPoint>{QPoint(3, 1)} : QList<QPoint>{});
 }
 
 QTEST_MAIN(TestZIVWindowKeyboard)
