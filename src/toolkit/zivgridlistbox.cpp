@@ -100,7 +100,7 @@ void ZIVGridListbox::closeGrid()
 
 bool ZIVGridListbox::cellBackgroundPaintEvent(QPainter &painter, int row, int column, const QRect &cell)
 {
-    painter.fillRect(cell, white);
+    fillCellBackground(painter, cell, white);
     const ZIVMatrixPtr current = matrix();
     if (!current || m_closeZIVGridFlag)
         return false;
@@ -112,13 +112,13 @@ bool ZIVGridListbox::cellBackgroundPaintEvent(QPainter &painter, int row, int co
     if (row == 0 || row >= listRows - 2) {
         const bool label = (row == n + 1 && column == 0) || (row == 0 && (column == 0 || column >= n + 1));
         if (label)
-            painter.fillRect(cell, labelGrey);
+            fillCellBackground(painter, cell, labelGrey);
     } else if (row == column) {
-        painter.fillRect(cell, diagonalGreen);
+        fillCellBackground(painter, cell, diagonalGreen);
     } else if (row == m_selectedRow) {
-        painter.fillRect(cell, selectedBlue);
+        fillCellBackground(painter, cell, selectedBlue);
     } else if (row % 2 == 0) {
-        painter.fillRect(cell, evenRowPale);
+        fillCellBackground(painter, cell, evenRowPale);
     }
 
     drawDragIndicator(painter, cell.size(), row, column, 1, listRows - 2);
@@ -126,7 +126,7 @@ bool ZIVGridListbox::cellBackgroundPaintEvent(QPainter &painter, int row, int co
     if (column == 1 && row == listRows - 2 && n >= 1) {
         // A ratio that is not a number is no sign of consistency.
         const bool consistent = current->getConsistencyRatio() <= consistencyLimit;
-        painter.fillRect(cell, consistent ? consistentGreen : inconsistentPink);
+        fillCellBackground(painter, cell, consistent ? consistentGreen : inconsistentPink);
     }
     return true;
 }
@@ -176,6 +176,7 @@ bool ZIVGridListbox::cellTextPaintEvent(QPainter &painter, int row, int column, 
         return true;
     const qint64 n = current->getRowCount();
     if (column == 0 && (row == 0 || row == n + 1)) {
+        // The colour the list gives the text on the labels' grey.
         painter.drawText(x, y, shownText(row, column, cell, painter.font()));
         return true;
     }
