@@ -138,8 +138,6 @@ private slots:
     void judgementWithoutThePointer();
     void currentCellFramedForTheKeyboard_data();
     void currentCellFramedForTheKeyboard();
-    void menuKeysWithOrWithoutTheFrame_data();
-    void menuKeysWithOrWithoutTheFrame();
 
 private:
     ZIVWindow *openActive(std::shared_ptr<ZIVDocument> doc);
@@ -305,19 +303,27 @@ void TestZIVWindowKeyboard::scrollBarsTakeTheFocus()
 
 void TestZIVWindowKeyboard::judgementWithoutThePointer_data()
 {
-    QTest::addColumn<int>("key");
-    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("framed");
 
-    QTest::newRow("Menu") << int(Qt::Key_Menu) << Qt::KeyboardModifiers();
-    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    // Each leaves item 1 against item 3 current, from the top-left corner
+    // by the arrows alone, or by a click, the frame of the current cell then
+    // hidden until Tab brings the focus back in.
+    for (const char *key : {"Menu", "Shift+F10"}) {
+        QTest::addRow("%s", key) << QStringList{"Down", "Right", "Right", "Right", key} << true;
+        QTest::addRow("%s, after a click", key) << QStringList{"click 1 3", key} << false;
+        QTest::addRow("%s, after a click and Tab", key) << QStringList{"click 1 3", "Tab round", key} << true;
+    }
 }
 
 // From the window as it opens, the keys alone reach the grid, move to a
-// judgement cell and enter a judgement through the cell's menu.
+// judgement cell and enter a judgement through the cell's menu; the menu keys
+// open the current cell's menu whether its frame shows or not, and leave the
+// frame as it was.
 void TestZIVWindowKeyboard::judgementWithoutThePointer()
 {
-    QFETCH(int, key);
-    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QStringList, steps);
+    QFETCH(bool, framed);
 
     ZIVWindow *window = openActive(criteria(3));
     QVERIFY(window);
@@ -330,12 +336,8 @@ void TestZIVWindowKeyboard::judgementWithoutThePointer()
     for (int step = 0; step < 10 && !grid->hasFocus(); ++step)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY(grid->hasFocus());
-    // From the top-left corner to item 1 against item 3.
-    for (Qt::Key arrow : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right})
-        QTest::keyClick(grid, arrow);
-    QCOMPARE(grid->currentIndex(), grid->model()->index(1, 3));
 
-    QTest::keyClick(grid, Qt::Key(key), modifiers);
+    play(grid, steps);
 
     QCOMPARE(menu.menus.size(), 1);
     QCOMPARE(menu.menus.first().first(), QStringLiteral("1 - Equal Importance"));
@@ -347,6 +349,7 @@ void TestZIVWindowKeyboard::judgementWithoutThePointer()
     QVERIFY(window->isWindowModified());
     QVERIFY(grid->hasFocus());
     QCOMPARE(grid->currentIndex(), grid->model()->index(1, 3));
+    QCOMPARE(GridFrame::framedCells(grid), framed ? QList<QPoint>{QPoint(3, 1)} : QList<QPoint>{});
 }
 
 void TestZIVWindowKeyboard::currentCellFramedForTheKeyboard_data()
@@ -390,43 +393,6 @@ void TestZIVWindowKeyboard::currentCellFramedForTheKeyboard()
     QVERIFY(grid->hasFocus());
     QCOMPARE(grid->currentIndex(), grid->model()->index(current.y(), current.x()));
     QCOMPARE(GridFrame::framedCells(grid), framed ? QList<QPoint>{current} : QList<QPoint>{});
-}
-
-void TestZIVWindowKeyboard::menuKeysWithOrWithoutTheFrame_data()
-{
-    QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<bool>("framed");
-
-    // Each leaves item 1 against item 3 current.
-    for (const char *key : {"Menu", "Shift+F10"}) {
-        QTest::addRow("%s, after a click", key) << QStringList{"click 1 3", key} << false;
-        QTest::addRow("%s, after the keys", key) << QStringList{"click 1 2", "Right", key} << true;
-        QTest::addRow("%s, after Tab", key) << QStringList{"click 1 3", "Tab round", key} << true;
-    }
-}
-
-// The Menu key and Shift+F10 open the current cell's menu whether its frame
-// shows or not, and leave the frame as it was.
-void TestZIVWindowKeyboard::menuKeysWithOrWithoutTheFrame()
-{
-    QFETCH(QStringList, steps);
-    QFETCH(bool, framed);
-
-    ZIVWindow *window = openActive(criteria(3));
-    QVERIFY(window);
-    MenuChoice menu;
-    menu.tag = 7;
-    ZIVGridListbox *grid = window->ZIVGrid();
-    grid->setMenuPresenter(&menu);
-
-    play(grid, steps);
-
-    QCOMPARE(menu.menus.size(), 1);
-    QCOMPARE(menu.menus.first().first(), QStringLiteral("1 - Equal Importance"));
-    QCOMPARE(window->currentMatrix()->getValue(0, 2), 7.0);
-    QVERIFY(grid->hasFocus());
-    QCOMPARE(grid->currentIndex(), grid->model()->index(1, 3));
-    QCOMPARE(GridFrame::framedCells(grid), framed ? QList<QPoint>{QPoint(3, 1)} : QList<QPoint>{});
 }
 
 QTEST_MAIN(TestZIVWindowKeyboard)
