@@ -56,7 +56,7 @@ void SnapshotWindow::SnapshotListbox_CellBackGroundPaint(UnifiedListbox *list, Q
                                                          const QRect &cell)
 {
     if (row < list->rowCount() && row % 2 == 1 && row != list->listIndex())
-        painter.fillRect(QRect(0, 0, cell.width(), cell.height()), stripeColor());
+        list->fillCellBackground(painter, QRect(0, 0, cell.width(), cell.height()), stripeColor());
 }
 
 void SnapshotWindow::SnapshotListbox_DoubleClick(UnifiedListbox *list, int row)

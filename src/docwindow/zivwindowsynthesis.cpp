@@ -93,7 +93,7 @@ bool ZIVWindow::AlternativesTableListbox_CellBackgroundPaint(ListBox *list, QPai
                                                              const QRect &cell)
 {
     if (row >= 0 && row % 2 == 1 && row < list->rowCount())
-        painter.fillRect(QRect(QPoint(), cell.size()), QColor(0xEE, 0xFF, 0xFE));
+        list->fillCellBackground(painter, QRect(QPoint(), cell.size()), QColor(0xEE, 0xFF, 0xFE));
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "elidedtext.h"
 #include "errors.h"
 #include "listboxdelegate.h"
+#include "systemcolors.h"
 #include "unhandlederror.h"
 
 #include <QApplication>
@@ -445,22 +446,24 @@ void ListBox::paintCell(QPainter &painter, int row, int column, const QRect &are
     };
 
     prepare();
+    m_cellFill = QColor();
     const bool backgroundDrawn = UnhandledError::guard(
         [&] { return cellBackgroundPaintEvent(painter, row, column, cell); }, true);
-    if (!backgroundDrawn && selected)
+    QColor textColor = m_cellFill.isValid() ? SystemColors::textOn(m_cellFill) : palette.color(group, QPalette::Text);
+    if (!backgroundDrawn && selected) {
         painter.fillRect(cell, palette.color(group, QPalette::Highlight));
+        textColor = palette.color(group, QPalette::HighlightedText);
+    }
     painter.restore();
 
     if (realRow) {
         prepare();
+        painter.setPen(textColor);
         const QPoint position = textPosition(row, column, cell, font);
         const bool textDrawn = UnhandledError::guard(
             [&] { return cellTextPaintEvent(painter, row, column, cell, position.x(), position.y()); }, true);
-        if (!textDrawn) {
-            if (selected)
-                painter.setPen(palette.color(group, QPalette::HighlightedText));
+        if (!textDrawn)
             painter.drawText(position, shownText(row, column, cell, font));
-        }
         painter.restore();
 
         painter.save();
@@ -468,6 +471,12 @@ void ListBox::paintCell(QPainter &painter, int row, int column, const QRect &are
         drawBorders(painter, row, column, cell);
         painter.restore();
     }
+}
+
+void ListBox::fillCellBackground(QPainter &painter, const QRect &area, const QColor &color)
+{
+    painter.fillRect(area, color);
+    m_cellFill = color;
 }
 
 bool ListBox::cellBackgroundPaintEvent(QPainter &painter, int row, int column, const QRect &cell)

@@ -21,6 +21,12 @@ class QPainter;
 // also called for the empty rows that fill the view below the last row (row ≥
 // rowCount()), never the text hook.
 //
+// Text and background always come as a pair, so that the text reads whatever
+// the palette: on the palette's own background (and selection) the text has
+// the palette's text colour; a background hook that gives a cell a colour of
+// its own fills it with fillCellBackground, and the text step then starts with
+// the text colour that reads on that fill (SystemColors::textOn).
+//
 // The vertical scroll position counts rows, the horizontal one pixels. Rows
 // have one uniform height. There is no heading row unless setHasHeading(true).
 //
@@ -153,6 +159,11 @@ public:
     bool dragReorderRows() const { return m_dragReorderRows; }
     void setDragReorderRows(bool enabled);
 
+    // Fills the area of the cell being painted with the colour, from a
+    // background hook: the cell's text is then drawn in the colour that reads
+    // on it, unless the text hook sets a colour of its own.
+    void fillCellBackground(QPainter &painter, const QRect &area, const QColor &color);
+
     // Owner handlers; an empty one removes it.
     void setCellBackgroundPaintHandler(BackgroundPaintHandler handler);
     void setCellTextPaintHandler(TextPaintHandler handler);
@@ -246,6 +257,10 @@ private:
     bool m_pressTaken = false;
     bool m_draggingRow = false;
     int m_dropGap = -1;
+
+    // The colour the background hook filled the cell being painted with;
+    // invalid while it keeps the palette's background.
+    QColor m_cellFill;
 
     BackgroundPaintHandler m_backgroundHandler;
     TextPaintHandler m_textHandler;

@@ -4,6 +4,8 @@
 #include "systemcolors.h"
 
 #include <QPixmap>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 
 namespace {
 
@@ -81,4 +83,23 @@ void IconBevelButton::changeToDisabled(QImage &image)
             image.setPixelColor(x, y, SystemColors::blended(pixel, 0.9, gray));
         }
     }
+}
+
+void IconBevelButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    if (isEnabled() && !option.icon.isNull()) {
+        // The greyed icon of a disabled button is meant to fade; an enabled
+        // one must show on the face the style gives the button.
+        // A raised-on-hover button has no face of its own until hovered.
+        const QColor face = option.palette.color(autoRaise() ? QPalette::Window : QPalette::Button);
+        const QColor ink = option.palette.color(autoRaise() ? QPalette::WindowText : QPalette::ButtonText);
+        const QPixmap shown = option.icon.pixmap(option.iconSize, devicePixelRatio());
+        QPixmap readable = QPixmap::fromImage(SystemColors::readableOn(shown.toImage(), face, ink));
+        readable.setDevicePixelRatio(shown.devicePixelRatio());
+        option.icon = QIcon(readable);
+    }
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
 }

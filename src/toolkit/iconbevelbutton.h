@@ -6,6 +6,11 @@
 // A button that shows a greyed copy of its icon while it is disabled. The copy
 // is made once, from the icon the button has at the first updateEnabledState;
 // an icon given later is not picked up.
+//
+// An enabled button's icon shows as it is on a face it stands out from; on a
+// face too close to it, such as a black picture on a dark theme's button, it
+// shows in the face's text colour instead (SystemColors::readableOn). icon()
+// stays the icon as given.
 class IconBevelButton : public QToolButton
 {
     Q_OBJECT
@@ -24,6 +29,9 @@ public:
     // of its own (one drawn at any size, such as a scalable picture) is greyed
     // as drawn at plainSize.
     static QIcon createDisabledIcon(const QIcon &icon, const QSize &plainSize = QSize(16, 16));
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     static QImage clonePicture(const QImage &image);

@@ -16,13 +16,14 @@ bool UnifiedListbox::cellBackgroundPaintEvent(QPainter &painter, int row, int co
 {
     emit cellBackGroundPaint(&painter, row, column, cell);
     if (isRowSelected(row))
-        painter.fillRect(cell, selectionColor());
+        fillCellBackground(painter, cell, selectionColor());
     return true;
 }
 
 bool UnifiedListbox::cellTextPaintEvent(QPainter &painter, int row, int column, const QRect &cell, int x, int y)
 {
-    painter.setPen(Qt::black);
+    // The list's text colour for the row's background: black on the selection
+    // and on the owner's light fills, the palette's own on its background.
     painter.drawText(QPoint(x, y), shownText(row, column, cell, painter.font()));
     emit cellTextPaint(&painter, row, column, x, y);
     return true;

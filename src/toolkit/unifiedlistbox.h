@@ -4,10 +4,12 @@
 
 // A list box whose selected row always looks the same, focused or not: a flat
 // light-blue fill (180, 213, 255) under black text. The owner still paints
-// under the selection, draws over a cell's text and hears when a cell edit
-// ends, through the two signals below and the list's cellLostFocus, after
-// which the edited cell is redrawn. An exception from the owner's handler skips
-// the steps after it.
+// under the selection (with fillCellBackground, so that the text reads on its
+// fill), draws over a cell's text and hears when a cell edit ends, through the
+// two signals below and the list's cellLostFocus, after which the edited cell
+// is redrawn. Rows the owner leaves on the palette's background take the
+// palette's text colour. An exception from the owner's handler skips the steps
+// after it.
 class UnifiedListbox : public ListBox
 {
     Q_OBJECT

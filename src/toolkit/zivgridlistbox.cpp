@@ -9,6 +9,7 @@
 #include "zivutilities.h"
 
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -99,7 +100,7 @@ void ZIVGridListbox::closeGrid()
 
 bool ZIVGridListbox::cellBackgroundPaintEvent(QPainter &painter, int row, int column, const QRect &cell)
 {
-    painter.fillRect(cell, white);
+    fillCellBackground(painter, cell, white);
     const ZIVMatrixPtr current = matrix();
     if (!current || m_closeZIVGridFlag)
         return false;
@@ -111,13 +112,13 @@ bool ZIVGridListbox::cellBackgroundPaintEvent(QPainter &painter, int row, int co
     if (row == 0 || row >= listRows - 2) {
         const bool label = (row == n + 1 && column == 0) || (row == 0 && (column == 0 || column >= n + 1));
         if (label)
-            painter.fillRect(cell, labelGrey);
+            fillCellBackground(painter, cell, labelGrey);
     } else if (row == column) {
-        painter.fillRect(cell, diagonalGreen);
+        fillCellBackground(painter, cell, diagonalGreen);
     } else if (row == m_selectedRow) {
-        painter.fillRect(cell, selectedBlue);
+        fillCellBackground(painter, cell, selectedBlue);
     } else if (row % 2 == 0) {
-        painter.fillRect(cell, evenRowPale);
+        fillCellBackground(painter, cell, evenRowPale);
     }
 
     drawDragIndicator(painter, cell.size(), row, column, 1, listRows - 2);
@@ -125,7 +126,7 @@ bool ZIVGridListbox::cellBackgroundPaintEvent(QPainter &painter, int row, int co
     if (column == 1 && row == listRows - 2 && n >= 1) {
         // A ratio that is not a number is no sign of consistency.
         const bool consistent = current->getConsistencyRatio() <= consistencyLimit;
-        painter.fillRect(cell, consistent ? consistentGreen : inconsistentPink);
+        fillCellBackground(painter, cell, consistent ? consistentGreen : inconsistentPink);
     }
     return true;
 }
@@ -175,6 +176,7 @@ bool ZIVGridListbox::cellTextPaintEvent(QPainter &painter, int row, int column, 
         return true;
     const qint64 n = current->getRowCount();
     if (column == 0 && (row == 0 || row == n + 1)) {
+        // The colour the list gives the text on the labels' grey.
         painter.drawText(x, y, shownText(row, column, cell, painter.font()));
         return true;
     }
@@ -670,7 +672,7 @@ void ZIVGridListbox::paintEvent(QPaintEvent *event)
 {
     ListBox::paintEvent(event);
     const QModelIndex cell = currentIndex();
-    if (!hasFocus() || !cell.isValid() || m_closeZIVGridFlag)
+    if (!hasFocus() || !m_currentCellShown || !cell.isValid() || m_closeZIVGridFlag)
         return;
     // The cell the keyboard acts on, framed inside its borders.
     QPainter painter(viewport());
@@ -682,6 +684,20 @@ void ZIVGridListbox::paintEvent(QPaintEvent *event)
     painter.drawRect(area.adjusted(inset, inset, -inset, -inset));
 }
 
+void ZIVGridListbox::focusInEvent(QFocusEvent *event)
+{
+    // The window gives the grid the focus as it opens, and Qt moves the focus
+    // on "by Tab" when it hides the control that had it: only a focus the Tab
+    // key (or a shortcut) brought in, which Qt marks on the window, shows the
+    // cell the keys go on from.
+    const Qt::FocusReason reason = event->reason();
+    const bool byKey = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+        || reason == Qt::ShortcutFocusReason;
+    if (byKey && window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        showCurrentCell(true);
+    ListBox::focusInEvent(event);
+}
+
 void ZIVGridListbox::keyPressEvent(QKeyEvent *event)
 {
     // Qt makes a contextual-menu event of the Menu key on some platforms
@@ -691,6 +707,20 @@ void ZIVGridListbox::keyPressEvent(QKeyEvent *event)
     const bool menuKey = event->key() == Qt::Key_Menu;
     const bool shiftF10 = event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier;
     if (!menuKey && !shiftF10) {
+        switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            showCurrentCell(true);
+            break;
+        default:
+            break;
+        }
         ListBox::keyPressEvent(event);
         return;
     }
@@ -730,10 +760,22 @@ void ZIVGridListbox::makeCurrent(const QModelIndex &cell)
     setAutoScroll(scrolls);
 }
 
+void ZIVGridListbox::showCurrentCell(bool shown)
+{
+    if (shown == m_currentCellShown)
+        return;
+    m_currentCellShown = shown;
+    const QModelIndex cell = currentIndex();
+    if (cell.isValid())
+        viewport()->update(visualRect(cell));
+}
+
 void ZIVGridListbox::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
     m_pressHeld = true;
+    // A pointer user sees the cells as pressed, not a frame for the keys.
+    showCurrentCell(false);
     const QPoint position = event->position().toPoint();
     const QPersistentModelIndex pressed = indexAt(position);
     const bool handled = onMouseDown(position.x(), position.y(), event->button() == Qt::RightButton,

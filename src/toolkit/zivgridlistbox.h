@@ -22,9 +22,11 @@ class ZIVGridOwner;
 // cell (n + 1, 1) the consistency ratio. The grid holds no copy of the matrix:
 // n, judgements, locks and the ratio are read from it when needed.
 //
-// From the keyboard: the arrow and page keys move a current cell, framed while
-// the grid has the focus (a press on a cell makes it current too), and the
-// Menu key or Shift+F10 opens that cell's menu as a right click on it would.
+// From the keyboard: the arrow, page, Home and End keys move a current cell,
+// and the Menu key or Shift+F10 opens that cell's menu as a right click on it
+// would. A press on a cell makes it current too. The current cell is framed
+// while the grid has the focus and only for keyboard use: once the keys have
+// moved it or Tab has brought the focus in, until the next press.
 //
 // Operations that need the owner raise NilObjectException until one is set.
 // Errors inside the list's events go to the list's unhandled-error boundary.
@@ -146,6 +148,7 @@ protected:
 
     bool viewportEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     // The keyboard's contextual menu (the platform's, or the grid's own for
     // the menu keys): the current cell's menu. A right click opens its menu
@@ -170,6 +173,8 @@ private:
     void showContextualMenu(qint64 row, qint64 column, const QPoint &globalPos, bool shiftHeld);
     // Makes the cell current without scrolling to it.
     void makeCurrent(const QModelIndex &cell);
+    // Shows or hides the current cell's frame.
+    void showCurrentCell(bool shown);
     void invalidateRow(qint64 row);
 
     bool m_activeCellFlag = false;
@@ -193,4 +198,7 @@ private:
     ContextMenuPresenter *m_menuPresenter = nullptr;
     // Whether the grid took the press that the pointer is still holding.
     bool m_pressHeld = false;
+    // The keyboard has moved the current cell, or tabbed into the grid, since
+    // the last press: its frame shows while the grid has the focus.
+    bool m_currentCellShown = false;
 };

@@ -1,4 +1,5 @@
 #include "contextmenupresenter.h"
+#include "gridframe.h"
 #include "linkgrid.h"
 #include "linkgridnode.h"
 #include "linkgridscrollbar.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QMenu>
 
 #include <optional>
@@ -94,6 +96,27 @@ void fillBeyondTheTree(LinkGrid *tree)
     tree->expandAll();
 }
 
+// Plays the steps on the grid: "click ROW COLUMN" presses the cell with the
+// left button, "Tab round" presses Tab until the focus comes back to the grid,
+// any other step is a key as QKeySequence names it ("Down", "Shift+F10").
+void play(ZIVGridListbox *grid, const QStringList &steps)
+{
+    for (const QString &step : steps) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (words.first() == QLatin1String("click")) {
+            const QModelIndex cell = grid->model()->index(words.at(1).toInt(), words.at(2).toInt());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        } else if (step == QLatin1String("Tab round")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            for (int press = 0; press < 20 && !grid->hasFocus(); ++press)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        } else {
+            const QKeyCombination key = QKeySequence(step)[0];
+            QTest::keyClick(grid, key.key(), key.keyboardModifiers());
+        }
+    }
+}
+
 } // namespace
 
 // The document window from the keyboard: the Tab key goes round the window's
@@ -113,6 +136,8 @@ private slots:
     void scrollBarsTakeTheFocus();
     void judgementWithoutThePointer_data();
     void judgementWithoutThePointer();
+    void currentCellFramedForTheKeyboard_data();
+    void currentCellFramedForTheKeyboard();
 
 private:
     ZIVWindow *openActive(std::shared_ptr<ZIVDocument> doc);
@@ -278,19 +303,27 @@ void TestZIVWindowKeyboard::scrollBarsTakeTheFocus()
 
 void TestZIVWindowKeyboard::judgementWithoutThePointer_data()
 {
-    QTest::addColumn<int>("key");
-    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("framed");
 
-    QTest::newRow("Menu") << int(Qt::Key_Menu) << Qt::KeyboardModifiers();
-    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    // Each leaves item 1 against item 3 current, from the top-left corner
+    // by the arrows alone, or by a click, the frame of the current cell then
+    // hidden until Tab brings the focus back in.
+    for (const char *key : {"Menu", "Shift+F10"}) {
+        QTest::addRow("%s", key) << QStringList{"Down", "Right", "Right", "Right", key} << true;
+        QTest::addRow("%s, after a click", key) << QStringList{"click 1 3", key} << false;
+        QTest::addRow("%s, after a click and Tab", key) << QStringList{"click 1 3", "Tab round", key} << true;
+    }
 }
 
 // From the window as it opens, the keys alone reach the grid, move to a
-// judgement cell and enter a judgement through the cell's menu.
+// judgement cell and enter a judgement through the cell's menu; the menu keys
+// open the current cell's menu whether its frame shows or not, and leave the
+// frame as it was.
 void TestZIVWindowKeyboard::judgementWithoutThePointer()
 {
-    QFETCH(int, key);
-    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QStringList, steps);
+    QFETCH(bool, framed);
 
     ZIVWindow *window = openActive(criteria(3));
     QVERIFY(window);
@@ -303,12 +336,8 @@ void TestZIVWindowKeyboard::judgementWithoutThePointer()
     for (int step = 0; step < 10 && !grid->hasFocus(); ++step)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY(grid->hasFocus());
-    // From the top-left corner to item 1 against item 3.
-    for (Qt::Key arrow : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right})
-        QTest::keyClick(grid, arrow);
-    QCOMPARE(grid->currentIndex(), grid->model()->index(1, 3));
 
-    QTest::keyClick(grid, Qt::Key(key), modifiers);
+    play(grid, steps);
 
     QCOMPARE(menu.menus.size(), 1);
     QCOMPARE(menu.menus.first().first(), QStringLiteral("1 - Equal Importance"));
@@ -320,6 +349,50 @@ void TestZIVWindowKeyboard::judgementWithoutThePointer()
     QVERIFY(window->isWindowModified());
     QVERIFY(grid->hasFocus());
     QCOMPARE(grid->currentIndex(), grid->model()->index(1, 3));
+    QCOMPARE(GridFrame::framedCells(grid), framed ? QList<QPoint>{QPoint(3, 1)} : QList<QPoint>{});
+}
+
+void TestZIVWindowKeyboard::currentCellFramedForTheKeyboard_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QPoint>("current");
+    QTest::addColumn<bool>("framed");
+
+    // Cells as (column, row) of a 3-row matrix: 6 rows and 6 columns.
+    QTest::newRow("as opened") << QStringList{} << QPoint(0, 0) << false;
+    QTest::newRow("a click") << QStringList{"click 2 1"} << QPoint(1, 2) << false;
+    QTest::newRow("a click on a priority") << QStringList{"click 1 4"} << QPoint(4, 1) << false;
+    QTest::newRow("Down") << QStringList{"Down"} << QPoint(0, 1) << true;
+    QTest::newRow("Right") << QStringList{"click 1 4", "Right"} << QPoint(5, 1) << true;
+    QTest::newRow("Page Down") << QStringList{"PgDown"} << QPoint(0, 5) << true;
+    QTest::newRow("Home") << QStringList{"click 2 3", "Home"} << QPoint(0, 2) << true;
+    QTest::newRow("End") << QStringList{"End"} << QPoint(5, 0) << true;
+    QTest::newRow("Tab into the grid") << QStringList{"Tab round"} << QPoint(0, 0) << true;
+    QTest::newRow("Tab in after a click") << QStringList{"click 2 2", "Tab round"} << QPoint(2, 2) << true;
+    QTest::newRow("a click after the keys") << QStringList{"Down", "Right", "click 3 3"} << QPoint(3, 3) << false;
+    QTest::newRow("a click after Tab") << QStringList{"Tab round", "click 1 2"} << QPoint(2, 1) << false;
+    QTest::newRow("the keys again") << QStringList{"Down", "click 3 3", "Up"} << QPoint(3, 2) << true;
+}
+
+// A window opens with the focus in the grid and no frame in it: the current
+// cell is framed only once the keys move it or Tab brings the focus in, and a
+// click hides the frame again.
+void TestZIVWindowKeyboard::currentCellFramedForTheKeyboard()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QPoint, current);
+    QFETCH(bool, framed);
+
+    ZIVWindow *window = openActive(criteria(3));
+    QVERIFY(window);
+    ZIVGridListbox *grid = window->ZIVGrid();
+    QVERIFY(grid->hasFocus());
+
+    play(grid, steps);
+
+    QVERIFY(grid->hasFocus());
+    QCOMPARE(grid->currentIndex(), grid->model()->index(current.y(), current.x()));
+    QCOMPARE(GridFrame::framedCells(grid), framed ? QList<QPoint>{current} : QList<QPoint>{});
 }
 
 QTEST_MAIN(TestZIVWindowKeyboard)

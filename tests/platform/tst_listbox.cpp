@@ -86,6 +86,8 @@ private slots:
     void scrollPositions();
     void paintStepsInOrder();
     void emptyRowsBelowGetBackgroundOnly();
+    void textColourGoesWithItsBackground_data();
+    void textColourGoesWithItsBackground();
     void thickBorderIsDrawn();
     void longTextStaysInItsCell_data();
     void longTextStaysInItsCell();
@@ -290,6 +292,64 @@ void TestListBox::emptyRowsBelowGetBackgroundOnly()
     QVERIFY(list.steps.contains(QStringLiteral("background 1,0")));
     QVERIFY(list.steps.contains(QStringLiteral("background 2,0")));
     QVERIFY(!list.steps.contains(QStringLiteral("text 1,0")));
+}
+
+void TestListBox::textColourGoesWithItsBackground_data()
+{
+    QTest::addColumn<QColor>("ground");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("text");
+
+    // An invalid ground: the hook leaves the palette's background.
+    QTest::newRow("palette's background") << QColor() << false << "Text";
+    QTest::newRow("palette's selection") << QColor() << true << "HighlightedText";
+    QTest::newRow("light grey") << QColor(0xDB, 0xDB, 0xDB) << false << "black";
+    QTest::newRow("pale cyan") << QColor(0xEE, 0xFF, 0xFE) << false << "black";
+    QTest::newRow("near black") << QColor(0x2a, 0x2a, 0x2a) << false << "white";
+    QTest::newRow("fill on a selected row") << QColor(0xB4, 0xD5, 0xFF) << true << "black";
+}
+
+// A hook that fills a cell with a colour of its own gets the text colour that
+// reads on it, whatever the palette; a cell on the palette's background or
+// selection gets the palette's text colour for it.
+void TestListBox::textColourGoesWithItsBackground()
+{
+    QFETCH(QColor, ground);
+    QFETCH(bool, selected);
+    QFETCH(QString, text);
+
+    ListBox list;
+    QPalette palette = list.palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+        palette.setColor(group, QPalette::Text, QColor(0xF0, 0xF0, 0xF0));
+        palette.setColor(group, QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+        palette.setColor(group, QPalette::HighlightedText, QColor(0x10, 0x10, 0x10));
+    }
+    list.setPalette(palette);
+    const QMap<QString, QColor> expected{
+        {QStringLiteral("Text"), QColor(0xF0, 0xF0, 0xF0)},
+        {QStringLiteral("HighlightedText"), QColor(0x10, 0x10, 0x10)},
+        {QStringLiteral("black"), QColor(Qt::black)},
+        {QStringLiteral("white"), QColor(Qt::white)},
+    };
+    list.resize(200, 60);
+    fill(list, 1, 1);
+    list.setColumnWidth(0, 150);
+    list.setRowSelected(0, selected);
+    list.setCellBackgroundPaintHandler([&](QPainter &painter, int row, int, const QRect &cell) {
+        if (row != 0 || !ground.isValid())
+            return false;
+        list.fillCellBackground(painter, cell, ground);
+        return true;
+    });
+    QColor pen;
+    list.setCellTextPaintHandler([&](QPainter &painter, int, int, const QRect &, int, int) {
+        pen = painter.pen().color();
+        return false;
+    });
+    list.grab();
+    QCOMPARE(pen, expected.value(text));
 }
 
 void TestListBox::thickBorderIsDrawn()

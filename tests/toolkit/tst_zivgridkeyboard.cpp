@@ -1,3 +1,4 @@
+#include "gridframe.h"
 #include "tst_zivgridfixture.h"
 
 #include "zivutilitiesmodel.h"
@@ -5,42 +6,6 @@
 #include <QtTest>
 
 namespace {
-
-QImage shot(const GridOwnerFake &owner)
-{
-    return owner.grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-QColor frameColour(const GridOwnerFake &owner)
-{
-    return owner.grid->palette().color(QPalette::Highlight);
-}
-
-// The cells whose 2-pixel inner rim is drawn whole in the frame colour.
-QList<QPoint> framedCells(const GridOwnerFake &owner)
-{
-    const QImage image = shot(owner);
-    const QColor colour = frameColour(owner);
-    QList<QPoint> framed;
-    for (int row = 0; row < owner.grid->rowCount(); ++row) {
-        for (int column = 0; column < owner.grid->columnCount(); ++column) {
-            const QRect cell = owner.grid->visualRect(owner.grid->model()->index(row, column));
-            if (!image.rect().contains(cell))
-                continue;
-            bool rim = true;
-            for (int inset : {0, 1}) {
-                const QRect ring = cell.adjusted(inset, inset, -inset, -inset);
-                for (const QPoint &point : {QPoint(ring.left(), ring.center().y()), QPoint(ring.right(), ring.center().y()),
-                                            QPoint(ring.center().x(), ring.top()),
-                                            QPoint(ring.center().x(), ring.bottom())})
-                    rim = rim && image.pixelColor(point) == colour;
-            }
-            if (rim)
-                framed << QPoint(column, row);
-        }
-    }
-    return framed;
-}
 
 void activate(GridOwnerFake &owner)
 {
@@ -84,8 +49,8 @@ void TestZIVGridKeyboard::currentCellIsFramed_data()
                                     << QPoint(1, 1);
 }
 
-// While the grid has the focus its current cell, and only that, is framed;
-// without the focus no cell is.
+// While the grid has the focus after Tab brought it in, its current cell, and
+// only that, is framed; without the focus no cell is.
 void TestZIVGridKeyboard::currentCellIsFramed()
 {
     QFETCH(QList<int>, keys);
@@ -94,14 +59,19 @@ void TestZIVGridKeyboard::currentCellIsFramed()
     GridOwnerFake owner(GridFixture::criteria(3));
     owner.show();
     activate(owner);
+    // The grid stands alone, with no control to tab in from: the focus comes
+    // in as Qt brings it by the Tab key, marking the window.
+    owner.grid->clearFocus();
+    owner.grid->setAttribute(Qt::WA_KeyboardFocusChange);
     owner.grid->setFocus(Qt::TabFocusReason);
+    QVERIFY(owner.grid->hasFocus());
     for (int key : keys)
         QTest::keyClick(owner.grid.get(), Qt::Key(key));
     QCOMPARE(owner.grid->currentIndex(), owner.grid->model()->index(cell.y(), cell.x()));
-    QCOMPARE(framedCells(owner), QList<QPoint>{cell});
+    QCOMPARE(GridFrame::framedCells(owner.grid.get()), QList<QPoint>{cell});
 
     owner.grid->clearFocus();
-    QCOMPARE(framedCells(owner), QList<QPoint>{});
+    QCOMPARE(GridFrame::framedCells(owner.grid.get()), QList<QPoint>{});
 }
 
 // The keys move the current cell only: the grid's own row selection, with its
@@ -133,8 +103,8 @@ void TestZIVGridKeyboard::pressMakesTheCellCurrent_data()
     QTest::newRow("right button, half in view") << int(Qt::RightButton) << 1 << 3;
 }
 
-// A pressed cell becomes the current one, framed once the grid has the focus,
-// and the grid stays as it was scrolled, even for a cell only partly in view.
+// A pressed cell becomes the current one, the keys go on from it, and the
+// grid stays as it was scrolled, even for a cell only partly in view.
 void TestZIVGridKeyboard::pressMakesTheCellCurrent()
 {
     QFETCH(int, button);
