@@ -105,7 +105,10 @@ void TestPrintJob::endOfRangeIsNoFailure()
 
 // A disk that fills up with the printout's last bytes fails the job and leaves
 // the earlier file whole. How many bytes the pages take depends on the fonts
-// they embed, so the disk's room is found by printing them once.
+// they embed, so the disk's room is found by printing them once. The same
+// pages printed again need not take the same bytes (the order in which the
+// font subsets are written, the minute in the footer), so the disk falls
+// short of the first printout by more than such a difference.
 void TestPrintJob::lastWriteFailingKeepsTheOldFile()
 {
     const PrintedMatrix m = numberedMatrix(3);
@@ -119,7 +122,8 @@ void TestPrintJob::lastWriteFailingKeepsTheOldFile()
     PrintTest::setUpPdfPrinter(measuring, whole, QSizeF(612, 792));
     QVERIFY(PrintJob::runOn(measuring, job).printed);
     const qint64 size = QFileInfo(whole).size();
-    QVERIFY(size > 1);
+    constexpr qint64 shortBy = 1024;
+    QVERIFY(size > 2 * shortBy);
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("report.pdf"));
@@ -129,7 +133,7 @@ void TestPrintJob::lastWriteFailingKeepsTheOldFile()
     PrintTest::setUpPdfPrinter(printer, file, QSizeF(612, 792));
     PrintJob::Result result;
     {
-        const PrintTest::FileSizeLimit full(rlim_t(size - 1));
+        const PrintTest::FileSizeLimit full(rlim_t(size - shortBy));
         result = PrintJob::runOn(printer, job);
     }
     QVERIFY(!result.printed);
