@@ -2,10 +2,12 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <cstdlib>
 #include <tuple>
 
 #include <fcntl.h>
@@ -60,6 +62,35 @@ int openInPlace(const QString &file)
         return -1;
     }
     return fd;
+}
+
+// The file QSaveFile puts its temporary file beside: the one a chain of links
+// ends at, or the file itself where the chain does not end.
+QString linkEnd(const QString &file)
+{
+    QFileInfo end(file);
+    if (!end.isSymLink())
+        return file;
+    int depth = 128;
+    while (--depth && end.isSymLink())
+        end.setFile(end.symLinkTarget());
+    return depth > 0 ? end.filePath() : file;
+}
+
+// Why the folder refuses a new file beside the file, as an errno value; 0 when
+// it takes one. QSaveFile's error does not keep errno, so a file is made as
+// QSaveFile makes a named one: beside the file the links lead to, under its
+// name and a unique suffix, which a folder refuses alike when the name grows
+// too long. The file is removed at once.
+int newFileRefusal(const QString &file)
+{
+    QByteArray name = QFile::encodeName(linkEnd(file)) + ".XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    ::unlink(name.constData());
+    return 0;
 }
 
 // Writes every byte from the offset on; false, with errno saying why, when the
@@ -140,10 +171,15 @@ bool write(const QString &file, const Writer &writer, QString *error)
     };
     if (!out.open(QIODevice::WriteOnly)) {
 #ifdef Q_OS_UNIX
-        // A folder that takes no new file still lets its files be written:
-        // the file is then overwritten where it is.
-        if (const Descriptor inPlace(openInPlace(file)); inPlace.fd() >= 0)
-            return writeInPlace(inPlace.fd(), writer, error);
+        // A folder that takes no new file from this user still lets its files
+        // be written: the file is then overwritten where it is. A folder that
+        // refuses for another reason, such as a disk out of room for files,
+        // could as well stop the overwrite part way and leave old bytes mixed
+        // with new ones, so the save fails and the old file stays whole.
+        if (const Descriptor inPlace(openInPlace(file)); inPlace.fd() >= 0) {
+            if (const int refusal = newFileRefusal(file); refusal == EACCES || refusal == EPERM)
+                return writeInPlace(inPlace.fd(), writer, error);
+        }
 #endif
         return failed(out.errorString());
     }

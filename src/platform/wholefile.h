@@ -11,10 +11,13 @@ class QIODevice;
 // A write that fails part way (a full disk, a file-size limit, a folder that
 // cannot be written) must never leave the file cut short, so every such write
 // goes to a temporary file beside the file, and that one takes the file's
-// place only once each of its bytes is known to be written. Where no file can
-// be made beside it (a folder that takes no new file) but the file itself can
-// be written, the file is overwritten where it is, once the disk has given the
-// room for all of its new contents.
+// place only once each of its bytes is known to be written. Where the folder
+// refuses a new file for want of permission (EACCES or EPERM) but the file
+// itself can be written, the file is overwritten where it is, once the disk
+// has given the room for all of its new contents. A folder that refuses the
+// new file for any other reason (a disk out of room for files, a read-only
+// file system, a name too long) fails the write and keeps the file whole,
+// since the same cause could stop an overwrite part way.
 namespace WholeFile {
 
 // Writes the file's new contents to the device; answers false when it could

@@ -38,8 +38,9 @@ std::shared_ptr<ZIVDocument> decision(int criteria, int goalLength)
 } // namespace
 
 // Saving, exporting or printing onto a disk with no room, or too little, for
-// the new file: the user hears of it once, the old file keeps every byte,
-// nothing is left beside it, and a document window still counts as changed.
+// the new file, or with no room left for another file: the user hears of it
+// once, the old file keeps every byte, nothing is left beside it, and a
+// document window still counts as changed.
 class TestZIVWindowFullDisk : public QObject
 {
     Q_OBJECT
@@ -116,6 +117,9 @@ void TestZIVWindowFullDisk::failedWriteKeepsTheOldFile_data()
     QTest::addColumn<bool>("small");
     // Whether the disk has room for a part of the new file, or none.
     QTest::addColumn<bool>("partRoom");
+    // Whether the disk has room for bytes but none for another file, while
+    // the old file could still be written where it is.
+    QTest::addColumn<bool>("noFileLeft");
     QTest::addColumn<QString>("alert");
 
     const QString saving = QStringLiteral("Unable to save the file.");
@@ -124,24 +128,30 @@ void TestZIVWindowFullDisk::failedWriteKeepsTheOldFile_data()
         for (const bool partRoom : {false, true}) {
             const char *room = partRoom ? "room for a part" : "no room";
             QTest::addRow("%s, under 16 KB, %s", qPrintable(action), room)
-                << action << 20 << 5000 << true << partRoom << saving;
+                << action << 20 << 5000 << true << partRoom << false << saving;
             QTest::addRow("%s, over 16 KB, %s", qPrintable(action), room)
-                << action << 40 << 30000 << false << partRoom << saving;
+                << action << 40 << 30000 << false << partRoom << false << saving;
         }
+        QTest::addRow("%s, under 16 KB, no room for a file", qPrintable(action))
+            << action << 20 << 5000 << true << false << true << saving;
+        QTest::addRow("%s, over 16 KB, no room for a file", qPrintable(action))
+            << action << 40 << 30000 << false << false << true << saving;
     }
     for (const QString action : {"export CSV", "export TAB"}) {
         for (const bool partRoom : {false, true}) {
             const char *room = partRoom ? "room for a part" : "no room";
             QTest::addRow("%s, under 16 KB, %s", qPrintable(action), room)
-                << action << 30 << 0 << true << partRoom << saving;
+                << action << 30 << 0 << true << partRoom << false << saving;
             QTest::addRow("%s, over 16 KB, %s", qPrintable(action), room)
-                << action << 70 << 0 << false << partRoom << saving;
+                << action << 70 << 0 << false << partRoom << false << saving;
         }
     }
+    QTest::newRow("export CSV, no room for a file") << "export CSV" << 30 << 0 << true << false << true << saving;
     // How long a printout is depends on the fonts it embeds: it is measured,
     // not chosen.
-    QTest::newRow("print to a file, no room") << "print" << 3 << 0 << false << false << printing;
-    QTest::newRow("print to a file, room for a part") << "print" << 3 << 0 << false << true << printing;
+    QTest::newRow("print to a file, no room") << "print" << 3 << 0 << false << false << false << printing;
+    QTest::newRow("print to a file, room for a part") << "print" << 3 << 0 << false << true << false << printing;
+    QTest::newRow("print to a file, no room for a file") << "print" << 3 << 0 << false << false << true << printing;
 }
 
 void TestZIVWindowFullDisk::failedWriteKeepsTheOldFile()
@@ -151,6 +161,7 @@ void TestZIVWindowFullDisk::failedWriteKeepsTheOldFile()
     QFETCH(int, goalLength);
     QFETCH(bool, small);
     QFETCH(bool, partRoom);
+    QFETCH(bool, noFileLeft);
     QFETCH(QString, alert);
 
     const QString origin = m_origin.filePath(QStringLiteral("origin.brvd"));
@@ -173,12 +184,14 @@ void TestZIVWindowFullDisk::failedWriteKeepsTheOldFile()
     m_dialogs.reset();
     m_dialogs = std::make_unique<ScriptedDialogs>();
 
-    FullDisk disk;
+    FullDisk disk(noFileLeft ? FullDisk::FileSystem::FewFiles : FullDisk::FileSystem::Allocating);
     QVERIFY(disk.isValid());
+    if (noFileLeft && !disk.isRealFileSystem())
+        QSKIP("only a file system of its own can run out of room for files");
     const QString file = disk.filePath(QStringLiteral("plan.out"));
     const QByteArray old = QByteArray("the earlier file, which must survive\n").repeated(100);
     QVERIFY(TestFiles::writeFile(file, old));
-    QVERIFY(disk.fill(partRoom ? size / 2 : 0));
+    QVERIFY(noFileLeft ? disk.useUpFiles() : disk.fill(partRoom ? size / 2 : 0));
     const bool succeeded = act(action, file);
     disk.empty();
 

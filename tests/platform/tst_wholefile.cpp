@@ -32,6 +32,8 @@ private slots:
     void writesInPlace();
     void closedFolderKeepsTheOldFile_data();
     void closedFolderKeepsTheOldFile();
+    void refusingFolderKeepsTheOldFile_data();
+    void refusingFolderKeepsTheOldFile();
 };
 
 namespace {
@@ -266,23 +268,32 @@ void TestWholeFile::writesInPlace()
 
 void TestWholeFile::closedFolderKeepsTheOldFile_data()
 {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<int>("fileMode");
     QTest::addColumn<bool>("writerFails");
 
-    QTest::newRow("file that cannot be written") << 0444 << false;
-    QTest::newRow("failing writer") << 0644 << true;
+    const QString name = QStringLiteral("plan.brvd");
+    QTest::newRow("file that cannot be written") << name << 0444 << false;
+    QTest::newRow("failing writer") << name << 0644 << true;
+    // At 250 bytes the name fits a folder, but not with the suffix of a
+    // temporary file: the folder would refuse a new file beside it even if
+    // it took new files.
+    QTest::newRow("name too long for a temporary file")
+        << QString(245, QLatin1Char('p')) + QStringLiteral(".brvd") << 0644 << false;
 }
 
-// In a folder that takes no new file, a file that cannot be written, or a
-// writer that fails, leaves the old file as it was; the writer runs only
-// once the file is known to take its contents.
+// In a folder that takes no new file, a file that cannot be written, a
+// writer that fails, or a name the folder refuses for its length as well,
+// leaves the old file as it was; the writer runs only once the file is known
+// to take its contents.
 void TestWholeFile::closedFolderKeepsTheOldFile()
 {
+    QFETCH(QString, name);
     QFETCH(int, fileMode);
     QFETCH(bool, writerFails);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString file = dir.filePath(QStringLiteral("plan.brvd"));
+    const QString file = dir.filePath(name);
     const QByteArray old("the old file");
     QVERIFY(TestFiles::writeFile(file, old));
     NonRootUser user;
@@ -310,8 +321,52 @@ void TestWholeFile::closedFolderKeepsTheOldFile()
     QCOMPARE(calls, writerFails ? 1 : 0);
     QCOMPARE(error.isEmpty(), writerFails);
     QCOMPARE(TestFiles::fileBytes(file), old);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList{QStringLiteral("plan.brvd")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{name});
+}
+
+void TestWholeFile::refusingFolderKeepsTheOldFile_data()
+{
+    QTest::addColumn<qsizetype>("size");
+    // Whether the folder is on a read-only mount, the file on a writable one
+    // of its own, or the disk has room for bytes but none for another file.
+    QTest::addColumn<bool>("readOnly");
+
+    for (const bool readOnly : {false, true}) {
+        const char *refusal = readOnly ? "read-only folder" : "no room for a file";
+        QTest::addRow("%s, 1 KB", refusal) << qsizetype(1000) << readOnly;
+        QTest::addRow("%s, 15 KB", refusal) << qsizetype(15000) << readOnly;
+        QTest::addRow("%s, 17 KB", refusal) << qsizetype(17000) << readOnly;
+        QTest::addRow("%s, 200 KB", refusal) << qsizetype(200000) << readOnly;
+    }
+}
+
+// A folder that refuses a new file for another reason than permission, while
+// the file itself can be written: the file is not overwritten in place, since
+// what refused the new file could as well stop the overwrite part way; the
+// write fails and keeps the old file.
+void TestWholeFile::refusingFolderKeepsTheOldFile()
+{
+    QFETCH(qsizetype, size);
+    QFETCH(bool, readOnly);
+    FullDisk disk(FullDisk::FileSystem::FewFiles);
+    QVERIFY(disk.isValid());
+    if (!disk.isRealFileSystem())
+        QSKIP("only a file system of its own can refuse new files while its files can be written");
+    const QString file = disk.filePath(QStringLiteral("plan.brvd"));
+    const QByteArray old = QByteArray("the old file, which must survive ").repeated(100);
+    QVERIFY(TestFiles::writeFile(file, old));
+    const ino_t number = fileNumber(file);
+    QVERIFY(readOnly ? disk.makeReadOnlyExcept(file) : disk.useUpFiles());
+
+    QString error;
+    const bool written = WholeFile::write(file, contents(size), &error);
+    disk.empty();
+
+    QVERIFY(!written);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(TestFiles::fileBytes(file), old);
+    QCOMPARE(fileNumber(file), number);
+    QCOMPARE(disk.entries(), QStringList{QStringLiteral("plan.brvd")});
 }
 
 QTEST_GUILESS_MAIN(TestWholeFile)
