@@ -1,5 +1,6 @@
 #include "consoleutilities.h"
 
+#include "applicationbound.h"
 #include "consoleview.h"
 #include "errors.h"
 #include "qsmisc.h"
@@ -14,7 +15,9 @@ namespace ConsoleUtilities {
 
 namespace {
 
-// One for the process. Its destruction at exit closes the auto-log file.
+// One for the process. The auto-log file goes with the application object; a
+// process ended by exit() leaves it to the system, which loses nothing, as
+// every line is flushed when it is logged.
 struct LogState
 {
     ConsoleWindowMaker maker;
@@ -22,7 +25,7 @@ struct LogState
     QString consoleText;
     bool useTimestamp = false;
     QString autoLogConsoleFile;
-    std::unique_ptr<QFile> autoFileStream;
+    ApplicationBound<QFile> autoFileStream;
     bool autoLog = false;
 };
 
@@ -146,7 +149,7 @@ bool setAutoLogFile(const QString &filePath)
     setConsoleText(QString());
 
     // Replacing the stream closes the earlier file.
-    s.autoFileStream = std::move(stream);
+    s.autoFileStream.reset(stream.release());
     s.autoLogConsoleFile = s.autoFileStream ? QFileInfo(filePath).absoluteFilePath() : QString();
     if (s.console)
         showAutoLogFileState(*s.console);
@@ -169,7 +172,7 @@ void followReplacedFile(const QString &filePath)
     auto stream = std::make_unique<QFile>(s.autoLogConsoleFile);
     if (!stream->open(QIODevice::WriteOnly | QIODevice::Append))
         return;
-    s.autoFileStream = std::move(stream);
+    s.autoFileStream.reset(stream.release());
 }
 
 QString getConsoleText()

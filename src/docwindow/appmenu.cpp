@@ -1,5 +1,6 @@
 #include "appmenu.h"
 
+#include "applicationbound.h"
 #include "appmenucommands.h"
 #include "errors.h"
 #include "qsmiscui.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-std::unique_ptr<AppMenu> theMenu;
+constinit ApplicationBound<AppMenu> theMenu;
 
 AppMenu::ItemDesign makeTitle(const QString &name, const QString &caption, bool autoEnable)
 {
@@ -88,12 +89,9 @@ AppMenu &AppMenu::instance()
 {
     if (!theMenu) {
         auto built = std::make_unique<AppMenu>(standardItems());
-        if (QCoreApplication *app = QCoreApplication::instance()) {
+        if (QCoreApplication *app = QCoreApplication::instance())
             app->installEventFilter(built.get());
-            // The bar holds widgets, which must go before the application does.
-            QObject::connect(app, &QCoreApplication::aboutToQuit, [] { theMenu.reset(); });
-        }
-        theMenu = std::move(built);
+        theMenu.reset(built.release());
         MenuBarProvider::install(theMenu.get());
     }
     return *theMenu;

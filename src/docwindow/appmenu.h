@@ -63,9 +63,11 @@ public:
 
     // The shared bar, built on first use and installed as the MenuBarProvider;
     // an error while building propagates and leaves no bar stored, so the next
-    // call builds a whole new one.
+    // call builds a whole new one. The bar holds widgets, so it is deleted as
+    // the application object is destroyed, and never after.
     static AppMenu &instance();
-    // The shared bar, or nullptr while none has been built.
+    // The shared bar, or nullptr while none has been built or once it has
+    // gone with the application.
     static AppMenu *existing();
 
     // Builds a bar from the items in order. A parent that is not there raises
