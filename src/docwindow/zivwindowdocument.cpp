@@ -34,7 +34,7 @@ bool ZIVWindow::save()
     // and notes not yet stored in their row.
     finishTextEdits();
     if (!m_goalShownInPart)
-        m_doc->goal = GoalField()->toPlainText();
+        m_doc->goal = FieldText::text(*GoalField()->document());
     if (!m_doc->save())
         return false;
     setDirtyState(false);
@@ -122,26 +122,6 @@ void ZIVWindow::createDemoData(qint64 depth)
     setDirtyState(true);
 }
 
-namespace {
-
-// Puts the text into the field. After an edit of the user's the change joins
-// that edit, so that one undo of the field's brings back the text from before
-// it; otherwise the field's undo history starts anew.
-void putFieldText(QTextEdit *field, const QString &text, bool afterEdit)
-{
-    if (!afterEdit) {
-        field->setPlainText(text);
-        return;
-    }
-    QTextCursor cursor(field->document());
-    cursor.joinPreviousEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(text);
-    cursor.endEditBlock();
-}
-
-} // namespace
-
 // An edit that takes the goal past what the field lets the user edit, by
 // typing, pasting, dropping or undoing, leaves the document the whole goal and
 // the field the goal as an opened document shows it.
@@ -150,7 +130,7 @@ void ZIVWindow::GoalField_TextChange(QTextEdit *field)
     setDirtyState(true);
     if (m_goalShownInPart)
         return;
-    m_doc->goal = field->toPlainText();
+    m_doc->goal = FieldText::text(*field->document());
     if (!FieldText::showsWhole(*field->document())) {
         showGoal(true);
         AppMenu::instance().requestEnableMenuItems();
@@ -160,7 +140,7 @@ void ZIVWindow::GoalField_TextChange(QTextEdit *field)
 void ZIVWindow::GoalField_LostFocus(QTextEdit *field)
 {
     if (!m_goalShownInPart)
-        m_doc->goal = field->toPlainText();
+        m_doc->goal = FieldText::text(*field->document());
 }
 
 void ZIVWindow::showGoal(bool afterEdit)
@@ -173,7 +153,7 @@ void ZIVWindow::showGoal(bool afterEdit)
     // and a read-only field is not checked for spelling.
     m_goalShownInPart = shown < m_doc->goal.size();
     field->setReadOnly(m_goalShownInPart);
-    putFieldText(field, ElidedText::excerpt(m_doc->goal, shown), afterEdit);
+    FieldText::setText(field, ElidedText::excerpt(m_doc->goal, shown), afterEdit);
 }
 
 // Typed notes end the undo step, as a typed name does: the step's copies of
@@ -218,7 +198,7 @@ void ZIVWindow::showNotes(const QString &text, bool afterEdit)
     m_notesShownInPart = shown < text.size();
     if (m_notesShownInPart)
         NotesField()->setReadOnly(true);
-    putFieldText(NotesField(), ElidedText::excerpt(text, shown), afterEdit);
+    FieldText::setText(NotesField(), ElidedText::excerpt(text, shown), afterEdit);
 }
 
 QTextEdit *ZIVWindow::fieldEditToUndo() const
@@ -265,5 +245,5 @@ void ZIVWindow::storeNotes(qint64 itemIndex)
 {
     if (!m_currentMatrix || itemIndex < 0 || itemIndex >= m_currentMatrix->getRowCount() || m_notesShownInPart)
         return;
-    m_currentMatrix->setNotes(itemIndex, NotesField()->toPlainText());
+    m_currentMatrix->setNotes(itemIndex, FieldText::text(*NotesField()->document()));
 }

@@ -3,6 +3,7 @@
 #include "appmenu.h"
 #include "enhancedcheckbox.h"
 #include "errors.h"
+#include "fieldtext.h"
 #include "iconbevelbutton.h"
 #include "linkgrid.h"
 #include "linkgridnode.h"
@@ -32,7 +33,7 @@ void ZIVWindow::addButtonAction()
     const auto alternativesBefore = m_currentMatrix->getUndoAlternates();
     if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
         focused->clearFocus();
-    const QString notes = NotesField()->toPlainText();
+    const QString notes = FieldText::text(*NotesField()->document());
     const qint64 id = m_doc->getNewID();
     addRowAction(m_currentMatrix, QString(), id, notes);
     addAlternativeMatrix(m_currentMatrix->getRowCount() - 1);

@@ -2,18 +2,101 @@
 
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 
 namespace {
 
-// The characters that start a new paragraph of a text field's document.
+// The characters that start a new paragraph of a text field's document, as
+// QTextCursor::insertText takes them: line breaks, the paragraph separator and
+// the marks Qt keeps at the start and end of a frame.
 bool endsParagraph(QChar c)
 {
-    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator;
+    switch (c.unicode()) {
+    case u'\n':
+    case u'\r':
+    case QChar::ParagraphSeparator:
+    case 0xFDD0:
+    case 0xFDD1:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The number of characters of the line break at `at`: two for a carriage
+// return and line feed, which a field takes as one, one for any other
+// character that ends a paragraph, none for the rest.
+qsizetype lineBreakAt(QStringView text, qsizetype at)
+{
+    if (text[at] == u'\r')
+        return at + 1 < text.size() && text[at + 1] == u'\n' ? 2 : 1;
+    return endsParagraph(text[at]) ? 1 : 0;
+}
+
+bool isLineBreak(QStringView text)
+{
+    return !text.isEmpty() && lineBreakAt(text, 0) == text.size();
+}
+
+// The field's characters hold the line break that starts their paragraph: the
+// paragraph's separator does, which stays with that break whatever is edited
+// around it, and so does the text put or pasted after it, so that a paragraph
+// typed there (which takes the format of the character before the caret for
+// its separator) ends its line in the same way.
+constexpr int LineBreakProperty = QTextFormat::UserProperty + 0x4272;
+
+QString lineBreakOf(const QTextCharFormat &format)
+{
+    QString lineBreak = format.stringProperty(LineBreakProperty);
+    return isLineBreak(lineBreak) ? lineBreak : QString();
+}
+
+QTextCharFormat withLineBreak(QTextCharFormat format, const QString &lineBreak)
+{
+    if (lineBreak.isEmpty())
+        format.clearProperty(LineBreakProperty);
+    else
+        format.setProperty(LineBreakProperty, lineBreak);
+    return format;
+}
+
+// The first line break of the text; empty when it has none.
+QString firstLineBreak(QStringView text)
+{
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (const qsizetype length = lineBreakAt(text, at))
+            return text.sliced(at, length).toString();
+    }
+    return QString();
+}
+
+// The line break the field's text is written with, for paragraphs that came
+// without one of their own (pasted as styled text, or typed into a text put
+// there without any): its first kept one, or a line feed.
+QString ownLineBreak(const QTextDocument &document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (QString lineBreak = lineBreakOf(block.charFormat()); !lineBreak.isEmpty())
+            return lineBreak;
+    }
+    return QStringLiteral("\n");
+}
+
+// Fills an empty field with the text; the first paragraph holds the text's
+// first line break, for a paragraph typed in it to take.
+void startText(QTextCursor &cursor, const QString &text)
+{
+    const QTextCharFormat format = withLineBreak(cursor.blockCharFormat(), firstLineBreak(text));
+    cursor.setBlockCharFormat(format);
+    cursor.setCharFormat(format);
+    FieldText::insert(cursor, text);
 }
 
 // A line may break at white space, but for the spaces meant to hold words
@@ -82,10 +165,7 @@ bool showsWhole(const QTextDocument &document, int from, int length)
     for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
         // A shorter paragraph keeps within both bounds.
         if (block.length() > LongestUnbrokenRun) {
-            // The plain text holds a space for each no-break space, and ends
-            // a paragraph at each line separator.
-            QString text = block.text();
-            text.replace(QChar::Nbsp, QLatin1Char(' ')).replace(QChar::LineSeparator, QLatin1Char('\n'));
+            const QString text = block.text();
             if (showableLength(text) < text.size())
                 return false;
         }
@@ -119,6 +199,141 @@ void holdLayoutPastBounds(QTextEdit *field)
     // is done.
     QObject::connect(field, &QTextEdit::textChanged, field, release);
     QObject::connect(document, &QTextDocument::contentsChanged, field, release, Qt::QueuedConnection);
+}
+
+QString text(const QTextDocument &document, int from, int to)
+{
+    const QString raw = document.toRawText();
+    const QStringView all(raw);
+    const int size = int(all.size());
+    from = std::clamp(from, 0, size);
+    to = to < 0 ? size : std::clamp(to, from, size);
+    QString text;
+    text.reserve(to - from);
+    QString own;
+    int at = from;
+    // The raw text ends each paragraph but the last with its separator, the
+    // character before the next paragraph's first.
+    for (QTextBlock block = document.findBlock(from).next(); block.isValid(); block = block.next()) {
+        const int separator = block.position() - 1;
+        if (separator >= to)
+            break;
+        text += all.sliced(at, separator - at);
+        QString lineBreak = lineBreakOf(block.charFormat());
+        if (lineBreak.isEmpty()) {
+            if (own.isEmpty())
+                own = ownLineBreak(document);
+            lineBreak = own;
+        }
+        text += lineBreak;
+        at = separator + 1;
+    }
+    text += all.sliced(at, to - at);
+    return text;
+}
+
+void setText(QTextEdit *field, const QString &text, bool afterEdit)
+{
+    QTextDocument *document = field->document();
+    QTextCursor cursor(document);
+    if (afterEdit) {
+        cursor.joinPreviousEditBlock();
+        cursor.select(QTextCursor::Document);
+        cursor.removeSelectedText();
+        startText(cursor, text);
+        cursor.endEditBlock();
+        return;
+    }
+    // The field announces the change once, when the whole text is in: a
+    // handler reading it back never meets a part of it.
+    const bool undoable = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    cursor.beginEditBlock();
+    document->clear();
+    startText(cursor, text);
+    cursor.endEditBlock();
+    document->setUndoRedoEnabled(undoable);
+    document->setModified(false);
+    field->setTextCursor(QTextCursor(document));
+}
+
+void insert(QTextCursor &cursor, const QString &text)
+{
+    const QStringView all(text);
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    const QTextBlockFormat blockFormat = cursor.blockFormat();
+    const QTextCharFormat charFormat = cursor.charFormat();
+    // One format for each kind of line break met, made once: a long text
+    // has as many paragraphs as lines.
+    std::array<std::pair<QString, QTextCharFormat>, 6> formats;
+    const auto formatFor = [&](const QString &lineBreak) -> const QTextCharFormat & {
+        auto found = std::find_if(formats.begin(), formats.end(), [&](const auto &entry) {
+            return entry.first == lineBreak || entry.first.isEmpty();
+        });
+        if (found->first.isEmpty())
+            *found = {lineBreak, withLineBreak(charFormat, lineBreak)};
+        return found->second;
+    };
+    // Text before the first break goes in as typed text would; text after a
+    // break holds that break.
+    const QTextCharFormat *format = nullptr;
+    const auto insertPiece = [&](QStringView piece) {
+        if (piece.isEmpty())
+            return;
+        if (format)
+            cursor.insertText(piece.toString(), *format);
+        else
+            cursor.insertText(piece.toString());
+    };
+    qsizetype start = 0;
+    for (qsizetype at = 0; at < all.size();) {
+        const qsizetype length = lineBreakAt(all, at);
+        if (length == 0) {
+            ++at;
+            continue;
+        }
+        insertPiece(all.sliced(start, at - start));
+        format = &formatFor(all.sliced(at, length).toString());
+        cursor.insertBlock(blockFormat, *format);
+        at = start = at + length;
+    }
+    insertPiece(all.sliced(start));
+    cursor.endEditBlock();
+}
+
+void takeLineBreaks(QTextDocument &document, int from, int to, const QString &text)
+{
+    QStringList lineBreaks;
+    const QStringView all(text);
+    for (qsizetype at = 0; at < all.size(); ++at) {
+        if (const qsizetype length = lineBreakAt(all, at)) {
+            lineBreaks << all.sliced(at, length).toString();
+            at += length - 1;
+        }
+    }
+    // Each new paragraph's separator sits before its first character.
+    QList<int> separators;
+    for (QTextBlock block = document.findBlock(from).next(); block.isValid() && block.position() - 1 < to;
+         block = block.next())
+        separators << block.position() - 1;
+    if (separators.size() != lineBreaks.size())
+        return;
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (qsizetype i = 0; i < separators.size(); ++i) {
+        cursor.setPosition(separators.at(i));
+        cursor.setPosition(i + 1 < separators.size() ? separators.at(i + 1) : to, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setProperty(LineBreakProperty, lineBreaks.at(i));
+        cursor.mergeCharFormat(format);
+    }
+    cursor.endEditBlock();
+}
+
+bool breaksParagraph(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), endsParagraph);
 }
 
 } // namespace FieldText

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QTextCursor;
 class QTextDocument;
 class QTextEdit;
 
@@ -26,9 +27,8 @@ constexpr qsizetype LongestUnbrokenRun = 10000;
 // those up to the place where it does.
 qsizetype showableLength(const QString &text);
 
-// Whether a field shows its document whole: true when the field's plain text
-// (as QTextEdit::toPlainText hands it on) has a showable length of its whole
-// size. Only paragraphs long enough to go past a bound are read, so the
+// Whether a field shows its document whole: true when the field's text (as
+// text() hands it on) has a showable length of its whole size. Only paragraphs long enough to go past a bound are read, so the
 // answer costs little after each keystroke, whatever the length of the text.
 bool showsWhole(const QTextDocument &document);
 // The same for the paragraphs that hold the characters from `from` on, as
@@ -40,5 +40,38 @@ bool showsWhole(const QTextDocument &document, int from, int length);
 // again only after the handlers already connected to its textChanged signal,
 // which are to show such a text in part in its place, have run.
 void holdLayoutPastBounds(QTextEdit *field);
+
+// A field keeps its text as paragraphs, and so would hand back every line
+// break as a line feed and every no-break space as a plain one, as
+// QTextEdit::toPlainText does. A text read from a file, typed or pasted must
+// reach the document as it was, character for character: the routines below
+// are the only way text goes into a field and comes back out of it. Each
+// line break is kept with the character that starts its paragraph in the
+// field, so that it is the same break whatever is edited around it; a break
+// typed with Return or Enter takes the kind of the break before it, the text's
+// own.
+
+// The field's text from `from` to `to` (the whole text by default), each line
+// break as it went in.
+QString text(const QTextDocument &document, int from = 0, int to = -1);
+
+// Replaces the field's text. After an edit of the user's the change joins
+// that edit, so that one undo of the field's brings back the text from before
+// it; otherwise the field's undo history starts anew, and the caret is put at
+// the start, as QTextEdit::setPlainText does.
+void setText(QTextEdit *field, const QString &text, bool afterEdit);
+
+// Inserts the text at the cursor in place of its selection, as one edit.
+void insert(QTextCursor &cursor, const QString &text);
+
+// Gives the paragraphs that start from `from` up to `to`, as styled text
+// pasted there made them, the line breaks of the text in order, where the
+// text has as many: a copy of the field's own text goes back in with its
+// breaks as they were.
+void takeLineBreaks(QTextDocument &document, int from, int to, const QString &text);
+
+// Whether the text holds a character that a field takes as the end of a
+// paragraph.
+bool breaksParagraph(const QString &text);
 
 } // namespace FieldText

@@ -2,6 +2,7 @@
 
 #include <QTextEdit>
 
+class QKeyEvent;
 class QMimeData;
 
 // The program's editable text field. Text reaches a field by paste (key,
@@ -9,7 +10,13 @@ class QMimeData;
 // formats without looking whether there is one, and so dies on data that
 // holds no format at all, which is what an empty clipboard gives, or a
 // clipboard whose owner has quit. A field made here takes such data as
-// nothing to insert; any other data it takes as a text edit of Qt does.
+// nothing to insert.
+//
+// Its text goes in and out character for character (see FieldText): plain
+// text pasted, dropped or typed keeps its no-break spaces, separators and
+// line breaks as they came, and what is copied or dragged out of the field is
+// its text as the document keeps it. Styled text, where the field takes it,
+// goes through Qt's own import.
 class TextField : public QTextEdit
 {
     Q_OBJECT
@@ -18,5 +25,11 @@ public:
     explicit TextField(QWidget *parent = nullptr);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    bool isEditable() const;
+    void insertAtCaret(const QString &text);
 };

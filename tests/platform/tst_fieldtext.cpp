@@ -1,7 +1,9 @@
 #include "fieldtext.h"
 #include "generatedtext.h"
 
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QtTest>
 
 namespace {
@@ -26,6 +28,10 @@ private slots:
     void showableLength();
     void showsWhole_data() { showableLength_data(); }
     void showsWhole();
+    void keepsEveryCharacter_data();
+    void keepsEveryCharacter();
+    void handsOnARange_data();
+    void handsOnARange();
 };
 
 void TestFieldText::showableLength_data()
@@ -83,14 +89,117 @@ void TestFieldText::showableLength()
 }
 
 // A field's document is judged as the text it hands on: the answer for the
-// document is the answer for its plain text.
+// document is the answer for that text.
 void TestFieldText::showsWhole()
 {
     QFETCH(QString, text);
     QTextDocument document;
-    document.setPlainText(text);
-    const QString plain = document.toPlainText();
-    QCOMPARE(FieldText::showsWhole(document), FieldText::showableLength(plain) == plain.size());
+    QTextCursor cursor(&document);
+    FieldText::insert(cursor, text);
+    const QString handed = FieldText::text(document);
+    QCOMPARE(handed, text);
+    QCOMPARE(FieldText::showsWhole(document), FieldText::showableLength(handed) == handed.size());
+}
+
+void TestFieldText::keepsEveryCharacter_data()
+{
+    QTest::addColumn<QString>("text");
+
+    const QChar nbsp(QChar::Nbsp);
+    const QChar lineSeparator(QChar::LineSeparator);
+    const QChar paragraphSeparator(QChar::ParagraphSeparator);
+    QTest::newRow("empty") << QString();
+    QTest::newRow("no-break space") << QStringLiteral("Prix%1: 10%1€").arg(nbsp);
+    QTest::newRow("narrow no-break space") << QStringLiteral("Quoi\u202F?");
+    QTest::newRow("line separator") << QStringLiteral("one%1two").arg(lineSeparator);
+    QTest::newRow("paragraph separator") << QStringLiteral("one%1two").arg(paragraphSeparator);
+    QTest::newRow("carriage return") << QStringLiteral("one\rtwo\rthree");
+    QTest::newRow("carriage return and line feed") << QStringLiteral("one\r\ntwo\r\nthree");
+    QTest::newRow("line feed") << QStringLiteral("one\ntwo\nthree");
+    QTest::newRow("tab") << QStringLiteral("one\ttwo");
+    QTest::newRow("line feed before carriage return") << QStringLiteral("one\n\rtwo");
+    QTest::newRow("carriage returns before a line feed") << QStringLiteral("one\r\r\ntwo");
+    QTest::newRow("breaks at both ends") << QStringLiteral("\r\nmiddle\r\n");
+    QTest::newRow("only breaks") << QStringLiteral("\r\n\r\n\n\r");
+    QTest::newRow("frame marks") << QStringLiteral("one\uFDD0two\uFDD1three");
+    QTest::newRow("a mix") << QStringLiteral("Ziel%1:\r\nerste%2Zeile\nzweite\tZeile%3dritte\rvierte%1?\r\n")
+                                  .arg(nbsp, lineSeparator, paragraphSeparator);
+}
+
+// Whatever a text holds, a field hands it back as it was put in, inserted or
+// replacing the field's text, in a fresh field and after an edit.
+void TestFieldText::keepsEveryCharacter()
+{
+    QFETCH(QString, text);
+
+    QTextEdit field;
+    FieldText::setText(&field, text, false);
+    QCOMPARE(FieldText::text(*field.document()), text);
+    QCOMPARE(field.textCursor().position(), 0);
+    QVERIFY(!field.document()->isUndoAvailable());
+
+    // Put in over a text of another kind of line break, after an edit: one
+    // undo gives back the edited text as it was.
+    const QString other = QStringLiteral("other\r\ntext\u2029here");
+    FieldText::setText(&field, other, false);
+    QTextCursor end(field.document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("!"));
+    FieldText::setText(&field, text, true);
+    QCOMPARE(FieldText::text(*field.document()), text);
+    field.undo();
+    const QString edited = other + QLatin1Char('!');
+    QCOMPARE(FieldText::text(*field.document()), edited);
+
+    // Inserted in the middle of that text, in place of a selection.
+    QTextCursor middle(field.document());
+    middle.setPosition(2);
+    middle.setPosition(8, QTextCursor::KeepAnchor);
+    FieldText::insert(middle, text);
+    const QString inserted = edited.left(2) + text + edited.mid(9);
+    QCOMPARE(FieldText::text(*field.document()), inserted);
+    field.undo();
+    QCOMPARE(FieldText::text(*field.document()), edited);
+    field.redo();
+    QCOMPARE(FieldText::text(*field.document()), inserted);
+}
+
+void TestFieldText::handsOnARange_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+
+    QTest::newRow("all") << 0 << -1;
+    QTest::newRow("nothing") << 5 << 5;
+    QTest::newRow("within a paragraph") << 1 << 3;
+    QTest::newRow("up to a break") << 0 << 2;
+    QTest::newRow("the break alone") << 2 << 3;
+    QTest::newRow("across breaks") << 1 << 9;
+    QTest::newRow("from a paragraph's start") << 3 << 11;
+    QTest::newRow("past the end") << 4 << 1000;
+}
+
+// Part of the field's text, as what is copied from a selection: its breaks
+// are the text's own. The range counts the field's positions, a break one.
+void TestFieldText::handsOnARange()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+
+    // Positions:        0 1 2    3 4 5   6 7 8      9 10 11
+    const QString text = QStringLiteral("ab\r\ncd\u00A0\ref\u2029gh\u2028i");
+    QTextEdit field;
+    FieldText::setText(&field, text, false);
+    // Each break is one position of the field's.
+    const auto offset = [&](int position) {
+        qsizetype at = 0;
+        for (int p = 0; p < position && at < text.size(); ++p)
+            at += text.mid(at, 2) == QLatin1String("\r\n") ? 2 : 1;
+        return at;
+    };
+    const qsizetype start = offset(from);
+    const qsizetype end = to < 0 ? text.size() : offset(to);
+    QCOMPARE(FieldText::text(*field.document(), from, to), text.mid(start, end - start));
 }
 
 QTEST_MAIN(TestFieldText)

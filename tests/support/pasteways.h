@@ -22,7 +22,7 @@ enum class Data { NoFormats, PictureOnly, EmptyText, Text, Html };
 // The text that Text and Html bring.
 inline const QString Pasted = QStringLiteral(", more");
 
-inline std::unique_ptr<QMimeData> makeData(Data data)
+inline std::unique_ptr<QMimeData> makeData(Data data, const QString &text = Pasted)
 {
     auto mime = std::make_unique<QMimeData>();
     switch (data) {
@@ -38,12 +38,12 @@ inline std::unique_ptr<QMimeData> makeData(Data data)
         mime->setText(QString());
         break;
     case Data::Text:
-        mime->setText(Pasted);
+        mime->setText(text);
         break;
     case Data::Html:
         // As browsers and word processors copy: the text marked up, and plain.
-        mime->setHtml(QStringLiteral("<b>") + Pasted + QStringLiteral("</b>"));
-        mime->setText(Pasted);
+        mime->setHtml(QStringLiteral("<b>") + text.toHtmlEscaped() + QStringLiteral("</b>"));
+        mime->setText(text);
         break;
     }
     return mime;
@@ -91,34 +91,34 @@ inline QPoint endOfText(QTextEdit *field)
     return field->cursorRect(end).center() + QPoint(20, 0);
 }
 
-// Brings the data into the field, which has the focus and its caret at the
-// end, the way given. False when the platform lacks that way (a middle click
-// where there is no selection to paste).
-inline bool bringIn(QTextEdit *field, Way way, Data data)
+// Brings the data, with the text given, into the field, which has the focus
+// and its caret at the end, the way given. False when the platform lacks that
+// way (a middle click where there is no selection to paste).
+inline bool bringIn(QTextEdit *field, Way way, Data data, const QString &text = Pasted)
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     switch (way) {
     case Way::CtrlV:
-        clipboard->setMimeData(makeData(data).release());
+        clipboard->setMimeData(makeData(data, text).release());
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
         return true;
     case Way::ShiftInsert:
-        clipboard->setMimeData(makeData(data).release());
+        clipboard->setMimeData(makeData(data, text).release());
         QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
         return true;
     case Way::PasteCommand:
         // What the field's context menu runs for Paste.
-        clipboard->setMimeData(makeData(data).release());
+        clipboard->setMimeData(makeData(data, text).release());
         field->paste();
         return true;
     case Way::MiddleClick:
         if (!clipboard->supportsSelection())
             return false;
-        clipboard->setMimeData(makeData(data).release(), QClipboard::Selection);
+        clipboard->setMimeData(makeData(data, text).release(), QClipboard::Selection);
         QTest::mouseClick(field->viewport(), Qt::MiddleButton, Qt::NoModifier, endOfText(field));
         return true;
     case Way::Drop: {
-        const std::unique_ptr<QMimeData> dragged = makeData(data);
+        const std::unique_ptr<QMimeData> dragged = makeData(data, text);
         QWidget *viewport = field->viewport();
         const QPoint at = endOfText(field);
         QDragEnterEvent enter(at, Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);

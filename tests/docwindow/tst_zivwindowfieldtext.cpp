@@ -1,0 +1,296 @@
+#include "pasteways.h"
+#include "scripteddialogs.h"
+#include "tabpanel.h"
+#include "testfiles.h"
+#include "tst_editingfixture.h"
+#include "zivdocument.h"
+#include "zivutilitiesmodel.h"
+#include "zivwindow.h"
+#include "zivwindowfixture.h"
+
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <memory>
+
+using PasteWays::Data;
+using PasteWays::Way;
+
+namespace {
+
+const QChar Nbsp(QChar::Nbsp);
+const QChar LineSeparator(QChar::LineSeparator);
+const QChar ParagraphSeparator(QChar::ParagraphSeparator);
+
+// The notes of Speed, the second row: they stay as they are.
+const QString SpeedNotes = QStringLiteral("fast\r\nfaster\u00A0!\rfastest");
+
+// Main: Price and Speed, each with its alternatives matrix; alternatives Red
+// and Blue. The goal and the notes of Price are given, and the document is
+// written to the file.
+std::shared_ptr<ZIVDocument> document(const QString &file, const QString &goal, const QString &priceNotes)
+{
+    auto doc = std::make_shared<ZIVDocument>();
+    doc->goal = goal;
+    doc->alternatives = {QStringLiteral("Red"), QStringLiteral("Blue")};
+    ZIVMatrix &main = *doc->getMatrix(0);
+    main.addItem(QStringLiteral("Price"), doc->getNewID(), priceNotes);
+    main.addItem(QStringLiteral("Speed"), doc->getNewID(), SpeedNotes);
+    doc->addAlternativeMatrix(main, 0);
+    doc->addAlternativeMatrix(main, 1);
+    doc->setFile(file);
+    if (!doc->save())
+        return nullptr;
+    return doc;
+}
+
+// The texts that the goal or notes of a file may hold.
+void addTexts()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no-break space") << QStringLiteral("Quel prix%1? Le moins cher%1!").arg(Nbsp);
+    QTest::newRow("line separator") << QStringLiteral("first%1second").arg(LineSeparator);
+    QTest::newRow("paragraph separator") << QStringLiteral("first%1second").arg(ParagraphSeparator);
+    QTest::newRow("carriage return") << QStringLiteral("first\rsecond\r");
+    QTest::newRow("carriage return and line feed") << QStringLiteral("first\r\nsecond\r\n\r\nthird");
+    QTest::newRow("line feed") << QStringLiteral("\nfirst\nsecond");
+    QTest::newRow("tab") << QStringLiteral("first\tsecond");
+    QTest::newRow("a mix") << QStringLiteral("Ziel%1:\r\nerste%2Zeile\nzweite\tZeile%3dritte\r\r\nvierte\u202F?")
+                                  .arg(Nbsp, LineSeparator, ParagraphSeparator);
+}
+
+void selectPrice(ZIVWindow &window)
+{
+    EditingFixture::clickGridRow(window, 1);
+    window.ItemTabPanel()->setValue(2);
+}
+
+} // namespace
+
+// The goal and the notes hold exactly what was read, typed or pasted: a
+// document saved without an edit keeps its bytes, and characters typed or
+// pasted reach the file as they are.
+class TestZIVWindowFieldText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ZIVUtilities::initialize(); }
+    void unchangedTextsAreSavedAsRead_data() { addTexts(); }
+    void unchangedTextsAreSavedAsRead();
+    void enteredCharactersReachTheFile_data();
+    void enteredCharactersReachTheFile();
+    void notesKeepTheirCharactersFromRowToRow();
+
+private:
+    WindowFixture m_windows;
+    ScriptedDialogs m_dialogs;
+};
+
+// The goal and both rows' notes hold the text; the user goes through both
+// fields and both rows, and saves.
+void TestZIVWindowFieldText::unchangedTextsAreSavedAsRead()
+{
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("read.brvd"));
+    QVERIFY(document(file, text, text));
+    const QByteArray written = TestFiles::fileBytes(file);
+
+    ZIVWindow *window = m_windows.open(std::make_shared<ZIVDocument>(file));
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTextEdit *goal = window->GoalField();
+    QTest::mouseClick(goal->viewport(), Qt::LeftButton, {}, goal->viewport()->rect().center());
+    QTRY_COMPARE(QApplication::focusWidget(), goal);
+    selectPrice(*window);
+    QTextEdit *notes = window->NotesField();
+    QTest::mouseClick(notes->viewport(), Qt::LeftButton, {}, notes->viewport()->rect().center());
+    QTRY_COMPARE(QApplication::focusWidget(), notes);
+    EditingFixture::clickGridRow(*window, 2);
+    EditingFixture::clickGridRow(*window, 1);
+    QVERIFY(!window->isWindowModified());
+
+    QVERIFY(window->save());
+    QCOMPARE(m_dialogs.count(ScriptedDialogs::Kind::Error), 0);
+    QCOMPARE(TestFiles::fileBytes(file), written);
+}
+
+void TestZIVWindowFieldText::enteredCharactersReachTheFile_data()
+{
+    QTest::addColumn<bool>("notes");
+    // "typed" (a key whose text is the characters), "Return", or a way in
+    // of PasteWays; ", undone" when the edit is taken back at once.
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("characters");
+    // What the field holds after the edit.
+    QTest::addColumn<QString>("after");
+
+    const QString plain = QStringLiteral("Choose");
+    const struct
+    {
+        const char *name;
+        QString characters;
+        // Whether the goal field takes it typed: Tab moves the focus on.
+        bool typedIntoGoal;
+    } characters[] = {
+        {"no-break space", QString(Nbsp), true},
+        {"line separator", QString(LineSeparator), true},
+        {"paragraph separator", QString(ParagraphSeparator), true},
+        {"tab", QStringLiteral("\t"), false},
+    };
+    const struct
+    {
+        const char *name;
+        QString text;
+    } pastes[] = {
+        {"carriage return", QStringLiteral("one\rtwo")},
+        {"carriage return and line feed", QStringLiteral("one\r\ntwo\r\n")},
+        {"line feed", QStringLiteral("one\ntwo")},
+        {"a mix", QStringLiteral("a%1b\r\nc%2d\re\nf%3g\th").arg(Nbsp, LineSeparator, ParagraphSeparator)},
+    };
+    const struct
+    {
+        const char *name;
+        QString text;
+        QString lineBreak;
+    } styles[] = {
+        {"no line break", plain, QStringLiteral("\n")},
+        {"carriage returns", QStringLiteral("one\rtwo"), QStringLiteral("\r")},
+        {"carriage returns and line feeds", QStringLiteral("one\r\ntwo"), QStringLiteral("\r\n")},
+        {"line feeds", QStringLiteral("one\ntwo"), QStringLiteral("\n")},
+        {"paragraph separators", QStringLiteral("one%1two").arg(ParagraphSeparator), QString(ParagraphSeparator)},
+    };
+
+    for (const bool notes : {false, true}) {
+        const char *field = notes ? "notes" : "goal";
+        for (const auto &c : characters) {
+            for (const char *way : {"typed", "Ctrl+V", "drop"}) {
+                if (notes || c.typedIntoGoal || QByteArray(way) != "typed")
+                    QTest::addRow("%s, %s, %s", field, c.name, way)
+                        << notes << QString::fromLatin1(way) << plain << c.characters << plain + c.characters;
+            }
+        }
+        for (const auto &p : pastes) {
+            for (const char *way : {"Ctrl+V", "drop", "Ctrl+V, undone"})
+                QTest::addRow("%s, %s, %s", field, p.name, way)
+                    << notes << QString::fromLatin1(way) << SpeedNotes << p.text << SpeedNotes + p.text;
+        }
+        for (const auto &s : styles) {
+            QTest::addRow("%s, Return after %s", field, s.name)
+                << notes << QStringLiteral("Return") << s.text << QString() << s.text + s.lineBreak;
+        }
+        QTest::addRow("%s, no-break space, typed, undone", field)
+            << notes << QStringLiteral("typed, undone") << SpeedNotes << QString(Nbsp) << SpeedNotes + Nbsp;
+    }
+}
+
+// Characters typed, pasted or dropped at the end of the goal or the notes go
+// into the document and the file as they are, beside the line breaks of the
+// text they join; Return ends a line as the text does.
+void TestZIVWindowFieldText::enteredCharactersReachTheFile()
+{
+    QFETCH(bool, notes);
+    QFETCH(QString, way);
+    QFETCH(QString, before);
+    QFETCH(QString, characters);
+    QFETCH(QString, after);
+    const bool undone = way.endsWith(QLatin1String(", undone"));
+    if (undone)
+        way.chop(8);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("entered.brvd"));
+    QVERIFY(document(file, notes ? QStringLiteral("Choose") : before, notes ? before : QString()));
+    ZIVWindow *window = m_windows.open(std::make_shared<ZIVDocument>(file));
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTextEdit *field = window->GoalField();
+    if (notes) {
+        selectPrice(*window);
+        field = window->NotesField();
+    }
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    field->moveCursor(QTextCursor::End);
+
+    const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
+    if (way == QLatin1String("typed"))
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, characters, Qt::NoModifier);
+    else if (way == QLatin1String("Return"))
+        QTest::keyClick(field, Qt::Key_Return);
+    else if (way == QLatin1String("Ctrl+V"))
+        QVERIFY(PasteWays::bringIn(field, Way::CtrlV, Data::Text, characters));
+    else
+        QVERIFY(PasteWays::bringIn(field, Way::Drop, Data::Text, characters));
+    QVERIFY(window->isWindowModified());
+    if (undone)
+        QTest::keySequence(field, QKeySequence::Undo);
+    const QString kept = undone ? before : after;
+
+    // The notes go into their row when another row is selected.
+    if (notes)
+        EditingFixture::clickGridRow(*window, 2);
+    QVERIFY(window->save());
+    QCOMPARE(m_dialogs.count(ScriptedDialogs::Kind::Error), 0);
+    const ZIVDocument saved(file);
+    QCOMPARE(notes ? saved.getMatrix(0)->getNotes(0) : saved.goal, kept);
+    QCOMPARE(saved.getMatrix(0)->getNotes(1), SpeedNotes);
+}
+
+// Notes typed into go with their row and come back with it as they were:
+// the user moves between the rows and edits each.
+void TestZIVWindowFieldText::notesKeepTheirCharactersFromRowToRow()
+{
+    const QString priceNotes = QStringLiteral("per unit%1:\r\nwith tax%2\rbefore tax%3net")
+                                   .arg(Nbsp, LineSeparator, ParagraphSeparator);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("rows.brvd"));
+    QVERIFY(document(file, QStringLiteral("Choose"), priceNotes));
+    ZIVWindow *window = m_windows.open(std::make_shared<ZIVDocument>(file));
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    const ZIVMatrix &main = *window->getDoc()->getMatrix(0);
+    QTextEdit *notes = window->NotesField();
+
+    selectPrice(*window);
+    notes->setFocus();
+    notes->moveCursor(QTextCursor::End);
+    QTest::sendKeyEvent(QTest::Click, notes, Qt::Key_unknown, QString(Nbsp), Qt::NoModifier);
+    QTest::keyClick(notes, Qt::Key_Return);
+    QTest::keyClicks(notes, QStringLiteral("end"));
+    // The last paragraph starts with a paragraph separator, and so does the
+    // one typed after it.
+    const QString priceTyped = priceNotes + Nbsp + ParagraphSeparator + QStringLiteral("end");
+
+    EditingFixture::clickGridRow(*window, 2);
+    QCOMPARE(main.getNotes(0), priceTyped);
+    QCOMPARE(main.getNotes(1), SpeedNotes);
+    notes->setFocus();
+    notes->moveCursor(QTextCursor::Start);
+    QTest::keyClick(notes, Qt::Key_Return);
+    const QString speedTyped = QStringLiteral("\r\n") + SpeedNotes;
+
+    EditingFixture::clickGridRow(*window, 1);
+    QCOMPARE(main.getNotes(1), speedTyped);
+    QCOMPARE(main.getNotes(0), priceTyped);
+    notes->setFocus();
+    EditingFixture::clickGridRow(*window, 2);
+    EditingFixture::clickGridRow(*window, 1);
+    QCOMPARE(main.getNotes(0), priceTyped);
+    QCOMPARE(main.getNotes(1), speedTyped);
+
+    QVERIFY(window->save());
+    const ZIVDocument saved(file);
+    QCOMPARE(saved.getMatrix(0)->getNotes(0), priceTyped);
+    QCOMPARE(saved.getMatrix(0)->getNotes(1), speedTyped);
+}
+
+QTEST_MAIN(TestZIVWindowFieldText)
+#include "tst_zivwindowfieldtext.moc"
