@@ -67,16 +67,6 @@ QTextCharFormat withLineBreak(QTextCharFormat format, const QString &lineBreak)
     return format;
 }
 
-// The first line break of the text; empty when it has none.
-QString firstLineBreak(QStringView text)
-{
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        if (const qsizetype length = lineBreakAt(text, at))
-            return text.sliced(at, length).toString();
-    }
-    return QString();
-}
-
 // The line break the field's text is written with, for paragraphs that came
 // without one of their own (pasted as styled text, or typed into a text put
 // there without any): its first kept one, or a line feed.
@@ -87,16 +77,6 @@ QString ownLineBreak(const QTextDocument &document)
             return lineBreak;
     }
     return QStringLiteral("\n");
-}
-
-// Fills an empty field with the text; the first paragraph holds the text's
-// first line break, for a paragraph typed in it to take.
-void startText(QTextCursor &cursor, const QString &text)
-{
-    const QTextCharFormat format = withLineBreak(cursor.blockCharFormat(), firstLineBreak(text));
-    cursor.setBlockCharFormat(format);
-    cursor.setCharFormat(format);
-    FieldText::insert(cursor, text);
 }
 
 // A line may break at white space, but for the spaces meant to hold words
@@ -240,7 +220,7 @@ void setText(QTextEdit *field, const QString &text, bool afterEdit)
         cursor.joinPreviousEditBlock();
         cursor.select(QTextCursor::Document);
         cursor.removeSelectedText();
-        startText(cursor, text);
+        insert(cursor, text);
         cursor.endEditBlock();
         return;
     }
@@ -250,11 +230,19 @@ void setText(QTextEdit *field, const QString &text, bool afterEdit)
     document->setUndoRedoEnabled(false);
     cursor.beginEditBlock();
     document->clear();
-    startText(cursor, text);
+    insert(cursor, text);
     cursor.endEditBlock();
     document->setUndoRedoEnabled(undoable);
     document->setModified(false);
+    // The insertion has stretched the caret's selection over the whole text;
+    // taking it back to the start repaints that selection, which would have
+    // the field lay the whole text out at once. Without a page the field
+    // lays nothing out, and given it back, it lays the text out a piece at a
+    // time as it shows it, as after QTextEdit::setPlainText.
+    const QSizeF page = document->pageSize();
+    document->setPageSize(QSizeF(0, 0));
     field->setTextCursor(QTextCursor(document));
+    document->setPageSize(page);
 }
 
 void insert(QTextCursor &cursor, const QString &text)
