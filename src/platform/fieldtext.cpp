@@ -1,5 +1,6 @@
 #include "fieldtext.h"
 
+#include <QHash>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
@@ -7,7 +8,6 @@
 #include <QTextEdit>
 
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <optional>
 
@@ -254,18 +254,16 @@ void insert(QTextCursor &cursor, const QString &text)
     const QTextCharFormat charFormat = cursor.charFormat();
     // One format for each kind of line break met, made once: a long text
     // has as many paragraphs as lines.
-    std::array<std::pair<QString, QTextCharFormat>, 6> formats;
-    const auto formatFor = [&](const QString &lineBreak) -> const QTextCharFormat & {
-        auto found = std::find_if(formats.begin(), formats.end(), [&](const auto &entry) {
-            return entry.first == lineBreak || entry.first.isEmpty();
-        });
-        if (found->first.isEmpty())
-            *found = {lineBreak, withLineBreak(charFormat, lineBreak)};
-        return found->second;
+    QHash<QString, QTextCharFormat> formats;
+    const auto formatFor = [&](const QString &lineBreak) {
+        auto found = formats.find(lineBreak);
+        if (found == formats.end())
+            found = formats.insert(lineBreak, withLineBreak(charFormat, lineBreak));
+        return *found;
     };
     // Text before the first break goes in as typed text would; text after a
     // break holds that break.
-    const QTextCharFormat *format = nullptr;
+    std::optional<QTextCharFormat> format;
     const auto insertPiece = [&](QStringView piece) {
         if (piece.isEmpty())
             return;
@@ -282,7 +280,7 @@ void insert(QTextCursor &cursor, const QString &text)
             continue;
         }
         insertPiece(all.sliced(start, at - start));
-        format = &formatFor(all.sliced(at, length).toString());
+        format = formatFor(all.sliced(at, length).toString());
         cursor.insertBlock(blockFormat, *format);
         at = start = at + length;
     }

@@ -44,8 +44,8 @@ void holdLayoutPastBounds(QTextEdit *field);
 // A field keeps its text as paragraphs, and so would hand back every line
 // break as a line feed and every no-break space as a plain one, as
 // QTextEdit::toPlainText does. A text read from a file, typed or pasted must
-// reach the document as it was, character for character: the routines below
-// are the only way text goes into a field and comes back out of it. Each
+// reach the document as it was, character for character: a field's text goes
+// in and comes back out through the routines below. Each
 // line break is kept with the character that starts its paragraph in the
 // field, so that it is the same break whatever is edited around it; a break
 // typed with Return or Enter takes the kind of the break before it, the text's
