@@ -1,5 +1,7 @@
 #include "fieldtext.h"
 
+#include "paragraphbreaks.h"
+
 #include <QHash>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -10,73 +12,112 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
-// The characters that start a new paragraph of a text field's document, as
-// QTextCursor::insertText takes them: line breaks, the paragraph separator and
-// the marks Qt keeps at the start and end of a frame.
 bool endsParagraph(QChar c)
 {
-    switch (c.unicode()) {
-    case u'\n':
-    case u'\r':
-    case QChar::ParagraphSeparator:
-    case 0xFDD0:
-    case 0xFDD1:
-        return true;
-    default:
-        return false;
+    return ParagraphBreaks::endsParagraph(c);
+}
+
+// The breaks that Return and Enter may type: the noncharacters a text from
+// elsewhere may end a paragraph with are kept where they stand, never typed.
+bool isTypedBreak(const QString &lineBreak)
+{
+    return lineBreak == u"\n" || lineBreak == u"\r\n" || lineBreak == u"\r"
+           || lineBreak == QString(QChar(QChar::ParagraphSeparator));
+}
+
+// Reads the break of each paragraph in turn, from the start of the document
+// or from any paragraph on: in constant time from the paragraph's block format,
+// unless the document's keeper has found that copy astray.
+class BreakReader
+{
+public:
+    explicit BreakReader(const QTextDocument &document)
+        : m_document(document), m_keeper(ParagraphBreaks::of(document))
+    {
+        if (m_keeper)
+            m_astray = &m_keeper->astray();
     }
-}
 
-// The number of characters of the line break at `at`: two for a carriage
-// return and line feed, which a field takes as one, one for any other
-// character that ends a paragraph, none for the rest.
-qsizetype lineBreakAt(QStringView text, qsizetype at)
-{
-    if (text[at] == u'\r')
-        return at + 1 < text.size() && text[at + 1] == u'\n' ? 2 : 1;
-    return endsParagraph(text[at]) ? 1 : 0;
-}
-
-bool isLineBreak(QStringView text)
-{
-    return !text.isEmpty() && lineBreakAt(text, 0) == text.size();
-}
-
-// The field's characters hold the line break that starts their paragraph: the
-// paragraph's separator does, which stays with that break whatever is edited
-// around it, and so does the text put or pasted after it, so that a paragraph
-// typed there (which takes the format of the character before the caret for
-// its separator) ends its line in the same way.
-constexpr int LineBreakProperty = QTextFormat::UserProperty + 0x4272;
-
-QString lineBreakOf(const QTextCharFormat &format)
-{
-    QString lineBreak = format.stringProperty(LineBreakProperty);
-    return isLineBreak(lineBreak) ? lineBreak : QString();
-}
-
-QTextCharFormat withLineBreak(QTextCharFormat format, const QString &lineBreak)
-{
-    if (lineBreak.isEmpty())
-        format.clearProperty(LineBreakProperty);
-    else
-        format.setProperty(LineBreakProperty, lineBreak);
-    return format;
-}
-
-// The line break the field's text is written with, for paragraphs that came
-// without one of their own (pasted as styled text, or typed into a text put
-// there without any): its first kept one, or a line feed.
-QString ownLineBreak(const QTextDocument &document)
-{
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (QString lineBreak = lineBreakOf(block.charFormat()); !lineBreak.isEmpty())
-            return lineBreak;
+    // The break of the paragraph, which starts at the position; the
+    // positions asked for must grow from one call to the next.
+    QString of(const QTextBlock &block, int position)
+    {
+        if (m_astray) {
+            while (m_nextAstray < m_astray->size() && (*m_astray)[m_nextAstray] < position)
+                ++m_nextAstray;
+            if (m_nextAstray < m_astray->size() && (*m_astray)[m_nextAstray] == position)
+                return ParagraphBreaks::recordedBreak(block);
+        }
+        // Neighbouring paragraphs mostly share one format.
+        const int index = block.blockFormatIndex();
+        if (index != m_lastIndex) {
+            m_lastIndex = index;
+            m_last = ParagraphBreaks::copiedBreak(block);
+        }
+        return m_last;
     }
-    return QStringLiteral("\n");
+
+    // The break the text is written with where a paragraph came without
+    // one of its own: its first break that can be typed, or a line feed.
+    const QString &own()
+    {
+        if (m_own.isEmpty()) {
+            BreakReader reader(m_document);
+            QTextBlock block = m_document.begin();
+            for (int position = block.length(); (block = block.next()).isValid(); position += block.length()) {
+                if (const QString lineBreak = reader.of(block, position); isTypedBreak(lineBreak)) {
+                    m_own = lineBreak;
+                    break;
+                }
+            }
+            if (m_own.isEmpty())
+                m_own = QStringLiteral("\n");
+        }
+        return m_own;
+    }
+
+private:
+    const QTextDocument &m_document;
+    const ParagraphBreaks *m_keeper;
+    const std::vector<int> *m_astray = nullptr;
+    std::size_t m_nextAstray = 0;
+    int m_lastIndex = -1;
+    QString m_last;
+    QString m_own;
+};
+
+// The break that Return or Enter makes in the paragraph: the one it begins
+// with, or the text's own where that is none a user could type.
+QString typedBreak(const QTextBlock &block)
+{
+    const QTextDocument &document = *block.document();
+    QString lineBreak;
+    if (block.position() > 0) {
+        const ParagraphBreaks *keeper = ParagraphBreaks::of(document);
+        lineBreak = keeper ? keeper->lineBreakOf(block) : ParagraphBreaks::copiedBreak(block);
+    }
+    return isTypedBreak(lineBreak) ? lineBreak : BreakReader(document).own();
+}
+
+// Removes the cursor's selection. Where that takes the text from a
+// paragraph's start through the break after it, Qt keeps the block format of
+// the paragraph the removal ends in, and with it that paragraph's break: the
+// paragraph is given back the break that its separator records.
+void removeSelection(QTextCursor &cursor)
+{
+    if (!cursor.hasSelection())
+        return;
+    cursor.removeSelectedText();
+    const QTextBlock block = cursor.block();
+    if (cursor.position() != block.position())
+        return;
+    const QString recorded = ParagraphBreaks::recordedBreak(block);
+    if (ParagraphBreaks::copiedBreak(block) != recorded)
+        cursor.setBlockFormat(ParagraphBreaks::withBreak(block.blockFormat(), recorded));
 }
 
 // A line may break at white space, but for the spaces meant to hold words
@@ -184,44 +225,66 @@ void holdLayoutPastBounds(QTextEdit *field)
 QString text(const QTextDocument &document, int from, int to)
 {
     const QString raw = document.toRawText();
-    const QStringView all(raw);
-    const int size = int(all.size());
+    const int size = int(raw.size());
     from = std::clamp(from, 0, size);
     to = to < 0 ? size : std::clamp(to, from, size);
     QString text;
     text.reserve(to - from);
-    QString own;
+    BreakReader breaks(document);
     int at = from;
+    QTextBlock block = document.findBlock(from);
     // The raw text ends each paragraph but the last with its separator, the
     // character before the next paragraph's first.
-    for (QTextBlock block = document.findBlock(from).next(); block.isValid(); block = block.next()) {
-        const int separator = block.position() - 1;
+    int next = block.position() + block.length();
+    for (block = block.next(); block.isValid(); next += block.length(), block = block.next()) {
+        const int separator = next - 1;
         if (separator >= to)
             break;
-        text += all.sliced(at, separator - at);
-        QString lineBreak = lineBreakOf(block.charFormat());
-        if (lineBreak.isEmpty()) {
-            if (own.isEmpty())
-                own = ownLineBreak(document);
-            lineBreak = own;
-        }
+        text.append(raw.constData() + at, separator - at);
+        QString lineBreak = breaks.of(block, next);
+        if (lineBreak.isEmpty())
+            lineBreak = breaks.own();
+        // A carriage return ending one paragraph and a line feed ending the
+        // next, empty one would read again as one break: the line feed is
+        // written with a carriage return of its own.
+        if (lineBreak.startsWith(u'\n') && text.endsWith(u'\r'))
+            text += u'\r';
         text += lineBreak;
         at = separator + 1;
     }
-    text += all.sliced(at, to - at);
+    text.append(raw.constData() + at, to - at);
     return text;
+}
+
+QString withLineFeeds(const QString &text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    const QStringView all(text);
+    for (qsizetype at = 0; at < all.size(); ++at) {
+        if (const qsizetype length = ParagraphBreaks::lineBreakAt(all, at)) {
+            plain += u'\n';
+            at += length - 1;
+        } else if (all[at] == QChar::LineSeparator) {
+            plain += u'\n';
+        } else {
+            plain += all[at];
+        }
+    }
+    return plain;
 }
 
 void setText(QTextEdit *field, const QString &text, bool afterEdit)
 {
     QTextDocument *document = field->document();
+    ParagraphBreaks &keeper = ParagraphBreaks::attach(document);
     QTextCursor cursor(document);
     if (afterEdit) {
         cursor.joinPreviousEditBlock();
         cursor.select(QTextCursor::Document);
-        cursor.removeSelectedText();
         insert(cursor, text);
         cursor.endEditBlock();
+        keeper.trustChanges();
         return;
     }
     // The field announces the change once, when the whole text is in: a
@@ -232,6 +295,7 @@ void setText(QTextEdit *field, const QString &text, bool afterEdit)
     document->clear();
     insert(cursor, text);
     cursor.endEditBlock();
+    keeper.trustChanges();
     document->setUndoRedoEnabled(undoable);
     document->setModified(false);
     // The insertion has stretched the caret's selection over the whole text;
@@ -247,44 +311,61 @@ void setText(QTextEdit *field, const QString &text, bool afterEdit)
 
 void insert(QTextCursor &cursor, const QString &text)
 {
+    ParagraphBreaks &keeper = ParagraphBreaks::attach(cursor.document());
+    // Compared now, what this edit changes is all its own.
+    keeper.settle();
     const QStringView all(text);
     cursor.beginEditBlock();
-    cursor.removeSelectedText();
+    removeSelection(cursor);
     const QTextBlockFormat blockFormat = cursor.blockFormat();
-    const QTextCharFormat charFormat = cursor.charFormat();
-    // One format for each kind of line break met, made once: a long text
-    // has as many paragraphs as lines.
-    QHash<QString, QTextCharFormat> formats;
-    const auto formatFor = [&](const QString &lineBreak) {
+    QTextCharFormat charFormat = cursor.charFormat();
+    // One pair of formats for each kind of line break met, made once: a
+    // long text has as many paragraphs as lines.
+    QHash<QString, std::pair<QTextBlockFormat, QTextCharFormat>> formats;
+    const auto formatsFor = [&](const QString &lineBreak) {
         auto found = formats.find(lineBreak);
         if (found == formats.end())
-            found = formats.insert(lineBreak, withLineBreak(charFormat, lineBreak));
+            found = formats.insert(lineBreak, {ParagraphBreaks::withBreak(blockFormat, lineBreak),
+                                               ParagraphBreaks::separatorWithBreak(charFormat, lineBreak)});
         return *found;
     };
     // Text before the first break goes in as typed text would; text after a
-    // break holds that break.
-    std::optional<QTextCharFormat> format;
+    // break takes the same format, without the break.
+    charFormat = ParagraphBreaks::separatorWithBreak(charFormat, QString());
+    bool broken = false;
     const auto insertPiece = [&](QStringView piece) {
         if (piece.isEmpty())
             return;
-        if (format)
-            cursor.insertText(piece.toString(), *format);
+        if (broken)
+            cursor.insertText(piece.toString(), charFormat);
         else
             cursor.insertText(piece.toString());
     };
     qsizetype start = 0;
     for (qsizetype at = 0; at < all.size();) {
-        const qsizetype length = lineBreakAt(all, at);
+        const qsizetype length = ParagraphBreaks::lineBreakAt(all, at);
         if (length == 0) {
             ++at;
             continue;
         }
         insertPiece(all.sliced(start, at - start));
-        format = formatFor(all.sliced(at, length).toString());
-        cursor.insertBlock(blockFormat, *format);
+        const auto &[paragraph, separator] = formatsFor(all.sliced(at, length).toString());
+        cursor.insertBlock(paragraph, separator);
+        broken = true;
         at = start = at + length;
     }
     insertPiece(all.sliced(start));
+    cursor.endEditBlock();
+    // Announced at once unless this is part of a larger edit, the change
+    // wrote each of its breaks in both places.
+    keeper.trustChanges();
+}
+
+void insertParagraph(QTextCursor &cursor)
+{
+    cursor.beginEditBlock();
+    removeSelection(cursor);
+    insert(cursor, typedBreak(cursor.block()));
     cursor.endEditBlock();
 }
 
@@ -293,7 +374,7 @@ void takeLineBreaks(QTextDocument &document, int from, int to, const QString &te
     QStringList lineBreaks;
     const QStringView all(text);
     for (qsizetype at = 0; at < all.size(); ++at) {
-        if (const qsizetype length = lineBreakAt(all, at)) {
+        if (const qsizetype length = ParagraphBreaks::lineBreakAt(all, at)) {
             lineBreaks << all.sliced(at, length).toString();
             at += length - 1;
         }
@@ -305,14 +386,17 @@ void takeLineBreaks(QTextDocument &document, int from, int to, const QString &te
         separators << block.position() - 1;
     if (separators.size() != lineBreaks.size())
         return;
+    ParagraphBreaks::attach(&document);
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     for (qsizetype i = 0; i < separators.size(); ++i) {
+        const QString &lineBreak = lineBreaks.at(i);
         cursor.setPosition(separators.at(i));
-        cursor.setPosition(i + 1 < separators.size() ? separators.at(i + 1) : to, QTextCursor::KeepAnchor);
-        QTextCharFormat format;
-        format.setProperty(LineBreakProperty, lineBreaks.at(i));
-        cursor.mergeCharFormat(format);
+        cursor.setPosition(separators.at(i) + 1, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(ParagraphBreaks::separatorWithBreak(QTextCharFormat(), lineBreak));
+        // The paragraph after the separator, alone.
+        cursor.clearSelection();
+        cursor.mergeBlockFormat(ParagraphBreaks::withBreak(QTextBlockFormat(), lineBreak));
     }
     cursor.endEditBlock();
 }

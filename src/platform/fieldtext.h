@@ -45,15 +45,23 @@ void holdLayoutPastBounds(QTextEdit *field);
 // break as a line feed and every no-break space as a plain one, as
 // QTextEdit::toPlainText does. A text read from a file, typed or pasted must
 // reach the document as it was, character for character: a field's text goes
-// in and comes back out through the routines below. Each
-// line break is kept with the character that starts its paragraph in the
-// field, so that it is the same break whatever is edited around it; a break
-// typed with Return or Enter takes the kind of the break before it, the text's
-// own.
+// in and comes back out through the routines below. Each line break is kept
+// with the paragraph it starts (see ParagraphBreaks), so that it is the same
+// break whatever is edited around it; a break typed with Return or Enter
+// takes the kind of the paragraph it is typed in.
 
 // The field's text from `from` to `to` (the whole text by default), each line
-// break as it went in.
+// break as it went in. What it hands back always reads again as the same
+// paragraphs: where a carriage return would be followed by a line feed of the
+// next, empty paragraph, and so read as one break, the line feed is handed
+// back as a carriage return and line feed. Reading costs about what
+// QTextEdit::toPlainText does.
 QString text(const QTextDocument &document, int from = 0, int to = -1);
+
+// The text as other programs on this platform take it: every line break and
+// separator (carriage return, carriage return and line feed, line and
+// paragraph separator) a line feed, every other character as it is.
+QString withLineFeeds(const QString &text);
 
 // Replaces the field's text. After an edit of the user's the change joins
 // that edit, so that one undo of the field's brings back the text from before
@@ -63,6 +71,13 @@ void setText(QTextEdit *field, const QString &text, bool afterEdit);
 
 // Inserts the text at the cursor in place of its selection, as one edit.
 void insert(QTextCursor &cursor, const QString &text);
+
+// Inserts a new paragraph at the cursor in place of its selection, as Return
+// and Enter do: it starts with the break that starts the paragraph the cursor
+// is in, or, in the first paragraph, the text's first break; a line feed where
+// the text holds none. Only a line feed, a carriage return and line feed, a
+// carriage return or a paragraph separator is ever typed.
+void insertParagraph(QTextCursor &cursor);
 
 // Gives the paragraphs that start from `from` up to `to`, as styled text
 // pasted there made them, the line breaks of the text in order, where the

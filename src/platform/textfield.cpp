@@ -1,20 +1,13 @@
 #include "textfield.h"
 
+#include "fieldmimedata.h"
 #include "fieldtext.h"
+#include "paragraphbreaks.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QTextCursor>
-
-#include <memory>
-
-namespace {
-
-// The form in which a field's copy holds the field's text as it is, for a
-// styled paste of that copy to end its paragraphs with the same breaks.
-const QString FieldTextFormat = QStringLiteral("application/x-brevander-field-text");
-
-} // namespace
+#include <QTextDocumentFragment>
 
 TextField::TextField(QWidget *parent)
     : QTextEdit(parent)
@@ -23,10 +16,16 @@ TextField::TextField(QWidget *parent)
 
 void TextField::keyPressEvent(QKeyEvent *event)
 {
-    // Return and Enter make a new paragraph, which ends its line as the text
-    // does; a paragraph separator or line break that comes as a character
-    // (from a compose sequence, a character map or an input method's key) is
-    // kept as that character, where Qt would make a paragraph of it too.
+    if (isEditable() && event->matches(QKeySequence::InsertParagraphSeparator)) {
+        QTextCursor cursor = textCursor();
+        FieldText::insertParagraph(cursor);
+        showCaret(cursor);
+        event->accept();
+        return;
+    }
+    // A paragraph separator or line break that comes as a character (from a
+    // compose sequence, a character map or an input method's key) is kept as
+    // that character, where Qt would make a paragraph of it as Return does.
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
     if (isEditable() && !command && event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter
         && FieldText::breaksParagraph(event->text())) {
@@ -37,21 +36,47 @@ void TextField::keyPressEvent(QKeyEvent *event)
     QTextEdit::keyPressEvent(event);
 }
 
+void TextField::inputMethodEvent(QInputMethodEvent *event)
+{
+    // Qt would end the paragraphs of committed text as the character before
+    // the caret does; each break in it starts a paragraph as Return does.
+    if (!isEditable() || !FieldText::breaksParagraph(event->commitString())) {
+        QTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    if (event->replacementLength() > 0) {
+        const int at = cursor.position() + event->replacementStart();
+        cursor.setPosition(at);
+        cursor.setPosition(at + event->replacementLength(), QTextCursor::KeepAnchor);
+    }
+    const QString committed = event->commitString();
+    const QStringView all(committed);
+    qsizetype start = 0;
+    for (qsizetype at = 0; at < all.size();) {
+        if (const qsizetype length = ParagraphBreaks::lineBreakAt(all, at)) {
+            FieldText::insert(cursor, all.sliced(start, at - start).toString());
+            FieldText::insertParagraph(cursor);
+            at = start = at + length;
+        } else {
+            ++at;
+        }
+    }
+    FieldText::insert(cursor, all.sliced(start).toString());
+    cursor.endEditBlock();
+    showCaret(cursor);
+    // What the input method is still composing is Qt's to show.
+    QInputMethodEvent composing(event->preeditString(), event->attributes());
+    QTextEdit::inputMethodEvent(&composing);
+    event->accept();
+}
+
 QMimeData *TextField::createMimeDataFromSelection() const
 {
-    // Qt's data holds the plain text as QTextEdit::toPlainText gives it; the
-    // styled forms it holds beside it are kept as they are.
-    const std::unique_ptr<QMimeData> made(QTextEdit::createMimeDataFromSelection());
-    auto *data = new QMimeData;
-    if (made) {
-        for (const QString &format : made->formats())
-            data->setData(format, made->data(format));
-    }
     const QTextCursor selection = textCursor();
-    const QString text = FieldText::text(*document(), selection.selectionStart(), selection.selectionEnd());
-    data->setText(text);
-    data->setData(FieldTextFormat, text.toUtf8());
-    return data;
+    return new FieldMimeData(QTextDocumentFragment(selection),
+                             FieldText::text(*document(), selection.selectionStart(), selection.selectionEnd()));
 }
 
 void TextField::insertFromMimeData(const QMimeData *source)
@@ -60,6 +85,7 @@ void TextField::insertFromMimeData(const QMimeData *source)
     // here, so this is the one place that keeps data without formats away.
     if (!source || source->formats().isEmpty() || !isEditable())
         return;
+    const bool ownText = source->hasFormat(FieldMimeData::FieldTextFormat);
     // The forms Qt imports with their styles, as it chooses them.
     const bool markdown = source->formats().constFirst() == QLatin1String("text/markdown");
     const bool styled = acceptRichText()
@@ -69,13 +95,15 @@ void TextField::insertFromMimeData(const QMimeData *source)
         edit.beginEditBlock();
         const int start = textCursor().selectionStart();
         QTextEdit::insertFromMimeData(source);
-        if (source->hasFormat(FieldTextFormat))
+        if (ownText)
             FieldText::takeLineBreaks(*document(), start, textCursor().position(),
-                                      QString::fromUtf8(source->data(FieldTextFormat)));
+                                      QString::fromUtf8(source->data(FieldMimeData::FieldTextFormat)));
         edit.endEditBlock();
         return;
     }
-    const QString text = source->text();
+    // A copy from a field of the program's goes back in as the field held it.
+    const QString text =
+        ownText ? QString::fromUtf8(source->data(FieldMimeData::FieldTextFormat)) : source->text();
     if (!text.isEmpty())
         insertAtCaret(text);
 }
@@ -89,6 +117,11 @@ void TextField::insertAtCaret(const QString &text)
 {
     QTextCursor cursor = textCursor();
     FieldText::insert(cursor, text);
+    showCaret(cursor);
+}
+
+void TextField::showCaret(const QTextCursor &cursor)
+{
     setTextCursor(cursor);
     ensureCursorVisible();
 }

@@ -2,6 +2,7 @@
 
 #include <QTextEdit>
 
+class QInputMethodEvent;
 class QKeyEvent;
 class QMimeData;
 
@@ -14,9 +15,12 @@ class QMimeData;
 //
 // Its text goes in and out character for character (see FieldText): plain
 // text pasted, dropped or typed keeps its no-break spaces, separators and
-// line breaks as they came, and what is copied or dragged out of the field is
-// its text as the document keeps it. Styled text, where the field takes it,
-// goes through Qt's own import.
+// line breaks as they came; Return and Enter, and the breaks an input method
+// commits, start a paragraph with the break of the paragraph they are typed
+// in. What is copied or dragged out of the field goes to other programs with
+// line feeds, and back into the program's fields as the field held it (see
+// FieldMimeData). Styled text, where the field takes it, goes through Qt's own
+// import.
 class TextField : public QTextEdit
 {
     Q_OBJECT
@@ -26,10 +30,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *source) override;
 
 private:
     bool isEditable() const;
     void insertAtCaret(const QString &text);
+    void showCaret(const QTextCursor &cursor);
 };
