@@ -36,22 +36,20 @@ class BreakReader
 {
 public:
     explicit BreakReader(const QTextDocument &document)
-        : m_document(document), m_keeper(ParagraphBreaks::of(document))
+        : m_document(document)
     {
-        if (m_keeper)
-            m_astray = &m_keeper->astray();
+        if (const ParagraphBreaks *keeper = ParagraphBreaks::of(document))
+            m_astray = keeper->astray();
     }
 
     // The break of the paragraph, which starts at the position; the
     // positions asked for must grow from one call to the next.
     QString of(const QTextBlock &block, int position)
     {
-        if (m_astray) {
-            while (m_nextAstray < m_astray->size() && (*m_astray)[m_nextAstray] < position)
-                ++m_nextAstray;
-            if (m_nextAstray < m_astray->size() && (*m_astray)[m_nextAstray] == position)
-                return ParagraphBreaks::recordedBreak(block);
-        }
+        while (m_nextAstray < m_astray.size() && m_astray[m_nextAstray] < position)
+            ++m_nextAstray;
+        if (m_nextAstray < m_astray.size() && m_astray[m_nextAstray] == position)
+            return ParagraphBreaks::recordedBreak(block);
         // Neighbouring paragraphs mostly share one format.
         const int index = block.blockFormatIndex();
         if (index != m_lastIndex) {
@@ -82,8 +80,8 @@ public:
 
 private:
     const QTextDocument &m_document;
-    const ParagraphBreaks *m_keeper;
-    const std::vector<int> *m_astray = nullptr;
+    // Where the keeper has found paragraphs' copies astray, in order.
+    std::vector<int> m_astray;
     std::size_t m_nextAstray = 0;
     int m_lastIndex = -1;
     QString m_last;
@@ -103,18 +101,15 @@ QString typedBreak(const QTextBlock &block)
     return isTypedBreak(lineBreak) ? lineBreak : BreakReader(document).own();
 }
 
-// Removes the cursor's selection. Where that takes the text from a
-// paragraph's start through the break after it, Qt keeps the block format of
-// the paragraph the removal ends in, and with it that paragraph's break: the
-// paragraph is given back the break that its separator records.
+// Removes the cursor's selection, and gives the paragraph the cursor is then
+// in the break its separator records. Where a removal takes the text from a
+// paragraph's start through the break after it, by this edit or an earlier
+// one of Qt's, Qt keeps the block format of the paragraph the removal ends
+// in, and with it that paragraph's break.
 void removeSelection(QTextCursor &cursor)
 {
-    if (!cursor.hasSelection())
-        return;
     cursor.removeSelectedText();
     const QTextBlock block = cursor.block();
-    if (cursor.position() != block.position())
-        return;
     const QString recorded = ParagraphBreaks::recordedBreak(block);
     if (ParagraphBreaks::copiedBreak(block) != recorded)
         cursor.setBlockFormat(ParagraphBreaks::withBreak(block.blockFormat(), recorded));

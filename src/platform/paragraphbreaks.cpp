@@ -55,24 +55,36 @@ QTextCharFormat ParagraphBreaks::separatorWithBreak(QTextCharFormat format, cons
 QString ParagraphBreaks::lineBreakOf(const QTextBlock &block) const
 {
     settle();
-    if (std::binary_search(m_astrayPositions.cbegin(), m_astrayPositions.cend(), block.position()))
-        return recordedBreak(block);
-    return copiedBreak(block);
+    const int position = block.position();
+    const bool astray = std::any_of(m_astray.cbegin(), m_astray.cend(),
+                                    [position](const QTextCursor &at) { return at.position() == position; });
+    return astray ? recordedBreak(block) : copiedBreak(block);
 }
 
-const std::vector<int> &ParagraphBreaks::astray() const
+std::vector<int> ParagraphBreaks::astray() const
 {
     settle();
-    return m_astrayPositions;
+    // The cursors follow every edit at once; an edit still under way has
+    // not been announced yet, and its own routine answers for what it does.
+    std::vector<int> positions;
+    for (const QTextCursor &at : m_astray) {
+        if (positions.empty() || positions.back() != at.position())
+            positions.push_back(at.position());
+    }
+    return positions;
 }
 
 void ParagraphBreaks::settle() const
 {
     if (!m_changed)
         return;
+    m_changed = false;
     const int from = m_changedFrom.position();
     const int to = m_changedTo.position();
-    forgetChanges();
+    // Paragraphs found astray before, in what changed, are looked at anew.
+    std::erase_if(m_astray, [from, to](const QTextCursor &at) {
+        return at.position() >= from && at.position() <= to;
+    });
     for (QTextBlock block = m_document->findBlock(from); block.isValid(); block = block.next()) {
         const int position = block.position();
         if (position > to)
@@ -83,37 +95,20 @@ void ParagraphBreaks::settle() const
             m_astray.push_back(at);
         }
     }
-    listAstray();
+    sortAstray();
 }
 
 void ParagraphBreaks::trustChanges()
 {
-    if (!m_changed)
-        return;
-    forgetChanges();
-    listAstray();
-}
-
-void ParagraphBreaks::forgetChanges() const
-{
-    // Paragraphs found astray before, in what changed, are looked at anew.
-    const int from = m_changedFrom.position();
-    const int to = m_changedTo.position();
-    std::erase_if(m_astray, [from, to](const QTextCursor &at) {
-        return at.position() >= from && at.position() <= to;
-    });
+    // Paragraphs already found astray are still read from their records:
+    // the change may have reached them without writing them.
     m_changed = false;
 }
 
-void ParagraphBreaks::listAstray() const
+void ParagraphBreaks::sortAstray() const
 {
     std::sort(m_astray.begin(), m_astray.end(),
               [](const QTextCursor &a, const QTextCursor &b) { return a.position() < b.position(); });
-    m_astrayPositions.clear();
-    for (const QTextCursor &at : m_astray) {
-        if (m_astrayPositions.empty() || m_astrayPositions.back() != at.position())
-            m_astrayPositions.push_back(at.position());
-    }
 }
 
 QString ParagraphBreaks::recordedBreak(const QTextBlock &block)

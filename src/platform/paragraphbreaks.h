@@ -47,7 +47,7 @@ public:
 
     // The positions, in order, of the paragraphs whose block format does not
     // hold their break: lineBreakOf answers for them from their separator.
-    const std::vector<int> &astray() const;
+    std::vector<int> astray() const;
 
     // Compares the copies in what changed since the last answer with their
     // records, as every answer does first.
@@ -75,8 +75,7 @@ private:
     explicit ParagraphBreaks(QTextDocument *document);
 
     void noteChange(int from, int added);
-    void forgetChanges() const;
-    void listAstray() const;
+    void sortAstray() const;
 
     QTextDocument *m_document;
     // Where the document changed since the copies were last compared.
@@ -85,5 +84,4 @@ private:
     mutable bool m_changed = false;
     // The paragraphs whose copies were found astray, in order.
     mutable std::vector<QTextCursor> m_astray;
-    mutable std::vector<int> m_astrayPositions;
 };

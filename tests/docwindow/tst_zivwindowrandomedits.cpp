@@ -1,5 +1,6 @@
 #include "enhancedcheckbox.h"
 #include "scripteddialogs.h"
+#include "seeds.h"
 #include "tabpanel.h"
 #include "tst_editingfixture.h"
 
@@ -22,10 +23,8 @@ using namespace EditingFixture;
 // read back as itself, and at the end the document is saved and opened in a
 // new window, which must hold and export exactly what the first one did.
 //
-// The table runs a few seeds; BRV_RANDOM_EDIT_SEEDS runs others instead, as
-// seeds and ranges of seeds separated by commas ("1-200,4711"). Qt Test may
-// end a long range as one overlong test function: QTEST_FUNCTION_TIMEOUT (in
-// milliseconds) gives it the time it needs.
+// The table runs a few seeds; BRV_RANDOM_EDIT_SEEDS runs others instead (see
+// Seeds).
 class TestZIVWindowRandomEdits : public QObject
 {
     Q_OBJECT
@@ -277,21 +276,7 @@ void TestZIVWindowRandomEdits::undoAndRedoGiveBackExactText_data()
 {
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<int>("edits");
-    const QString chosen = qEnvironmentVariable("BRV_RANDOM_EDIT_SEEDS");
-    QList<quint32> seeds;
-    for (const QString &part : chosen.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QStringList ends = part.trimmed().split(QLatin1Char('-'));
-        bool firstRead = false;
-        bool lastRead = false;
-        const quint32 first = ends.constFirst().toUInt(&firstRead);
-        const quint32 last = ends.constLast().toUInt(&lastRead);
-        if (ends.size() > 2 || !firstRead || !lastRead || last < first)
-            QFAIL(qPrintable(QStringLiteral("BRV_RANDOM_EDIT_SEEDS: \"%1\" is no seed or range").arg(part)));
-        for (quint32 seed = first; seed <= last && seed >= first; ++seed)
-            seeds << seed;
-    }
-    if (seeds.isEmpty())
-        seeds = {1u, 2u, 29u, 4711u};
+    const QList<quint32> seeds = Seeds::chosen("BRV_RANDOM_EDIT_SEEDS", {1u, 2u, 29u, 4711u});
     for (const quint32 seed : std::as_const(seeds))
         QTest::addRow("seed %u", seed) << seed << 300;
 }

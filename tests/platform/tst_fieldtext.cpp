@@ -1,6 +1,8 @@
+#include "breaktexts.h"
 #include "fieldtext.h"
 #include "generatedtext.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -32,6 +34,11 @@ private slots:
     void keepsEveryCharacter();
     void handsOnARange_data();
     void handsOnARange();
+    void breaksNeverJoin_data();
+    void breaksNeverJoin();
+    void otherProgramsGetLineFeeds_data();
+    void otherProgramsGetLineFeeds();
+    void removalsFromAParagraphsStartKeepItsBreak();
 };
 
 void TestFieldText::showableLength_data()
@@ -103,27 +110,10 @@ void TestFieldText::showsWhole()
 
 void TestFieldText::keepsEveryCharacter_data()
 {
-    QTest::addColumn<QString>("text");
-
-    const QChar nbsp(QChar::Nbsp);
-    const QChar lineSeparator(QChar::LineSeparator);
-    const QChar paragraphSeparator(QChar::ParagraphSeparator);
+    BreakTexts::addRows();
     QTest::newRow("empty") << QString();
-    QTest::newRow("no-break space") << QStringLiteral("Prix%1: 10%1€").arg(nbsp);
-    QTest::newRow("narrow no-break space") << QStringLiteral("Quoi\u202F?");
-    QTest::newRow("line separator") << QStringLiteral("one%1two").arg(lineSeparator);
-    QTest::newRow("paragraph separator") << QStringLiteral("one%1two").arg(paragraphSeparator);
-    QTest::newRow("carriage return") << QStringLiteral("one\rtwo\rthree");
-    QTest::newRow("carriage return and line feed") << QStringLiteral("one\r\ntwo\r\nthree");
-    QTest::newRow("line feed") << QStringLiteral("one\ntwo\nthree");
-    QTest::newRow("tab") << QStringLiteral("one\ttwo");
-    QTest::newRow("line feed before carriage return") << QStringLiteral("one\n\rtwo");
-    QTest::newRow("carriage returns before a line feed") << QStringLiteral("one\r\r\ntwo");
     QTest::newRow("breaks at both ends") << QStringLiteral("\r\nmiddle\r\n");
-    QTest::newRow("only breaks") << QStringLiteral("\r\n\r\n\n\r");
     QTest::newRow("frame marks") << QStringLiteral("one\uFDD0two\uFDD1three");
-    QTest::newRow("a mix") << QStringLiteral("Ziel%1:\r\nerste%2Zeile\nzweite\tZeile%3dritte\rvierte%1?\r\n")
-                                  .arg(nbsp, lineSeparator, paragraphSeparator);
 }
 
 // Whatever a text holds, a field hands it back as it was put in, inserted or
@@ -200,6 +190,109 @@ void TestFieldText::handsOnARange()
     const qsizetype start = offset(from);
     const qsizetype end = to < 0 ? text.size() : offset(to);
     QCOMPARE(FieldText::text(*field.document(), from, to), text.mid(start, end - start));
+}
+
+void TestFieldText::breaksNeverJoin_data()
+{
+    QTest::addColumn<QString>("text");
+    // Field positions: the text from `from` to `to` is taken out, and the
+    // insertion put in its place.
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("insertion");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("line feed pasted after a carriage return")
+        << QStringLiteral("one\rtwo") << 4 << 4 << QStringLiteral("\nnew line")
+        << QStringLiteral("one\r\r\nnew linetwo");
+    QTest::newRow("line feed pasted at the end after a carriage return")
+        << QStringLiteral("one\r") << 4 << 4 << QStringLiteral("\n") << QStringLiteral("one\r\r\n");
+    QTest::newRow("all between a carriage return and a line feed deleted")
+        << QStringLiteral("a\rb\nc") << 2 << 3 << QString() << QStringLiteral("a\r\r\nc");
+    QTest::newRow("all between a carriage return and a later line feed deleted")
+        << QStringLiteral("a\rb\nc\nd") << 2 << 5 << QString() << QStringLiteral("a\r\r\nd");
+    QTest::newRow("carriage return pasted before a line feed")
+        << QStringLiteral("one\ntwo") << 3 << 3 << QStringLiteral("\r") << QStringLiteral("one\r\r\ntwo");
+    QTest::newRow("line feed after a carriage return and line feed stays")
+        << QStringLiteral("one\r\ntwo") << 4 << 4 << QStringLiteral("\n") << QStringLiteral("one\r\n\ntwo");
+    QTest::newRow("line feed after a paragraph separator stays")
+        << QStringLiteral("one\u2029two") << 4 << 4 << QStringLiteral("\n") << QStringLiteral("one\u2029\ntwo");
+    QTest::newRow("line feed after text stays")
+        << QStringLiteral("one\rtwo") << 5 << 5 << QStringLiteral("\n") << QStringLiteral("one\rt\nwo");
+}
+
+// Two breaks of the field's never come back as one: what is read back reads
+// again as the same paragraphs, and again as the same text.
+void TestFieldText::breaksNeverJoin()
+{
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, insertion);
+    QFETCH(QString, expected);
+
+    QTextEdit field;
+    FieldText::setText(&field, text, false);
+    QTextCursor cursor(field.document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    FieldText::insert(cursor, insertion);
+    QCOMPARE(FieldText::text(*field.document()), expected);
+
+    QTextEdit again;
+    FieldText::setText(&again, expected, false);
+    QCOMPARE(again.document()->blockCount(), field.document()->blockCount());
+    QCOMPARE(FieldText::text(*again.document()), expected);
+}
+
+void TestFieldText::otherProgramsGetLineFeeds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("every break") << QStringLiteral("a\rb\u2029c\r\nd\u2028e\nf")
+                                 << QStringLiteral("a\nb\nc\nd\ne\nf");
+    QTest::newRow("breaks in a row") << QStringLiteral("\r\r\n\n\r") << QStringLiteral("\n\n\n\n");
+    QTest::newRow("no-break spaces and tabs stay") << QStringLiteral("10\u00A0€\t20\u202F€")
+                                                   << QStringLiteral("10\u00A0€\t20\u202F€");
+    QTest::newRow("frame marks") << QStringLiteral("a\uFDD0b\uFDD1c") << QStringLiteral("a\nb\nc");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestFieldText::otherProgramsGetLineFeeds()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(FieldText::withLineFeeds(text), expected);
+}
+
+// Text taken from a paragraph's start through the break after it leaves the
+// break before it, at the start and at the end of a long text of mixed
+// breaks, by Qt's own removal; undone, the text is as it was.
+void TestFieldText::removalsFromAParagraphsStartKeepItsBreak()
+{
+    QString text;
+    for (int i = 0; i < 2000; ++i)
+        text += QStringLiteral("line %1").arg(i) + QLatin1String(i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\r" : "\n");
+    QTextEdit field;
+    FieldText::setText(&field, text, false);
+    QTextCursor cursor(field.document());
+    cursor.setPosition(7);
+    cursor.setPosition(14, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    QString expected = text;
+    expected.remove(8, 7);
+    QCOMPARE(FieldText::text(*field.document()), expected);
+    const int end = field.document()->characterCount() - 1;
+    const QTextBlock last = field.document()->lastBlock().previous();
+    cursor.setPosition(last.position());
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    expected.chop(QStringLiteral("line 1999\r").size());
+    QCOMPARE(FieldText::text(*field.document()), expected);
+    field.undo();
+    field.undo();
+    QCOMPARE(FieldText::text(*field.document()), text);
 }
 
 QTEST_MAIN(TestFieldText)

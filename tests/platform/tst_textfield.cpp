@@ -1,8 +1,14 @@
+#include "fieldmimedata.h"
 #include "fieldtext.h"
+#include "paragraphbreaks.h"
 #include "pasteways.h"
+#include "seeds.h"
 #include "textfield.h"
 
+#include <QInputMethodEvent>
+#include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QTextBlock>
 #include <QtTest>
 
 using PasteWays::Data;
@@ -53,6 +59,12 @@ private slots:
     void copiedTextKeepsItsCharacters_data();
     void copiedTextKeepsItsCharacters();
     void readOnlyFieldTakesNothing();
+    void returnTakesItsParagraphsBreak_data();
+    void returnTakesItsParagraphsBreak();
+    void inputMethodBreaksAsReturnDoes_data();
+    void inputMethodBreaksAsReturnDoes();
+    void randomEditsReadBackAsTheSameParagraphs_data();
+    void randomEditsReadBackAsTheSameParagraphs();
 };
 
 void TestTextField::insertsOnlyText_data()
@@ -246,36 +258,51 @@ void TestTextField::copiedTextKeepsItsCharacters_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("anchor");
     QTest::addColumn<int>("caret");
+    // The selection as the field holds it, and as other programs get it.
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("plain");
 
     // Positions 0 1 | 2 | 3 4 | 5 | 6 | 7 | 8 | 9 | 10 | 11 | 12.
     const QString mixed = QStringLiteral("a\u00A0\r\nb\u2028\nc\u2029d\rf\r\ng");
-    QTest::newRow("plain, all") << false << mixed << 0 << 13;
-    QTest::newRow("plain, across breaks, backwards") << false << mixed << 12 << 1;
-    QTest::newRow("plain, from a paragraph's start") << false << mixed << 3 << 9;
-    QTest::newRow("plain, a break alone") << false << mixed << 2 << 3;
-    // A styled field pastes its own copies as styled text.
-    QTest::newRow("styled, all") << true << mixed << 0 << 13;
-    QTest::newRow("styled, across breaks, backwards") << true << mixed << 12 << 1;
-    QTest::newRow("styled, from a paragraph's start") << true << mixed << 3 << 9;
+    for (const bool styled : {false, true}) {
+        const char *kind = styled ? "styled" : "plain";
+        QTest::addRow("%s, all", kind) << styled << mixed << 0 << 13 << mixed
+                                       << QStringLiteral("a\u00A0\nb\n\nc\nd\nf\ng");
+        QTest::addRow("%s, across breaks, backwards", kind)
+            << styled << mixed << 12 << 1 << QStringLiteral("\u00A0\r\nb\u2028\nc\u2029d\rf\r\n")
+            << QStringLiteral("\u00A0\nb\n\nc\nd\nf\n");
+        QTest::addRow("%s, from a paragraph's start", kind)
+            << styled << mixed << 3 << 9 << QStringLiteral("b\u2028\nc\u2029d") << QStringLiteral("b\n\nc\nd");
+        QTest::addRow("%s, a break alone", kind) << styled << mixed << 2 << 3 << QStringLiteral("\r\n")
+                                                 << QStringLiteral("\n");
+    }
 }
 
-// What is copied from the field is the text as the field holds it, and so is
-// what the field takes back when it is cut and pasted.
+// What is copied from the field goes to other programs with line feeds, and
+// back into the field, or another of the program's, as the field holds it.
 void TestTextField::copiedTextKeepsItsCharacters()
 {
     QFETCH(bool, styled);
     QFETCH(QString, text);
     QFETCH(int, anchor);
     QFETCH(int, caret);
+    QFETCH(QString, selected);
+    QFETCH(QString, plain);
 
     TextField field;
     field.setAcceptRichText(styled);
     showField(field, text);
     const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
     select(field, anchor, caret);
-    const QString selected = FieldText::text(*field.document(), std::min(anchor, caret), std::max(anchor, caret));
     field.copy();
-    QCOMPARE(QGuiApplication::clipboard()->text(), selected);
+    const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied);
+    QCOMPARE(copied->text(), plain);
+    QCOMPARE(copied->data(QStringLiteral("text/plain")), plain.toUtf8());
+    QCOMPARE(QString::fromUtf8(copied->data(FieldMimeData::FieldTextFormat)), selected);
+    // The styled forms are there to be asked for.
+    QVERIFY(copied->hasHtml());
+    QVERIFY(copied->html().contains(QStringLiteral("<body")));
 
     field.cut();
     QVERIFY(FieldText::text(*field.document()) != text);
@@ -302,6 +329,359 @@ void TestTextField::readOnlyFieldTakesNothing()
     field.paste();
     QTest::sendKeyEvent(QTest::Click, &field, Qt::Key_unknown, QStringLiteral("\u2029"), Qt::NoModifier);
     QCOMPARE(FieldText::text(*field.document()), Mixed);
+}
+
+void TestTextField::returnTakesItsParagraphsBreak_data()
+{
+    QTest::addColumn<QString>("text");
+    // Steps separated by semicolons: "select ANCHOR CARET", "key NAME"
+    // (Return, Enter, Backspace, Delete) or "type TEXT".
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("after a join, the joined paragraph's break")
+        << QStringLiteral("aa\r\nbb\ncc") << QStringLiteral("select 6 6; key Backspace; select 4 4; key Return")
+        << QStringLiteral("aa\r\nb\r\nbcc");
+    QTest::newRow("after a join by Delete")
+        << QStringLiteral("aa\r\nbb\ncc") << QStringLiteral("select 5 5; key Delete; key Enter")
+        << QStringLiteral("aa\r\nbb\r\ncc");
+    QTest::newRow("retyped text without breaks takes a line feed")
+        << QStringLiteral("a\rb") << QStringLiteral("select 0 3; type x; key Return; type y")
+        << QStringLiteral("x\ny");
+    QTest::newRow("text deleted from a paragraph's start into the next")
+        << QStringLiteral("aa\rbb\ncc") << QStringLiteral("select 3 7; key Delete; key Return")
+        << QStringLiteral("aa\r\rc");
+    QTest::newRow("Return over a selection from a paragraph's start")
+        << QStringLiteral("aa\rbb\ncc") << QStringLiteral("select 3 7; key Return")
+        << QStringLiteral("aa\r\rc");
+    QTest::newRow("a paragraph begun by a frame mark takes the text's own")
+        << QStringLiteral("a\uFDD0b\rc") << QStringLiteral("select 3 3; key Return")
+        << QStringLiteral("a\uFDD0b\r\rc");
+    QTest::newRow("a frame mark alone gives a line feed")
+        << QStringLiteral("a\uFDD0b") << QStringLiteral("select 3 3; key Return")
+        << QStringLiteral("a\uFDD0b\n");
+    QTest::newRow("the first paragraph takes the text's first break")
+        << QStringLiteral("one\r\ntwo\rthree") << QStringLiteral("select 1 1; key Return")
+        << QStringLiteral("o\r\nne\r\ntwo\rthree");
+    QTest::newRow("the first paragraph, after its break is deleted")
+        << QStringLiteral("one\r\ntwo\rthree") << QStringLiteral("select 3 4; key Delete; select 1 1; key Return")
+        << QStringLiteral("o\rnetwo\rthree");
+    QTest::newRow("Return over all of the first paragraph")
+        << QStringLiteral("b\nx") << QStringLiteral("select 1 0; key Return") << QStringLiteral("\n\nx");
+    QTest::newRow("a paragraph of its own after pasted styled text")
+        << QStringLiteral("one\u2029two") << QStringLiteral("select 7 7; key Return; key Return")
+        << QStringLiteral("one\u2029two\u2029\u2029");
+}
+
+// Return and Enter start a paragraph with the break that starts the paragraph
+// they are typed in, whatever was edited before: the first paragraph with the
+// text's first break, a line feed where the text has none.
+void TestTextField::returnTakesItsParagraphsBreak()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, steps);
+    QFETCH(QString, expected);
+
+    TextField field;
+    showField(field, text);
+    for (const QString &step : steps.split(QLatin1Char(';'))) {
+        const QStringList words = step.trimmed().split(QLatin1Char(' '));
+        const QString &what = words.at(0);
+        if (what == QLatin1String("select")) {
+            select(field, words.at(1).toInt(), words.at(2).toInt());
+        } else if (what == QLatin1String("type")) {
+            QTest::keyClicks(&field, words.at(1));
+        } else {
+            const Qt::Key key = what == QLatin1String("key") && words.at(1) == QLatin1String("Return") ? Qt::Key_Return
+                                : words.at(1) == QLatin1String("Enter")                               ? Qt::Key_Enter
+                                : words.at(1) == QLatin1String("Backspace")                           ? Qt::Key_Backspace
+                                                                                                      : Qt::Key_Delete;
+            QTest::keyClick(&field, key);
+        }
+    }
+    QCOMPARE(FieldText::text(*field.document()), expected);
+}
+
+void TestTextField::inputMethodBreaksAsReturnDoes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("committed");
+    // Where the committed text replaces some of the field's, from the caret.
+    QTest::addColumn<int>("replacementStart");
+    QTest::addColumn<int>("replacementLength");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("line feed in a paragraph of carriage returns and line feeds")
+        << QStringLiteral("a\r\nbc") << 3 << QStringLiteral("x\ny") << 0 << 0 << QStringLiteral("a\r\nbx\r\nyc");
+    QTest::newRow("every break in the first paragraph")
+        << QStringLiteral("ab\rc") << 1 << QStringLiteral("1\r\n2\u20293\n") << 0 << 0
+        << QStringLiteral("a1\r2\r3\rb\rc");
+    QTest::newRow("replacing text before the caret")
+        << QStringLiteral("one\u2029two") << 7 << QStringLiteral("2\n3") << -2 << 2
+        << QStringLiteral("one\u2029t2\u20293");
+}
+
+// Text that an input method commits starts a paragraph at each break in it,
+// as Return does there; one undo takes the commit back.
+void TestTextField::inputMethodBreaksAsReturnDoes()
+{
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(QString, committed);
+    QFETCH(int, replacementStart);
+    QFETCH(int, replacementLength);
+    QFETCH(QString, expected);
+
+    TextField field;
+    showField(field, text);
+    select(field, caret, caret);
+    QInputMethodEvent event;
+    event.setCommitString(committed, replacementStart, replacementLength);
+    QCoreApplication::sendEvent(&field, &event);
+    QCOMPARE(FieldText::text(*field.document()), expected);
+    field.undo();
+    QCOMPARE(FieldText::text(*field.document()), text);
+}
+
+namespace {
+
+// The paragraphs a field shows, each with the break that starts it: what a
+// field's edits are expected to make of them, told apart from the field.
+class ParagraphModel
+{
+public:
+    explicit ParagraphModel(const QString &text)
+    {
+        m_paragraphs << Paragraph{};
+        insert(0, text);
+    }
+
+    // Field positions: each break is one.
+    void remove(int from, int to)
+    {
+        const auto [first, firstAt] = find(std::min(from, to));
+        const auto [last, lastAt] = find(std::max(from, to));
+        m_paragraphs[first].text = m_paragraphs[first].text.left(firstAt) + m_paragraphs[last].text.mid(lastAt);
+        m_paragraphs.remove(first + 1, last - first);
+    }
+
+    void insert(int at, const QString &text)
+    {
+        const auto [index, offset] = find(at);
+        const QString rest = m_paragraphs[index].text.mid(offset);
+        m_paragraphs[index].text.truncate(offset);
+        qsizetype paragraph = index;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator) {
+                const bool pair = c == u'\r' && text.mid(i, 2) == QLatin1String("\r\n");
+                m_paragraphs.insert(++paragraph, Paragraph{QString(), text.mid(i, pair ? 2 : 1)});
+                i += pair ? 1 : 0;
+            } else {
+                m_paragraphs[paragraph].text += c;
+            }
+        }
+        m_paragraphs[paragraph].text += rest;
+    }
+
+    // What Return types at the place: the break of its paragraph, or the
+    // text's first, or a line feed.
+    QString typedBreak(int at) const
+    {
+        const qsizetype index = find(at).first;
+        if (index > 0)
+            return m_paragraphs[index].lineBreak;
+        return m_paragraphs.size() > 1 ? m_paragraphs[1].lineBreak : QStringLiteral("\n");
+    }
+
+    // The text as a field hands it back: no two breaks read as one.
+    QString text() const
+    {
+        QString text;
+        for (const Paragraph &p : m_paragraphs) {
+            if (p.lineBreak == u"\n" && text.endsWith(u'\r'))
+                text += u'\r';
+            text += p.lineBreak + p.text;
+        }
+        return text;
+    }
+
+    QStringList shown() const
+    {
+        QStringList shown;
+        for (const Paragraph &p : m_paragraphs)
+            shown << p.text;
+        return shown;
+    }
+
+private:
+    struct Paragraph
+    {
+        QString text;
+        QString lineBreak;
+    };
+
+    // The paragraph that holds the field position, and the offset in it.
+    std::pair<qsizetype, qsizetype> find(int position) const
+    {
+        qsizetype index = 0;
+        while (position > m_paragraphs[index].text.size() && index + 1 < m_paragraphs.size())
+            position -= int(m_paragraphs[index++].text.size()) + 1;
+        return {index, std::min<qsizetype>(position, m_paragraphs[index].text.size())};
+    }
+
+    QList<Paragraph> m_paragraphs;
+};
+
+QStringList shownParagraphs(const QTextDocument &document)
+{
+    QStringList shown;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        shown << block.text();
+    return shown;
+}
+
+// A text of letters, line breaks of every kind and line separators.
+QString randomText(QRandomGenerator &random, int length)
+{
+    static const QString pieces[] = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                     QStringLiteral("\r"), QStringLiteral("\n"), QStringLiteral("\r\n"),
+                                     QStringLiteral("\u2028"), QStringLiteral("\u2029")};
+    QString text;
+    for (int i = 0; i < length; ++i)
+        text += pieces[random.bounded(int(std::size(pieces)))];
+    return text;
+}
+
+QString escaped(const QString &text)
+{
+    return QString::fromLatin1(text.toUtf8().toPercentEncoding());
+}
+
+// Each paragraph with the break its separator records and the one its block
+// format holds, for a failure to show.
+QString described(const QTextDocument &document)
+{
+    QString described;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        described += QStringLiteral(" [%1|%2|%3]").arg(escaped(ParagraphBreaks::recordedBreak(block)),
+                                                      escaped(ParagraphBreaks::copiedBreak(block)),
+                                                      escaped(block.text()));
+    return described;
+}
+
+} // namespace
+
+void TestTextField::randomEditsReadBackAsTheSameParagraphs_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (const quint32 seed : Seeds::chosen("BRV_FIELD_EDIT_SEEDS", {1u, 2u, 3u, 4711u}))
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+// Random texts of mixed breaks, edited through the field as a user would:
+// breaks of each kind typed, pasted and made with Return, ranges deleted
+// across breaks, edits undone and redone. After each step the text read back
+// reads again as the same text and the same paragraphs; each edit changes
+// only the paragraphs it touched, and undo and redo give back the text.
+void TestTextField::randomEditsReadBackAsTheSameParagraphs()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    const QString start = randomText(random, 12);
+    TextField field;
+    showField(field, start);
+    ParagraphModel model(start);
+    const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
+    // The models before each edit that undo gives back, and after.
+    QList<ParagraphModel> undone;
+    QList<ParagraphModel> redone;
+    int undoSteps = 0;
+    connect(field.document(), &QTextDocument::undoCommandAdded, &field, [&undoSteps] { ++undoSteps; });
+
+    for (int step = 0; step < 150; ++step) {
+        const int size = field.document()->characterCount() - 1;
+        const int anchor = random.bounded(size + 1);
+        const int caret = random.bounded(3) == 0 ? anchor : random.bounded(size + 1);
+        const int from = std::min(anchor, caret);
+        const ParagraphModel before = model;
+        const QString context = QStringLiteral("step %1 from %2-%3 in \"%4\": ")
+                                    .arg(QString::number(step), QString::number(anchor), QString::number(caret),
+                                         escaped(FieldText::text(*field.document())));
+        // Qt joins typing at neighbouring places into one undo step, unless
+        // the document was saved between.
+        field.document()->setModified(false);
+        const int kind = random.bounded(8);
+        undoSteps = 0;
+        QString what;
+        if (kind == 4) {
+            if (random.bounded(2) && !undone.isEmpty()) {
+                what = QStringLiteral("undo");
+                field.undo();
+                redone << model;
+                model = undone.takeLast();
+            } else if (!redone.isEmpty()) {
+                what = QStringLiteral("redo");
+                field.redo();
+                undone << model;
+                model = redone.takeLast();
+            }
+        } else {
+            select(field, anchor, caret);
+            if (kind <= 1) {
+                const QString pasted = randomText(random, 1 + random.bounded(4));
+                what = QStringLiteral("paste ") + escaped(pasted);
+                QGuiApplication::clipboard()->setText(pasted);
+                QTest::keySequence(&field, QKeySequence::Paste);
+                model.remove(anchor, caret);
+                model.insert(from, pasted);
+            } else if (kind == 2) {
+                what = QStringLiteral("Return");
+                QTest::keyClick(&field, random.bounded(2) ? Qt::Key_Return : Qt::Key_Enter);
+                model.remove(anchor, caret);
+                model.insert(from, model.typedBreak(from));
+            } else if (kind == 3) {
+                const QString typed = random.bounded(2) ? QStringLiteral("\u2029") : QStringLiteral("\n");
+                what = QStringLiteral("type ") + escaped(typed);
+                QTest::sendKeyEvent(QTest::Click, &field, Qt::Key_unknown, typed, Qt::NoModifier);
+                model.remove(anchor, caret);
+                model.insert(from, typed);
+            } else if (kind == 7) {
+                what = QStringLiteral("type x");
+                QTest::keyClicks(&field, QStringLiteral("x"));
+                model.remove(anchor, caret);
+                model.insert(from, QStringLiteral("x"));
+            } else {
+                const bool forward = kind == 5;
+                what = forward ? QStringLiteral("Delete") : QStringLiteral("Backspace");
+                QTest::keyClick(&field, forward ? Qt::Key_Delete : Qt::Key_Backspace);
+                if (anchor != caret)
+                    model.remove(anchor, caret);
+                else if (forward && anchor < size)
+                    model.remove(anchor, anchor + 1);
+                else if (!forward && anchor > 0)
+                    model.remove(anchor - 1, anchor);
+            }
+            // An edit that leaves the text as it was is a step to undo too.
+            if (undoSteps > 0) {
+                undone << before;
+                redone.clear();
+            }
+        }
+        const QString read = FieldText::text(*field.document());
+        QVERIFY2(read == model.text(), qPrintable(context + what + QStringLiteral(" gives \"%1\", not \"%2\";")
+                                                                 .arg(escaped(read), escaped(model.text()))
+                                                  + described(*field.document())));
+        QVERIFY2(shownParagraphs(*field.document()) == model.shown(), qPrintable(context + what));
+
+        // Read back, put in and read back again, the text is the same, in
+        // as many paragraphs as it holds breaks and one.
+        TextField again;
+        FieldText::setText(&again, read, false);
+        QVERIFY2(FieldText::text(*again.document()) == read, qPrintable(context + what));
+        QVERIFY2(shownParagraphs(*again.document()) == model.shown(), qPrintable(context + what));
+    }
 }
 
 QTEST_MAIN(TestTextField)
