@@ -1,3 +1,4 @@
+#include "breaktexts.h"
 #include "pasteways.h"
 #include "scripteddialogs.h"
 #include "tabpanel.h"
@@ -46,21 +47,6 @@ std::shared_ptr<ZIVDocument> document(const QString &file, const QString &goal, 
     return doc;
 }
 
-// The texts that the goal or notes of a file may hold.
-void addTexts()
-{
-    QTest::addColumn<QString>("text");
-    QTest::newRow("no-break space") << QStringLiteral("Quel prix%1? Le moins cher%1!").arg(Nbsp);
-    QTest::newRow("line separator") << QStringLiteral("first%1second").arg(LineSeparator);
-    QTest::newRow("paragraph separator") << QStringLiteral("first%1second").arg(ParagraphSeparator);
-    QTest::newRow("carriage return") << QStringLiteral("first\rsecond\r");
-    QTest::newRow("carriage return and line feed") << QStringLiteral("first\r\nsecond\r\n\r\nthird");
-    QTest::newRow("line feed") << QStringLiteral("\nfirst\nsecond");
-    QTest::newRow("tab") << QStringLiteral("first\tsecond");
-    QTest::newRow("a mix") << QStringLiteral("Ziel%1:\r\nerste%2Zeile\nzweite\tZeile%3dritte\r\r\nvierte\u202F?")
-                                  .arg(Nbsp, LineSeparator, ParagraphSeparator);
-}
-
 void selectPrice(ZIVWindow &window)
 {
     EditingFixture::clickGridRow(window, 1);
@@ -78,7 +64,7 @@ class TestZIVWindowFieldText : public QObject
 
 private slots:
     void initTestCase() { ZIVUtilities::initialize(); }
-    void unchangedTextsAreSavedAsRead_data() { addTexts(); }
+    void unchangedTextsAreSavedAsRead_data() { BreakTexts::addRows(); }
     void unchangedTextsAreSavedAsRead();
     void enteredCharactersReachTheFile_data();
     void enteredCharactersReachTheFile();
@@ -147,16 +133,6 @@ void TestZIVWindowFieldText::enteredCharactersReachTheFile_data()
     {
         const char *name;
         QString text;
-    } pastes[] = {
-        {"carriage return", QStringLiteral("one\rtwo")},
-        {"carriage return and line feed", QStringLiteral("one\r\ntwo\r\n")},
-        {"line feed", QStringLiteral("one\ntwo")},
-        {"a mix", QStringLiteral("a%1b\r\nc%2d\re\nf%3g\th").arg(Nbsp, LineSeparator, ParagraphSeparator)},
-    };
-    const struct
-    {
-        const char *name;
-        QString text;
         QString lineBreak;
     } styles[] = {
         {"no line break", plain, QStringLiteral("\n")},
@@ -175,7 +151,7 @@ void TestZIVWindowFieldText::enteredCharactersReachTheFile_data()
                         << notes << QString::fromLatin1(way) << plain << c.characters << plain + c.characters;
             }
         }
-        for (const auto &p : pastes) {
+        for (const auto &p : BreakTexts::all()) {
             for (const char *way : {"Ctrl+V", "drop", "Ctrl+V, undone"})
                 QTest::addRow("%s, %s, %s", field, p.name, way)
                     << notes << QString::fromLatin1(way) << SpeedNotes << p.text << SpeedNotes + p.text;

@@ -1,3 +1,4 @@
+#include "breaktexts.h"
 #include "fieldmimedata.h"
 #include "fieldtext.h"
 #include "paragraphbreaks.h"
@@ -211,21 +212,8 @@ void TestTextField::pastedTextKeepsItsCharacters_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("pasted");
 
-    const struct
-    {
-        const char *name;
-        QString text;
-    } pastes[] = {
-        {"no-break spaces", QStringLiteral("10\u00A0€ ou 20\u00A0€\u00A0?")},
-        {"separators", QStringLiteral("one\u2028two\u2029three")},
-        {"carriage returns", QStringLiteral("one\rtwo\r")},
-        {"carriage returns and line feeds", QStringLiteral("one\r\ntwo\r\n")},
-        {"line feeds", QStringLiteral("\none\ntwo")},
-        {"tabs", QStringLiteral("one\ttwo")},
-        {"a mix", QStringLiteral("a\u00A0b\r\nc\u2028d\re\nf\u2029g\th")},
-    };
     for (const auto &[wayName, way] : PasteWays::fieldWays()) {
-        for (const auto &paste : pastes) {
+        for (const auto &paste : BreakTexts::all()) {
             QTest::addRow("%s, %s, into line feeds", wayName, paste.name) << way << QStringLiteral("x\ny") << paste.text;
             QTest::addRow("%s, %s, into a mix", wayName, paste.name) << way << Mixed << paste.text;
         }
