@@ -161,15 +161,15 @@ bool reserveRoom(int fd, off_t oldLength, QByteArrayView bytes)
 }
 
 // Gives back what a refused reservation took: the length it added, and the
-// times that changed with it. A truncation marks the file modified even when
-// it finds the length as it was, and only the owner may set the times back,
-// so the file is cut only where it grew.
+// times that changed with it (some file systems mark the file modified even
+// when they refuse the room). A truncation marks it modified even when it
+// finds the length as it was, and only the owner may set the times back, so
+// the file is cut only where it grew.
 void giveBackRoom(int fd, const struct stat &before)
 {
     struct stat now;
-    if (::fstat(fd, &now) != 0 || now.st_size == before.st_size)
-        return;
-    std::ignore = ::ftruncate(fd, before.st_size);
+    if (::fstat(fd, &now) == 0 && now.st_size != before.st_size)
+        std::ignore = ::ftruncate(fd, before.st_size);
     const timespec times[] = {before.st_atim, before.st_mtim};
     std::ignore = ::futimens(fd, times);
 }
