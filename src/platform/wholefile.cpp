@@ -210,19 +210,15 @@ enum class Replacement {
 Replacement replace(const QByteArray &file, const struct stat *old, const Writer &writer,
                     std::optional<QByteArray> &contents, QString *error)
 {
-    QByteArray name;
-    const Descriptor out(makeTemporary(file, old ? S_IRUSR | S_IWUSR : 0666, name));
-    if (out.fd() < 0) {
-        if (old && refusedForPermission(errno))
-            return Replacement::InPlace;
-        failWithErrno(error);
-        return Replacement::Failed;
-    }
-    auto removeTemporary = qScopeGuard([&name] { ::unlink(name.constData()); });
     const auto failed = [error](const QString &why) {
         fail(error, why);
         return Replacement::Failed;
     };
+    QByteArray name;
+    const Descriptor out(makeTemporary(file, old ? S_IRUSR | S_IWUSR : 0666, name));
+    if (out.fd() < 0)
+        return old && refusedForPermission(errno) ? Replacement::InPlace : failed(qt_error_string(errno));
+    auto removeTemporary = qScopeGuard([&name] { ::unlink(name.constData()); });
 
     // The kernel, not the process's ids, says who owns the new file and
     // whether it may have the old one's group.
@@ -251,8 +247,10 @@ Replacement replace(const QByteArray &file, const struct stat *old, const Writer
         const int refusal = errno;
         if (!old || !refusedForPermission(refusal))
             return failed(qt_error_string(refusal));
-        // A sticky folder refuses the rename over a file that is not the
-        // user's; the contents are taken back from the new file.
+        // The owner was checked, yet the rename can still be refused for
+        // want of permission (a security module's rule, or an owner changed
+        // since in a sticky folder): the file is written where it is, with
+        // the contents taken back from the new file.
         if (!device.seek(0))
             return failed(device.errorString());
         contents = device.readAll();

@@ -33,6 +33,17 @@ enum class Place {
     SharedFolder,
 };
 
+// Writes the bytes to the file as the user: empty when the write succeeds and
+// leaves the reason as it was, else what the write said.
+QString writeAsUser(const NonRootUser &user, const QString &file, QByteArrayView bytes)
+{
+    const NonRootUser::AsUser asUser(user);
+    const QString untouched = QStringLiteral("untouched");
+    QString error = untouched;
+    const bool written = WholeFile::write(file, bytes, &error);
+    return written && error == untouched ? QString() : QStringLiteral("refused: ") + error;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Place)
@@ -231,20 +242,25 @@ void TestWholeFile::unwritablePlaces_data()
 
     QTest::newRow("missing folder") << QStringLiteral("missing/plan.brvd");
     QTest::newRow("folder in the file's place") << QStringLiteral("folder");
+    QTest::newRow("named pipe in the file's place") << QStringLiteral("pipe");
     QTest::newRow("no name") << QString();
 }
 
+// Neither a folder nor a pipe is replaced by a file.
 void TestWholeFile::unwritablePlaces()
 {
     QFETCH(QString, relativePath);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     QString error;
     QVERIFY(!WholeFile::write(relativePath.isEmpty() ? QString() : dir.filePath(relativePath), "x", &error));
     QVERIFY(!error.isEmpty());
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList{QStringLiteral("folder")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             (QStringList{QStringLiteral("folder"), QStringLiteral("pipe")}));
     QVERIFY(QDir(dir.filePath(QStringLiteral("folder"))).isEmpty());
+    QVERIFY(S_ISFIFO(statusOf(pipe).st_mode));
 }
 
 void TestWholeFile::writesInPlace_data()
@@ -304,16 +320,10 @@ void TestWholeFile::writesInPlace()
     if (fullDisk)
         QVERIFY(disk.fill(0));
 
-    QString error = QStringLiteral("unchanged");
-    bool written = false;
-    {
-        const NonRootUser::AsUser asUser(user);
-        written = WholeFile::write(throughLink ? link : file, bytes, &error);
-    }
+    const QString refusal = writeAsUser(user, throughLink ? link : file, bytes);
     disk.empty();
 
-    QVERIFY(written);
-    QCOMPARE(error, QStringLiteral("unchanged"));
+    QCOMPARE(refusal, QString());
     QCOMPARE(TestFiles::fileBytes(file), bytes);
     QCOMPARE(QFile::permissions(file), mode);
     QCOMPARE(statusOf(file).st_ino == number, folderMode == 0555);
@@ -480,15 +490,7 @@ void TestWholeFile::keepsWhatTheFileIs()
     const struct stat before = statusOf(file);
     const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
-    QString error = QStringLiteral("unchanged");
-    bool written = false;
-    {
-        const NonRootUser::AsUser asUser(user);
-        written = WholeFile::write(file, contents(20000), &error);
-    }
-
-    QVERIFY(written);
-    QCOMPARE(error, QStringLiteral("unchanged"));
+    QCOMPARE(writeAsUser(user, file, contents(20000)), QString());
     QCOMPARE(TestFiles::fileBytes(file), contents(20000));
     const struct stat after = statusOf(file);
     QCOMPARE(after.st_ino, before.st_ino);
@@ -537,15 +539,7 @@ void TestWholeFile::savesUnderLongNames()
     QVERIFY(user.give(folder, folderMode));
     const ino_t number = statusOf(file).st_ino;
 
-    QString error = QStringLiteral("unchanged");
-    bool written = false;
-    {
-        const NonRootUser::AsUser asUser(user);
-        written = WholeFile::write(file, contents(5000), &error);
-    }
-
-    QVERIFY(written);
-    QCOMPARE(error, QStringLiteral("unchanged"));
+    QCOMPARE(writeAsUser(user, file, contents(5000)), QString());
     QCOMPARE(TestFiles::fileBytes(file), contents(5000));
     QCOMPARE(statusOf(file).st_ino == number, folderMode == 0555);
     QCOMPARE(statusOf(file).st_mode & 07777, mode_t(0640));
