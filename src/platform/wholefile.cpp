@@ -1,9 +1,9 @@
 #include "wholefile.h"
 
-#include <QBuffer>
 #include <QFile>
 
 #ifdef Q_OS_UNIX
+#include <QBuffer>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScopeGuard>
