@@ -1,18 +1,23 @@
 #include "wholefile.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #ifdef Q_OS_UNIX
+#include <QBuffer>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+
 #include <cerrno>
-#include <cstdlib>
+#include <climits>
+#include <optional>
 #include <tuple>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#else
+#include <QSaveFile>
 #endif
 
 namespace WholeFile {
@@ -27,6 +32,11 @@ bool fail(QString *error, const QString &why)
 }
 
 #ifdef Q_OS_UNIX
+
+bool failWithErrno(QString *error)
+{
+    return fail(error, qt_error_string(errno));
+}
 
 // Closes the file when it goes out of scope.
 class Descriptor
@@ -47,25 +57,9 @@ private:
     int m_fd;
 };
 
-// Opens an existing regular file for writing where it is, keeping its
-// contents; -1 when there is none or it cannot be written. A pipe would keep
-// the open waiting for a reader, so the open does not wait, and a pipe or a
-// device is refused.
-int openInPlace(const QString &file)
-{
-    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return -1;
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// The file QSaveFile puts its temporary file beside: the one a chain of links
-// ends at, or the file itself where the chain does not end.
+// The file the contents go to: the one a chain of links ends at, or the file
+// itself where the chain does not end. A new file takes its place there, so
+// the links stay.
 QString linkEnd(const QString &file)
 {
     QFileInfo end(file);
@@ -77,20 +71,58 @@ QString linkEnd(const QString &file)
     return depth > 0 ? end.filePath() : file;
 }
 
-// Why the folder refuses a new file beside the file, as an errno value; 0 when
-// it takes one. QSaveFile's error does not keep errno, so a file is made as
-// QSaveFile makes a named one: beside the file the links lead to, under its
-// name and a unique suffix, which a folder refuses alike when the name grows
-// too long. The file is removed at once.
-int newFileRefusal(const QString &file)
+// Opens an existing regular file for writing where it is, keeping its
+// contents; -1, with errno saying why, when it cannot be written. A pipe
+// would keep the open waiting for a reader, so the open does not wait.
+int openInPlace(const QByteArray &file)
 {
-    QByteArray name = QFile::encodeName(linkEnd(file)) + ".XXXXXX";
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    const int fd = ::open(file.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
-        return errno;
-    ::close(fd);
-    ::unlink(name.constData());
-    return 0;
+        return -1;
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+// Whether a folder refused a new file, or the rename of one, only for want
+// of permission: the file may still be written where it is.
+bool refusedForPermission(int refusal)
+{
+    return refusal == EACCES || refusal == EPERM;
+}
+
+// Makes a new file beside the file, open for reading and writing, under a
+// name of its own that is put in name; -1, with errno saying why, when the
+// folder takes none. The name is the file's with a unique suffix, or, where
+// that would pass the longest name the folder takes, a short one of the
+// program's own, so that any name the folder holds can be saved. The mode is
+// the one a new file gets, the umask applied.
+int makeTemporary(const QByteArray &file, mode_t mode, QByteArray &name)
+{
+    const qsizetype slash = file.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : file.left(qMax<qsizetype>(slash, 1));
+    const QByteArray base = file.mid(slash + 1);
+    constexpr qsizetype SuffixLength = 6;
+    long longest = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    if (longest < 0)
+        longest = NAME_MAX;
+    const QByteArray stem = base.size() + 1 + SuffixLength <= longest ? base + '.' : QByteArray(".brevander-");
+    const QByteArray prefix = (slash < 0 ? QByteArray() : file.left(slash + 1)) + stem;
+
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = prefix;
+        for (qsizetype i = 0; i < SuffixLength; ++i)
+            name += Letters[QRandomGenerator::global()->bounded(int(sizeof(Letters) - 1))];
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 // Writes every byte from the offset on; false, with errno saying why, when the
@@ -128,38 +160,156 @@ bool reserveRoom(int fd, off_t oldLength, QByteArrayView bytes)
     return writeAt(fd, bytes.sliced(oldLength), oldLength);
 }
 
-// Replaces the contents of the open file with what the writer writes. The old
-// contents stay byte for byte unless the disk has taken room for all the new
-// ones; only a failure while overwriting (a failing disk) can leave them
-// changed, and that is reported like any other.
-bool writeInPlace(int fd, const Writer &writer, QString *error)
+// Gives back what a refused reservation took: the length it added, and the
+// times that changed with it (some file systems mark the file modified even
+// when they refuse the room). A truncation marks it modified even when it
+// finds the length as it was, and only the owner may set the times back, so
+// the file is cut only where it grew.
+void giveBackRoom(int fd, const struct stat &before)
 {
-    // Every new byte must be at hand before the first old one changes, and
-    // their number before any room is taken.
-    QBuffer contents;
-    contents.open(QIODevice::WriteOnly);
-    if (!writer(contents))
-        return fail(error, QString());
-    const QByteArray &bytes = contents.data();
+    struct stat now;
+    if (::fstat(fd, &now) == 0 && now.st_size != before.st_size)
+        std::ignore = ::ftruncate(fd, before.st_size);
+    const timespec times[] = {before.st_atim, before.st_mtim};
+    std::ignore = ::futimens(fd, times);
+}
 
-    struct stat status;
-    if (::fstat(fd, &status) != 0)
-        return fail(error, qt_error_string(errno));
-    const off_t oldLength = status.st_size;
-    if (!reserveRoom(fd, oldLength, bytes)) {
+// Replaces the contents of the open file with the bytes. The old contents
+// stay byte for byte, with their length and times, unless the disk has taken
+// room for all the new ones; only a failure while overwriting (a failing
+// disk) can leave them changed, and that is reported like any other, the
+// file's time then saying that it changed.
+bool writeInPlace(int fd, QByteArrayView bytes, QString *error)
+{
+    struct stat before;
+    if (::fstat(fd, &before) != 0)
+        return failWithErrno(error);
+    if (!reserveRoom(fd, before.st_size, bytes)) {
         const QString why = qt_error_string(errno);
-        // The room taken goes back; the old bytes were not touched.
-        std::ignore = ::ftruncate(fd, oldLength);
+        giveBackRoom(fd, before);
         return fail(error, why);
     }
     if (!writeAt(fd, bytes, 0) || ::ftruncate(fd, bytes.size()) != 0 || ::fsync(fd) != 0)
-        return fail(error, qt_error_string(errno));
+        return failWithErrno(error);
     return true;
+}
+
+// How an attempt to put a new file in the old one's place ended.
+enum class Replacement {
+    Done,
+    Failed,
+    // The file is to be written where it is instead.
+    InPlace,
+};
+
+// Lets the writer fill a new file beside the file and renames it over the
+// file. old is the existing file's status, or none where there is no file
+// yet. Where the new file could not take the old one's place whole, it is
+// removed and the answer is InPlace, with the contents put in contents when
+// the writer has already given them.
+Replacement replace(const QByteArray &file, const struct stat *old, const Writer &writer,
+                    std::optional<QByteArray> &contents, QString *error)
+{
+    const auto failed = [error](const QString &why) {
+        fail(error, why);
+        return Replacement::Failed;
+    };
+    QByteArray name;
+    const Descriptor out(makeTemporary(file, old ? S_IRUSR | S_IWUSR : 0666, name));
+    if (out.fd() < 0)
+        return old && refusedForPermission(errno) ? Replacement::InPlace : failed(qt_error_string(errno));
+    auto removeTemporary = qScopeGuard([&name] { ::unlink(name.constData()); });
+
+    // The kernel, not the process's ids, says who owns the new file and
+    // whether it may have the old one's group.
+    if (old) {
+        struct stat made;
+        if (::fstat(out.fd(), &made) != 0)
+            return failed(qt_error_string(errno));
+        if (made.st_uid != old->st_uid
+            || (made.st_gid != old->st_gid && ::fchown(out.fd(), uid_t(-1), old->st_gid) != 0))
+            return Replacement::InPlace;
+    }
+
+    QFile device;
+    if (!device.open(out.fd(), QIODevice::ReadWrite, QFileDevice::DontCloseHandle))
+        return failed(device.errorString());
+    if (!writer(device))
+        return failed(device.error() == QFileDevice::NoError ? QString() : device.errorString());
+    // The last bytes of a small file wait in the device's buffer: they are
+    // written and checked before the file takes the old one's place.
+    if (!device.flush() || device.error() != QFileDevice::NoError)
+        return failed(device.errorString());
+    // After the change of group, which clears the set-id bits.
+    if ((old && ::fchmod(out.fd(), old->st_mode & 07777) != 0) || ::fsync(out.fd()) != 0)
+        return failed(qt_error_string(errno));
+    if (::rename(name.constData(), file.constData()) != 0) {
+        const int refusal = errno;
+        if (!old || !refusedForPermission(refusal))
+            return failed(qt_error_string(refusal));
+        // The owner was checked, yet the rename can still be refused for
+        // want of permission (a security module's rule, or an owner changed
+        // since in a sticky folder): the file is written where it is, with
+        // the contents taken back from the new file.
+        if (!device.seek(0))
+            return failed(device.errorString());
+        contents = device.readAll();
+        if (device.error() != QFileDevice::NoError)
+            return failed(device.errorString());
+        return Replacement::InPlace;
+    }
+    removeTemporary.dismiss();
+    return Replacement::Done;
 }
 
 #endif
 
 } // namespace
+
+#ifdef Q_OS_UNIX
+
+bool write(const QString &file, const Writer &writer, QString *error)
+{
+    if (file.isEmpty())
+        return fail(error, qt_error_string(ENOENT));
+    const QByteArray target = QFile::encodeName(linkEnd(file));
+    struct stat old;
+    const bool exists = ::stat(target.constData(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        return failWithErrno(error);
+    if (exists && !S_ISREG(old.st_mode))
+        return fail(error, qt_error_string(S_ISDIR(old.st_mode) ? EISDIR : EINVAL));
+
+    // Another name for the file would keep the old contents under a new file.
+    std::optional<QByteArray> contents;
+    if (!exists || old.st_nlink == 1) {
+        switch (replace(target, exists ? &old : nullptr, writer, contents, error)) {
+        case Replacement::Done:
+            return true;
+        case Replacement::Failed:
+            return false;
+        case Replacement::InPlace:
+            break;
+        }
+    }
+
+    // The file is known to take the contents before the writer runs.
+    const Descriptor inPlace(openInPlace(target));
+    if (inPlace.fd() < 0)
+        return failWithErrno(error);
+    if (!contents) {
+        // Every new byte must be at hand before the first old one changes,
+        // and their number before any room is taken.
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        if (!writer(buffer))
+            return fail(error, QString());
+        contents = buffer.data();
+    }
+    return writeInPlace(inPlace.fd(), *contents, error);
+}
+
+#else
 
 bool write(const QString &file, const Writer &writer, QString *error)
 {
@@ -169,20 +319,8 @@ bool write(const QString &file, const Writer &writer, QString *error)
         out.cancelWriting();
         return fail(error, why);
     };
-    if (!out.open(QIODevice::WriteOnly)) {
-#ifdef Q_OS_UNIX
-        // A folder that takes no new file from this user still lets its files
-        // be written: the file is then overwritten where it is. A folder that
-        // refuses for another reason, such as a disk out of room for files,
-        // could as well stop the overwrite part way and leave old bytes mixed
-        // with new ones, so the save fails and the old file stays whole.
-        if (const Descriptor inPlace(openInPlace(file)); inPlace.fd() >= 0) {
-            if (const int refusal = newFileRefusal(file); refusal == EACCES || refusal == EPERM)
-                return writeInPlace(inPlace.fd(), writer, error);
-        }
-#endif
+    if (!out.open(QIODevice::WriteOnly))
         return failed(out.errorString());
-    }
     if (!writer(out))
         return failed(out.error() == QFileDevice::NoError ? QString() : out.errorString());
     // The last bytes of a small file wait in the device's buffer, and commit()
@@ -194,6 +332,8 @@ bool write(const QString &file, const Writer &writer, QString *error)
         return failed(out.errorString());
     return true;
 }
+
+#endif
 
 bool write(const QString &file, QByteArrayView bytes, QString *error)
 {

@@ -10,12 +10,44 @@
 
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // A write that fails part way must never put a cut-off file in place of the
 // old one, whether the failing bytes are written while the contents are
 // handed over (a large file) or only when the last buffered ones reach the
 // disk (a small one).
+namespace {
+
+// Whose folder a file is written in, and whose file.
+enum class Place {
+    // The test's own: the file is replaced by a new one.
+    OwnFolder,
+    // A folder that takes no new file from a user who is not root, holding
+    // that user's own file, which is written in place.
+    ClosedFolder,
+    // A folder that takes every user's new files, holding another user's
+    // file that every user may write: it is written in place by a user who
+    // is not root, who may not set its times.
+    SharedFolder,
+};
+
+// Writes the bytes to the file as the user: empty when the write succeeds and
+// leaves the reason as it was, else what the write said.
+QString writeAsUser(const NonRootUser &user, const QString &file, QByteArrayView bytes)
+{
+    const NonRootUser::AsUser asUser(user);
+    const QString untouched = QStringLiteral("untouched");
+    QString error = untouched;
+    const bool written = WholeFile::write(file, bytes, &error);
+    return written && error == untouched ? QString() : QStringLiteral("refused: ") + error;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Place)
+
 class TestWholeFile : public QObject
 {
     Q_OBJECT
@@ -34,6 +66,10 @@ private slots:
     void closedFolderKeepsTheOldFile();
     void refusingFolderKeepsTheOldFile_data();
     void refusingFolderKeepsTheOldFile();
+    void keepsWhatTheFileIs_data();
+    void keepsWhatTheFileIs();
+    void savesUnderLongNames_data();
+    void savesUnderLongNames();
 };
 
 namespace {
@@ -46,11 +82,28 @@ QByteArray contents(qsizetype size)
     return bytes;
 }
 
-// Which file the path names; a file put in its place by a rename is another.
-ino_t fileNumber(const QString &path)
+// What the path names besides its bytes: which file (a file put in its place
+// by a rename is another), whose, under how many names, its mode, length and
+// times; all zero where there is none.
+struct stat statusOf(const QString &path)
 {
-    struct stat status;
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+    struct stat status{};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return status;
+}
+
+qint64 modified(const struct stat &status)
+{
+    return qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+}
+
+// Sets the file's times back to a moment long past, so that any change to
+// them shows, however soon it comes.
+bool backdate(const QString &path)
+{
+    const timespec past[] = {{978307200, 0}, {978307200, 0}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), past, 0) == 0;
 }
 
 } // namespace
@@ -85,37 +138,40 @@ void TestWholeFile::fullDiskKeepsTheOldFile_data()
 {
     QTest::addColumn<qsizetype>("size");
     QTest::addColumn<qint64>("room");
-    // Whether the folder takes no new file, so that the file is written in
-    // place by a user who is not root.
-    QTest::addColumn<bool>("closedFolder");
+    QTest::addColumn<Place>("place");
     // Whether the file system can set room aside before it is written.
     QTest::addColumn<bool>("allocating");
 
     // Below the file device's 16 KB buffer every byte is written only when
     // the contents are complete.
-    QTest::newRow("1 KB, no room") << qsizetype(1000) << qint64(0) << false << true;
-    QTest::newRow("15 KB, no room") << qsizetype(15000) << qint64(0) << false << true;
-    QTest::newRow("15 KB, 8 KB room") << qsizetype(15000) << qint64(8192) << false << true;
-    QTest::newRow("17 KB, no room") << qsizetype(17000) << qint64(0) << false << true;
-    QTest::newRow("17 KB, 8 KB room") << qsizetype(17000) << qint64(8192) << false << true;
-    QTest::newRow("200 KB, 64 KB room") << qsizetype(200000) << qint64(65536) << false << true;
+    QTest::newRow("1 KB, no room") << qsizetype(1000) << qint64(0) << Place::OwnFolder << true;
+    QTest::newRow("15 KB, no room") << qsizetype(15000) << qint64(0) << Place::OwnFolder << true;
+    QTest::newRow("15 KB, 8 KB room") << qsizetype(15000) << qint64(8192) << Place::OwnFolder << true;
+    QTest::newRow("17 KB, no room") << qsizetype(17000) << qint64(0) << Place::OwnFolder << true;
+    QTest::newRow("17 KB, 8 KB room") << qsizetype(17000) << qint64(8192) << Place::OwnFolder << true;
+    QTest::newRow("200 KB, 64 KB room") << qsizetype(200000) << qint64(65536) << Place::OwnFolder << true;
     // In place, the room goes to the part beyond the old file's length.
-    QTest::newRow("closed folder, 15 KB, no room") << qsizetype(15000) << qint64(0) << true << true;
-    QTest::newRow("closed folder, 15 KB, 8 KB room") << qsizetype(15000) << qint64(8192) << true << true;
-    QTest::newRow("closed folder, 200 KB, 64 KB room") << qsizetype(200000) << qint64(65536) << true << true;
+    QTest::newRow("closed folder, 15 KB, no room") << qsizetype(15000) << qint64(0) << Place::ClosedFolder << true;
+    QTest::newRow("closed folder, 15 KB, 8 KB room")
+        << qsizetype(15000) << qint64(8192) << Place::ClosedFolder << true;
+    QTest::newRow("closed folder, 200 KB, 64 KB room")
+        << qsizetype(200000) << qint64(65536) << Place::ClosedFolder << true;
+    QTest::newRow("shared folder, 15 KB, no room") << qsizetype(15000) << qint64(0) << Place::SharedFolder << true;
+    QTest::newRow("shared folder, 200 KB, 64 KB room")
+        << qsizetype(200000) << qint64(65536) << Place::SharedFolder << true;
     // Where no room can be set aside, the part beyond the old length is
     // written first, and taken back when the disk refuses some of it.
     QTest::newRow("closed folder, no allocation, 15 KB, no room")
-        << qsizetype(15000) << qint64(0) << true << false;
+        << qsizetype(15000) << qint64(0) << Place::ClosedFolder << false;
     QTest::newRow("closed folder, no allocation, 15 KB, 8 KB room")
-        << qsizetype(15000) << qint64(8192) << true << false;
+        << qsizetype(15000) << qint64(8192) << Place::ClosedFolder << false;
 }
 
 void TestWholeFile::fullDiskKeepsTheOldFile()
 {
     QFETCH(qsizetype, size);
     QFETCH(qint64, room);
-    QFETCH(bool, closedFolder);
+    QFETCH(Place, place);
     QFETCH(bool, allocating);
     FullDisk disk(allocating ? FullDisk::FileSystem::Allocating : FullDisk::FileSystem::WritingOnly);
     QVERIFY(disk.isValid());
@@ -123,19 +179,24 @@ void TestWholeFile::fullDiskKeepsTheOldFile()
     const QByteArray old = QByteArray("the old file, which must survive ").repeated(100);
     QVERIFY(TestFiles::writeFile(file, old));
     NonRootUser user;
-    if (closedFolder) {
-        if (!user.unavailable().isEmpty())
-            QSKIP(qPrintable(user.unavailable()));
+    if (place != Place::OwnFolder && !user.unavailable().isEmpty())
+        QSKIP(qPrintable(user.unavailable()));
+    if (place == Place::ClosedFolder) {
         QVERIFY(user.give(file, 0644));
         QVERIFY(user.give(disk.path(), 0555));
+    } else if (place == Place::SharedFolder) {
+        if (!user.giveAway(file, 0, user.foreignGroup(), 0666) || !user.giveAway(disk.path(), 0, 0, 0777))
+            QSKIP("only root can make a file of another user");
     }
+    QVERIFY(backdate(file));
+    const struct stat before = statusOf(file);
     QVERIFY(disk.fill(room));
 
     QString error;
     bool written = false;
     {
         std::optional<NonRootUser::AsUser> asUser;
-        if (closedFolder)
+        if (place != Place::OwnFolder)
             asUser.emplace(user);
         written = WholeFile::write(file, contents(size), &error);
     }
@@ -144,6 +205,10 @@ void TestWholeFile::fullDiskKeepsTheOldFile()
     QVERIFY(!written);
     QVERIFY(!error.isEmpty());
     QCOMPARE(TestFiles::fileBytes(file), old);
+    const struct stat after = statusOf(file);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_size, before.st_size);
+    QCOMPARE(modified(after), modified(before));
     QCOMPARE(disk.entries(), QStringList{QStringLiteral("plan.brvd")});
 }
 
@@ -177,20 +242,25 @@ void TestWholeFile::unwritablePlaces_data()
 
     QTest::newRow("missing folder") << QStringLiteral("missing/plan.brvd");
     QTest::newRow("folder in the file's place") << QStringLiteral("folder");
+    QTest::newRow("named pipe in the file's place") << QStringLiteral("pipe");
     QTest::newRow("no name") << QString();
 }
 
+// Neither a folder nor a pipe is replaced by a file.
 void TestWholeFile::unwritablePlaces()
 {
     QFETCH(QString, relativePath);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     QString error;
     QVERIFY(!WholeFile::write(relativePath.isEmpty() ? QString() : dir.filePath(relativePath), "x", &error));
     QVERIFY(!error.isEmpty());
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList{QStringLiteral("folder")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             (QStringList{QStringLiteral("folder"), QStringLiteral("pipe")}));
     QVERIFY(QDir(dir.filePath(QStringLiteral("folder"))).isEmpty());
+    QVERIFY(S_ISFIFO(statusOf(pipe).st_mode));
 }
 
 void TestWholeFile::writesInPlace_data()
@@ -212,11 +282,14 @@ void TestWholeFile::writesInPlace_data()
     QTest::newRow("through a link") << old << contents(20000) << 0644 << 0555 << true << false;
     QTest::newRow("shorter contents, full disk") << old << QByteArray("short") << 0644 << 0555 << false << true;
     QTest::newRow("folder that takes new files") << old << contents(20000) << 0644 << 0755 << false << false;
+    QTest::newRow("through a link, folder that takes new files")
+        << old << contents(20000) << 0644 << 0755 << true << false;
 }
 
 // A folder that takes no new file: the file is overwritten where it is, keeps
 // its mode, and ends at its new length. A folder that takes new files still
-// gets a new file in the old one's place.
+// gets a new file of the user's in the old one's place, with the old one's
+// mode. A link stays a link to the file.
 void TestWholeFile::writesInPlace()
 {
     QFETCH(QByteArray, old);
@@ -243,56 +316,46 @@ void TestWholeFile::writesInPlace()
     QVERIFY(user.give(file, fileMode));
     QVERIFY(user.give(folder, folderMode));
     const QFile::Permissions mode = QFile::permissions(file);
-    const ino_t number = fileNumber(file);
+    const ino_t number = statusOf(file).st_ino;
     if (fullDisk)
         QVERIFY(disk.fill(0));
 
-    QString error = QStringLiteral("unchanged");
-    bool written = false;
-    {
-        const NonRootUser::AsUser asUser(user);
-        written = WholeFile::write(throughLink ? link : file, bytes, &error);
-    }
+    const QString refusal = writeAsUser(user, throughLink ? link : file, bytes);
     disk.empty();
 
-    QVERIFY(written);
-    QCOMPARE(error, QStringLiteral("unchanged"));
+    QCOMPARE(refusal, QString());
     QCOMPARE(TestFiles::fileBytes(file), bytes);
     QCOMPARE(QFile::permissions(file), mode);
-    QCOMPARE(fileNumber(file) == number, folderMode == 0555);
+    QCOMPARE(statusOf(file).st_ino == number, folderMode == 0555);
+    QCOMPARE(statusOf(file).st_uid, uid_t(user.uid()));
+    QCOMPARE(statusOf(file).st_gid, gid_t(user.gid()));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("plan.brvd")});
-    if (throughLink)
+    if (throughLink) {
+        QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(QFileInfo(link).symLinkTarget(), file);
+    }
 }
 
 void TestWholeFile::closedFolderKeepsTheOldFile_data()
 {
-    QTest::addColumn<QString>("name");
     QTest::addColumn<int>("fileMode");
     QTest::addColumn<bool>("writerFails");
 
-    const QString name = QStringLiteral("plan.brvd");
-    QTest::newRow("file that cannot be written") << name << 0444 << false;
-    QTest::newRow("failing writer") << name << 0644 << true;
-    // At 250 bytes the name fits a folder, but not with the suffix of a
-    // temporary file: the folder would refuse a new file beside it even if
-    // it took new files.
-    QTest::newRow("name too long for a temporary file")
-        << QString(245, QLatin1Char('p')) + QStringLiteral(".brvd") << 0644 << false;
+    QTest::newRow("file that cannot be written") << 0444 << false;
+    QTest::newRow("failing writer") << 0644 << true;
 }
 
-// In a folder that takes no new file, a file that cannot be written, a
-// writer that fails, or a name the folder refuses for its length as well,
-// leaves the old file as it was; the writer runs only once the file is known
-// to take its contents.
+// In a folder that takes no new file, a file that cannot be written or a
+// writer that fails leaves the old file as it was; the writer runs only once
+// the file is known to take its contents.
 void TestWholeFile::closedFolderKeepsTheOldFile()
 {
-    QFETCH(QString, name);
     QFETCH(int, fileMode);
     QFETCH(bool, writerFails);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    const QString name = QStringLiteral("plan.brvd");
     const QString file = dir.filePath(name);
     const QByteArray old("the old file");
     QVERIFY(TestFiles::writeFile(file, old));
@@ -355,7 +418,8 @@ void TestWholeFile::refusingFolderKeepsTheOldFile()
     const QString file = disk.filePath(QStringLiteral("plan.brvd"));
     const QByteArray old = QByteArray("the old file, which must survive ").repeated(100);
     QVERIFY(TestFiles::writeFile(file, old));
-    const ino_t number = fileNumber(file);
+    QVERIFY(backdate(file));
+    const struct stat before = statusOf(file);
     QVERIFY(readOnly ? disk.makeReadOnlyExcept(file) : disk.useUpFiles());
 
     QString error;
@@ -365,8 +429,121 @@ void TestWholeFile::refusingFolderKeepsTheOldFile()
     QVERIFY(!written);
     QVERIFY(!error.isEmpty());
     QCOMPARE(TestFiles::fileBytes(file), old);
-    QCOMPARE(fileNumber(file), number);
+    const struct stat after = statusOf(file);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_size, before.st_size);
+    QCOMPARE(modified(after), modified(before));
     QCOMPARE(disk.entries(), QStringList{QStringLiteral("plan.brvd")});
+}
+
+void TestWholeFile::keepsWhatTheFileIs_data()
+{
+    // Whether the file is the user's own, or root's.
+    QTest::addColumn<bool>("usersFile");
+    // Whether the file's group is the user's, or one the user is not in.
+    QTest::addColumn<bool>("usersGroup");
+    QTest::addColumn<int>("fileMode");
+    // The folder is the user's own, or root's with the user's group.
+    QTest::addColumn<bool>("usersFolder");
+    QTest::addColumn<int>("folderMode");
+    // Whether another name in the folder links to the file.
+    QTest::addColumn<bool>("secondName");
+
+    QTest::newRow("another user's file in a folder every user may write")
+        << false << false << 0666 << false << 0777 << false;
+    QTest::newRow("another user's file in a group's folder") << false << true << 0664 << false << 0775 << false;
+    QTest::newRow("another user's file in a sticky folder") << false << false << 0666 << false << 01777 << false;
+    QTest::newRow("own file of a group the user is not in") << true << false << 0664 << true << 0755 << false;
+    QTest::newRow("two names, folder that takes new files") << true << true << 0644 << true << 0755 << true;
+    QTest::newRow("two names, folder that takes no new file") << true << true << 0644 << true << 0555 << true;
+}
+
+// A file that a new one could not replace whole, for it is another user's,
+// of a group the user cannot give, or known under another name, is written
+// where it is: it keeps its owner, group, mode and names, and every name
+// shows the new contents.
+void TestWholeFile::keepsWhatTheFileIs()
+{
+    QFETCH(bool, usersFile);
+    QFETCH(bool, usersGroup);
+    QFETCH(int, fileMode);
+    QFETCH(bool, usersFolder);
+    QFETCH(int, folderMode);
+    QFETCH(bool, secondName);
+    if (::geteuid() != 0)
+        QSKIP("only root can make the files of another user or group");
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    NonRootUser user;
+    if (!user.unavailable().isEmpty())
+        QSKIP(qPrintable(user.unavailable()));
+    QVERIFY(QDir(disk.path()).mkdir(QStringLiteral("folder")));
+    const QString folder = disk.filePath(QStringLiteral("folder"));
+    const QString file = folder + QStringLiteral("/plan.brvd");
+    const QString other = folder + QStringLiteral("/copy of plan.brvd");
+    QVERIFY(TestFiles::writeFile(file, "the old file"));
+    if (secondName)
+        QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()), 0);
+    QVERIFY(user.give(disk.path(), 0755));
+    QVERIFY(user.giveAway(file, usersFile ? user.uid() : 0, usersGroup ? user.gid() : user.foreignGroup(), fileMode));
+    QVERIFY(user.giveAway(folder, usersFolder ? user.uid() : 0, user.gid(), folderMode));
+    const struct stat before = statusOf(file);
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    QCOMPARE(writeAsUser(user, file, contents(20000)), QString());
+    QCOMPARE(TestFiles::fileBytes(file), contents(20000));
+    const struct stat after = statusOf(file);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_nlink, before.st_nlink);
+    if (secondName)
+        QCOMPARE(TestFiles::fileBytes(other), contents(20000));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), names);
+}
+
+void TestWholeFile::savesUnderLongNames_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("folderMode");
+
+    // A temporary file's usual name is the file's and seven bytes more.
+    QTest::newRow("248 bytes") << 248 << 0755;
+    QTest::newRow("249 bytes") << 249 << 0755;
+    QTest::newRow("250 bytes") << 250 << 0755;
+    QTest::newRow("255 bytes, the longest") << 255 << 0755;
+    QTest::newRow("250 bytes, folder that takes no new file") << 250 << 0555;
+    QTest::newRow("255 bytes, folder that takes no new file") << 255 << 0555;
+}
+
+// Any name a folder holds can be saved: a new file replaces the file where
+// the folder takes one, whatever the length of its name, and the file is
+// written where it is where the folder takes none.
+void TestWholeFile::savesUnderLongNames()
+{
+    QFETCH(int, length);
+    QFETCH(int, folderMode);
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    NonRootUser user;
+    if (!user.unavailable().isEmpty())
+        QSKIP(qPrintable(user.unavailable()));
+    QVERIFY(QDir(disk.path()).mkdir(QStringLiteral("folder")));
+    const QString folder = disk.filePath(QStringLiteral("folder"));
+    const QString name = QString(length - 5, QLatin1Char('p')) + QStringLiteral(".brvd");
+    const QString file = folder + QLatin1Char('/') + name;
+    QVERIFY(TestFiles::writeFile(file, "the old file"));
+    QVERIFY(user.give(disk.path(), 0755));
+    QVERIFY(user.give(file, 0640));
+    QVERIFY(user.give(folder, folderMode));
+    const ino_t number = statusOf(file).st_ino;
+
+    QCOMPARE(writeAsUser(user, file, contents(5000)), QString());
+    QCOMPARE(TestFiles::fileBytes(file), contents(5000));
+    QCOMPARE(statusOf(file).st_ino == number, folderMode == 0555);
+    QCOMPARE(statusOf(file).st_mode & 07777, mode_t(0640));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{name});
 }
 
 QTEST_GUILESS_MAIN(TestWholeFile)

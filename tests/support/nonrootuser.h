@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -73,20 +74,32 @@ public:
     QString unavailable() const { return m_unavailable; }
 
     // Makes the file or folder the user's own, with the mode given in octal.
-    bool give(const QString &path, int mode)
+    bool give(const QString &path, int mode) { return hand(path, m_switches, m_uid, m_gid, mode); }
+
+    // Makes the file or folder another owner's and another group's than the
+    // user's, with the mode given in octal; false where only the user's own
+    // can be made, as when not run as root.
+    bool giveAway(const QString &path, unsigned owner, unsigned group, int mode)
     {
+        return m_switches && hand(path, true, owner, group, mode);
+    }
+
+    // The ids the files the user makes get.
+    unsigned uid() const { return m_uid; }
+    unsigned gid() const { return m_gid; }
+
+    // A group the user is not a member of, which a file of the user's own
+    // cannot be given.
+    unsigned foreignGroup() const
+    {
+        unsigned group = 4242;
 #ifdef Q_OS_LINUX
-        const QByteArray name = QFile::encodeName(path);
-        if ((m_switches && ::lchown(name.constData(), m_uid, m_gid) != 0) || ::chmod(name.constData(), mode) != 0)
-            return false;
-        if ((mode & 0200) == 0 && QFileInfo(path).isDir())
-            m_closedFolders.append(path);
-        return true;
-#else
-        Q_UNUSED(path);
-        Q_UNUSED(mode);
-        return false;
+        QList<gid_t> groups(::getgroups(0, nullptr));
+        groups.resize(qMax(0, ::getgroups(int(groups.size()), groups.data())));
+        while (group == m_gid || groups.contains(gid_t(group)))
+            ++group;
 #endif
+        return group;
     }
 
     // While it lives, the thread reaches files as the user.
@@ -120,6 +133,25 @@ public:
 
 private:
     static constexpr unsigned Nobody = 65534;
+
+    bool hand(const QString &path, bool changeOwner, unsigned owner, unsigned group, int mode)
+    {
+#ifdef Q_OS_LINUX
+        const QByteArray name = QFile::encodeName(path);
+        if ((changeOwner && ::lchown(name.constData(), owner, group) != 0) || ::chmod(name.constData(), mode) != 0)
+            return false;
+        if ((mode & 0200) == 0 && QFileInfo(path).isDir())
+            m_closedFolders.append(path);
+        return true;
+#else
+        Q_UNUSED(path);
+        Q_UNUSED(changeOwner);
+        Q_UNUSED(owner);
+        Q_UNUSED(group);
+        Q_UNUSED(mode);
+        return false;
+#endif
+    }
 
     bool m_switches = false;
     unsigned m_uid = 0;
