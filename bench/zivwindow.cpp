@@ -4,6 +4,7 @@
 #include "spellchecker.h"
 #include "spellhighlighter.h"
 #include "tabpanel.h"
+#include "textfield.h"
 #include "zivdocument.h"
 #include "zivutilitiesmodel.h"
 #include "zivwindow.h"
@@ -248,6 +249,109 @@ void switchFromLongNotes(benchmark::State &state)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// `count` short lines of two known words each, some 13 characters a line.
+QString shortLines(int count)
+{
+    const QStringList &words = GeneratedText::proseWords();
+    QString text;
+    for (int line = 0; line < count; ++line) {
+        text += words.at(line % words.size()) + QLatin1Char(' ') + words.at(line * 7 % words.size());
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+// A letter (range(1) 0) or a Return (1) typed at the end of a goal of
+// range(0) short lines, spell-checked, in a window (range(2) 0), against the
+// same in a bare QTextEdit of the goal's size (1); handled and drawn.
+// Target: under 50 ms.
+void keystrokeInShortLines(benchmark::State &state)
+{
+    const QString text = shortLines(int(state.range(0)));
+    const bool newLine = state.range(1) == 1;
+    const bool bare = state.range(2) == 1;
+    // The window goes with its closing.
+    ZIVWindow *window = nullptr;
+    std::unique_ptr<QTextEdit> plain;
+    QTextEdit *field = nullptr;
+    if (bare) {
+        plain = std::make_unique<QTextEdit>();
+        plain->setAcceptRichText(false);
+        plain->resize(404, 180);
+        plain->setPlainText(text);
+        plain->show();
+        field = plain.get();
+    } else {
+        window = BaseWindow::create<ZIVWindow>(sampleDocument(text, QString()));
+        window->show();
+        field = window->GoalField();
+    }
+    field->setFocus();
+    field->moveCursor(QTextCursor::End);
+    settle(field);
+    QImage target(field->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        if (newLine)
+            type(field, Qt::Key_Return, QStringLiteral("\r"));
+        else
+            type(field, Qt::Key_E, QStringLiteral("e"));
+        QCoreApplication::processEvents();
+        field->render(&target);
+    }
+    if (window) {
+        window->setDirtyState(false);
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Reading back a field's text of range(0) short lines, each ended by a line
+// feed or, every third line, a carriage return and line feed: the program's
+// own reading (0) against QTextEdit::toPlainText (1). Target: about the same.
+void readBack(benchmark::State &state)
+{
+    QString text;
+    const QStringList lines = shortLines(int(state.range(0))).split(QLatin1Char('\n'));
+    for (qsizetype line = 0; line < lines.size(); ++line)
+        text += lines.at(line) + QLatin1String(line % 3 == 0 ? "\r\n" : "\n");
+    QTextEdit field;
+    FieldText::setText(&field, text, false);
+    const bool plain = state.range(1) == 1;
+    qsizetype read = 0;
+    for (auto _ : state) {
+        read = plain ? field.toPlainText().size() : FieldText::text(*field.document()).size();
+        benchmark::DoNotOptimize(read);
+    }
+    if (!plain && read != text.size())
+        state.SkipWithError("the text read back is not the text put in");
+}
+
+// Copying all of a field of 2 MB of short lines (range(0) 1) or prose (0), in the program's text field (range(1) 0) or a bare
+// QTextEdit (1): the program's copy makes each form only when it is asked
+// for. Target: about the same.
+void copyAll(benchmark::State &state)
+{
+    const QString text = state.range(0) == 1 ? shortLines(158000) : GeneratedText::prose(TwoMegabytes);
+    std::unique_ptr<QTextEdit> field;
+    if (state.range(1) == 1)
+        field = std::make_unique<QTextEdit>();
+    else
+        field = std::make_unique<TextField>();
+    field->setPlainText(text);
+    field->show();
+    field->setFocus();
+    settle(field.get());
+    field->selectAll();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        field->copy();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        QGuiApplication::clipboard()->clear();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(newWindow)->Unit(benchmark::kMillisecond);
@@ -262,6 +366,12 @@ BENCHMARK(keystrokeInLongParagraph)
     ->Iterations(20);
 BENCHMARK(pasteIntoGoal)->Arg(20000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(switchFromLongNotes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(keystrokeInShortLines)
+    ->ArgsProduct({{20000, 158000}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(readBack)->ArgsProduct({{66666, 158000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(copyAll)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {

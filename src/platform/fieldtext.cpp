@@ -44,19 +44,27 @@ public:
 
     // The break of the paragraph, which starts at the position; the
     // positions asked for must grow from one call to the next.
-    QString of(const QTextBlock &block, int position)
+    const QString &of(const QTextBlock &block, int position)
     {
         while (m_nextAstray < m_astray.size() && m_astray[m_nextAstray] < position)
             ++m_nextAstray;
-        if (m_nextAstray < m_astray.size() && m_astray[m_nextAstray] == position)
-            return ParagraphBreaks::recordedBreak(block);
-        // Neighbouring paragraphs mostly share one format.
+        if (m_nextAstray < m_astray.size() && m_astray[m_nextAstray] == position) {
+            m_recorded = ParagraphBreaks::recordedBreak(block);
+            return m_recorded;
+        }
+        // Paragraphs share a few formats, and neighbours mostly the same.
         const int index = block.blockFormatIndex();
         if (index != m_lastIndex) {
             m_lastIndex = index;
-            m_last = ParagraphBreaks::copiedBreak(block);
+            auto known = std::find_if(m_copied.cbegin(), m_copied.cend(),
+                                      [index](const auto &copied) { return copied.first == index; });
+            if (known == m_copied.cend()) {
+                m_copied.emplace_back(index, ParagraphBreaks::copiedBreak(block));
+                known = m_copied.cend() - 1;
+            }
+            m_last = known - m_copied.cbegin();
         }
-        return m_last;
+        return m_copied[m_last].second;
     }
 
     // The break the text is written with where a paragraph came without
@@ -67,7 +75,7 @@ public:
             BreakReader reader(m_document);
             QTextBlock block = m_document.begin();
             for (int position = block.length(); (block = block.next()).isValid(); position += block.length()) {
-                if (const QString lineBreak = reader.of(block, position); isTypedBreak(lineBreak)) {
+                if (const QString &lineBreak = reader.of(block, position); isTypedBreak(lineBreak)) {
                     m_own = lineBreak;
                     break;
                 }
@@ -83,8 +91,11 @@ private:
     // Where the keeper has found paragraphs' copies astray, in order.
     std::vector<int> m_astray;
     std::size_t m_nextAstray = 0;
+    QString m_recorded;
+    // The break each block format seen holds, and the last one's place.
+    std::vector<std::pair<int, QString>> m_copied;
     int m_lastIndex = -1;
-    QString m_last;
+    std::size_t m_last = 0;
     QString m_own;
 };
 
@@ -223,8 +234,16 @@ QString text(const QTextDocument &document, int from, int to)
     const int size = int(raw.size());
     from = std::clamp(from, 0, size);
     to = to < 0 ? size : std::clamp(to, from, size);
-    QString text;
-    text.reserve(to - from);
+    // A break of two characters, or one kept apart from the one before,
+    // takes one more than its separator. A text of short lines has as many
+    // paragraphs as lines, so each piece is copied in place, not appended.
+    QString text(to - from + std::min(to - from, document.blockCount()), Qt::Uninitialized);
+    QChar *const start = text.data();
+    QChar *out = start;
+    const auto copy = [&out](const QChar *piece, qsizetype length) {
+        std::copy_n(piece, length, out);
+        out += length;
+    };
     BreakReader breaks(document);
     int at = from;
     QTextBlock block = document.findBlock(from);
@@ -235,19 +254,20 @@ QString text(const QTextDocument &document, int from, int to)
         const int separator = next - 1;
         if (separator >= to)
             break;
-        text.append(raw.constData() + at, separator - at);
-        QString lineBreak = breaks.of(block, next);
-        if (lineBreak.isEmpty())
-            lineBreak = breaks.own();
+        copy(raw.constData() + at, separator - at);
+        const QString *lineBreak = &breaks.of(block, next);
+        if (lineBreak->isEmpty())
+            lineBreak = &breaks.own();
         // A carriage return ending one paragraph and a line feed ending the
         // next, empty one would read again as one break: the line feed is
         // written with a carriage return of its own.
-        if (lineBreak.startsWith(u'\n') && text.endsWith(u'\r'))
-            text += u'\r';
-        text += lineBreak;
+        if (lineBreak->front() == u'\n' && out > start && out[-1] == u'\r')
+            *out++ = u'\r';
+        copy(lineBreak->constData(), lineBreak->size());
         at = separator + 1;
     }
-    text.append(raw.constData() + at, to - at);
+    copy(raw.constData() + at, to - at);
+    text.truncate(out - start);
     return text;
 }
 
