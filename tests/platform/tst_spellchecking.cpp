@@ -9,8 +9,8 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTextEdit>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
