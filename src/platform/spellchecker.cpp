@@ -1,5 +1,6 @@
 #include "spellchecker.h"
 
+#include "cachingspellchecker.h"
 #include "hunspellchecker.h"
 
 #include <QLocale>
@@ -18,6 +19,11 @@ SharedChecker &sharedChecker()
     return shared;
 }
 
+std::shared_ptr<const SpellChecker> remembering(std::shared_ptr<const SpellChecker> checker)
+{
+    return checker ? std::make_shared<CachingSpellChecker>(std::move(checker)) : nullptr;
+}
+
 } // namespace
 
 SpellChecker::~SpellChecker() = default;
@@ -27,7 +33,7 @@ std::shared_ptr<const SpellChecker> SpellChecker::shared()
     SharedChecker &shared = sharedChecker();
     if (!shared.chosen) {
         shared.chosen = true;
-        shared.checker = HunspellChecker::forLocale(QLocale::system().name());
+        shared.checker = remembering(HunspellChecker::forLocale(QLocale::system().name()));
     }
     return shared.checker;
 }
@@ -36,5 +42,5 @@ void SpellChecker::setShared(std::shared_ptr<const SpellChecker> checker)
 {
     SharedChecker &shared = sharedChecker();
     shared.chosen = true;
-    shared.checker = std::move(checker);
+    shared.checker = remembering(std::move(checker));
 }

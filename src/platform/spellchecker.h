@@ -16,8 +16,10 @@ public:
 
     // The program's checker. The first call loads the dictionary of the
     // user's language, or the English one when that is not installed; none
-    // when no dictionary is installed at all.
+    // when no dictionary is installed at all. It remembers its verdicts
+    // (CachingSpellChecker), so each word is looked up once.
     static std::shared_ptr<const SpellChecker> shared();
-    // Puts another checker in its place (none: spelling is not checked).
+    // Puts another checker in its place, remembering the verdicts of that one
+    // from now on (none: spelling is not checked).
     static void setShared(std::shared_ptr<const SpellChecker> checker);
 };

@@ -1,13 +1,16 @@
 #include "hunspellchecker.h"
+#include "spellchecker.h"
 #include "spellhighlighter.h"
 #include "spellmarks.h"
 #include "testfiles.h"
 #include "wordlistspellchecker.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -34,6 +37,22 @@ void writeDictionary(const QString &folder, const QString &name, const QStringLi
     QVERIFY(TestFiles::writeFile(folder + QLatin1Char('/') + name + QStringLiteral(".dic"), list.toUtf8()));
 }
 
+// Knows no word, and takes a whole share's time over each.
+class SlowSpellChecker final : public SpellChecker
+{
+public:
+    bool isCorrect(const QString &) const override
+    {
+        ++m_questions;
+        QThread::msleep(SpellHighlighter::ShareMilliseconds);
+        return false;
+    }
+    int questions() const { return m_questions; }
+
+private:
+    mutable int m_questions = 0;
+};
+
 } // namespace
 
 class TestSpellChecking : public QObject
@@ -53,8 +72,13 @@ private slots:
     void hugeTextIsCheckedAShareAtATime();
     void paragraphLongerThanAShareIsChecked_data();
     void paragraphLongerThanAShareIsChecked();
-    void hugeTextChangesReadOnlyAShareAtATime_data();
-    void hugeTextChangesReadOnlyAShareAtATime();
+    void hugeTextChangesReadOnly_data();
+    void hugeTextChangesReadOnly();
+    void shareEndsOnceItsTimeIsSpent();
+    void typingWhileTheTextIsCheckedIsMarkedAtOnce();
+    void manyParagraphsAreMarkedWithoutLayingThemOutAgain();
+    void marksInViewAreDrawn();
+    void sharedCheckerLooksEachWordUpOnce();
 };
 
 void TestSpellChecking::marksUnknownWords_data()
@@ -79,9 +103,12 @@ void TestSpellChecking::marksUnknownWords()
     QFETCH(QStringList, marked);
     QTextEdit field;
     new SpellHighlighter(&field, wordList());
+    field.show();
     field.setPlainText(text);
     QCOMPARE(SpellMarks::markedWords(field.document()), marked);
-    QVERIFY(SpellMarks::marksAreRed(field.document()));
+    // The field draws them, in red, all of them being in view.
+    QCOMPARE(SpellMarks::drawnWords(&field), marked);
+    QVERIFY(SpellMarks::marksAreRed(&field));
     // The marks are drawn, not written: the text keeps no underline.
     QCOMPARE(field.toPlainText(), text);
     QVERIFY(!field.toHtml().contains(QStringLiteral("underline")));
@@ -252,19 +279,25 @@ void TestSpellChecking::paragraphLongerThanAShareIsChecked()
     QCOMPARE(SpellMarks::markedWords(field.document()), marked);
 }
 
-void TestSpellChecking::hugeTextChangesReadOnlyAShareAtATime_data()
+void TestSpellChecking::hugeTextChangesReadOnly_data()
 {
     QTest::addColumn<bool>("readOnly");
-    QTest::newRow("made read-only") << true;
-    QTest::newRow("made editable") << false;
+    // How many paragraphs are marked right after the change.
+    QTest::addColumn<int>("fewestAtOnce");
+    QTest::addColumn<int>("mostAtOnce");
+
+    QTest::newRow("made read-only") << true << 0 << 0;
+    QTest::newRow("made editable") << false << 1 << 59999;
 }
 
 // A field of 60,000 paragraphs, each with a word to mark, turned read-only
-// loses its marks, turned editable gets them back, a share at a time: Qt lays
-// out again every paragraph whose marks change.
-void TestSpellChecking::hugeTextChangesReadOnlyAShareAtATime()
+// loses its marks at once, as they are no part of its layout; turned editable
+// it gets them back a share at a time, as they have to be checked.
+void TestSpellChecking::hugeTextChangesReadOnly()
 {
     QFETCH(bool, readOnly);
+    QFETCH(int, fewestAtOnce);
+    QFETCH(int, mostAtOnce);
     QTextEdit field;
     field.setReadOnly(!readOnly);
     auto *highlighter = new SpellHighlighter(&field, wordList());
@@ -275,12 +308,112 @@ void TestSpellChecking::hugeTextChangesReadOnlyAShareAtATime()
     QCOMPARE(before, readOnly ? 60000 : 0);
 
     field.setReadOnly(readOnly);
-    QVERIFY(highlighter->hasPendingParagraphs());
+    QCOMPARE(highlighter->hasPendingParagraphs(), mostAtOnce > 0);
     const qsizetype marked = SpellMarks::markedWords(field.document()).size();
-    QVERIFY(marked > 0 && marked < 60000);
+    QVERIFY2(marked >= fewestAtOnce && marked <= mostAtOnce, QByteArray::number(marked));
     QTRY_VERIFY_WITH_TIMEOUT(!highlighter->hasPendingParagraphs(), 60000);
     QCOMPARE(SpellMarks::markedWords(field.document()).size(), readOnly ? 0 : 60000);
     QCOMPARE(changes.count(), 1);
+}
+
+// A share, the edit's own or the program's, ends once it has taken its time,
+// however few characters it checked.
+void TestSpellChecking::shareEndsOnceItsTimeIsSpent()
+{
+    auto checker = std::make_shared<SlowSpellChecker>();
+    QTextEdit field;
+    auto *highlighter = new SpellHighlighter(&field, checker);
+    field.setPlainText(QStringLiteral("gaol\n").repeated(19) + QStringLiteral("gaol"));
+    // The first paragraph took the edit's whole share ...
+    QCOMPARE(checker->questions(), 1);
+    QVERIFY(highlighter->hasPendingParagraphs());
+    // ... and each of the program's shares takes no more.
+    QCoreApplication::processEvents();
+    QVERIFY(highlighter->hasPendingParagraphs());
+    QVERIFY2(checker->questions() < 20, QByteArray::number(checker->questions()));
+    QTRY_VERIFY_WITH_TIMEOUT(!highlighter->hasPendingParagraphs(), 60000);
+    QCOMPARE(checker->questions(), 20);
+    QCOMPARE(SpellMarks::markedWords(field.document()), QStringList(20, QStringLiteral("gaol")));
+}
+
+// A key typed in the same turn of the event loop as a change that spent the
+// share, such as a paste, still has its paragraph marked at once.
+void TestSpellChecking::typingWhileTheTextIsCheckedIsMarkedAtOnce()
+{
+    QTextEdit field;
+    auto *highlighter = new SpellHighlighter(&field, wordList());
+    field.show();
+    field.setPlainText(QStringLiteral("the goal is a good car\n").repeated(60000) + QStringLiteral("the"));
+    QVERIFY(highlighter->hasPendingParagraphs());
+
+    field.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&field, QStringLiteral(" nwe"));
+    QVERIFY(highlighter->hasPendingParagraphs());
+    QCOMPARE(SpellMarks::markedWords(field.document()), QStringList{"nwe"});
+    QCOMPARE(SpellMarks::drawnWords(&field), QStringList{"nwe"});
+}
+
+// Setting marks on a paragraph's layout has Qt lay it out again and move every
+// line below it; the field's layout is left alone while its marks are set.
+void TestSpellChecking::manyParagraphsAreMarkedWithoutLayingThemOutAgain()
+{
+    QTextEdit field;
+    auto *highlighter = new SpellHighlighter(&field, wordList());
+    field.show();
+    field.setPlainText(QStringLiteral("the gaol\n").repeated(3000) + QStringLiteral("the nwe"));
+    QVERIFY(highlighter->hasPendingParagraphs());
+    QAbstractTextDocumentLayout *layout = field.document()->documentLayout();
+    // Qt's own layout of the new text is done with.
+    layout->documentSize();
+    QSignalSpy laidOut(layout, &QAbstractTextDocumentLayout::update);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!highlighter->hasPendingParagraphs(), 60000);
+    QCOMPARE(laidOut.count(), 0);
+    const QStringList marked = SpellMarks::markedWords(field.document());
+    QCOMPARE(marked.size(), 3001);
+    QCOMPARE(marked.count(QStringLiteral("gaol")), 3000);
+    QCOMPARE(marked.last(), QStringLiteral("nwe"));
+}
+
+// The field draws the marks of the paragraphs in view, and of those that
+// come into view as it scrolls.
+void TestSpellChecking::marksInViewAreDrawn()
+{
+    QTextEdit field;
+    auto *highlighter = new SpellHighlighter(&field, wordList());
+    field.show();
+    field.setPlainText(QStringLiteral("a bda car\n") + QStringLiteral("the gaol\n").repeated(2000)
+                       + QStringLiteral("the nwe"));
+    QTRY_VERIFY_WITH_TIMEOUT(!highlighter->hasPendingParagraphs(), 60000);
+    QStringList drawn = SpellMarks::drawnWords(&field);
+    QVERIFY(drawn.size() > 1);
+    QCOMPARE(drawn.first(), QStringLiteral("bda"));
+    QVERIFY(!drawn.contains(QStringLiteral("nwe")));
+
+    QTest::keyClick(&field, Qt::Key_End, Qt::ControlModifier);
+    drawn = SpellMarks::drawnWords(&field);
+    QVERIFY(drawn.size() > 1);
+    QVERIFY(!drawn.contains(QStringLiteral("bda")));
+    QCOMPARE(drawn.last(), QStringLiteral("nwe"));
+    QVERIFY(SpellMarks::marksAreRed(&field));
+
+    field.setReadOnly(true);
+    QCOMPARE(SpellMarks::drawnWords(&field), QStringList());
+}
+
+// The program's checker remembers its verdicts: a text that holds a word many
+// times has it looked up once.
+void TestSpellChecking::sharedCheckerLooksEachWordUpOnce()
+{
+    auto words = wordList();
+    SpellChecker::setShared(words);
+    const auto forget = qScopeGuard([] { SpellChecker::setShared(nullptr); });
+    QTextEdit field;
+    auto *highlighter = new SpellHighlighter(&field, SpellChecker::shared());
+    field.setPlainText(QStringLiteral("the gaol is\n").repeated(3000));
+    QTRY_VERIFY_WITH_TIMEOUT(!highlighter->hasPendingParagraphs(), 60000);
+    QCOMPARE(SpellMarks::markedWords(field.document()), QStringList(3000, QStringLiteral("gaol")));
+    QCOMPARE(words->questions(), qint64(3));
 }
 
 QTEST_MAIN(TestSpellChecking)
