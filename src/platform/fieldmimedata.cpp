@@ -34,11 +34,6 @@ QStringList FieldMimeData::formats() const
     return formats;
 }
 
-bool FieldMimeData::hasFormat(const QString &mimeType) const
-{
-    return formats().contains(mimeType);
-}
-
 QVariant FieldMimeData::retrieveData(const QString &mimeType, QMetaType type) const
 {
     if (mimeType == PlainFormat) {

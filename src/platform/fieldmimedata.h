@@ -26,7 +26,6 @@ public:
     FieldMimeData(const QTextDocumentFragment &fragment, const QString &text);
 
     QStringList formats() const override;
-    bool hasFormat(const QString &mimeType) const override;
 
 protected:
     QVariant retrieveData(const QString &mimeType, QMetaType type) const override;

@@ -16,11 +16,6 @@
 
 namespace {
 
-bool endsParagraph(QChar c)
-{
-    return ParagraphBreaks::endsParagraph(c);
-}
-
 // The breaks that Return and Enter may type: the noncharacters a text from
 // elsewhere may end a paragraph with are kept where they stand, never typed.
 bool isTypedBreak(const QString &lineBreak)
@@ -158,7 +153,7 @@ qsizetype showableLength(const QString &text)
     qsizetype run = 0;
     for (qsizetype at = 0; at < length; ++at) {
         const QChar c = text.at(at);
-        if (endsParagraph(c)) {
+        if (ParagraphBreaks::endsParagraph(c)) {
             paragraph = run = at + 1;
             continue;
         }
@@ -418,7 +413,7 @@ void takeLineBreaks(QTextDocument &document, int from, int to, const QString &te
 
 bool breaksParagraph(const QString &text)
 {
-    return std::any_of(text.cbegin(), text.cend(), endsParagraph);
+    return std::any_of(text.cbegin(), text.cend(), ParagraphBreaks::endsParagraph);
 }
 
 } // namespace FieldText

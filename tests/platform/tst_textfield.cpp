@@ -380,11 +380,12 @@ void TestTextField::returnTakesItsParagraphsBreak()
         } else if (what == QLatin1String("type")) {
             QTest::keyClicks(&field, words.at(1));
         } else {
-            const Qt::Key key = what == QLatin1String("key") && words.at(1) == QLatin1String("Return") ? Qt::Key_Return
-                                : words.at(1) == QLatin1String("Enter")                               ? Qt::Key_Enter
-                                : words.at(1) == QLatin1String("Backspace")                           ? Qt::Key_Backspace
-                                                                                                      : Qt::Key_Delete;
-            QTest::keyClick(&field, key);
+            static const QHash<QString, Qt::Key> keys{{QStringLiteral("Return"), Qt::Key_Return},
+                                                     {QStringLiteral("Enter"), Qt::Key_Enter},
+                                                     {QStringLiteral("Backspace"), Qt::Key_Backspace},
+                                                     {QStringLiteral("Delete"), Qt::Key_Delete}};
+            QVERIFY2(what == QLatin1String("key") && keys.contains(words.at(1)), qPrintable(step));
+            QTest::keyClick(&field, keys.value(words.at(1)));
         }
     }
     QCOMPARE(FieldText::text(*field.document()), expected);
