@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <optional>
@@ -16,6 +17,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <sys/fsuid.h>
+#include <sys/xattr.h>
+#endif
 #else
 #include <QSaveFile>
 #endif
@@ -72,14 +77,14 @@ QString linkEnd(const QString &file)
 }
 
 // Opens an existing regular file for writing where it is, keeping its
-// contents; -1, with errno saying why, when it cannot be written. A pipe
-// would keep the open waiting for a reader, so the open does not wait.
-int openInPlace(const QByteArray &file)
+// contents, and puts its status in status; -1, with errno saying why, when
+// it cannot be written. A pipe would keep the open waiting for a reader, so
+// the open does not wait.
+int openInPlace(const QByteArray &file, struct stat &status)
 {
     const int fd = ::open(file.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return -1;
-    struct stat status;
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
         errno = EINVAL;
@@ -88,11 +93,140 @@ int openInPlace(const QByteArray &file)
     return fd;
 }
 
-// Whether a folder refused a new file, or the rename of one, only for want
-// of permission: the file may still be written where it is.
+// Whether a folder refused a new file only for want of permission: the file
+// may still be written where it is.
 bool refusedForPermission(int refusal)
 {
     return refusal == EACCES || refusal == EPERM;
+}
+
+// Whether the rename of a new file over the file was refused where the file
+// itself can still be written: for want of permission, for a name that a
+// file is mounted on (EBUSY), or for a name on another mount than the folder
+// (EXDEV).
+bool renameRefused(int refusal)
+{
+    return refusedForPermission(refusal) || refusal == EBUSY || refusal == EXDEV;
+}
+
+// Who owns the files the process makes: the file-system user id where the
+// system has one, which a thread may set apart from the effective one.
+uid_t newFilesOwner()
+{
+#ifdef Q_OS_LINUX
+    // An id that is not valid changes nothing; the answer is the id in use.
+    return uid_t(::setfsuid(uid_t(-1)));
+#else
+    return ::geteuid();
+#endif
+}
+
+// A file's extended attribute: its POSIX access list (system.posix_acl_access),
+// a label of a security module, a user's own.
+struct Attribute
+{
+    QByteArray name;
+    QByteArray value;
+};
+
+#ifdef Q_OS_LINUX
+
+// Reads a list or value whose size the call answers, asking again while it
+// grows between the calls; none, with errno saying why, when it cannot.
+template<typename Call>
+std::optional<QByteArray> readSized(const Call &call)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t size = call(nullptr, 0);
+        if (size < 0)
+            return std::nullopt;
+        QByteArray bytes(size, Qt::Uninitialized);
+        const ssize_t read = size == 0 ? 0 : call(bytes.data(), size_t(size));
+        if (read >= 0)
+            return bytes.left(read);
+        if (errno != ERANGE)
+            return std::nullopt;
+    }
+    errno = ERANGE;
+    return std::nullopt;
+}
+
+// The names of the open file's extended attributes (those the user may see);
+// none, with errno saying why, when they cannot be listed. A file system
+// that keeps no attributes has none.
+std::optional<QList<QByteArray>> attributeNames(int fd)
+{
+    const std::optional<QByteArray> list = readSized([fd](char *names, size_t size) {
+        return ::flistxattr(fd, names, size);
+    });
+    if (!list)
+        return errno == ENOTSUP ? std::optional(QList<QByteArray>()) : std::nullopt;
+    QList<QByteArray> names = list->split('\0');
+    names.removeAll(QByteArray());
+    return names;
+}
+
+std::optional<QByteArray> attributeValue(int fd, const QByteArray &name)
+{
+    return readSized([fd, &name](char *value, size_t size) {
+        return ::fgetxattr(fd, name.constData(), value, size);
+    });
+}
+
+#endif
+
+// Every extended attribute of the open file; none when one cannot be read,
+// as one the user may not read.
+std::optional<QList<Attribute>> attributesOf(int fd)
+{
+    QList<Attribute> attributes;
+#ifdef Q_OS_LINUX
+    const std::optional<QList<QByteArray>> names = attributeNames(fd);
+    if (!names)
+        return std::nullopt;
+    for (const QByteArray &name : *names) {
+        const std::optional<QByteArray> value = attributeValue(fd, name);
+        if (!value)
+            return std::nullopt;
+        attributes.append({name, *value});
+    }
+#else
+    Q_UNUSED(fd);
+#endif
+    return attributes;
+}
+
+// Makes the new file's extended attributes the old one's, the access list
+// among them: those the new file was given that the old one lacks (a
+// folder's default access list, a label) go, and the old one's are set where
+// the new file's differ. The mode is set before, since setting the access
+// list sets the mode's group bits from its mask, and a later change of mode
+// would change the mask. False, with errno saying why, when one could not be
+// set or removed.
+bool giveAttributes(int fd, const QList<Attribute> &attributes)
+{
+#ifdef Q_OS_LINUX
+    const std::optional<QList<QByteArray>> names = attributeNames(fd);
+    if (!names)
+        return false;
+    for (const QByteArray &name : *names) {
+        const bool kept = std::any_of(attributes.cbegin(), attributes.cend(),
+                                      [&name](const Attribute &attribute) { return attribute.name == name; });
+        if (!kept && ::fremovexattr(fd, name.constData()) != 0 && errno != ENODATA)
+            return false;
+    }
+    for (const Attribute &attribute : attributes) {
+        if (names->contains(attribute.name) && attributeValue(fd, attribute.name) == attribute.value)
+            continue;
+        if (::fsetxattr(fd, attribute.name.constData(), attribute.value.constData(), size_t(attribute.value.size()), 0)
+            != 0)
+            return false;
+    }
+#else
+    Q_UNUSED(fd);
+    Q_UNUSED(attributes);
+#endif
+    return true;
 }
 
 // Makes a new file beside the file, open for reading and writing, under a
@@ -204,11 +338,12 @@ enum class Replacement {
 
 // Lets the writer fill a new file beside the file and renames it over the
 // file. old is the existing file's status, or none where there is no file
-// yet. Where the new file could not take the old one's place whole, it is
-// removed and the answer is InPlace, with the contents put in contents when
-// the writer has already given them.
-Replacement replace(const QByteArray &file, const struct stat *old, const Writer &writer,
-                    std::optional<QByteArray> &contents, QString *error)
+// yet, and attributes are its extended attributes, which the new file is
+// given with its group and mode. Where the new file could not take the old
+// one's place whole, it is removed and the answer is InPlace, with the
+// contents put in contents when the writer has already given them.
+Replacement replace(const QByteArray &file, const struct stat *old, const QList<Attribute> &attributes,
+                    const Writer &writer, std::optional<QByteArray> &contents, QString *error)
 {
     const auto failed = [error](const QString &why) {
         fail(error, why);
@@ -220,8 +355,8 @@ Replacement replace(const QByteArray &file, const struct stat *old, const Writer
         return old && refusedForPermission(errno) ? Replacement::InPlace : failed(qt_error_string(errno));
     auto removeTemporary = qScopeGuard([&name] { ::unlink(name.constData()); });
 
-    // The kernel, not the process's ids, says who owns the new file and
-    // whether it may have the old one's group.
+    // The kernel, not the process's ids, has the last word on who owns the
+    // new file and whether it may have the old one's group.
     if (old) {
         struct stat made;
         if (::fstat(out.fd(), &made) != 0)
@@ -240,23 +375,36 @@ Replacement replace(const QByteArray &file, const struct stat *old, const Writer
     // written and checked before the file takes the old one's place.
     if (!device.flush() || device.error() != QFileDevice::NoError)
         return failed(device.errorString());
-    // After the change of group, which clears the set-id bits.
-    if ((old && ::fchmod(out.fd(), old->st_mode & 07777) != 0) || ::fsync(out.fd()) != 0)
-        return failed(qt_error_string(errno));
-    if (::rename(name.constData(), file.constData()) != 0) {
-        const int refusal = errno;
-        if (!old || !refusedForPermission(refusal))
-            return failed(qt_error_string(refusal));
-        // The owner was checked, yet the rename can still be refused for
-        // want of permission (a security module's rule, or an owner changed
-        // since in a sticky folder): the file is written where it is, with
-        // the contents taken back from the new file.
+    // The file is written where it is after all, with the contents taken
+    // back from the new file.
+    const auto inPlace = [&device, &contents, &failed] {
         if (!device.seek(0))
             return failed(device.errorString());
         contents = device.readAll();
         if (device.error() != QFileDevice::NoError)
             return failed(device.errorString());
         return Replacement::InPlace;
+    };
+    // After the writes and the change of group, which clear the set-id bits
+    // and a file's capabilities; the mode before the access list.
+    if (old) {
+        if (::fchmod(out.fd(), old->st_mode & 07777) != 0)
+            return failed(qt_error_string(errno));
+        // An attribute the user may not set (a security module's label, a
+        // file system's own) would be lost with the old file.
+        if (!giveAttributes(out.fd(), attributes))
+            return inPlace();
+    }
+    if (::fsync(out.fd()) != 0)
+        return failed(qt_error_string(errno));
+    if (::rename(name.constData(), file.constData()) != 0) {
+        const int refusal = errno;
+        // The owner was checked, yet the rename can still be refused: for
+        // want of permission (a security module's rule, or an owner changed
+        // since in a sticky folder), or for a name that a file is mounted on.
+        if (!old || !renameRefused(refusal))
+            return failed(qt_error_string(refusal));
+        return inPlace();
     }
     removeTemporary.dismiss();
     return Replacement::Done;
@@ -274,29 +422,39 @@ bool write(const QString &file, const Writer &writer, QString *error)
         return fail(error, qt_error_string(ENOENT));
     const QByteArray target = QFile::encodeName(linkEnd(file));
     struct stat old;
-    const bool exists = ::stat(target.constData(), &old) == 0;
-    if (!exists && errno != ENOENT)
-        return failWithErrno(error);
-    if (exists && !S_ISREG(old.st_mode))
+    if (::stat(target.constData(), &old) != 0) {
+        if (errno != ENOENT)
+            return failWithErrno(error);
+        std::optional<QByteArray> contents;
+        return replace(target, nullptr, {}, writer, contents, error) == Replacement::Done;
+    }
+    if (!S_ISREG(old.st_mode))
         return fail(error, qt_error_string(S_ISDIR(old.st_mode) ? EISDIR : EINVAL));
 
-    // Another name for the file would keep the old contents under a new file.
+    // A rename over the file asks only the folder: the file itself is asked
+    // as a write to it would ask (the ids in use, its access list, its
+    // immutable or append-only flag, its mount), before the writer runs.
+    const Descriptor inPlace(openInPlace(target, old));
+    if (inPlace.fd() < 0)
+        return failWithErrno(error);
+
+    // A new file would change what a file is that another name links to or
+    // another user owns, or one whose attributes cannot all be read: such a
+    // file is written where it is, which needs no room for a new file.
     std::optional<QByteArray> contents;
-    if (!exists || old.st_nlink == 1) {
-        switch (replace(target, exists ? &old : nullptr, writer, contents, error)) {
-        case Replacement::Done:
-            return true;
-        case Replacement::Failed:
-            return false;
-        case Replacement::InPlace:
-            break;
+    if (old.st_nlink == 1 && old.st_uid == newFilesOwner()) {
+        if (const std::optional<QList<Attribute>> attributes = attributesOf(inPlace.fd())) {
+            switch (replace(target, &old, *attributes, writer, contents, error)) {
+            case Replacement::Done:
+                return true;
+            case Replacement::Failed:
+                return false;
+            case Replacement::InPlace:
+                break;
+            }
         }
     }
 
-    // The file is known to take the contents before the writer runs.
-    const Descriptor inPlace(openInPlace(target));
-    if (inPlace.fd() < 0)
-        return failWithErrno(error);
     if (!contents) {
         // Every new byte must be at hand before the first old one changes,
         // and their number before any room is taken.

@@ -5,13 +5,19 @@
 #include "testfiles.h"
 
 #include <QIODevice>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
+#include <cerrno>
 #include <optional>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 // A write that fails part way must never put a cut-off file in place of the
@@ -70,6 +76,14 @@ private slots:
     void keepsWhatTheFileIs();
     void savesUnderLongNames_data();
     void savesUnderLongNames();
+    void refusesAFileTheUserMayNotWrite_data();
+    void refusesAFileTheUserMayNotWrite();
+    void keepsAccessListAndAttributes_data();
+    void keepsAccessListAndAttributes();
+    void savesAMountedFile_data();
+    void savesAMountedFile();
+    void savesWithNoRoomForFiles_data();
+    void savesWithNoRoomForFiles();
 };
 
 namespace {
@@ -104,6 +118,85 @@ bool backdate(const QString &path)
 {
     const timespec past[] = {{978307200, 0}, {978307200, 0}};
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), past, 0) == 0;
+}
+
+qint64 accessed(const struct stat &status)
+{
+    return qint64(status.st_atim.tv_sec) * 1000000000 + status.st_atim.tv_nsec;
+}
+
+qint64 changed(const struct stat &status)
+{
+    return qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+}
+
+// Sets the file's inode flags (FS_IMMUTABLE_FL and the like, as chattr
+// does); false, with errno saying why, where they cannot be set.
+bool setFlags(const QString &path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const bool set = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    const int why = errno;
+    ::close(fd);
+    errno = why;
+    return set;
+}
+
+// The names of the file's extended attributes, sorted.
+QList<QByteArray> attributeNames(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    QByteArray list(65536, Qt::Uninitialized);
+    const ssize_t size = ::listxattr(name.constData(), list.data(), size_t(list.size()));
+    QList<QByteArray> names = list.left(qMax<ssize_t>(size, 0)).split('\0');
+    names.removeAll(QByteArray());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The value of the file's extended attribute; "<none>" where it has none.
+QByteArray attribute(const QString &path, const char *name)
+{
+    QByteArray value(65536, Qt::Uninitialized);
+    const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), name, value.data(), size_t(value.size()));
+    return size < 0 ? QByteArray("<none>") : value.left(size);
+}
+
+bool setAttribute(const QString &path, const char *name, QByteArrayView value)
+{
+    return ::setxattr(QFile::encodeName(path).constData(), name, value.data(), size_t(value.size()), 0) == 0;
+}
+
+// A POSIX access list as the kernel takes it in system.posix_acl_access (or
+// _default): the owner's rights, a named user's, the group's, the mask and
+// everyone else's, each in octal as in a mode.
+QByteArray accessList(unsigned namedUser, int owner, int named, int group, int mask, int others)
+{
+    const auto entry = [](quint16 tag, int rights, quint32 id) {
+        QByteArray bytes(8, Qt::Uninitialized);
+        qToLittleEndian<quint16>(tag, bytes.data());
+        qToLittleEndian<quint16>(quint16(rights), bytes.data() + 2);
+        qToLittleEndian<quint32>(id, bytes.data() + 4);
+        return bytes;
+    };
+    constexpr quint32 NoId = 0xffffffff;
+    QByteArray list(4, Qt::Uninitialized);
+    qToLittleEndian<quint32>(2, list.data());
+    return list + entry(0x01, owner, NoId) + entry(0x02, named, namedUser) + entry(0x04, group, NoId)
+           + entry(0x10, mask, NoId) + entry(0x20, others, NoId);
+}
+
+// Whether the file opens with the flags for a user of the ids given (one
+// who is not root), as the user switches to them.
+bool opensAs(const NonRootUser &user, unsigned uid, unsigned gid, const QString &path, int flags)
+{
+    const NonRootUser::AsUser asUser(user, uid, gid);
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0;
 }
 
 } // namespace
@@ -544,6 +637,302 @@ void TestWholeFile::savesUnderLongNames()
     QCOMPARE(statusOf(file).st_ino == number, folderMode == 0555);
     QCOMPARE(statusOf(file).st_mode & 07777, mode_t(0640));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{name});
+}
+
+void TestWholeFile::refusesAFileTheUserMayNotWrite_data()
+{
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<int>("folderMode");
+    // Whether another name in the folder links to the file.
+    QTest::addColumn<bool>("secondName");
+    // The file's flags, as chattr sets them.
+    QTest::addColumn<int>("flags");
+    // Whether the write is the user's, or root's, who may write any file
+    // that its flags do not keep.
+    QTest::addColumn<bool>("asUser");
+
+    QTest::newRow("own file of mode 444") << 0444 << 0755 << false << 0 << true;
+    QTest::newRow("own file of mode 000") << 0000 << 0755 << false << 0 << true;
+    QTest::newRow("own file of mode 444, two names") << 0444 << 0755 << true << 0 << true;
+    QTest::newRow("own file of mode 444, folder that takes no new file") << 0444 << 0555 << false << 0 << true;
+    QTest::newRow("own immutable file") << 0644 << 0755 << false << int(FS_IMMUTABLE_FL) << true;
+    QTest::newRow("immutable file, root") << 0644 << 0755 << false << int(FS_IMMUTABLE_FL) << false;
+    QTest::newRow("append-only file, root") << 0644 << 0755 << false << int(FS_APPEND_FL) << false;
+}
+
+// A folder the user may write lets a new file take the place of a file the
+// user may not write; the write is still refused, as a write to the file
+// itself would be, before the writer runs, whichever way the file would have
+// been written, and the file keeps its bytes, its place and its times.
+void TestWholeFile::refusesAFileTheUserMayNotWrite()
+{
+    QFETCH(int, fileMode);
+    QFETCH(int, folderMode);
+    QFETCH(bool, secondName);
+    QFETCH(int, flags);
+    QFETCH(bool, asUser);
+    if ((flags || !asUser) && ::geteuid() != 0)
+        QSKIP("only root can make a file immutable or append-only");
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    QVERIFY(QDir(disk.path()).mkdir(QStringLiteral("folder")));
+    const QString folder = disk.filePath(QStringLiteral("folder"));
+    const QString file = folder + QStringLiteral("/plan.brvd");
+    const QByteArray old("the old file, which must survive");
+    QVERIFY(TestFiles::writeFile(file, old));
+    if (secondName)
+        QCOMPARE(::link(QFile::encodeName(file).constData(),
+                        QFile::encodeName(folder + QStringLiteral("/copy of plan.brvd")).constData()),
+                 0);
+    NonRootUser user;
+    if (asUser) {
+        if (!user.unavailable().isEmpty())
+            QSKIP(qPrintable(user.unavailable()));
+        QVERIFY(user.give(disk.path(), 0755));
+        QVERIFY(user.give(file, fileMode));
+        QVERIFY(user.give(folder, folderMode));
+    } else {
+        QVERIFY(QFile::setPermissions(disk.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    QVERIFY(backdate(file));
+    if (flags && !setFlags(file, flags))
+        QSKIP(qPrintable(QStringLiteral("the file system keeps no such flag: ") + qt_error_string(errno)));
+    const auto clearFlags = qScopeGuard([&] {
+        if (flags)
+            setFlags(file, 0);
+    });
+    const struct stat before = statusOf(file);
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    QString error;
+    int calls = 0;
+    bool written = false;
+    {
+        std::optional<NonRootUser::AsUser> as;
+        if (asUser)
+            as.emplace(user);
+        written = WholeFile::write(
+            file,
+            [&calls](QIODevice &device) {
+                ++calls;
+                return device.write(contents(20000)) == 20000;
+            },
+            &error);
+    }
+
+    QVERIFY(!written);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(calls, 0);
+    const struct stat after = statusOf(file);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_size, before.st_size);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(accessed(after), accessed(before));
+    QCOMPARE(modified(after), modified(before));
+    QCOMPARE(changed(after), changed(before));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), names);
+    // Once the times are known: a read may mark the file accessed, and a
+    // user who is not root reads a file of mode 000 only once it is readable.
+    if (!(fileMode & 0400))
+        QVERIFY(user.give(file, fileMode | 0400));
+    QCOMPARE(TestFiles::fileBytes(file), old);
+}
+
+void TestWholeFile::keepsAccessListAndAttributes_data()
+{
+    // Whether the file has an access list that lets another user write it
+    // and its group only read it.
+    QTest::addColumn<bool>("fileList");
+    // Whether the folder gives its new files such an access list.
+    QTest::addColumn<bool>("folderList");
+    QTest::addColumn<bool>("userAttribute");
+    // Whether the file has a security attribute, which the user may read but
+    // not set: the file is then written where it is.
+    QTest::addColumn<bool>("securityAttribute");
+
+    QTest::newRow("access list and user attribute") << true << false << true << false;
+    QTest::newRow("access list") << true << false << false << false;
+    QTest::newRow("user attribute") << false << false << true << false;
+    QTest::newRow("access list, folder that gives new files another") << true << true << false << false;
+    QTest::newRow("no access list, folder that gives new files one") << false << true << true << false;
+    QTest::newRow("security attribute the user may not set") << true << false << true << true;
+}
+
+// The file's access list and extended attributes are what they were after a
+// write, whichever file holds the new contents: no one gains or loses a
+// right by it. A new file that cannot be given them all does not take the
+// file's place; the file is written where it is instead.
+void TestWholeFile::keepsAccessListAndAttributes()
+{
+    QFETCH(bool, fileList);
+    QFETCH(bool, folderList);
+    QFETCH(bool, userAttribute);
+    QFETCH(bool, securityAttribute);
+    if ((folderList || securityAttribute) && ::geteuid() != 0)
+        QSKIP("only root can give a folder that another user owns an access list, or a file a security attribute");
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    NonRootUser user;
+    if (!user.unavailable().isEmpty())
+        QSKIP(qPrintable(user.unavailable()));
+    QVERIFY(QDir(disk.path()).mkdir(QStringLiteral("folder")));
+    const QString folder = disk.filePath(QStringLiteral("folder"));
+    const QString file = folder + QStringLiteral("/plan.brvd");
+    QVERIFY(TestFiles::writeFile(file, "the old file"));
+    QVERIFY(user.give(disk.path(), 0755));
+    QVERIFY(user.give(folder, 0755));
+    QVERIFY(user.give(file, 0640));
+    // Someone who is neither the owner nor in the group.
+    const unsigned namedUser = user.uid() == 4243 ? 4244 : 4243;
+    if (fileList && !setAttribute(file, "system.posix_acl_access", accessList(namedUser, 6, 6, 4, 6, 0)))
+        QSKIP(qPrintable(QStringLiteral("the file system keeps no access lists: ") + qt_error_string(errno)));
+    if (folderList
+        && !setAttribute(folder, "system.posix_acl_default", accessList(namedUser, 7, fileList ? 0 : 7, 5, 7, 5)))
+        QSKIP(qPrintable(QStringLiteral("the file system keeps no access lists: ") + qt_error_string(errno)));
+    if (userAttribute && !setAttribute(file, "user.origin", "the planning office"))
+        QSKIP(qPrintable(QStringLiteral("the file system keeps no user attributes: ") + qt_error_string(errno)));
+    if (securityAttribute && !setAttribute(file, "security.brevander", "kept"))
+        QSKIP(qPrintable(QStringLiteral("the file system keeps no security attributes: ") + qt_error_string(errno)));
+    const struct stat before = statusOf(file);
+    const QList<QByteArray> names = attributeNames(file);
+    QVERIFY(!fileList || names.contains("system.posix_acl_access"));
+    QVERIFY(!userAttribute || names.contains("user.origin"));
+    QByteArrayList values;
+    for (const QByteArray &name : names)
+        values.append(attribute(file, name.constData()));
+
+    QCOMPARE(writeAsUser(user, file, contents(20000)), QString());
+
+    QCOMPARE(TestFiles::fileBytes(file), contents(20000));
+    const struct stat after = statusOf(file);
+    QCOMPARE(after.st_ino == before.st_ino, securityAttribute);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    QCOMPARE(attributeNames(file), names);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        QCOMPARE(attribute(file, names.at(i).constData()), values.at(i));
+    if (user.switchesUsers()) {
+        const unsigned otherGroup = user.foreignGroup();
+        QCOMPARE(opensAs(user, namedUser, otherGroup, file, O_WRONLY), fileList);
+        QCOMPARE(opensAs(user, namedUser, otherGroup, file, O_RDONLY), fileList);
+        const unsigned groupMember = namedUser + 1;
+        QVERIFY(opensAs(user, groupMember, user.gid(), file, O_RDONLY));
+        QVERIFY(!opensAs(user, groupMember, user.gid(), file, O_WRONLY));
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("plan.brvd")});
+}
+
+void TestWholeFile::savesAMountedFile_data()
+{
+    // Whether another file is mounted on the file's name, or the file on itself.
+    QTest::addColumn<bool>("fromAnotherFile");
+    QTest::addColumn<bool>("asUser");
+
+    QTest::newRow("file mounted on itself") << false << false;
+    QTest::newRow("file mounted on itself, user who is not root") << false << true;
+    QTest::newRow("another file mounted on the name") << true << false;
+}
+
+// A name that a file is mounted on, as a container mounts one file, cannot
+// be replaced (the rename is refused as busy): the file is written where it
+// is, and the name keeps showing it.
+void TestWholeFile::savesAMountedFile()
+{
+    QFETCH(bool, fromAnotherFile);
+    QFETCH(bool, asUser);
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    if (!disk.isRealFileSystem())
+        QSKIP("only root, in a mount namespace of the test's own, can mount one file");
+    const QString file = disk.filePath(QStringLiteral("plan.brvd"));
+    const QString source = fromAnotherFile ? disk.filePath(QStringLiteral("source.brvd")) : file;
+    QVERIFY(TestFiles::writeFile(file, "the old file"));
+    QVERIFY(TestFiles::writeFile(source, "the file mounted on the name"));
+    NonRootUser user;
+    if (asUser) {
+        if (!user.unavailable().isEmpty())
+            QSKIP(qPrintable(user.unavailable()));
+        QVERIFY(user.give(disk.path(), 0755));
+        QVERIFY(user.give(file, 0640));
+        QVERIFY(user.give(source, 0640));
+    }
+    QVERIFY(disk.mountFile(source, file));
+    const struct stat before = statusOf(file);
+    const QStringList names = disk.entries();
+
+    QString refusal;
+    if (asUser) {
+        refusal = writeAsUser(user, file, contents(20000));
+    } else {
+        QString error;
+        if (!WholeFile::write(file, contents(20000), &error))
+            refusal = QStringLiteral("refused: ") + error;
+    }
+
+    QCOMPARE(refusal, QString());
+    QCOMPARE(TestFiles::fileBytes(file), contents(20000));
+    QCOMPARE(TestFiles::fileBytes(source), contents(20000));
+    const struct stat after = statusOf(file);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(disk.entries(), names);
+}
+
+void TestWholeFile::savesWithNoRoomForFiles_data()
+{
+    // Whether the file is another user's that every user may write, in a
+    // folder every user may write, or the user's own with a second name.
+    QTest::addColumn<bool>("othersFile");
+
+    QTest::newRow("another user's file") << true;
+    QTest::newRow("own file with two names") << false;
+}
+
+// A file that is written where it is anyway needs no new file first: a disk
+// with no room for another file still takes its new contents.
+void TestWholeFile::savesWithNoRoomForFiles()
+{
+    QFETCH(bool, othersFile);
+    FullDisk disk(FullDisk::FileSystem::FewFiles);
+    QVERIFY(disk.isValid());
+    if (!disk.isRealFileSystem())
+        QSKIP("only a file system of its own can refuse new files while its files can be written");
+    NonRootUser user;
+    if (!user.unavailable().isEmpty())
+        QSKIP(qPrintable(user.unavailable()));
+    QVERIFY(QDir(disk.path()).mkdir(QStringLiteral("folder")));
+    const QString folder = disk.filePath(QStringLiteral("folder"));
+    const QString file = folder + QStringLiteral("/plan.brvd");
+    const QString other = folder + QStringLiteral("/copy of plan.brvd");
+    QVERIFY(TestFiles::writeFile(file, "the old file"));
+    QVERIFY(user.give(disk.path(), 0755));
+    if (othersFile) {
+        QVERIFY(user.giveAway(file, 0, user.foreignGroup(), 0666));
+        QVERIFY(user.giveAway(folder, 0, 0, 0777));
+    } else {
+        QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()), 0);
+        QVERIFY(user.give(file, 0644));
+        QVERIFY(user.give(folder, 0755));
+    }
+    const struct stat before = statusOf(file);
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QVERIFY(disk.useUpFiles());
+
+    const QString refusal = writeAsUser(user, file, contents(20000));
+    disk.empty();
+
+    QCOMPARE(refusal, QString());
+    QCOMPARE(TestFiles::fileBytes(file), contents(20000));
+    const struct stat after = statusOf(file);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    QCOMPARE(after.st_mode, before.st_mode);
+    if (!othersFile)
+        QCOMPARE(TestFiles::fileBytes(other), contents(20000));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), names);
 }
 
 QTEST_GUILESS_MAIN(TestWholeFile)

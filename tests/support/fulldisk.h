@@ -154,12 +154,29 @@ public:
     bool makeReadOnlyExcept(const QString &file)
     {
 #ifdef Q_OS_LINUX
-        const QByteArray name = QFile::encodeName(file);
-        return m_mounted && ::mount(name.constData(), name.constData(), nullptr, MS_BIND, nullptr) == 0
+        return mountFile(file, file)
                && ::mount(nullptr, QFile::encodeName(m_dir.path()).constData(), nullptr,
                           MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr)
                       == 0;
 #else
+        Q_UNUSED(file);
+        return false;
+#endif
+    }
+
+    // Mounts the source file on the file's name, as a container mounts one
+    // file (the source may be the file itself): the name can then be neither
+    // removed nor replaced, only written. False where the disk is not a file
+    // system of its own.
+    bool mountFile(const QString &source, const QString &file)
+    {
+#ifdef Q_OS_LINUX
+        return m_mounted
+               && ::mount(QFile::encodeName(source).constData(), QFile::encodeName(file).constData(), nullptr,
+                          MS_BIND, nullptr)
+                      == 0;
+#else
+        Q_UNUSED(source);
         Q_UNUSED(file);
         return false;
 #endif

@@ -12,8 +12,10 @@
 #include <utility>
 
 #ifdef Q_OS_LINUX
+#include <linux/capability.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #endif
 
@@ -22,7 +24,9 @@
 //
 // Run as root, the calling thread reaches files as the user nobody while an
 // AsUser lives (its file-system user and group ids change, and root's rights
-// on files go with them); what the test prepares before is given to that user.
+// on files go with them, those over a file's security attributes too, as the
+// thread's capabilities are put aside); what the test prepares before is
+// given to that user.
 // Run as any other user, that user is the one and nothing changes. Either way
 // a trial first makes sure that a folder of mode 555 refuses the user a new
 // file and one of mode 755 takes it.
@@ -102,23 +106,36 @@ public:
         return group;
     }
 
-    // While it lives, the thread reaches files as the user.
+    // Whether the thread can reach files as any user, as AsUser's second
+    // form needs: only when run as root.
+    bool switchesUsers() const { return m_switches; }
+
+    // While it lives, the thread reaches files as the user, or, in the second
+    // form and where the thread switches users, as the user with the ids
+    // given (another user who is not root, for the rights a file gives others).
     class AsUser
     {
     public:
-        explicit AsUser(const NonRootUser &user) : m_switches(user.m_switches)
+        explicit AsUser(const NonRootUser &user) : AsUser(user, user.m_uid, user.m_gid) {}
+        AsUser(const NonRootUser &user, unsigned uid, unsigned gid) : m_switches(user.m_switches)
         {
 #ifdef Q_OS_LINUX
             if (m_switches) {
-                ::setfsgid(user.m_gid);
-                ::setfsuid(user.m_uid);
+                ::setfsgid(gid);
+                ::setfsuid(uid);
+                m_capabilities = setCapabilities(Effective::None);
             }
+#else
+            Q_UNUSED(uid);
+            Q_UNUSED(gid);
 #endif
         }
         ~AsUser()
         {
 #ifdef Q_OS_LINUX
             if (m_switches) {
+                if (m_capabilities)
+                    setCapabilities(Effective::Permitted);
                 ::setfsuid(0);
                 ::setfsgid(0);
             }
@@ -128,6 +145,24 @@ public:
         AsUser &operator=(const AsUser &) = delete;
 
     private:
+#ifdef Q_OS_LINUX
+        enum class Effective { None, Permitted };
+
+        // Sets the thread's effective capabilities to none or back to all it
+        // is permitted; false where the system does not let it.
+        static bool setCapabilities(Effective effective)
+        {
+            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+            __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+            if (::syscall(SYS_capget, &header, data) != 0)
+                return false;
+            for (__user_cap_data_struct &part : data)
+                part.effective = effective == Effective::None ? 0 : part.permitted;
+            return ::syscall(SYS_capset, &header, data) == 0;
+        }
+
+        bool m_capabilities = false;
+#endif
         bool m_switches;
     };
 
