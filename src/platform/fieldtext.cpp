@@ -379,38 +379,6 @@ void insertParagraph(QTextCursor &cursor)
     cursor.endEditBlock();
 }
 
-void takeLineBreaks(QTextDocument &document, int from, int to, const QString &text)
-{
-    QStringList lineBreaks;
-    const QStringView all(text);
-    for (qsizetype at = 0; at < all.size(); ++at) {
-        if (const qsizetype length = ParagraphBreaks::lineBreakAt(all, at)) {
-            lineBreaks << all.sliced(at, length).toString();
-            at += length - 1;
-        }
-    }
-    // Each new paragraph's separator sits before its first character.
-    QList<int> separators;
-    for (QTextBlock block = document.findBlock(from).next(); block.isValid() && block.position() - 1 < to;
-         block = block.next())
-        separators << block.position() - 1;
-    if (separators.size() != lineBreaks.size())
-        return;
-    ParagraphBreaks::attach(&document);
-    QTextCursor cursor(&document);
-    cursor.beginEditBlock();
-    for (qsizetype i = 0; i < separators.size(); ++i) {
-        const QString &lineBreak = lineBreaks.at(i);
-        cursor.setPosition(separators.at(i));
-        cursor.setPosition(separators.at(i) + 1, QTextCursor::KeepAnchor);
-        cursor.mergeCharFormat(ParagraphBreaks::separatorWithBreak(QTextCharFormat(), lineBreak));
-        // The paragraph after the separator, alone.
-        cursor.clearSelection();
-        cursor.mergeBlockFormat(ParagraphBreaks::withBreak(QTextBlockFormat(), lineBreak));
-    }
-    cursor.endEditBlock();
-}
-
 bool breaksParagraph(const QString &text)
 {
     return std::any_of(text.cbegin(), text.cend(), ParagraphBreaks::endsParagraph);

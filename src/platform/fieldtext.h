@@ -79,12 +79,6 @@ void insert(QTextCursor &cursor, const QString &text);
 // carriage return or a paragraph separator is ever typed.
 void insertParagraph(QTextCursor &cursor);
 
-// Gives the paragraphs that start from `from` up to `to`, as styled text
-// pasted there made them, the line breaks of the text in order, where the
-// text has as many: a copy of the field's own text goes back in with its
-// breaks as they were.
-void takeLineBreaks(QTextDocument &document, int from, int to, const QString &text);
-
 // Whether the text holds a character that a field takes as the end of a
 // paragraph.
 bool breaksParagraph(const QString &text);

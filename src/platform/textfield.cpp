@@ -85,23 +85,19 @@ void TextField::insertFromMimeData(const QMimeData *source)
     // here, so this is the one place that keeps data without formats away.
     if (!source || source->formats().isEmpty() || !isEditable())
         return;
+    // A copy from a field of the program's goes back in as the field held
+    // it, into a styled field too: the styled forms of the same copy may
+    // leave characters out (Qt's HTML of a paragraph that holds an object
+    // replacement character is empty), and the document keeps only the text.
     const bool ownText = source->hasFormat(FieldMimeData::FieldTextFormat);
     // The forms Qt imports with their styles, as it chooses them.
     const bool markdown = source->formats().constFirst() == QLatin1String("text/markdown");
     const bool styled = acceptRichText()
                         && (source->hasFormat(QStringLiteral("application/vnd.qt.richtext.fragment")) || source->hasHtml());
-    if (markdown || styled) {
-        QTextCursor edit(document());
-        edit.beginEditBlock();
-        const int start = textCursor().selectionStart();
+    if (!ownText && (markdown || styled)) {
         QTextEdit::insertFromMimeData(source);
-        if (ownText)
-            FieldText::takeLineBreaks(*document(), start, textCursor().position(),
-                                      QString::fromUtf8(source->data(FieldMimeData::FieldTextFormat)));
-        edit.endEditBlock();
         return;
     }
-    // A copy from a field of the program's goes back in as the field held it.
     const QString text =
         ownText ? QString::fromUtf8(source->data(FieldMimeData::FieldTextFormat)) : source->text();
     if (!text.isEmpty())

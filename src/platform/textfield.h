@@ -18,9 +18,9 @@ class QMimeData;
 // line breaks as they came; Return and Enter, and the breaks an input method
 // commits, start a paragraph with the break of the paragraph they are typed
 // in. What is copied or dragged out of the field goes to other programs with
-// line feeds, and back into the program's fields as the field held it (see
-// FieldMimeData). Styled text, where the field takes it, goes through Qt's own
-// import.
+// line feeds, and back into the program's fields, styled or not, as the field
+// held it (see FieldMimeData). Styled text from elsewhere, where the field
+// takes it, goes through Qt's own import.
 class TextField : public QTextEdit
 {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "breaktexts.h"
+#include "fieldtext.h"
 #include "pasteways.h"
 #include "scripteddialogs.h"
 #include "tabpanel.h"
@@ -9,6 +10,7 @@
 #include "zivwindow.h"
 #include "zivwindowfixture.h"
 
+#include <QClipboard>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -69,6 +71,8 @@ private slots:
     void enteredCharactersReachTheFile_data();
     void enteredCharactersReachTheFile();
     void notesKeepTheirCharactersFromRowToRow();
+    void copiesBetweenFieldsKeepEveryCharacter_data();
+    void copiesBetweenFieldsKeepEveryCharacter();
 
 private:
     WindowFixture m_windows;
@@ -266,6 +270,107 @@ void TestZIVWindowFieldText::notesKeepTheirCharactersFromRowToRow()
     const ZIVDocument saved(file);
     QCOMPARE(saved.getMatrix(0)->getNotes(0), priceTyped);
     QCOMPARE(saved.getMatrix(0)->getNotes(1), speedTyped);
+}
+
+void TestZIVWindowFieldText::copiesBetweenFieldsKeepEveryCharacter_data()
+{
+    QTest::addColumn<QString>("goal");
+    QTest::addColumn<QString>("notes");
+    // The field all of whose text is copied, and the one it goes into at the
+    // end of its text.
+    QTest::addColumn<bool>("fromNotes");
+    QTest::addColumn<bool>("toNotes");
+    QTest::addColumn<Way>("way");
+
+    // Text copied from web pages and office documents holds object
+    // replacement characters, and Qt's HTML of a paragraph with one is empty.
+    const QString objects = QStringLiteral("one\uFFFCtwo\r\nthree\rfour");
+    const struct
+    {
+        const char *name;
+        QString goal;
+        QString notes;
+        bool fromNotes;
+        bool toNotes;
+    } copies[] = {
+        {"goal into notes", objects, QStringLiteral("N0\rx"), false, true},
+        {"notes into the same notes", QStringLiteral("Choose"), QStringLiteral("a\uFFFCb\rc"), true, true},
+        {"notes into goal", QStringLiteral("Choose"), objects, true, false},
+        {"goal into the same goal", objects, QStringLiteral("N0\rx"), false, false},
+    };
+    const std::pair<const char *, Way> ways[] = {
+        {"Ctrl+V", Way::CtrlV}, {"middle click", Way::MiddleClick}, {"drop", Way::Drop}};
+    for (const auto &c : copies) {
+        for (const auto &[wayName, way] : ways)
+            QTest::addRow("%s, %s", c.name, wayName) << c.goal << c.notes << c.fromNotes << c.toNotes << way;
+    }
+}
+
+// All of the goal or of the notes, copied and pasted or dragged into the
+// same field or the other, goes in whole and reaches the document and the
+// file as it was, whatever characters it holds.
+void TestZIVWindowFieldText::copiesBetweenFieldsKeepEveryCharacter()
+{
+    QFETCH(QString, goal);
+    QFETCH(QString, notes);
+    QFETCH(bool, fromNotes);
+    QFETCH(bool, toNotes);
+    QFETCH(Way, way);
+
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (way == Way::MiddleClick && !clipboard->supportsSelection())
+        QSKIP("This platform has no selection to paste with a middle click.");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("copied.brvd"));
+    QVERIFY(document(file, goal, notes));
+    ZIVWindow *window = m_windows.open(std::make_shared<ZIVDocument>(file));
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    EditingFixture::clickGridRow(*window, 1);
+    // The goal and the notes are on pages of their own.
+    const auto showField = [window](bool inNotes) {
+        window->ItemTabPanel()->setValue(inNotes ? 2 : 0);
+        QTextEdit *field = inNotes ? window->NotesField() : window->GoalField();
+        field->setFocus();
+        return field;
+    };
+
+    const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
+    QTextEdit *from = showField(fromNotes);
+    QTRY_COMPARE(QApplication::focusWidget(), from);
+    QTest::keySequence(from, QKeySequence::SelectAll);
+    QTest::keySequence(from, QKeySequence::Copy);
+    const QString copied = fromNotes ? notes : goal;
+    QTextEdit *to = showField(toNotes);
+    QTRY_COMPARE(QApplication::focusWidget(), to);
+    to->moveCursor(QTextCursor::End);
+    switch (way) {
+    case Way::MiddleClick:
+        QTest::mouseClick(to->viewport(), Qt::MiddleButton, Qt::NoModifier, PasteWays::endOfText(to));
+        break;
+    case Way::Drop:
+        // What the field's drag carries is what its copy does.
+        PasteWays::dropAtEnd(to, clipboard->mimeData());
+        break;
+    default:
+        QTest::keySequence(to, QKeySequence::Paste);
+        break;
+    }
+    const QString expectedGoal = toNotes ? goal : goal + copied;
+    const QString expectedNotes = toNotes ? notes + copied : notes;
+    QCOMPARE(FieldText::text(*to->document()), toNotes ? expectedNotes : expectedGoal);
+    QVERIFY(window->isWindowModified());
+
+    // The notes go into their row when another row is selected.
+    EditingFixture::clickGridRow(*window, 2);
+    QCOMPARE(window->getDoc()->goal, expectedGoal);
+    QCOMPARE(window->getDoc()->getMatrix(0)->getNotes(0), expectedNotes);
+    QVERIFY(window->save());
+    QCOMPARE(m_dialogs.count(ScriptedDialogs::Kind::Error), 0);
+    const ZIVDocument saved(file);
+    QCOMPARE(saved.goal, expectedGoal);
+    QCOMPARE(saved.getMatrix(0)->getNotes(0), expectedNotes);
 }
 
 QTEST_MAIN(TestZIVWindowFieldText)

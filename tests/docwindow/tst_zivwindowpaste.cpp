@@ -1,4 +1,5 @@
 #include "appmenu.h"
+#include "fieldtext.h"
 #include "pasteways.h"
 #include "tabpanel.h"
 #include "tst_editingfixture.h"
@@ -24,7 +25,8 @@ const QString Notes = QStringLiteral("about A");
 
 // A paste or a drop into the goal or the notes, with whatever the clipboard
 // or the drag holds, leaves the window running; text goes into the field and
-// the document as typed text does, and data without text changes nothing.
+// the document as typed text does, a copy from a field of the program's every
+// character of it, and data without text changes nothing.
 class TestZIVWindowPaste : public QObject
 {
     Q_OBJECT
@@ -94,8 +96,8 @@ void TestZIVWindowPaste::pasteIntoGoalOrNotes()
     }
 
     const QString before = notes ? Notes : Goal;
-    const QString expected = pasted ? before + PasteWays::Pasted : before;
-    QCOMPARE(field->toPlainText(), expected);
+    const QString expected = pasted ? before + PasteWays::pastedText(data) : before;
+    QCOMPARE(FieldText::text(*field->document()), expected);
     QCOMPARE(window->isWindowModified(), pasted);
     if (notes) {
         // The row takes its notes when another row is selected.

@@ -101,10 +101,10 @@ void TestTextField::insertsOnlyText()
     if (!PasteWays::bringIn(&field, way, data))
         QSKIP("This platform has no selection to paste with a middle click.");
 
-    const bool pasted = PasteWays::bringsText(data);
-    QCOMPARE(field.toPlainText(), pasted ? Kept + PasteWays::Pasted : Kept);
+    QCOMPARE(FieldText::text(*field.document()), Kept + PasteWays::pastedText(data));
     // A plain field takes the plain text of marked-up data, a styled one
-    // its styles too.
+    // its styles too; a copy from a field of the program's comes back
+    // whole, as it was, into either.
     QTextCursor last(field.document());
     last.movePosition(QTextCursor::End);
     QCOMPARE(last.charFormat().fontWeight() == QFont::Bold, styled && data == Data::Html);
@@ -263,11 +263,23 @@ void TestTextField::copiedTextKeepsItsCharacters_data()
             << styled << mixed << 3 << 9 << QStringLiteral("b\u2028\nc\u2029d") << QStringLiteral("b\n\nc\nd");
         QTest::addRow("%s, a break alone", kind) << styled << mixed << 2 << 3 << QStringLiteral("\r\n")
                                                  << QStringLiteral("\n");
+        // Text copied from web pages and office documents holds object
+        // replacement characters; Qt's HTML of a paragraph with one is empty.
+        const QString objects = QStringLiteral("one\uFFFCtwo\r\nthree\rfour");
+        QTest::addRow("%s, an object replacement character", kind)
+            << styled << objects << 0 << 18 << objects << QStringLiteral("one\uFFFCtwo\nthree\nfour");
+        QTest::addRow("%s, a paragraph of one object replacement character", kind)
+            << styled << QStringLiteral("a\r\uFFFC\r\nb") << 3 << 0 << QStringLiteral("a\r\uFFFC")
+            << QStringLiteral("a\n\uFFFC");
+        QTest::addRow("%s, from an object replacement character on", kind)
+            << styled << QStringLiteral("a\uFFFCb\rc") << 1 << 5 << QStringLiteral("\uFFFCb\rc")
+            << QStringLiteral("\uFFFCb\nc");
     }
 }
 
 // What is copied from the field goes to other programs with line feeds, and
-// back into the field, or another of the program's, as the field holds it.
+// back into the field, or another of the program's, styled or plain, as the
+// field holds it.
 void TestTextField::copiedTextKeepsItsCharacters()
 {
     QFETCH(bool, styled);
@@ -298,7 +310,7 @@ void TestTextField::copiedTextKeepsItsCharacters()
     QCOMPARE(FieldText::text(*field.document()), text);
 
     TextField other;
-    other.setAcceptRichText(false);
+    other.setAcceptRichText(!styled);
     showField(other, QString());
     other.paste();
     QCOMPARE(FieldText::text(*other.document()), selected);
@@ -327,12 +339,15 @@ void TestTextField::returnTakesItsParagraphsBreak_data()
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("expected");
 
+    // Return among the characters that came from the paragraph joined on
+    // takes the break of the paragraph they are in now, not the one their
+    // own paragraph began with.
     QTest::newRow("after a join, the joined paragraph's break")
-        << QStringLiteral("aa\r\nbb\ncc") << QStringLiteral("select 6 6; key Backspace; select 4 4; key Return")
-        << QStringLiteral("aa\r\nb\r\nbcc");
+        << QStringLiteral("aa\r\nbb\ncc") << QStringLiteral("select 6 6; key Backspace; select 6 6; key Return")
+        << QStringLiteral("aa\r\nbbc\r\nc");
     QTest::newRow("after a join by Delete")
-        << QStringLiteral("aa\r\nbb\ncc") << QStringLiteral("select 5 5; key Delete; key Enter")
-        << QStringLiteral("aa\r\nbb\r\ncc");
+        << QStringLiteral("aa\r\nbb\ncc") << QStringLiteral("select 5 5; key Delete; select 7 7; key Enter")
+        << QStringLiteral("aa\r\nbbcc\r\n");
     QTest::newRow("retyped text without breaks takes a line feed")
         << QStringLiteral("a\rb") << QStringLiteral("select 0 3; type x; key Return; type y")
         << QStringLiteral("x\ny");
@@ -352,8 +367,8 @@ void TestTextField::returnTakesItsParagraphsBreak_data()
         << QStringLiteral("one\r\ntwo\rthree") << QStringLiteral("select 1 1; key Return")
         << QStringLiteral("o\r\nne\r\ntwo\rthree");
     QTest::newRow("the first paragraph, after its break is deleted")
-        << QStringLiteral("one\r\ntwo\rthree") << QStringLiteral("select 3 4; key Delete; select 1 1; key Return")
-        << QStringLiteral("o\rnetwo\rthree");
+        << QStringLiteral("one\r\ntwo\rthree") << QStringLiteral("select 3 4; key Delete; select 5 5; key Return")
+        << QStringLiteral("onetw\ro\rthree");
     QTest::newRow("Return over all of the first paragraph")
         << QStringLiteral("b\nx") << QStringLiteral("select 1 0; key Return") << QStringLiteral("\n\nx");
     QTest::newRow("a paragraph of its own after pasted styled text")

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "fieldtext.h"
+#include "textfield.h"
+
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -11,18 +14,51 @@
 
 #include <memory>
 
-// Text coming into a text field from outside, as the clipboard or a drag
-// from another program brings it, by each of the ways a user has.
+// Text coming into a text field, as the clipboard or a drag from another
+// program or from a field of the program's brings it, by each of the ways a
+// user has.
 namespace PasteWays {
 
 // What the data holds. An empty clipboard, or one whose owner has quit,
-// holds no format at all.
-enum class Data { NoFormats, PictureOnly, EmptyText, Text, Html };
+// holds no format at all. FieldCopy is what a copy or a drag from a text
+// field of the program's holds: its own form of the text and the styled ones.
+enum class Data { NoFormats, PictureOnly, EmptyText, Text, Html, FieldCopy };
 
-// The text that Text and Html bring.
+// The text that Text and Html bring unless told otherwise.
 inline const QString Pasted = QStringLiteral(", more");
+// The text that FieldCopy brings unless told otherwise: a paragraph that
+// holds an object replacement character, as text copied from web pages and
+// office documents does, which Qt's HTML of it leaves out, and line breaks
+// of two kinds after it.
+inline const QString FieldCopied = QStringLiteral("one\uFFFCtwo\r\nthree\rfour");
 
-inline std::unique_ptr<QMimeData> makeData(Data data, const QString &text = Pasted)
+// The text the data brings unless told otherwise; empty for data that
+// brings none.
+inline QString pastedText(Data data)
+{
+    switch (data) {
+    case Data::Text:
+    case Data::Html:
+        return Pasted;
+    case Data::FieldCopy:
+        return FieldCopied;
+    case Data::NoFormats:
+    case Data::PictureOnly:
+    case Data::EmptyText:
+        break;
+    }
+    return QString();
+}
+
+// A text field whose data for its selection can be asked for, as its copy
+// and its drag ask.
+class CopyingField : public TextField
+{
+public:
+    using TextField::createMimeDataFromSelection;
+};
+
+inline std::unique_ptr<QMimeData> makeData(Data data, const QString &text)
 {
     auto mime = std::make_unique<QMimeData>();
     switch (data) {
@@ -45,14 +81,26 @@ inline std::unique_ptr<QMimeData> makeData(Data data, const QString &text = Past
         mime->setHtml(QStringLiteral("<b>") + text.toHtmlEscaped() + QStringLiteral("</b>"));
         mime->setText(text);
         break;
+    case Data::FieldCopy: {
+        CopyingField field;
+        FieldText::setText(&field, text, false);
+        field.selectAll();
+        mime.reset(field.createMimeDataFromSelection());
+        break;
+    }
     }
     return mime;
+}
+
+inline std::unique_ptr<QMimeData> makeData(Data data)
+{
+    return makeData(data, pastedText(data));
 }
 
 // True when the data brings text to insert.
 inline bool bringsText(Data data)
 {
-    return data == Data::Text || data == Data::Html;
+    return data == Data::Text || data == Data::Html || data == Data::FieldCopy;
 }
 
 // The rows of a table of data, one for each kind.
@@ -62,7 +110,8 @@ inline QList<std::pair<const char *, Data>> allData()
             {"picture only", Data::PictureOnly},
             {"empty text", Data::EmptyText},
             {"text", Data::Text},
-            {"html", Data::Html}};
+            {"html", Data::Html},
+            {"copy from a field", Data::FieldCopy}};
 }
 
 // The ways in that need only the field; a window adds its Edit menu.
@@ -91,10 +140,23 @@ inline QPoint endOfText(QTextEdit *field)
     return field->cursorRect(end).center() + QPoint(20, 0);
 }
 
+// Drags the data over the field and drops it after the end of its text.
+inline void dropAtEnd(QTextEdit *field, const QMimeData *dragged)
+{
+    QWidget *viewport = field->viewport();
+    const QPoint at = endOfText(field);
+    QDragEnterEvent enter(at, Qt::CopyAction, dragged, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, dragged, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &move);
+    QDropEvent drop(at, Qt::CopyAction, dragged, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
+}
+
 // Brings the data, with the text given, into the field, which has the focus
 // and its caret at the end, the way given. False when the platform lacks that
 // way (a middle click where there is no selection to paste).
-inline bool bringIn(QTextEdit *field, Way way, Data data, const QString &text = Pasted)
+inline bool bringIn(QTextEdit *field, Way way, Data data, const QString &text)
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     switch (way) {
@@ -117,20 +179,17 @@ inline bool bringIn(QTextEdit *field, Way way, Data data, const QString &text = 
         clipboard->setMimeData(makeData(data, text).release(), QClipboard::Selection);
         QTest::mouseClick(field->viewport(), Qt::MiddleButton, Qt::NoModifier, endOfText(field));
         return true;
-    case Way::Drop: {
-        const std::unique_ptr<QMimeData> dragged = makeData(data, text);
-        QWidget *viewport = field->viewport();
-        const QPoint at = endOfText(field);
-        QDragEnterEvent enter(at, Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &move);
-        QDropEvent drop(at, Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &drop);
+    case Way::Drop:
+        dropAtEnd(field, makeData(data, text).get());
         return true;
     }
-    }
     return false;
+}
+
+// The same with the text the data brings unless told otherwise.
+inline bool bringIn(QTextEdit *field, Way way, Data data)
+{
+    return bringIn(field, way, data, pastedText(data));
 }
 
 } // namespace PasteWays
