@@ -169,8 +169,10 @@ void checkNotes(ZIVWindow &window, const ZIVMatrix &matrix, const QString &row,
 {
     for (qint64 item = 0; item < matrix.getRowCount(); ++item) {
         const QString name = matrix.getName(item);
+        // Named, so that a failure tells the row.
         if (expected.contains(name))
-            QCOMPARE(matrix.getNotes(item), expected.value(name));
+            QCOMPARE(name + QStringLiteral(": ") + matrix.getNotes(item),
+                     name + QStringLiteral(": ") + expected.value(name));
     }
     const QString typed = expected.value(row);
     QVERIFY(fileText(window).contains(QString::fromLatin1(typed.toUtf8().toBase64())));
@@ -901,7 +903,7 @@ void TestZIVWindowEditing::notesTypedBeforeAnAlternativesStepSurviveItsUndoAndRe
 
 // The same for notes typed into a row of an alternatives matrix, X of B's,
 // and an edit of the list of alternatives, which every alternatives matrix
-// follows: the edit's Undo and Redo keep what was typed.
+// follows: the edit itself, its Undo and its Redo keep what was typed.
 void TestZIVWindowEditing::notesTypedBeforeAnAlternativesStepSurviveItsUndoAndRedo()
 {
     QFETCH(AlternativesStep, step);
@@ -926,7 +928,8 @@ void TestZIVWindowEditing::notesTypedBeforeAnAlternativesStepSurviveItsUndoAndRe
     UnifiedListbox *list = window->AlternativesListbox();
     QVERIFY(list->isVisible());
     const auto clickAlternative = [list](int row) {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+        const QPoint centre = list->visualRect(list->model()->index(row, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
     };
     switch (step) {
     case AlternativesStep::Add:
@@ -957,6 +960,11 @@ void TestZIVWindowEditing::notesTypedBeforeAnAlternativesStepSurviveItsUndoAndRe
         break;
     }
     QCOMPARE(window->undo().getUndoName(), record);
+    // Every row keeps its own notes, also once a row is selected again after
+    // rows moved under the notes field.
+    checkNotes(*window, *plan.altB, QStringLiteral("X"), expected);
+    if (QTest::currentTestFailed())
+        return;
 
     QVERIFY(runCommand("EditUndo"));
     QCOMPARE(window->undo().getRedoName(), record);
