@@ -161,26 +161,27 @@ QMap<QString, QString> notesByName(const ZIVMatrix &matrix)
     return notes;
 }
 
-// The notes typed into the row as the document holds them, as its file holds
-// them and as the notes field shows them once the row is selected; every
-// other row of the matrix still named as before keeps its own notes.
+// The notes typed into the row as the notes field shows them once the row is
+// selected, as the document holds them and as its file holds them; every
+// other row of the matrix still named as before keeps its own notes, also
+// once the selection has moved.
 void checkNotes(ZIVWindow &window, const ZIVMatrix &matrix, const QString &row,
                 const QMap<QString, QString> &expected)
 {
-    for (qint64 item = 0; item < matrix.getRowCount(); ++item) {
-        const QString name = matrix.getName(item);
-        // Named, so that a failure tells the row.
-        if (expected.contains(name))
-            QCOMPARE(name + QStringLiteral(": ") + matrix.getNotes(item),
-                     name + QStringLiteral(": ") + expected.value(name));
-    }
     const QString typed = expected.value(row);
-    QVERIFY(fileText(window).contains(QString::fromLatin1(typed.toUtf8().toBase64())));
     const qint64 item = rowNamed(matrix, row);
     QVERIFY(item >= 0);
     clickGridRow(window, int(item) + 1);
     QCOMPARE(window.getSelectedGridRow(), item);
     QCOMPARE(window.NotesField()->toPlainText(), typed);
+    for (qint64 other = 0; other < matrix.getRowCount(); ++other) {
+        const QString name = matrix.getName(other);
+        // Named, so that a failure tells the row.
+        if (expected.contains(name))
+            QCOMPARE(name + QStringLiteral(": ") + matrix.getNotes(other),
+                     name + QStringLiteral(": ") + expected.value(name));
+    }
+    QVERIFY(fileText(window).contains(QString::fromLatin1(typed.toUtf8().toBase64())));
 }
 
 } // namespace
