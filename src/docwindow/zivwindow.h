@@ -282,8 +282,9 @@ public:
 
     // Every edit below asks its question first where it has one; a cancelled
     // question changes nothing and records nothing. An edit that goes on ends
-    // the open name and alternative edits, stores the notes being typed, takes
-    // its before-copies, changes the document, refreshes the views, marks the
+    // the open name and alternative edits, takes its before-copies through
+    // takeBeforeCopies or getUndoAlternateMatrices, which store the notes
+    // being typed first, changes the document, refreshes the views, marks the
     // document changed and pushes exactly one undo record. An edit that needs
     // more new ids than the document's counter has left refuses before its
     // question with the alert "The document has run out of ids." and changes
@@ -296,10 +297,10 @@ public:
     void updateRow(qint64 row, const QString &name) override;
     void updateAlternativeMatrices() override;
     void setDirtyState(bool dirty) override;
+    BeforeCopies takeBeforeCopies() override;
     // A missing matrix on show raises NilObjectException before anything is
     // pushed.
-    void undoPushMatrix(const QString &name, const UndoMatrixProxy &before,
-                        const std::vector<ZIVUndoMatrixAlternateMatrix> &alternativesBefore,
+    void undoPushMatrix(const QString &name, const BeforeCopies &before,
                         const std::vector<ZIVMatrixPtr> &submatrices) override;
     void updateButtonStates() override;
     // Refuses at once, asking nothing, unless the row is one of the unlocked
@@ -338,10 +339,10 @@ public:
     bool redoEdit();
 
     // Undo records.
-    void undoPushCreateSubmatrix(const QString &name, const UndoMatrixProxy &before, const ZIVMatrixPtr &submatrix,
-                                 const std::vector<ZIVUndoMatrixAlternateMatrix> &alternativesBefore);
-    // A copy of every alternatives matrix of the document, in registry order.
-    std::vector<UndoMatrixProxy> getUndoAlternateMatrices() const;
+    void undoPushCreateSubmatrix(const QString &name, const BeforeCopies &before, const ZIVMatrixPtr &submatrix);
+    // A copy of every alternatives matrix of the document, in registry order,
+    // taken once the notes being typed are in their row.
+    std::vector<UndoMatrixProxy> getUndoAlternateMatrices();
     void undoPushAlternativeMatrices(const QString &name, std::vector<UndoMatrixProxy> before,
                                      std::vector<UndoMatrixProxy> after, const QStringList &namesBefore,
                                      const QStringList &namesAfter);

@@ -156,6 +156,10 @@ bool ZIVWindow::AlternativesListbox_DragReorderRows(UnifiedListbox *, int newPos
     if (from < 0 || from >= names.size() || newPosition < 0 || newPosition >= names.size() || from == newPosition)
         return false;
     finishTextEdits();
+    // As for a deletion: the rows of an alternatives matrix on show move, and
+    // the notes field must let go of its row before they do.
+    if (m_currentMatrix && m_currentMatrix->isAlternativeMatrix())
+        ZIVGrid()->selectRow(-1);
     auto before = getUndoAlternateMatrices();
     const QStringList namesBefore = names;
     m_doc->moveAlternativeRow(from, newPosition);

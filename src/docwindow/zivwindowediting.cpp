@@ -29,8 +29,7 @@ void ZIVWindow::addButtonAction()
         return;
     // Ending the edits also deselects the row, which empties the notes field.
     finishPendingEdits();
-    const UndoMatrixProxy before(*m_currentMatrix);
-    const auto alternativesBefore = m_currentMatrix->getUndoAlternates();
+    const BeforeCopies before = takeBeforeCopies();
     if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
         focused->clearFocus();
     const QString notes = FieldText::text(*NotesField()->document());
@@ -42,7 +41,7 @@ void ZIVWindow::addButtonAction()
     grid->editItem(k, 0);
     selectRow(k);
     setDirtyState(true);
-    undoPushMatrix(QStringLiteral("Add Row"), before, alternativesBefore, {});
+    undoPushMatrix(QStringLiteral("Add Row"), before, {});
     updateButtonStates();
 }
 
@@ -94,8 +93,7 @@ void ZIVWindow::deleteButtonAction(qint64 itemIndex, bool deleteRow)
     }
 
     finishPendingEdits();
-    const UndoMatrixProxy before(*matrix);
-    const auto alternativesBefore = matrix->getUndoAlternates();
+    const BeforeCopies before = takeBeforeCopies();
     std::vector<ZIVMatrixPtr> removed;
     if (child > 0) {
         deleteMatrix(child, &removed);
@@ -111,7 +109,7 @@ void ZIVWindow::deleteButtonAction(qint64 itemIndex, bool deleteRow)
     updateMatrix();
     redrawGrids();
     setDirtyState(true);
-    undoPushMatrix(recordName, before, alternativesBefore, removed);
+    undoPushMatrix(recordName, before, removed);
     updateButtonStates();
 }
 
@@ -149,8 +147,7 @@ void ZIVWindow::createSubmatrix(const ZIVMatrixPtr &matrix, qint64 itemIndex)
         return;
 
     finishPendingEdits();
-    const UndoMatrixProxy before(*matrix);
-    const auto alternativesBefore = matrix->getUndoAlternates();
+    const BeforeCopies before = takeBeforeCopies();
     const qint64 id = m_doc->getNewID();
     auto submatrix = std::make_shared<ZIVMatrix>(m_doc.get(), id, matrix->getId(), itemIndex, matrix->getName(itemIndex));
     m_doc->addMatrix(id, submatrix);
@@ -160,7 +157,7 @@ void ZIVWindow::createSubmatrix(const ZIVMatrixPtr &matrix, qint64 itemIndex)
         MatricesGrid()->addNode(m_currentNavigationNode, id, submatrix->getMatrixName());
     resetNavigationGrids(matrix->getId());
     setDirtyState(true);
-    undoPushCreateSubmatrix(QStringLiteral("Create Submatrix"), before, submatrix, alternativesBefore);
+    undoPushCreateSubmatrix(QStringLiteral("Create Submatrix"), before, submatrix);
 }
 
 void ZIVWindow::createSubmatrix()
@@ -177,12 +174,11 @@ void ZIVWindow::clearAllValues()
         return;
     // No row moves: the selected row and its notes stay on show.
     finishTextEdits();
-    const UndoMatrixProxy before(*m_currentMatrix);
-    const auto alternativesBefore = m_currentMatrix->getUndoAlternates();
+    const BeforeCopies before = takeBeforeCopies();
     m_currentMatrix->clear();
     updateMatrix();
     setDirtyState(true);
-    undoPushMatrix(QStringLiteral("Clear All"), before, alternativesBefore, {});
+    undoPushMatrix(QStringLiteral("Clear All"), before, {});
     ZIVGrid()->setFocus();
 }
 
@@ -291,16 +287,24 @@ bool ZIVWindow::redoEdit()
     return true;
 }
 
-void ZIVWindow::undoPushMatrix(const QString &name, const UndoMatrixProxy &before,
-                               const std::vector<ZIVUndoMatrixAlternateMatrix> &alternativesBefore,
+ZIVGridOwner::BeforeCopies ZIVWindow::takeBeforeCopies()
+{
+    if (!m_currentMatrix)
+        throw NilObjectException(QStringLiteral("There is no matrix on show to copy"));
+    ZIVGrid()->updateNotes();
+    return {UndoMatrixProxy(*m_currentMatrix), m_currentMatrix->getUndoAlternates()};
+}
+
+void ZIVWindow::undoPushMatrix(const QString &name, const BeforeCopies &before,
                                const std::vector<ZIVMatrixPtr> &submatrices)
 {
     if (!m_currentMatrix)
         throw NilObjectException(QStringLiteral("There is no matrix on show to record \"%1\" for").arg(name));
     UndoMatrixProxy after(*m_currentMatrix);
     auto alternativesAfter = m_currentMatrix->getUndoAlternates();
-    m_undo->push(std::make_shared<ZIVMatrixUndo>(name, m_doc, undoHandle(), m_currentMatrix, before, std::move(after),
-                                                 submatrices, alternativesBefore, std::move(alternativesAfter)));
+    m_undo->push(std::make_shared<ZIVMatrixUndo>(name, m_doc, undoHandle(), m_currentMatrix, before.matrix,
+                                                 std::move(after), submatrices, before.alternatives,
+                                                 std::move(alternativesAfter)));
     AppMenu::instance().requestEnableMenuItems();
 }
 
@@ -311,22 +315,24 @@ void ZIVWindow::updateAll()
     updateButtonStates();
 }
 
-void ZIVWindow::undoPushCreateSubmatrix(const QString &name, const UndoMatrixProxy &before,
-                                        const ZIVMatrixPtr &submatrix,
-                                        const std::vector<ZIVUndoMatrixAlternateMatrix> &alternativesBefore)
+void ZIVWindow::undoPushCreateSubmatrix(const QString &name, const BeforeCopies &before,
+                                        const ZIVMatrixPtr &submatrix)
 {
     if (!m_currentMatrix)
         throw NilObjectException(QStringLiteral("There is no matrix on show to record \"%1\" for").arg(name));
     UndoMatrixProxy after(*m_currentMatrix);
     auto alternativesAfter = m_currentMatrix->getUndoAlternates();
-    m_undo->push(std::make_shared<ZIVCreateSubmatrixUndo>(name, m_doc, undoHandle(), m_currentMatrix, before,
+    m_undo->push(std::make_shared<ZIVCreateSubmatrixUndo>(name, m_doc, undoHandle(), m_currentMatrix, before.matrix,
                                                           std::move(after), std::vector<ZIVMatrixPtr>{submatrix},
-                                                          alternativesBefore, std::move(alternativesAfter)));
+                                                          before.alternatives, std::move(alternativesAfter)));
     AppMenu::instance().requestEnableMenuItems();
 }
 
-std::vector<UndoMatrixProxy> ZIVWindow::getUndoAlternateMatrices() const
+std::vector<UndoMatrixProxy> ZIVWindow::getUndoAlternateMatrices()
 {
+    // Notes typed for a row of an alternatives matrix go into the copies, as
+    // in takeBeforeCopies.
+    ZIVGrid()->updateNotes();
     std::vector<UndoMatrixProxy> copies;
     for (const ZIVMatrixPtr &matrix : m_doc->getMatrixList())
         if (matrix->isAlternativeMatrix())
@@ -383,14 +389,13 @@ void ZIVWindow::LockedCheckbox_Action(EnhancedCheckbox *box)
     const bool editing = grid->activeCellFlag() || grid->isEditing();
     // No row moves: the selected row stays, its notes shown read-only once locked.
     finishTextEdits();
-    const UndoMatrixProxy before(*m_currentMatrix);
-    const auto alternativesBefore = m_currentMatrix->getUndoAlternates();
+    const BeforeCopies before = takeBeforeCopies();
     m_currentMatrix->setLocked(locked);
     if (locked && editing)
         grid->setFocus();
     updateLinkGridColors();
     setDirtyState(true);
-    undoPushMatrix(QStringLiteral("Lock"), before, alternativesBefore, {});
+    undoPushMatrix(QStringLiteral("Lock"), before, {});
     updateMatrix();
     updateButtonStates();
 }

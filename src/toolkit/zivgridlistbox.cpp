@@ -2,7 +2,6 @@
 
 #include "contextmenupresenter.h"
 #include "errors.h"
-#include "undomatrixproxy.h"
 #include "unhandlederror.h"
 #include "zivgridowner.h"
 #include "zivundomanager.h"
@@ -148,10 +147,9 @@ void ZIVGridListbox::cellLostFocusEvent(int row, int column)
             // Only a real rename is a change: an unchanged name must neither
             // mark the document nor replace the one undo step.
             if (name != current->getName(row - 1)) {
-                const UndoMatrixProxy before(*current);
-                const std::vector<ZIVUndoMatrixAlternateMatrix> alternatives = current->getUndoAlternates();
+                const ZIVGridOwner::BeforeCopies before = window.takeBeforeCopies();
                 window.updateRow(row, name);
-                window.undoPushMatrix(QStringLiteral("Cell Edit"), before, alternatives, {});
+                window.undoPushMatrix(QStringLiteral("Cell Edit"), before, {});
             }
         }
     }
@@ -351,8 +349,7 @@ void ZIVGridListbox::handleDataContextualMenu(qint64 tag, qint64 row, qint64 col
         return;
     ZIVGridOwner &window = owner();
     const ZIVMatrixPtr current = requireMatrix();
-    const UndoMatrixProxy before(*current);
-    const std::vector<ZIVUndoMatrixAlternateMatrix> alternatives = current->getUndoAlternates();
+    const ZIVGridOwner::BeforeCopies before = window.takeBeforeCopies();
     const qint64 r = row - 1;
     const qint64 c = column - 1;
 
@@ -378,7 +375,7 @@ void ZIVGridListbox::handleDataContextualMenu(qint64 tag, qint64 row, qint64 col
     window.updateMatrix();
     window.updateDisplay(-1, -1);
     window.setDirtyState(true);
-    window.undoPushMatrix(recordName, before, alternatives, {});
+    window.undoPushMatrix(recordName, before, {});
     setFocus();
 }
 
@@ -568,8 +565,7 @@ void ZIVGridListbox::handleDrop(qint64 insertionPoint)
     if (d == s + 1 || s < 0 || s > n - 1)
         return;
 
-    const UndoMatrixProxy before(*current);
-    const std::vector<ZIVUndoMatrixAlternateMatrix> alternatives = current->getUndoAlternates();
+    const ZIVGridOwner::BeforeCopies before = window.takeBeforeCopies();
     const qint64 t = s < d - 1 ? d - 2 : d - 1;
     current->moveRow(s, t);
     selectRow(t + 1);
@@ -581,7 +577,7 @@ void ZIVGridListbox::handleDrop(qint64 insertionPoint)
     window.updateMatrix();
     window.resetNavigationGrids(current->getId());
     window.setDirtyState(true);
-    window.undoPushMatrix(QStringLiteral("Move"), before, alternatives, {});
+    window.undoPushMatrix(QStringLiteral("Move"), before, {});
 }
 
 qint64 ZIVGridListbox::calculateMaxWidth() const

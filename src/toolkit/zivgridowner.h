@@ -1,5 +1,6 @@
 #pragma once
 
+#include "undomatrixproxy.h"
 #include "zivmatrix.h"
 #include "zivundomatrixalternatematrix.h"
 
@@ -8,7 +9,6 @@
 #include <vector>
 
 class QPainter;
-class UndoMatrixProxy;
 class ZIVUndoManager;
 
 // What the comparison grid needs of the document window that owns it: exactly
@@ -19,6 +19,14 @@ class ZIVUndoManager;
 class ZIVGridOwner
 {
 public:
+    // What an edit's undo record keeps of the matrix on show from before the
+    // edit: the matrix and its rows' alternatives matrices.
+    struct BeforeCopies
+    {
+        UndoMatrixProxy matrix;
+        std::vector<ZIVUndoMatrixAlternateMatrix> alternatives;
+    };
+
     virtual ~ZIVGridOwner() = default;
 
     // Reshapes and refills the grid from the current matrix (n + 3 rows and
@@ -48,10 +56,15 @@ public:
     virtual void updateAlternativeMatrices() = 0;
     // Marks the document changed (true) or not, arming the next snapshot.
     virtual void setDirtyState(bool dirty) = 0;
+    // Every edit of the matrix on show takes its before-copies here, just
+    // before it changes the matrix. The notes being typed go into their row
+    // first: copies without them would put the older notes back over what was
+    // typed on the edit's Undo and on its Redo. A missing matrix on show
+    // raises NilObjectException.
+    virtual BeforeCopies takeBeforeCopies() = 0;
     // Takes the after-copies of the current matrix and its alternatives
     // matrices and pushes the matrix record made with the before-copies.
-    virtual void undoPushMatrix(const QString &name, const UndoMatrixProxy &before,
-                                const std::vector<ZIVUndoMatrixAlternateMatrix> &alternativesBefore,
+    virtual void undoPushMatrix(const QString &name, const BeforeCopies &before,
                                 const std::vector<ZIVMatrixPtr> &submatrices) = 0;
     // Refreshes the window's buttons and notes field from the grid's selection.
     virtual void updateButtonStates() = 0;

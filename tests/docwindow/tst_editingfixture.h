@@ -1,5 +1,7 @@
 #pragma once
 
+#include "appmenu.h"
+#include "contextmenupresenter.h"
 #include "docwindowtestsupport.h"
 #include "unifiedlistbox.h"
 #include "zivdocument.h"
@@ -8,10 +10,14 @@
 #include "zivutilitiesmodel.h"
 #include "zivwindow.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 // Documents and window helpers for the tests of the document window's edits.
 namespace EditingFixture {
@@ -106,6 +112,36 @@ inline void renameGridRow(ZIVWindow &window, int row, const QString &name)
     grid->editItem(row, 0);
     typeIntoEditor(grid, name);
     grid->editItem(-1, -1);
+}
+
+// Chooses the entry with the tag from the grid's next contextual menu, as a
+// user would, without the platform's menu loop; dismisses a menu without it.
+class MenuChoice : public ContextMenuPresenter
+{
+public:
+    std::optional<qint64> tag;
+
+    QAction *present(QMenu &menu, const QPoint &) override
+    {
+        const std::optional<qint64> wanted = std::exchange(tag, std::nullopt);
+        for (QAction *action : menu.actions()) {
+            if (!action->isSeparator() && wanted && action->data().toLongLong() == *wanted && action->isEnabled())
+                return action;
+        }
+        return nullptr;
+    }
+};
+
+// Runs the menu bar's command as a user's choice does: the enabling pass for
+// the window in front, then the item; false while the item is disabled.
+inline bool runCommand(const char *item)
+{
+    AppMenu::instance().enableMenuItems();
+    QAction *action = AppMenu::instance().item(item);
+    if (!action || !action->isEnabled())
+        return false;
+    action->trigger();
+    return true;
 }
 
 // Drags alternative `from` of the list so that it ends at `to`.

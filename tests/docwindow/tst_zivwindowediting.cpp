@@ -3,8 +3,11 @@
 #include "linkgrid.h"
 #include "linkgridnode.h"
 #include "scripteddialogs.h"
+#include "tabpanel.h"
 #include "tst_editingfixture.h"
 
+#include <QMap>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -19,6 +22,14 @@ Q_DECLARE_METATYPE(Edit)
 enum class Refusal { DeleteWithoutRow, DeleteOnAlternativesMatrix, DeleteSubmatricesOfPlainRow,
                      CreateSubmatrixTwice, CreateSubmatrixOnLockedMatrix, AddRowToLockedMatrix };
 Q_DECLARE_METATYPE(Refusal)
+
+// The ways a user makes an undo step in the matrix on show.
+enum class Step { CellMenu, KeyboardMenu, Invert, ClearEntry, TypedName, AddRow, DeleteRow, MoveRow, Lock, ClearAll,
+                  CreateSubmatrix, DeleteSubmatrices };
+Q_DECLARE_METATYPE(Step)
+
+enum class AlternativesStep { Add, Delete, Rename, Move };
+Q_DECLARE_METATYPE(AlternativesStep)
 
 class TestZIVWindowEditing : public QObject
 {
@@ -50,6 +61,10 @@ private slots:
     void undoOfMoveKeepsNotesOnTheirRows();
     void typedNotesSurviveUndoAndRedo_data();
     void typedNotesSurviveUndoAndRedo();
+    void notesTypedBeforeAStepSurviveItsUndoAndRedo_data();
+    void notesTypedBeforeAStepSurviveItsUndoAndRedo();
+    void notesTypedBeforeAnAlternativesStepSurviveItsUndoAndRedo_data();
+    void notesTypedBeforeAnAlternativesStepSurviveItsUndoAndRedo();
     void editsRefuseWithoutIds_data();
     void editsRefuseWithoutIds();
     void getUndoAlternateMatricesCopiesAlternativesOnly();
@@ -80,6 +95,93 @@ void perform(ZIVWindow &window, const Plan &plan, Edit edit)
         window.DeleteAlternativeButton_Action(window.DeleteAlternativeButton());
         break;
     }
+}
+
+// The index of the row with that name in the matrix, -1 when it has none.
+qint64 rowNamed(const ZIVMatrix &matrix, const QString &name)
+{
+    for (qint64 row = 0; row < matrix.getRowCount(); ++row) {
+        if (matrix.getName(row) == name)
+            return row;
+    }
+    return -1;
+}
+
+// Enters the judgement menu's entry on grid cell (row, column) with a right
+// click.
+void chooseFromCellMenu(ZIVWindow &window, MenuChoice &menu, int row, int column, qint64 tag)
+{
+    ZIVGridListbox *grid = window.ZIVGrid();
+    menu.tag = tag;
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, cellCentre(grid, row, column));
+    QVERIFY(!menu.tag);
+}
+
+// Opens the window on the document in front, as a user finds it, with the
+// grid's contextual menus scripted.
+std::unique_ptr<ZIVWindow> activeWindow(const std::shared_ptr<ZIVDocument> &doc, MenuChoice &menu)
+{
+    auto window = openWindow(doc);
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        return nullptr;
+    window->ZIVGrid()->setMenuPresenter(&menu);
+    return window;
+}
+
+// Shows the page of the item panel by a click on its tab.
+void showItemPage(ZIVWindow &window, int page)
+{
+    QTabBar *tabs = window.ItemTabPanel()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+}
+
+// Selects the grid row, clicks into its notes and types ", typed" at their end.
+void typeIntoNotes(ZIVWindow &window, int row)
+{
+    clickGridRow(window, row);
+    showItemPage(window, 2);
+    QTextEdit *notes = window.NotesField();
+    QVERIFY(notes->isVisible());
+    const QString before = notes->toPlainText();
+    QTest::mouseClick(notes->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    QVERIFY(notes->hasFocus());
+    QTest::keyClick(notes, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(notes, QStringLiteral(", typed"));
+    QCOMPARE(notes->toPlainText(), before + QStringLiteral(", typed"));
+}
+
+// Every row's notes, by the row's name.
+QMap<QString, QString> notesByName(const ZIVMatrix &matrix)
+{
+    QMap<QString, QString> notes;
+    for (qint64 row = 0; row < matrix.getRowCount(); ++row)
+        notes.insert(matrix.getName(row), matrix.getNotes(row));
+    return notes;
+}
+
+// The notes typed into the row as the notes field shows them once the row is
+// selected, as the document holds them and as its file holds them; every
+// other row of the matrix still named as before keeps its own notes, also
+// once the selection has moved.
+void checkNotes(ZIVWindow &window, const ZIVMatrix &matrix, const QString &row,
+                const QMap<QString, QString> &expected)
+{
+    const QString typed = expected.value(row);
+    const qint64 item = rowNamed(matrix, row);
+    QVERIFY(item >= 0);
+    clickGridRow(window, int(item) + 1);
+    QCOMPARE(window.getSelectedGridRow(), item);
+    QCOMPARE(window.NotesField()->toPlainText(), typed);
+    for (qint64 other = 0; other < matrix.getRowCount(); ++other) {
+        const QString name = matrix.getName(other);
+        // Named, so that a failure tells the row.
+        if (expected.contains(name))
+            QCOMPARE(name + QStringLiteral(": ") + matrix.getNotes(other),
+                     name + QStringLiteral(": ") + expected.value(name));
+    }
+    QVERIFY(fileText(window).contains(QString::fromLatin1(typed.toUtf8().toBase64())));
 }
 
 } // namespace
@@ -654,6 +756,226 @@ void TestZIVWindowEditing::typedNotesSurviveUndoAndRedo()
     QCOMPARE(fileText(*window), typed);
     QVERIFY(window->_EditRedo_Action());
     QCOMPARE(plan.main->getNotes(1), QStringLiteral("about B, typed"));
+}
+
+void TestZIVWindowEditing::notesTypedBeforeAStepSurviveItsUndoAndRedo_data()
+{
+    QTest::addColumn<Step>("step");
+    // The row whose notes are typed in, and the undo step the edit makes.
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("record");
+
+    QTest::newRow("judgement by the cell's menu") << Step::CellMenu << "B" << "Change Value";
+    QTest::newRow("judgement by the keyboard's menu") << Step::KeyboardMenu << "B" << "Change Value";
+    QTest::newRow("Invert") << Step::Invert << "B" << "Invert Value";
+    QTest::newRow("Clear Entry") << Step::ClearEntry << "B" << "Clear Value";
+    QTest::newRow("typed name of another row") << Step::TypedName << "B" << "Cell Edit";
+    QTest::newRow("Add Row") << Step::AddRow << "B" << "Add Row";
+    QTest::newRow("Delete Row of another row") << Step::DeleteRow << "B" << "Delete Row";
+    QTest::newRow("row move") << Step::MoveRow << "B" << "Move";
+    QTest::newRow("Lock") << Step::Lock << "B" << "Lock";
+    QTest::newRow("Clear All") << Step::ClearAll << "B" << "Clear All";
+    QTest::newRow("Create Submatrix") << Step::CreateSubmatrix << "B" << "Create Submatrix";
+    QTest::newRow("Delete Submatrices") << Step::DeleteSubmatrices << "A" << "Delete Submatrices";
+}
+
+// Notes typed into the notes field of a selected row, then an edit of the
+// same matrix, made the way a user makes it: Edit > Undo takes back the edit
+// and keeps what was typed, Edit > Redo too, in the row, in the file and in
+// the field once the row is selected again.
+void TestZIVWindowEditing::notesTypedBeforeAStepSurviveItsUndoAndRedo()
+{
+    QFETCH(Step, step);
+    QFETCH(QString, row);
+    QFETCH(QString, record);
+
+    Plan plan;
+    MenuChoice menu;
+    const auto window = activeWindow(plan.doc, menu);
+    QVERIFY(window);
+    ZIVGridListbox *grid = window->ZIVGrid();
+    ScriptedDialogs dialogs;
+    typeIntoNotes(*window, int(rowNamed(*plan.main, row)) + 1);
+    if (QTest::currentTestFailed())
+        return;
+    QMap<QString, QString> expected = notesByName(*plan.main);
+    expected[row] = QStringLiteral("about %1, typed").arg(row);
+
+    // Rows 1 to 3 are A, B and C; B against C is judged.
+    switch (step) {
+    case Step::CellMenu:
+        chooseFromCellMenu(*window, menu, 2, 3, 5);
+        break;
+    case Step::KeyboardMenu:
+        // Back to the goal page: the focus leaves the hidden notes for the
+        // grid, whose current cell is still the one clicked; the keys go on
+        // from there to B against C.
+        showItemPage(*window, 0);
+        QVERIFY(grid->hasFocus());
+        QTest::keyClick(grid, Qt::Key_Right);
+        QTest::keyClick(grid, Qt::Key_Right);
+        QCOMPARE(grid->currentIndex(), grid->model()->index(2, 3));
+        menu.tag = 5;
+        QTest::keyClick(grid, Qt::Key_Menu);
+        QVERIFY(!menu.tag);
+        break;
+    case Step::Invert:
+        chooseFromCellMenu(*window, menu, 2, 3, 10);
+        break;
+    case Step::ClearEntry:
+        chooseFromCellMenu(*window, menu, 2, 3, 11);
+        break;
+    case Step::TypedName: {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 3, 0));
+        QLineEdit *editor = grid->cellEditor();
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClicks(editor, QStringLiteral("ee"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!grid->isEditing());
+        QCOMPARE(plan.main->getName(2), QStringLiteral("Cee"));
+        break;
+    }
+    case Step::AddRow:
+        QTest::mouseClick(window->AddButton(), Qt::LeftButton);
+        QCOMPARE(plan.main->getRowCount(), qint64(4));
+        break;
+    case Step::DeleteRow:
+        dialogs.queueChoice(true);
+        menu.tag = 2;
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, cellCentre(grid, 3, 0));
+        QVERIFY(!menu.tag);
+        QCOMPARE(plan.main->getRowCount(), qint64(2));
+        break;
+    case Step::MoveRow: {
+        // Alt and a drag from B to below C.
+        const QPoint start = cellCentre(grid, 2, 1);
+        const QPoint end = cellCentre(grid, 3, 1) + QPoint(0, grid->rowHeight(3) / 4);
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::AltModifier, start);
+        QTest::mouseMove(grid->viewport(), end);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::AltModifier, end);
+        QCOMPARE(plan.main->getName(2), QStringLiteral("B"));
+        break;
+    }
+    case Step::Lock:
+        QTest::mouseClick(window->LockedCheckbox(), Qt::LeftButton);
+        QVERIFY(plan.main->isLocked());
+        break;
+    case Step::ClearAll:
+        dialogs.queueChoice(true);
+        QVERIFY(runCommand("ModuleClearAllValues"));
+        break;
+    case Step::CreateSubmatrix:
+        dialogs.queueChoice(true);
+        QVERIFY(runCommand("ModuleCreateSubMatrix"));
+        QVERIFY(plan.main->hasChild(1));
+        break;
+    case Step::DeleteSubmatrices:
+        dialogs.queueChoice(true);
+        menu.tag = 3;
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, cellCentre(grid, 1, 0));
+        QVERIFY(!menu.tag);
+        QVERIFY(!plan.main->hasChild(0));
+        break;
+    }
+    QCOMPARE(window->undo().getUndoName(), record);
+
+    QVERIFY(runCommand("EditUndo"));
+    QCOMPARE(window->undo().getRedoName(), record);
+    checkNotes(*window, *plan.main, row, expected);
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(runCommand("EditRedo"));
+    QCOMPARE(window->undo().getUndoName(), record);
+    checkNotes(*window, *plan.main, row, expected);
+}
+
+void TestZIVWindowEditing::notesTypedBeforeAnAlternativesStepSurviveItsUndoAndRedo_data()
+{
+    QTest::addColumn<AlternativesStep>("step");
+    QTest::addColumn<QString>("record");
+
+    QTest::newRow("Add Alternative") << AlternativesStep::Add << "Add Alternative";
+    QTest::newRow("Delete Alternative") << AlternativesStep::Delete << "Delete Alternative";
+    QTest::newRow("Rename Alternative") << AlternativesStep::Rename << "Rename Alternative";
+    QTest::newRow("Move Alternative") << AlternativesStep::Move << "Move Alternative";
+}
+
+// The same for notes typed into a row of an alternatives matrix, X of B's,
+// and an edit of the list of alternatives, which every alternatives matrix
+// follows: the edit itself, its Undo and its Redo keep what was typed.
+void TestZIVWindowEditing::notesTypedBeforeAnAlternativesStepSurviveItsUndoAndRedo()
+{
+    QFETCH(AlternativesStep, step);
+    QFETCH(QString, record);
+
+    Plan plan;
+    plan.altB->setNotes(0, QStringLiteral("about X"));
+    MenuChoice menu;
+    const auto window = activeWindow(plan.doc, menu);
+    QVERIFY(window);
+    window->moveToMatrix(plan.altB->getId());
+    QCOMPARE(window->currentMatrix(), plan.altB);
+    ScriptedDialogs dialogs;
+    typeIntoNotes(*window, 1);
+    if (QTest::currentTestFailed())
+        return;
+    QMap<QString, QString> expected = notesByName(*plan.altB);
+    expected[QStringLiteral("X")] = QStringLiteral("about X, typed");
+
+    // The list of alternatives is on the goal page.
+    showItemPage(*window, 0);
+    UnifiedListbox *list = window->AlternativesListbox();
+    QVERIFY(list->isVisible());
+    const auto clickAlternative = [list](int row) {
+        const QPoint centre = list->visualRect(list->model()->index(row, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+    };
+    switch (step) {
+    case AlternativesStep::Add:
+        QTest::mouseClick(window->AddAlternativeButton(), Qt::LeftButton);
+        QCOMPARE(plan.doc->alternatives.size(), 4);
+        break;
+    case AlternativesStep::Delete:
+        clickAlternative(1);
+        dialogs.queueChoice(true);
+        QTest::mouseClick(window->DeleteAlternativeButton(), Qt::LeftButton);
+        QCOMPARE(plan.doc->alternatives, (QStringList{"X", "Z"}));
+        break;
+    case AlternativesStep::Rename: {
+        clickAlternative(1);
+        QTest::keyClick(list, Qt::Key_F2);
+        QLineEdit *editor = list->cellEditor();
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClicks(editor, QStringLiteral("onder"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!list->isEditing());
+        QCOMPARE(plan.doc->alternatives, (QStringList{"X", "Yonder", "Z"}));
+        break;
+    }
+    case AlternativesStep::Move:
+        dragAlternative(*window, 2, 0);
+        QCOMPARE(plan.doc->alternatives, (QStringList{"Z", "X", "Y"}));
+        break;
+    }
+    QCOMPARE(window->undo().getUndoName(), record);
+    // Every row keeps its own notes, also once a row is selected again after
+    // rows moved under the notes field.
+    checkNotes(*window, *plan.altB, QStringLiteral("X"), expected);
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(runCommand("EditUndo"));
+    QCOMPARE(window->undo().getRedoName(), record);
+    checkNotes(*window, *plan.altB, QStringLiteral("X"), expected);
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(runCommand("EditRedo"));
+    QCOMPARE(window->undo().getUndoName(), record);
+    checkNotes(*window, *plan.altB, QStringLiteral("X"), expected);
 }
 
 void TestZIVWindowEditing::editsRefuseWithoutIds_data()

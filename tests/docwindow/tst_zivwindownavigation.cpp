@@ -268,10 +268,9 @@ void TestZIVWindowNavigation::undoRestoresAlternativesOfOtherBranch()
     QCOMPARE(window->currentAlternativeNavigationNode()->getId(), h.altB->getId());
 
     // The same through a real undo record of a judgement in B's matrix.
-    const UndoMatrixProxy before(*h.altB);
-    const auto alternativesBefore = h.altB->getUndoAlternates();
+    const ZIVGridOwner::BeforeCopies before = window->takeBeforeCopies();
     h.altB->setValue(0, 1, 5);
-    window->undoPushMatrix(QStringLiteral("Change Value"), before, alternativesBefore, {});
+    window->undoPushMatrix(QStringLiteral("Change Value"), before, {});
     window->moveToMatrix(h.sa1->getId());
     QCOMPARE(describeTree(window->AlternativesLinkGrid()), QStringLiteral("A1(Z)"));
     window->undo().undo();

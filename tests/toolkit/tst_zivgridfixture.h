@@ -203,13 +203,18 @@ public:
         log << QStringLiteral("setDirtyState %1").arg(dirty);
     }
 
-    void undoPushMatrix(const QString &name, const UndoMatrixProxy &before,
-                        const std::vector<ZIVUndoMatrixAlternateMatrix> &alternativesBefore,
+    BeforeCopies takeBeforeCopies() override
+    {
+        grid->updateNotes();
+        return {UndoMatrixProxy(*current), current->getUndoAlternates()};
+    }
+
+    void undoPushMatrix(const QString &name, const BeforeCopies &before,
                         const std::vector<ZIVMatrixPtr> &submatrices) override
     {
-        undoManager.push(std::make_shared<ZIVMatrixUndo>(name, doc, undoHandle(), current, before,
+        undoManager.push(std::make_shared<ZIVMatrixUndo>(name, doc, undoHandle(), current, before.matrix,
                                                          UndoMatrixProxy(*current), submatrices,
-                                                         alternativesBefore, current->getUndoAlternates()));
+                                                         before.alternatives, current->getUndoAlternates()));
     }
 
     void updateButtonStates() override { log << QStringLiteral("updateButtonStates"); }
@@ -226,13 +231,12 @@ public:
         log << QStringLiteral("deleteButtonAction %1 %2").arg(itemIndex).arg(deleteRow);
         if (!deleteRow)
             return;
-        const UndoMatrixProxy before(*current);
-        const auto alternatives = current->getUndoAlternates();
+        const BeforeCopies before = takeBeforeCopies();
         current->deleteItem(itemIndex);
         grid->selectRow(-1);
         updateMatrix();
         setDirtyState(true);
-        undoPushMatrix(QStringLiteral("Delete Row"), before, alternatives, {});
+        undoPushMatrix(QStringLiteral("Delete Row"), before, {});
     }
 
     void moveToMatrix(qint64 id) override
