@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -147,6 +148,7 @@ void SpellHighlighter::checkChange(int from, int removed, int added)
         m_pendingFrom += added - removed;
     else if (from <= m_pendingFrom)
         m_pendingFrom = from;
+    m_edited = true;
     if (m_readOnly)
         return;
     if (!m_shareOpen)
@@ -245,6 +247,12 @@ void SpellHighlighter::schedulePending()
     m_pendingScheduled = true;
     QTimer::singleShot(0, this, [this] {
         m_pendingScheduled = false;
+        // The field draws an edit in a later turn of the event loop than
+        // the one that made it, and would wait for a share in between.
+        if (std::exchange(m_edited, false)) {
+            schedulePending();
+            return;
+        }
         checkPending();
     });
 }

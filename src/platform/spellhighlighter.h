@@ -33,7 +33,8 @@ class SpellChecker;
 // a time: a share ends once it has taken ShareMilliseconds or checked
 // CheckedAtOnce characters, and the paragraphs left wait for the next turns of
 // the event loop, while it waits for the user, so typing never waits for the
-// checking. Each share checks at least one paragraph, however long, and each
+// checking; after an edit the next share waits until the field has drawn it.
+// Each share checks at least one paragraph, however long, and each
 // edit at least the first paragraph it touched; one longer than a field lets
 // the user edit (FieldText::LongestParagraph) is checked up to that length.
 // Checking lays nothing out: a paragraph is laid out when Qt shows it.
@@ -117,4 +118,6 @@ private:
     int m_pendingFrom = 0;
     bool m_pending = false;
     bool m_pendingScheduled = false;
+    // The text has changed since the last share was scheduled.
+    bool m_edited = false;
 };
