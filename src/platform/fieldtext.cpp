@@ -141,6 +141,24 @@ qsizetype lastLineBreak(const QString &text, qsizetype from, qsizetype to)
     return from;
 }
 
+// True when a paragraph's text keeps within both bounds by its spaces alone,
+// as prose does: found without looking at every character, which each key
+// typed in a long text would otherwise have read again.
+bool spacedWithinBounds(QStringView text)
+{
+    if (text.size() > FieldText::LongestParagraph)
+        return false;
+    // Where the run in hand starts: past the last space found.
+    qsizetype run = 0;
+    while (text.size() - run > FieldText::LongestUnbrokenRun) {
+        const qsizetype space = text.lastIndexOf(u' ', run + FieldText::LongestUnbrokenRun - 1);
+        if (space < run)
+            return false;
+        run = space + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 namespace FieldText {
@@ -188,7 +206,7 @@ bool showsWhole(const QTextDocument &document, int from, int length)
         // A shorter paragraph keeps within both bounds.
         if (block.length() > LongestUnbrokenRun) {
             const QString text = block.text();
-            if (showableLength(text) < text.size())
+            if (!spacedWithinBounds(text) && showableLength(text) < text.size())
                 return false;
         }
         if (block == last)

@@ -338,13 +338,17 @@ void SpellHighlighter::forEachMarkIn(
         const QTextLayout *layout = paragraph.layout();
         if (layout->lineCount() == 0 || layout->position().y() + layout->boundingRect().top() > area.bottom())
             break;
+        // A long paragraph has many lines out of view, which are not to be
+        // shaped for their marks.
+        const qreal top = layout->position().y();
         for (const Mark &mark : marks(paragraph)) {
             const int end = mark.start + mark.length;
             for (int at = mark.start; at < end;) {
                 const QTextLine line = layout->lineForTextPosition(at);
                 if (!line.isValid())
                     break;
-                visit(paragraph, mark, line);
+                if (top + line.y() <= area.bottom() && top + line.y() + line.height() >= area.top())
+                    visit(paragraph, mark, line);
                 at = line.textStart() + line.textLength();
             }
         }
