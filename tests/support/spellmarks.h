@@ -78,7 +78,7 @@ inline int redPixelsUnder(const QTextEdit *field, int position, int length)
     for (int y = scaled.top(); y <= scaled.bottom(); ++y) {
         for (int x = scaled.left(); x <= scaled.right(); ++x) {
             const QColor pixel = view.pixelColor(x, y);
-            red += pixel.red() > 150 && pixel.green() < 100 && pixel.blue() < 100;
+            red += pixel.red() - std::max(pixel.green(), pixel.blue()) > 60;
         }
     }
     return red;
