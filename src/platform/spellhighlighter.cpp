@@ -130,7 +130,7 @@ QList<SpellHighlighter::Mark> SpellHighlighter::marksInView() const
     const QRect view = m_field->viewport()->rect().translated(scrolled());
     forEachMarkIn(view, [&shown](const QTextBlock &paragraph, const Mark &mark, const QTextLine &) {
         const Mark inDocument{paragraph.position() + mark.start, mark.length};
-        if (shown.isEmpty() || !(shown.constLast() == inDocument))
+        if (shown.isEmpty() || shown.constLast() != inDocument)
             shown.append(inDocument);
     });
     return shown;
