@@ -2,7 +2,6 @@
 
 #include "spellchecker.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>

@@ -2,7 +2,6 @@
 
 #include "spellhighlighter.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPixmap>
 #include <QScrollBar>
