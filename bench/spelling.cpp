@@ -5,9 +5,9 @@
 #include "zivutilitiesmodel.h"
 #include "zivwindow.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QImage>
 #include <QKeyEvent>
 #include <QRandomGenerator>
 #include <QTextEdit>
@@ -16,7 +16,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -52,11 +58,72 @@ QString linesWithUnknownWords(qsizetype length)
     return text;
 }
 
-const QString &twoMegabytesOfLines()
+// Prose in paragraphs of some 25 of those of GeneratedText::prose, each
+// under what a field lets the user edit.
+QString proseInLongParagraphs(qsizetype length)
 {
-    static const QString text = linesWithUnknownWords(TwoMegabytes);
+    QString text = GeneratedText::prose(length);
+    int paragraphs = 0;
+    for (QChar &c : text) {
+        if (c == u'\n' && ++paragraphs % 25 != 0)
+            c = u' ';
+    }
     return text;
 }
+
+// The texts typed in: 2 MB of short lines, each with an unknown word (some
+// 158,000 lines), of prose in paragraphs of 40 to 250 known words, or of the
+// same prose in paragraphs of some 25,000 characters.
+enum class Text { Lines, Prose, LongParagraphs };
+
+const QString &twoMegabytesOf(Text kind)
+{
+    static const QString lines = linesWithUnknownWords(TwoMegabytes);
+    static const QString prose = GeneratedText::prose(TwoMegabytes);
+    static const QString longParagraphs = proseInLongParagraphs(TwoMegabytes);
+    return kind == Text::Lines ? lines : kind == Text::Prose ? prose : longParagraphs;
+}
+
+// The heap the program holds, in megabytes.
+double heapInUse()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) / (1024 * 1024);
+}
+
+// The most memory the process has held at once, in megabytes: a figure of
+// one row when the row runs alone (--benchmark_filter).
+double peakResidentMemory()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024;
+}
+
+// The processor time the thread has taken, in milliseconds: on a busy
+// machine, what a key costs the program itself.
+double threadTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Counts the times a widget is drawn.
+class PaintCounter final : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 // Where the text is typed: a bare QTextEdit of the goal field's size beside
 // the window (0), the same with the program's spelling checker (1), the goal
@@ -115,7 +182,8 @@ public:
     // Lets the program work while it waits for the user until the spelling is
     // done; answers the longest turn of the event loop in milliseconds, the
     // longest a key typed meanwhile would have waited, and counts the turns.
-    qint64 finishSpelling(qint64 *turns = nullptr)
+    // The most heap held after a turn goes to `peakHeap`.
+    qint64 finishSpelling(qint64 *turns = nullptr, double *peakHeap = nullptr)
     {
         qint64 longest = 0;
         while (spelling()) {
@@ -125,28 +193,44 @@ public:
             longest = std::max(longest, turn.elapsed());
             if (turns)
                 ++*turns;
+            if (peakHeap)
+                *peakHeap = std::max(*peakHeap, heapInUse());
         }
         return longest;
     }
 
-    // A key typed as the user types it, handled and drawn.
-    void typeKey()
+    // A key typed as the user types it, in milliseconds from the key until
+    // the field has drawn it. It comes as the program is busy with the
+    // spelling, if it is: it waits for a turn of that first, as a key the
+    // user types meanwhile waits for the turn under way. Then it is handled,
+    // and the program goes on with what it has to do until it has drawn the
+    // field.
+    double typeKey(double *processorTime = nullptr)
     {
         QTextEdit *edit = field();
+        if (!m_paints)
+            m_paints = std::make_unique<PaintCounter>(edit->viewport());
+        const double processorStart = threadTime();
+        QElapsedTimer clock;
+        clock.start();
+        if (spelling())
+            QCoreApplication::processEvents();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_E, Qt::NoModifier, QStringLiteral("e"));
         QCoreApplication::sendEvent(edit, &press);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_E, Qt::NoModifier, QStringLiteral("e"));
         QCoreApplication::sendEvent(edit, &release);
-        QCoreApplication::processEvents();
-        if (m_target.size() != edit->size())
-            m_target = QImage(edit->size(), QImage::Format_ARGB32_Premultiplied);
-        edit->render(&m_target);
+        const int drawn = m_paints->count;
+        while (m_paints->count == drawn)
+            QCoreApplication::processEvents();
+        if (processorTime)
+            *processorTime = threadTime() - processorStart;
+        return double(clock.nsecsElapsed()) / 1e6;
     }
 
 private:
     ZIVWindow *m_window = nullptr;
     std::unique_ptr<QTextEdit> m_bare;
-    QImage m_target;
+    std::unique_ptr<PaintCounter> m_paints;
 };
 
 bool haveDictionary(benchmark::State &state)
@@ -157,37 +241,79 @@ bool haveDictionary(benchmark::State &state)
     return false;
 }
 
-// The whole spelling of 2 MB of short lines, each with an unknown word, in
-// the goal of a window: from opening the window on the document until no
-// paragraph waits. Target: seconds, with no turn of the event loop over 50 ms.
+// The whole spelling of 2 MB of text (range(0) a Text) in the goal of a
+// window (range(1) a Field: the goal, or the goal unchecked, for the memory
+// the window takes without spelling): from opening the window on the
+// document until no paragraph waits. Beside the time, the heap the window
+// holds once the spelling is done and Qt has laid out the whole text, the
+// most it held meanwhile (both over what the program held before the window
+// opened), and the most memory the process held (run the row alone for it).
+// Target: seconds, with no turn of the event loop over 50 ms; the spelling
+// adds no more than some megabytes to the heap the window holds.
 void spellingPass(benchmark::State &state)
 {
-    if (!haveDictionary(state))
+    const auto text = Text(state.range(0));
+    const auto kind = Field(state.range(1));
+    if (kind == Field::Goal && !haveDictionary(state))
         return;
     qint64 longest = 0;
     qint64 turns = 0;
+    double held = 0;
+    double peak = 0;
     for (auto _ : state) {
-        auto goal = std::make_unique<GoalFixture>(Field::Goal, twoMegabytesOfLines());
-        longest = std::max(longest, goal->finishSpelling(&turns));
         state.PauseTiming();
+        const double before = heapInUse();
+        state.ResumeTiming();
+        auto goal = std::make_unique<GoalFixture>(kind, twoMegabytesOf(text));
+        double most = heapInUse();
+        longest = std::max(longest, goal->finishSpelling(&turns, &most));
+        state.PauseTiming();
+        goal->field()->document()->documentLayout()->documentSize();
+        held = std::max(held, heapInUse() - before);
+        peak = std::max(peak, std::max(most, heapInUse()) - before);
         goal.reset();
         state.ResumeTiming();
     }
     state.counters["longest_turn_ms"] = double(longest);
     state.counters["turns"] = double(turns);
+    state.counters["heap_held_MB"] = held;
+    state.counters["heap_peak_MB"] = peak;
+    state.counters["process_peak_MB"] = peakResidentMemory();
 }
 
-// A key at the end of the goal of 2 MB of short lines, each with an unknown
-// word, handled and drawn, while the spelling of the text runs (range(0) a
-// Field). Target: under 50 ms.
+// Keys typed one after another, each timed from the key until the field has
+// drawn it; the row's time is the mean, and the median and the longest come
+// as counters, with the median of the processor time each took.
+void typeKeys(benchmark::State &state, GoalFixture &goal)
+{
+    std::vector<double> keys;
+    std::vector<double> processor;
+    for (auto _ : state) {
+        double processorTime = 0;
+        const double milliseconds = goal.typeKey(&processorTime);
+        state.SetIterationTime(milliseconds / 1000);
+        keys.push_back(milliseconds);
+        processor.push_back(processorTime);
+    }
+    std::sort(keys.begin(), keys.end());
+    std::sort(processor.begin(), processor.end());
+    if (!keys.empty()) {
+        state.counters["median_ms"] = keys[keys.size() / 2];
+        state.counters["longest_ms"] = keys.back();
+        state.counters["median_cpu_ms"] = processor[processor.size() / 2];
+    }
+}
+
+// A key at the end of 2 MB of text (range(1) a Text) in the goal or a field
+// beside it (range(0) a Field), from the key until it is drawn, while the
+// spelling of the text runs. Target: under 50 ms, however long the text.
 void keyWhileSpelling(benchmark::State &state)
 {
     const auto kind = Field(state.range(0));
     if ((kind == Field::BareChecked || kind == Field::Goal) && !haveDictionary(state))
         return;
-    GoalFixture goal(kind, twoMegabytesOfLines());
-    for (auto _ : state)
-        goal.typeKey();
+    GoalFixture goal(kind, twoMegabytesOf(Text(state.range(1))));
+    typeKeys(state, goal);
     // The row measures what it says only if the spelling ran throughout.
     state.counters["still_spelling"] = goal.spelling() ? 1 : 0;
 }
@@ -198,17 +324,28 @@ void keyAfterSpelling(benchmark::State &state)
     const auto kind = Field(state.range(0));
     if ((kind == Field::BareChecked || kind == Field::Goal) && !haveDictionary(state))
         return;
-    GoalFixture goal(kind, twoMegabytesOfLines());
+    GoalFixture goal(kind, twoMegabytesOf(Text(state.range(1))));
     goal.finishSpelling();
-    for (auto _ : state)
-        goal.typeKey();
+    typeKeys(state, goal);
 }
 
 } // namespace
 
-BENCHMARK(spellingPass)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(keyWhileSpelling)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(keyAfterSpelling)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(spellingPass)
+    ->ArgsProduct({{int(Text::Lines), int(Text::Prose), int(Text::LongParagraphs)},
+                   {int(Field::Goal), int(Field::GoalUnchecked)}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(keyWhileSpelling)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 3, 1), benchmark::CreateDenseRange(0, 2, 1)})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(keyAfterSpelling)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 3, 1), benchmark::CreateDenseRange(0, 2, 1)})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 int main(int argc, char **argv)
 {

@@ -141,6 +141,24 @@ qsizetype lastLineBreak(const QString &text, qsizetype from, qsizetype to)
     return from;
 }
 
+// True when a paragraph's text keeps within both bounds by its spaces alone,
+// as prose does: found without looking at every character, which each key
+// typed in a long text would otherwise have read again.
+bool spacedWithinBounds(QStringView text)
+{
+    if (text.size() > FieldText::LongestParagraph)
+        return false;
+    // Where the run in hand starts: past the last space found.
+    qsizetype run = 0;
+    while (text.size() - run > FieldText::LongestUnbrokenRun) {
+        const qsizetype space = text.lastIndexOf(u' ', run + FieldText::LongestUnbrokenRun - 1);
+        if (space < run)
+            return false;
+        run = space + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 namespace FieldText {
@@ -188,7 +206,7 @@ bool showsWhole(const QTextDocument &document, int from, int length)
         // A shorter paragraph keeps within both bounds.
         if (block.length() > LongestUnbrokenRun) {
             const QString text = block.text();
-            if (showableLength(text) < text.size())
+            if (!spacedWithinBounds(text) && showableLength(text) < text.size())
                 return false;
         }
         if (block == last)
@@ -225,13 +243,49 @@ void holdLayoutPastBounds(QTextEdit *field)
 
 QString text(const QTextDocument &document, int from, int to)
 {
-    const QString raw = document.toRawText();
+    QString raw = document.toRawText();
     const int size = int(raw.size());
     from = std::clamp(from, 0, size);
     to = to < 0 ? size : std::clamp(to, from, size);
-    // A break of two characters, or one kept apart from the one before,
-    // takes one more than its separator. A text of short lines has as many
-    // paragraphs as lines, so each piece is copied in place, not appended.
+    BreakReader breaks(document);
+    const auto breakOf = [&breaks](const QTextBlock &block, int position) -> const QString & {
+        const QString &lineBreak = breaks.of(block, position);
+        return lineBreak.isEmpty() ? breaks.own() : lineBreak;
+    };
+    // A carriage return ending one paragraph and a line feed ending the
+    // next, empty one would read again as one break: the line feed is
+    // written with a carriage return of its own.
+    const auto needsReturn = [](const QString &lineBreak, const QChar *before) {
+        return lineBreak.front() == u'\n' && before && *before == u'\r';
+    };
+    QTextBlock block = document.findBlock(from);
+    // The raw text ends each paragraph but the last with its separator, the
+    // character before the next paragraph's first.
+    int next = block.position() + block.length();
+    block = block.next();
+    // Breaks of one character go in place of the separators, in the raw text
+    // itself, until one takes more room: a text of short lines has as many
+    // paragraphs as lines, and a copy of it costs more than reading it.
+    QChar *const data = raw.data();
+    for (; block.isValid(); next += block.length(), block = block.next()) {
+        const int separator = next - 1;
+        if (separator >= to)
+            break;
+        const QString &lineBreak = breakOf(block, next);
+        if (lineBreak.size() != 1 || needsReturn(lineBreak, separator > from ? data + separator - 1 : nullptr))
+            break;
+        data[separator] = lineBreak.front();
+    }
+    if (!block.isValid() || next - 1 >= to) {
+        if (from == 0) {
+            raw.truncate(to);
+            return raw;
+        }
+        return raw.mid(from, to - from);
+    }
+    // From there on each piece is copied in place after the last. A break of
+    // two characters, or one kept apart from the one before, takes one more
+    // than its separator.
     QString text(to - from + std::min(to - from, document.blockCount()), Qt::Uninitialized);
     QChar *const start = text.data();
     QChar *out = start;
@@ -239,29 +293,19 @@ QString text(const QTextDocument &document, int from, int to)
         std::copy_n(piece, length, out);
         out += length;
     };
-    BreakReader breaks(document);
     int at = from;
-    QTextBlock block = document.findBlock(from);
-    // The raw text ends each paragraph but the last with its separator, the
-    // character before the next paragraph's first.
-    int next = block.position() + block.length();
-    for (block = block.next(); block.isValid(); next += block.length(), block = block.next()) {
+    for (; block.isValid(); next += block.length(), block = block.next()) {
         const int separator = next - 1;
         if (separator >= to)
             break;
-        copy(raw.constData() + at, separator - at);
-        const QString *lineBreak = &breaks.of(block, next);
-        if (lineBreak->isEmpty())
-            lineBreak = &breaks.own();
-        // A carriage return ending one paragraph and a line feed ending the
-        // next, empty one would read again as one break: the line feed is
-        // written with a carriage return of its own.
-        if (lineBreak->front() == u'\n' && out > start && out[-1] == u'\r')
+        copy(data + at, separator - at);
+        const QString &lineBreak = breakOf(block, next);
+        if (needsReturn(lineBreak, out > start ? out - 1 : nullptr))
             *out++ = u'\r';
-        copy(lineBreak->constData(), lineBreak->size());
+        copy(lineBreak.constData(), lineBreak.size());
         at = separator + 1;
     }
-    copy(raw.constData() + at, to - at);
+    copy(data + at, to - at);
     text.truncate(out - start);
     return text;
 }

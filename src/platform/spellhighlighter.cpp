@@ -2,25 +2,23 @@
 
 #include "spellchecker.h"
 
-#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
-
-QTextCharFormat unknownWordFormat()
-{
-    QTextCharFormat format;
-    format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-    format.setUnderlineColor(Qt::red);
-    return format;
-}
 
 // Numbers, codes and the like are not words to look up.
 bool isCheckedWord(QStringView word)
@@ -65,19 +63,47 @@ public:
     const QList<SpellHighlighter::Mark> words;
 };
 
+// The font a paragraph's text is drawn in at the offset.
+QFont fontAt(const QTextBlock &paragraph, int offset)
+{
+    const QFont base = paragraph.document()->defaultFont();
+    const int at = paragraph.position() + offset;
+    for (auto piece = paragraph.begin(); !piece.atEnd(); ++piece) {
+        if (const QTextFragment fragment = piece.fragment(); fragment.contains(at))
+            return fragment.charFormat().font().resolve(base);
+    }
+    return base;
+}
+
+// A wave under the text from `left` to `right` on the baseline, sized to the
+// font as Qt sizes the spell-check underline it draws.
+void drawWave(QPainter &painter, const QFont &font, qreal left, qreal right, qreal baseline)
+{
+    const QFontMetricsF metrics(font);
+    const qreal room = std::max(qreal(1), metrics.descent() - 1);
+    const qreal height = std::min(std::max(metrics.underlinePos(), metrics.lineWidth()), room / 2);
+    const qreal radius = std::floor(std::max(qreal(1), height) * 2) / 2;
+    const qreal halfPeriod = std::max(qreal(2), radius * qreal(1.61803399));
+    const qreal middle = baseline + 1 + radius;
+    QPainterPath wave(QPointF(left, middle));
+    qreal peak = -radius;
+    for (qreal x = left; x < right; x += halfPeriod, peak = -peak)
+        wave.quadTo(x + halfPeriod / 2, middle + peak, x + halfPeriod, middle);
+    painter.save();
+    painter.setClipRect(QRectF(left, baseline, right - left, 2 * radius + 2), Qt::IntersectClip);
+    painter.setPen(QPen(Qt::red, metrics.lineWidth(), Qt::SolidLine, Qt::SquareCap));
+    painter.drawPath(wave);
+    painter.restore();
+}
+
 } // namespace
 
 SpellHighlighter::SpellHighlighter(QTextEdit *field, std::shared_ptr<const SpellChecker> checker)
-    : QObject(field), m_field(field), m_checker(std::move(checker)), m_readOnly(field->isReadOnly())
+    : QObject(field), m_field(field), m_fieldObject(field), m_viewport(field->viewport()),
+      m_checker(std::move(checker)), m_readOnly(field->isReadOnly())
 {
     QTextDocument *document = field->document();
-    m_pendingFrom = QTextCursor(document);
     connect(document, &QTextDocument::contentsChange, this, &SpellHighlighter::checkChange);
-    // The marks in view change place when Qt lays the text out again, after
-    // an edit or as the field changes width, and when the field scrolls.
-    connect(document->documentLayout(), &QAbstractTextDocumentLayout::update, this,
-            &SpellHighlighter::showMarksInView);
-    connect(field->verticalScrollBar(), &QScrollBar::valueChanged, this, &SpellHighlighter::showMarksInView);
     field->installEventFilter(this);
     field->viewport()->installEventFilter(this);
     if (!document->isEmpty() && !m_readOnly)
@@ -95,6 +121,20 @@ QList<SpellHighlighter::Mark> SpellHighlighter::marks(const QTextBlock &paragrap
     return kept ? kept->words : QList<Mark>();
 }
 
+QList<SpellHighlighter::Mark> SpellHighlighter::marksInView() const
+{
+    QList<Mark> shown;
+    if (m_readOnly || !m_field->isVisible())
+        return shown;
+    const QRect view = m_field->viewport()->rect().translated(scrolled());
+    forEachMarkIn(view, [&shown](const QTextBlock &paragraph, const Mark &mark, const QTextLine &) {
+        const Mark inDocument{paragraph.position() + mark.start, mark.length};
+        if (shown.isEmpty() || shown.constLast() != inDocument)
+            shown.append(inDocument);
+    });
+    return shown;
+}
+
 bool SpellHighlighter::hasPendingParagraphs() const
 {
     return m_pending;
@@ -102,6 +142,12 @@ bool SpellHighlighter::hasPendingParagraphs() const
 
 void SpellHighlighter::checkChange(int from, int removed, int added)
 {
+    // The paragraphs that wait keep their place in the text.
+    if (from + removed <= m_pendingFrom && from < m_pendingFrom)
+        m_pendingFrom += added - removed;
+    else if (from <= m_pendingFrom)
+        m_pendingFrom = from;
+    m_edited = true;
     if (m_readOnly)
         return;
     if (!m_shareOpen)
@@ -116,8 +162,8 @@ void SpellHighlighter::checkChange(int from, int removed, int added)
         if (!waiting && (first || shareHolds(paragraph))) {
             check(paragraph);
         } else {
-            if (!waiting && (!m_pending || paragraph.position() < m_pendingFrom.position()))
-                m_pendingFrom.setPosition(paragraph.position());
+            if (!waiting && (!m_pending || paragraph.position() < m_pendingFrom))
+                m_pendingFrom = paragraph.position();
             waiting = true;
             leavePending(paragraph);
         }
@@ -137,7 +183,8 @@ void SpellHighlighter::checkPending()
     m_share = CheckedAtOnce;
     m_shareClock.start();
     bool checked = false;
-    QTextBlock paragraph = m_field->document()->findBlock(m_pendingFrom.position());
+    const QTextDocument *document = m_field->document();
+    QTextBlock paragraph = document->findBlock(std::clamp(m_pendingFrom, 0, document->characterCount() - 1));
     for (; paragraph.isValid(); paragraph = paragraph.next()) {
         if (checked && !shareHolds(paragraph))
             break;
@@ -149,10 +196,9 @@ void SpellHighlighter::checkPending()
     m_shareOpen = false;
     m_pending = paragraph.isValid();
     if (m_pending) {
-        m_pendingFrom.setPosition(paragraph.position());
+        m_pendingFrom = paragraph.position();
         schedulePending();
     }
-    showMarksInView();
 }
 
 void SpellHighlighter::check(QTextBlock &paragraph)
@@ -160,8 +206,10 @@ void SpellHighlighter::check(QTextBlock &paragraph)
     const QString text = paragraph.text();
     const int length = int(std::min<qsizetype>(text.size(), MaxCheckedParagraph));
     QList<Mark> found = unknownWords(*m_checker, text, length);
-    if (!found.isEmpty() || paragraph.userData())
+    if (found != marks(paragraph)) {
         paragraph.setUserData(found.isEmpty() ? nullptr : new ParagraphMarks(std::move(found)));
+        showMarksOf(paragraph);
+    }
     paragraph.setUserState(Checked);
     m_share -= length;
 }
@@ -183,8 +231,10 @@ void SpellHighlighter::openShare()
 void SpellHighlighter::leavePending(QTextBlock &paragraph)
 {
     // Its marks no longer fit its text.
-    if (paragraph.userData())
+    if (paragraph.userData()) {
         paragraph.setUserData(nullptr);
+        showMarksOf(paragraph);
+    }
     paragraph.setUserState(Pending);
     m_pending = true;
 }
@@ -196,6 +246,12 @@ void SpellHighlighter::schedulePending()
     m_pendingScheduled = true;
     QTimer::singleShot(0, this, [this] {
         m_pendingScheduled = false;
+        // The field draws an edit in a later turn of the event loop than
+        // the one that made it, and would wait for a share in between.
+        if (std::exchange(m_edited, false)) {
+            schedulePending();
+            return;
+        }
         checkPending();
     });
 }
@@ -204,61 +260,133 @@ void SpellHighlighter::checkAllAnew()
 {
     for (QTextBlock paragraph = m_field->document()->begin(); paragraph.isValid(); paragraph = paragraph.next())
         paragraph.setUserState(Pending);
-    m_pendingFrom.setPosition(0);
+    m_pendingFrom = 0;
     m_pending = true;
     // The first share at once, the rest while the program waits for the user.
     checkPending();
 }
 
-void SpellHighlighter::showMarksInView()
+void SpellHighlighter::takeReadOnly()
 {
-    static const QTextCharFormat unknown = unknownWordFormat();
-    QList<QTextEdit::ExtraSelection> shown;
-    if (!m_readOnly && m_field->isVisible()) {
-        // Finding the paragraph at the bottom of the view has Qt lay out the
-        // text as far as that; from there up the places are those it draws.
-        const QAbstractTextDocumentLayout *layout = m_field->document()->documentLayout();
-        const int top = m_field->verticalScrollBar()->value();
-        const int height = m_field->viewport()->height();
-        QTextBlock paragraph = m_field->cursorForPosition(QPoint(0, height)).block();
-        // Each paragraph in view takes a line of pixels at least.
-        for (int lines = height;
-             lines >= 0 && paragraph.isValid() && layout->blockBoundingRect(paragraph).bottom() > top;
-             --lines, paragraph = paragraph.previous()) {
-            const QList<Mark> words = marks(paragraph);
-            if (words.isEmpty())
-                continue;
-            const int at = paragraph.position();
-            for (auto word = words.crbegin(); word != words.crend(); ++word) {
-                QTextEdit::ExtraSelection mark{QTextCursor(paragraph), unknown};
-                mark.cursor.setPosition(at + word->start);
-                mark.cursor.setPosition(at + word->start + word->length, QTextCursor::KeepAnchor);
-                shown.append(mark);
+    m_readOnly = m_field->isReadOnly();
+    if (m_readOnly) {
+        for (QTextBlock paragraph = m_field->document()->begin(); paragraph.isValid(); paragraph = paragraph.next()) {
+            if (paragraph.userData())
+                paragraph.setUserData(nullptr);
+        }
+        m_pending = false;
+    } else {
+        checkAllAnew();
+    }
+    m_field->viewport()->update();
+}
+
+// Where the view's top left corner is in the document, as the field draws it.
+QPoint SpellHighlighter::scrolled() const
+{
+    const QScrollBar *across = m_field->horizontalScrollBar();
+    const int x = m_field->isRightToLeft() ? across->maximum() - across->value() : across->value();
+    return {x, m_field->verticalScrollBar()->value()};
+}
+
+// Has the field draw the paragraph again where it is in view; one Qt has not
+// laid out is not shown yet, and gets its marks when it is.
+void SpellHighlighter::showMarksOf(const QTextBlock &paragraph) const
+{
+    const QTextLayout *layout = paragraph.layout();
+    if (layout->lineCount() == 0 || !m_field->isVisible())
+        return;
+    QWidget *viewport = m_field->viewport();
+    const QRect shown = layout->boundingRect().translated(layout->position()).toAlignedRect().translated(-scrolled());
+    if (shown.intersects(viewport->rect()))
+        viewport->update(shown);
+}
+
+// The first paragraph whose lines reach below the height in the document,
+// looked for from the one found last. Qt has laid out the text as far as the
+// view, and lays out the rest a piece at a time; past that piece paragraphs
+// keep lines from before the field last changed width, out of order, so that
+// only what comes before a paragraph of the view can be trusted to be where
+// it says.
+QTextBlock SpellHighlighter::firstParagraphReaching(qreal height) const
+{
+    const auto laidOut = [](const QTextBlock &paragraph) { return paragraph.layout()->lineCount() > 0; };
+    const auto bottom = [](const QTextBlock &paragraph) {
+        const QTextLayout *layout = paragraph.layout();
+        return layout->position().y() + layout->boundingRect().bottom();
+    };
+    const QTextDocument *document = m_field->document();
+    QTextBlock paragraph = document->findBlock(std::clamp(m_firstInView, 0, document->characterCount() - 1));
+    while (paragraph.previous().isValid() && (!laidOut(paragraph) || bottom(paragraph.previous()) > height))
+        paragraph = paragraph.previous();
+    while (paragraph.isValid() && laidOut(paragraph) && bottom(paragraph) <= height)
+        paragraph = paragraph.next();
+    if (paragraph.isValid())
+        m_firstInView = paragraph.position();
+    return paragraph;
+}
+
+// The marks of the paragraphs that cross the area of the document, with the
+// line of each that they are on; a mark over two lines comes twice. Only the
+// paragraphs Qt has laid out are shown, and those in view are.
+void SpellHighlighter::forEachMarkIn(
+    const QRectF &area, const std::function<void(const QTextBlock &, const Mark &, const QTextLine &)> &visit) const
+{
+    for (QTextBlock paragraph = firstParagraphReaching(area.top()); paragraph.isValid();
+         paragraph = paragraph.next()) {
+        const QTextLayout *layout = paragraph.layout();
+        if (layout->lineCount() == 0 || layout->position().y() + layout->boundingRect().top() > area.bottom())
+            break;
+        // A long paragraph has many lines out of view, which are not to be
+        // shaped for their marks.
+        const qreal top = layout->position().y();
+        for (const Mark &mark : marks(paragraph)) {
+            const int end = mark.start + mark.length;
+            for (int at = mark.start; at < end;) {
+                const QTextLine line = layout->lineForTextPosition(at);
+                if (!line.isValid())
+                    break;
+                if (top + line.y() <= area.bottom() && top + line.y() + line.height() >= area.top())
+                    visit(paragraph, mark, line);
+                at = line.textStart() + line.textLength();
             }
         }
-        std::reverse(shown.begin(), shown.end());
     }
-    m_field->setExtraSelections(shown);
+}
+
+void SpellHighlighter::paintMarks(QWidget *viewport, const QRect &area) const
+{
+    if (m_readOnly)
+        return;
+    const QPoint offset = scrolled();
+    QPainter painter(viewport);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(-offset);
+    forEachMarkIn(area.translated(offset), [&painter](const QTextBlock &paragraph, const Mark &mark,
+                                                      const QTextLine &line) {
+        const int start = std::max(mark.start, line.textStart());
+        const int end = std::min(mark.start + mark.length, line.textStart() + line.textLength());
+        const QPointF origin = paragraph.layout()->position();
+        const qreal from = line.cursorToX(start);
+        const qreal to = line.cursorToX(end);
+        drawWave(painter, fontAt(paragraph, start), origin.x() + std::min(from, to), origin.x() + std::max(from, to),
+                 origin.y() + line.y() + line.ascent());
+    });
 }
 
 bool SpellHighlighter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_field && event->type() == QEvent::ReadOnlyChange && m_field->isReadOnly() != m_readOnly) {
-        m_readOnly = m_field->isReadOnly();
-        if (m_readOnly) {
-            for (QTextBlock paragraph = m_field->document()->begin(); paragraph.isValid();
-                 paragraph = paragraph.next()) {
-                if (paragraph.userData())
-                    paragraph.setUserData(nullptr);
-            }
-            m_pending = false;
-        } else {
-            checkAllAnew();
-        }
-        showMarksInView();
-    } else if ((watched == m_field && event->type() == QEvent::Show)
-               || (watched == m_field->viewport() && event->type() == QEvent::Resize)) {
-        showMarksInView();
+    // The type first: only a field that lives sends these.
+    if (event->type() == QEvent::ReadOnlyChange && watched == m_fieldObject && m_field->isReadOnly() != m_readOnly) {
+        takeReadOnly();
+    } else if (event->type() == QEvent::Paint && watched == m_viewport && !m_painting) {
+        // The field draws its selection over all it has drawn before, so the
+        // marks come after it: the field paints, then they are drawn.
+        m_painting = true;
+        QCoreApplication::sendEvent(watched, event);
+        m_painting = false;
+        paintMarks(m_field->viewport(), static_cast<const QPaintEvent *>(event)->rect());
+        return true;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -6,31 +6,38 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QTextCursor>
 
+#include <functional>
 #include <memory>
 
+class QPainter;
+class QRect;
+class QRectF;
 class QTextBlock;
 class QTextEdit;
+class QTextLine;
 class SpellChecker;
 
-// Underlines, with the platform's spell-check underline in red, the words of
-// a text field that its spell checker does not know, while the field can be
-// edited; a read-only field shows no marks. Each paragraph keeps its marks
-// beside its text, and the field draws those of the paragraphs in view over
-// the text, as extra selections: neither the field's text, styles and undo
-// history nor its layout change. Marks set as layout formats would have Qt lay
-// out again each paragraph whose marks change and move every line below it,
-// which over a text of many short lines takes far longer than the checking.
+// Underlines, with a red wave, the words of a text field that its spell
+// checker does not know, while the field can be edited; a read-only field
+// shows no marks. Each paragraph keeps its marks beside its text, and the
+// highlighter draws those of the paragraphs in view over the field once the
+// field has drawn its text and selection, so that a selection never hides
+// them: neither the field's text, styles and undo history nor its layout
+// change. Marks set as layout formats would have Qt lay out again each
+// paragraph whose marks change and move every line below it, which over a
+// text of many short lines takes far longer than the checking.
 //
 // The paragraphs that an edit touched are checked at once, so a misspelt word
 // is marked as it is typed. A text of any length is checked whole, a share at
 // a time: a share ends once it has taken ShareMilliseconds or checked
 // CheckedAtOnce characters, and the paragraphs left wait for the next turns of
 // the event loop, while it waits for the user, so typing never waits for the
-// checking. Each share checks at least one paragraph, however long, and each
+// checking; after an edit the next share waits until the field has drawn it.
+// Each share checks at least one paragraph, however long, and each
 // edit at least the first paragraph it touched; one longer than a field lets
 // the user edit (FieldText::LongestParagraph) is checked up to that length.
+// Checking lays nothing out: a paragraph is laid out when Qt shows it.
 class SpellHighlighter final : public QObject
 {
     Q_OBJECT
@@ -40,11 +47,14 @@ public:
     static constexpr int CheckedAtOnce = 20000;
     static constexpr qint64 ShareMilliseconds = 10;
 
-    // A marked word: where it starts in its paragraph's text, and its length.
+    // A marked word: where it starts (in its paragraph's text, or in the
+    // document where said), and its length.
     struct Mark
     {
         int start = 0;
         int length = 0;
+
+        bool operator==(const Mark &) const = default;
     };
 
     // Checks the field from now on, the text it already holds a share at a
@@ -55,6 +65,10 @@ public:
     static SpellHighlighter *of(const QTextEdit *field);
     // The words marked in a paragraph of a field, in order.
     static QList<Mark> marks(const QTextBlock &paragraph);
+
+    // The marks the field draws in its view, each starting where it does in
+    // the document, in order.
+    QList<Mark> marksInView() const;
 
     // True while paragraphs still wait to be checked.
     bool hasPendingParagraphs() const;
@@ -73,9 +87,23 @@ private:
     void leavePending(QTextBlock &paragraph);
     void schedulePending();
     void checkAllAnew();
-    void showMarksInView();
+    void takeReadOnly();
+    QPoint scrolled() const;
+    void showMarksOf(const QTextBlock &paragraph) const;
+    QTextBlock firstParagraphReaching(qreal height) const;
+    void forEachMarkIn(const QRectF &area,
+                       const std::function<void(const QTextBlock &, const Mark &, const QTextLine &)> &visit) const;
+    void paintMarks(QWidget *viewport, const QRect &area) const;
 
     QPointer<QTextEdit> m_field;
+    // The field and its view as the events that reach the filter name them.
+    // Events still come while the field is being destroyed, when it is no
+    // longer a QTextEdit: the filter knows them by their addresses alone.
+    const QObject *const m_fieldObject;
+    QPointer<QObject> m_viewport;
+    bool m_painting = false;
+    // Where the first paragraph in view was when last looked for.
+    mutable int m_firstInView = 0;
     std::shared_ptr<const SpellChecker> m_checker;
     bool m_readOnly = false;
     // Characters still to check in this turn of the event loop, and since when
@@ -83,8 +111,13 @@ private:
     int m_share = 0;
     bool m_shareOpen = false;
     QElapsedTimer m_shareClock;
-    // No paragraph before this place waits to be checked.
-    QTextCursor m_pendingFrom;
+    // No paragraph before this place waits to be checked. A place, not a
+    // cursor: a cursor moved to a paragraph that Qt has laid out has it build
+    // and keep the paragraph's shaping, over a long text hundreds of bytes for
+    // each character.
+    int m_pendingFrom = 0;
     bool m_pending = false;
     bool m_pendingScheduled = false;
+    // The text has changed since the last share was scheduled.
+    bool m_edited = false;
 };

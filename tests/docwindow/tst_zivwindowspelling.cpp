@@ -4,6 +4,7 @@
 #include "spellchecker.h"
 #include "spellhighlighter.h"
 #include "spellmarks.h"
+#include "tabpanel.h"
 #include "windowfixture.h"
 #include "wordlistspellchecker.h"
 #include "zivwindowfixture.h"
@@ -30,6 +31,8 @@ private slots:
     void fieldsMarkUnknownWords_data();
     void fieldsMarkUnknownWords();
     void openingMarksWithoutChangingTheDocument();
+    void marksShowUnderASelection_data();
+    void marksShowUnderASelection();
     void realDictionary();
     void designSwitchesSpellingOnAndOff_data();
     void designSwitchesSpellingOnAndOff();
@@ -107,6 +110,45 @@ void TestZIVWindowSpelling::openingMarksWithoutChangingTheDocument()
     QCoreApplication::processEvents();
     QCOMPARE(SpellMarks::markedWords(window->GoalField()->document()), QStringList{"gaol"});
     QCOMPARE(SpellMarks::markedWords(window->NotesField()->document()), QStringList{"abuot"});
+    QVERIFY(!window->isWindowModified());
+}
+
+void TestZIVWindowSpelling::marksShowUnderASelection_data()
+{
+    QTest::addColumn<QString>("field");
+
+    QTest::newRow("goal") << "goal";
+    QTest::newRow("notes") << "notes";
+}
+
+// Selecting all of a field, as before a copy, leaves its marks in sight.
+void TestZIVWindowSpelling::marksShowUnderASelection()
+{
+    QFETCH(QString, field);
+    SpellChecker::setShared(wordList());
+    auto doc = SynthesisFixture::smallDecision();
+    doc->goal = QStringLiteral("the gaol\nabout the notes");
+    doc->getMatrix(0)->setNotes(0, QStringLiteral("the notes\nabout the gaol"));
+    SynthesisFixture::Window window(doc);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const bool notes = field == QLatin1String("notes");
+    if (notes) {
+        window->selectRow(1);
+        // The page that shows the notes.
+        window->ItemTabPanel()->setValue(2);
+    }
+    QTextEdit *edit = notes ? window->NotesField() : window->GoalField();
+    QCoreApplication::processEvents();
+    QVERIFY(edit->isVisible());
+    const int word = int(edit->toPlainText().indexOf(QStringLiteral("gaol")));
+    QCOMPARE(SpellMarks::drawnWords(edit), QStringList{"gaol"});
+    const int unselected = SpellMarks::redPixelsUnder(edit, word, 4);
+    QVERIFY(unselected > 0);
+
+    edit->selectAll();
+    const int selected = SpellMarks::redPixelsUnder(edit, word, 4);
+    QVERIFY2(selected * 2 >= unselected,
+             qPrintable(QStringLiteral("%1 red pixels selected, %2 not").arg(selected).arg(unselected)));
     QVERIFY(!window->isWindowModified());
 }
 

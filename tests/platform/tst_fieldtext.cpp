@@ -72,6 +72,8 @@ void TestFieldText::showableLength_data()
     QTest::newRow("data after 2 MB of prose") << prose + QLatin1Char('\n') + data << prose.size() + 1 + Run;
     QTest::newRow("runs at their bound between spaces")
         << (data.left(Run) + QLatin1Char(' ')).repeated(4) << qsizetype(-1);
+    QTest::newRow("runs just within their bound between spaces")
+        << (data.left(Run - 1) + QLatin1Char(' ')).repeated(5) << qsizetype(-1);
     QTest::newRow("runs at their bound between tabs")
         << (data.left(Run) + QLatin1Char('\t')).repeated(4) << qsizetype(-1);
     QTest::newRow("no-break spaces do not break a run")

@@ -78,6 +78,8 @@ private slots:
     void typingWhileTheTextIsCheckedIsMarkedAtOnce();
     void manyParagraphsAreMarkedWithoutLayingThemOutAgain();
     void marksInViewAreDrawn();
+    void marksShowUnderASelection_data();
+    void marksShowUnderASelection();
     void sharedCheckerLooksEachWordUpOnce();
 };
 
@@ -108,7 +110,7 @@ void TestSpellChecking::marksUnknownWords()
     QCOMPARE(SpellMarks::markedWords(field.document()), marked);
     // The field draws them, in red, all of them being in view.
     QCOMPARE(SpellMarks::drawnWords(&field), marked);
-    QVERIFY(SpellMarks::marksAreRed(&field));
+    QVERIFY(SpellMarks::marksShowInRed(&field));
     // The marks are drawn, not written: the text keeps no underline.
     QCOMPARE(field.toPlainText(), text);
     QVERIFY(!field.toHtml().contains(QStringLiteral("underline")));
@@ -395,10 +397,57 @@ void TestSpellChecking::marksInViewAreDrawn()
     QVERIFY(drawn.size() > 1);
     QVERIFY(!drawn.contains(QStringLiteral("bda")));
     QCOMPARE(drawn.last(), QStringLiteral("nwe"));
-    QVERIFY(SpellMarks::marksAreRed(&field));
+    QVERIFY(SpellMarks::marksShowInRed(&field));
 
     field.setReadOnly(true);
     QCOMPARE(SpellMarks::drawnWords(&field), QStringList());
+}
+
+void TestSpellChecking::marksShowUnderASelection_data()
+{
+    // The selection, from where to where in the text.
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+
+    // The text is "the goal\nis a nwe car\nand a good price".
+    QTest::newRow("the word's line") << 9 << 21;
+    QTest::newRow("the word") << 14 << 17;
+    QTest::newRow("part of the word") << 15 << 16;
+    QTest::newRow("from the line before") << 4 << 16;
+    QTest::newRow("all") << 0 << 38;
+}
+
+// The field draws its selection over the text; a misspelt word's mark shows
+// through it as it does without.
+void TestSpellChecking::marksShowUnderASelection()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QTextEdit field;
+    new SpellHighlighter(&field, wordList());
+    field.show();
+    field.activateWindow();
+    field.setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    field.setPlainText(QStringLiteral("the goal\nis a nwe car\nand a good price"));
+    const int word = int(field.toPlainText().indexOf(QStringLiteral("nwe")));
+    QCOMPARE(SpellMarks::drawnWords(&field), QStringList{"nwe"});
+    const int unselected = SpellMarks::redPixelsUnder(&field, word, 3);
+    QVERIFY(unselected > 0);
+
+    QTextCursor cursor(field.document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    field.setTextCursor(cursor);
+    const int selected = SpellMarks::redPixelsUnder(&field, word, 3);
+    QVERIFY2(selected * 2 >= unselected,
+             qPrintable(QStringLiteral("%1 red pixels selected, %2 not").arg(selected).arg(unselected)));
+    // Nor does the focus, which changes the selection's colours, hide them.
+    field.clearFocus();
+    QVERIFY(SpellMarks::redPixelsUnder(&field, word, 3) * 2 >= unselected);
+    // A read-only field shows none, selected or not.
+    field.setReadOnly(true);
+    QCOMPARE(SpellMarks::redPixelsUnder(&field, word, 3), 0);
 }
 
 // The program's checker remembers its verdicts: a text that holds a word many
