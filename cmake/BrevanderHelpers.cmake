@@ -44,17 +44,28 @@ function(brv_add_test name)
     target_compile_definitions(${name} PRIVATE
         BRV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
     set(environment "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+    set(timeout 300)
+    if(BREVANDER_SANITIZE)
+        # The sanitized program runs a few times slower.
+        set(timeout 900)
+        # An allocation past what memory can hold answers null, as it does
+        # without the sanitizers, so that a file too large to read fails its
+        # read instead of stopping the program.
+        list(APPEND environment
+            "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:allocator_may_return_null=1:detect_stack_use_after_return=1:strict_string_checks=1"
+            "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "${environment}"
-        TIMEOUT 300)
+        TIMEOUT ${timeout})
     brv_links_widgets(${name} drawsText)
     if(drawsText AND BRV_DEJAVU_FONTCONFIG)
         add_test(NAME ${name}_dejavu COMMAND ${name})
         set_tests_properties(${name}_dejavu PROPERTIES
             ENVIRONMENT "${environment};FONTCONFIG_FILE=${BRV_DEJAVU_FONTCONFIG}"
             LABELS dejavu
-            TIMEOUT 300)
+            TIMEOUT ${timeout})
         # The two runs share whatever the test keeps outside itself (settings,
         # local servers), so they never run at once.
         set_tests_properties(${name} ${name}_dejavu PROPERTIES RESOURCE_LOCK ${name})

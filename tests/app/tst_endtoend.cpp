@@ -519,12 +519,23 @@ void TestEndToEnd::pathsThatAreNotFilesAreRefused()
     }
     // Should the device be read after all, memory runs out in the program
     // within a few gigabytes, not in the machine.
+    const QStringList arguments = laterStart ? QStringList() : QStringList{path};
+#ifdef __SANITIZE_ADDRESS__
+    // The address sanitizer maps terabytes of shadow memory at start-up,
+    // which a bound on the address space refuses: it bounds the program's
+    // memory itself.
+    QProcessEnvironment environment = m_environment;
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":hard_rss_limit_mb=4096"));
+    QProcess *program = startProgram(arguments, environment);
+#else
     rlimit memory{};
     QCOMPARE(::getrlimit(RLIMIT_AS, &memory), 0);
     const rlimit bounded{std::min<rlim_t>(rlim_t(4) << 30, memory.rlim_max), memory.rlim_max};
     QCOMPARE(::setrlimit(RLIMIT_AS, &bounded), 0);
-    QProcess *program = startProgram(laterStart ? QStringList() : QStringList{path});
+    QProcess *program = startProgram(arguments);
     QCOMPARE(::setrlimit(RLIMIT_AS, &memory), 0);
+#endif
 
     QLocalSocket later;
     if (laterStart) {
