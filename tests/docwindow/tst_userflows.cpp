@@ -3,11 +3,11 @@
 
 #include "appmenu.h"
 #include "basewindow.h"
-#include "contextmenupresenter.h"
 #include "iconbevelbutton.h"
 #include "listbox.h"
 #include "modalrunner.h"
 #include "scripteddialogs.h"
+#include "tst_editingfixture.h"
 #include "unifiedlistbox.h"
 #include "zivdocument.h"
 #include "zivgridlistbox.h"
@@ -16,12 +16,10 @@
 
 #include "exportwindow.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QFile>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,32 +28,10 @@
 #include <QtTest>
 
 #include <memory>
-#include <optional>
 
 namespace {
 
-// Picks the entry with the tag from the next contextual menu of the grid.
-class MenuChoice : public ContextMenuPresenter
-{
-public:
-    std::optional<qint64> tag;
-
-    QAction *present(QMenu &menu, const QPoint &) override
-    {
-        const std::optional<qint64> wanted = std::exchange(tag, std::nullopt);
-        for (QAction *action : menu.actions()) {
-            if (!action->isSeparator() && wanted && action->data().toLongLong() == *wanted && action->isEnabled())
-                return action;
-        }
-        return nullptr;
-    }
-};
-
-QPoint cellCentre(const ZIVGridListbox *grid, int row, int column)
-{
-    return QPoint(grid->columnViewportPosition(column) + grid->columnWidth(column) / 2,
-                  grid->rowViewportPosition(row) + grid->rowHeight(row) / 2);
-}
+using DocWindowTestSupport::cellCentre;
 
 QString fileContents(const QString &path)
 {
@@ -85,7 +61,6 @@ private:
     ZIVWindow *openWindow(std::shared_ptr<ZIVDocument> doc = nullptr);
     // Runs the menu command as the menu bar does: the enabling pass, then the
     // item, which does nothing while disabled.
-    static bool runCommand(const char *item);
     static void addAlternative(ZIVWindow *window, const QString &name);
     static void addRow(ZIVWindow *window, const QString &name);
     // Enters a judgement through the judgement menu of grid cell (row, column);
@@ -100,7 +75,7 @@ private:
     void buildCarDecision(ZIVWindow *window);
 
     std::unique_ptr<ScriptedDialogs> m_dialogs;
-    MenuChoice m_menu;
+    EditingFixture::MenuChoice m_menu;
     QList<QPointer<ZIVWindow>> m_windows;
     QTemporaryDir m_dir;
 };
@@ -135,16 +110,6 @@ ZIVWindow *TestUserFlows::openWindow(std::shared_ptr<ZIVDocument> doc)
     if (!QTest::qWaitForWindowActive(window))
         qWarning("window not active");
     return window;
-}
-
-bool TestUserFlows::runCommand(const char *item)
-{
-    AppMenu::instance().enableMenuItems();
-    QAction *action = AppMenu::instance().item(item);
-    if (!action || !action->isEnabled())
-        return false;
-    action->trigger();
-    return true;
 }
 
 void TestUserFlows::addAlternative(ZIVWindow *window, const QString &name)
@@ -227,7 +192,7 @@ void TestUserFlows::buildCarDecision(ZIVWindow *window)
     // Price is refined into Cost (4 times Upkeep: 0.8, 0.2).
     window->moveToMatrix(0);
     selectRow(window, 1);
-    QVERIFY(runCommand("ModuleCreateSubMatrix"));
+    QVERIFY(EditingFixture::runCommand("ModuleCreateSubMatrix"));
     const qint64 price = submatrixOf(window, 0);
     QVERIFY(price > 0);
     window->moveToMatrix(price);
@@ -254,7 +219,7 @@ void TestUserFlows::buildDecisionSaveAndReopen()
     buildCarDecision(window);
     QVERIFY(window->isWindowModified());
 
-    QVERIFY(runCommand("ModuleShowGlobalPriorities"));
+    QVERIFY(EditingFixture::runCommand("ModuleShowGlobalPriorities"));
     QVERIFY(window->AlternativesTableListbox()->isVisible());
     QCOMPARE(window->TitleField()->text(), QStringLiteral("Global Priorities"));
     QCOMPARE(shownGlobalPriorities(window), QStringList({"Car A=0.479", "Car B=0.521"}));
@@ -265,7 +230,7 @@ void TestUserFlows::buildDecisionSaveAndReopen()
 
     const QString path = m_dir.filePath(QStringLiteral("car.brvd"));
     m_dialogs->queueSaveAs(path);
-    QVERIFY(runCommand("FileSaveAs"));
+    QVERIFY(EditingFixture::runCommand("FileSaveAs"));
     QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Error), 0);
     QVERIFY(!window->isWindowModified());
     QCOMPARE(window->documentTitle(), QStringLiteral("car"));
@@ -282,11 +247,11 @@ void TestUserFlows::buildDecisionSaveAndReopen()
     QCOMPARE(reopened->AlternativesListbox()->cellText(1, 0), QStringLiteral("Car B"));
     QCOMPARE(reopened->ZIVGrid()->cellText(1, 2), QStringLiteral("3"));
     QCOMPARE(reopened->ZIVGrid()->cellText(reopened->ZIVGrid()->rowCount() - 2, 1), QStringLiteral("0.000"));
-    QVERIFY(runCommand("ModuleShowGlobalPriorities"));
+    QVERIFY(EditingFixture::runCommand("ModuleShowGlobalPriorities"));
     QCOMPARE(shownGlobalPriorities(reopened), QStringList({"Car A=0.479", "Car B=0.521"}));
     // Saving what was read writes the same file again.
     QCOMPARE(reopened->getDoc()->getXMLData(), saved);
-    QVERIFY(runCommand("FileSave"));
+    QVERIFY(EditingFixture::runCommand("FileSave"));
     QCOMPARE(fileContents(path), saved);
 }
 
@@ -302,7 +267,7 @@ void TestUserFlows::undoAndRedoSubmatrixCreation()
     const qint64 alternativesBefore = alternativesOf(window, 0);
 
     selectRow(window, 1);
-    QVERIFY(runCommand("ModuleCreateSubMatrix"));
+    QVERIFY(EditingFixture::runCommand("ModuleCreateSubMatrix"));
     const qint64 sub = submatrixOf(window, 0);
     QVERIFY(sub > 0);
     QVERIFY(!window->getDoc()->hasMatrix(alternativesBefore));
@@ -310,7 +275,7 @@ void TestUserFlows::undoAndRedoSubmatrixCreation()
     QCOMPARE(AppMenu::instance().item("EditUndo")->text(), QStringLiteral("Undo Create Submatrix"));
     const QString after = window->getDoc()->getXMLData();
 
-    QVERIFY(runCommand("EditUndo"));
+    QVERIFY(EditingFixture::runCommand("EditUndo"));
     QCOMPARE(window->currentMatrix()->getId(), qint64(0));
     QVERIFY(!window->currentMatrix()->hasChild(0));
     QVERIFY(!window->getDoc()->hasMatrix(sub));
@@ -318,7 +283,7 @@ void TestUserFlows::undoAndRedoSubmatrixCreation()
     QCOMPARE(window->getDoc()->getXMLData(), before);
     QCOMPARE(window->ZIVGrid()->cellText(1, 2), QStringLiteral("7"));
 
-    QVERIFY(runCommand("EditRedo"));
+    QVERIFY(EditingFixture::runCommand("EditRedo"));
     QCOMPARE(submatrixOf(window, 0), sub);
     QCOMPARE(window->getDoc()->getXMLData(), after);
     // The restored submatrix is one to work in: the navigation reaches it.
@@ -342,7 +307,7 @@ void TestUserFlows::exportAllMatricesOfWhatWasBuilt()
     });
     const QString path = m_dir.filePath(QStringLiteral("car.csv"));
     m_dialogs->queueSaveAs(path);
-    QVERIFY(runCommand("ExportCSV"));
+    QVERIFY(EditingFixture::runCommand("ExportCSV"));
     QCOMPARE(m_dialogs->last(ScriptedDialogs::Kind::SaveAs).proposedName, QStringLiteral("untitled.csv"));
     QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Error), 0);
 
@@ -381,7 +346,7 @@ void TestUserFlows::deleteRefinedCriterionAndUndo()
 
     selectRow(window, 1);
     m_dialogs->queueChoice(true);
-    QVERIFY(runCommand("ModuleDeleteRow"));
+    QVERIFY(EditingFixture::runCommand("ModuleDeleteRow"));
     const ScriptedDialogs::Call asked = m_dialogs->last(ScriptedDialogs::Kind::Choice);
     QCOMPARE(asked.message, QStringLiteral("Deleting this item will delete the attached matrices."));
     QCOMPARE(asked.actionCaption, QStringLiteral("Delete"));
@@ -390,12 +355,12 @@ void TestUserFlows::deleteRefinedCriterionAndUndo()
     QVERIFY(!window->getDoc()->hasMatrix(price));
     // Main, Comfort's alternatives: Price, Cost's and Upkeep's are gone.
     QCOMPARE(window->getDoc()->getNumberOfMatrices(), matricesBefore - 3);
-    QVERIFY(runCommand("ModuleShowGlobalPriorities"));
+    QVERIFY(EditingFixture::runCommand("ModuleShowGlobalPriorities"));
     QCOMPARE(shownGlobalPriorities(window), QStringList({"Car A=0.167", "Car B=0.833"}));
 
-    QVERIFY(runCommand("EditUndo"));
+    QVERIFY(EditingFixture::runCommand("EditUndo"));
     QCOMPARE(window->getDoc()->getXMLData(), before);
-    QVERIFY(runCommand("ModuleShowGlobalPriorities"));
+    QVERIFY(EditingFixture::runCommand("ModuleShowGlobalPriorities"));
     QCOMPARE(shownGlobalPriorities(window), QStringList({"Car A=0.479", "Car B=0.521"}));
 }
 
@@ -419,7 +384,7 @@ void TestUserFlows::sampleDocumentShownSavedAndReopened()
             QCOMPARE(window->ZIVGrid()->cellText(int(row) + 1, 0), matrix->getName(row));
     }
 
-    QVERIFY(runCommand("ModuleShowGlobalPriorities"));
+    QVERIFY(EditingFixture::runCommand("ModuleShowGlobalPriorities"));
     const QStringList normal = shownGlobalPriorities(window);
     QCOMPARE(normal.size(), alternatives.size());
     double sum = 0;
@@ -432,11 +397,11 @@ void TestUserFlows::sampleDocumentShownSavedAndReopened()
 
     const QString path = m_dir.filePath(QStringLiteral("sample.brvd"));
     m_dialogs->queueSaveAs(path);
-    QVERIFY(runCommand("FileSaveAs"));
+    QVERIFY(EditingFixture::runCommand("FileSaveAs"));
     QCOMPARE(m_dialogs->count(ScriptedDialogs::Kind::Error), 0);
     ZIVWindow *reopened = openWindow(std::make_shared<ZIVDocument>(path));
     QCOMPARE(reopened->getDoc()->getXMLData(), fileContents(path));
-    QVERIFY(runCommand("ModuleShowGlobalPriorities"));
+    QVERIFY(EditingFixture::runCommand("ModuleShowGlobalPriorities"));
     QCOMPARE(shownGlobalPriorities(reopened), normal);
 }
 
