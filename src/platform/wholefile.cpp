@@ -199,13 +199,15 @@ std::optional<QList<Attribute>> attributesOf(int fd)
 // Makes the new file's extended attributes the old one's, the access list
 // among them: those the new file was given that the old one lacks (a
 // folder's default access list, a label) go, and the old one's are set where
-// the new file's differ. The mode is set before, since setting the access
-// list sets the mode's group bits from its mask, and a later change of mode
-// would change the mask. False, with errno saying why, when one could not be
-// set or removed.
+// the new file's differ. The access list comes last: it sets the rights of
+// the mode with it, so until every other attribute is the old one's the file
+// stays as closed as it was made, and from then on it grants what the old
+// file grants. False, with errno saying why, when one could not be set or
+// removed.
 bool giveAttributes(int fd, const QList<Attribute> &attributes)
 {
 #ifdef Q_OS_LINUX
+    static constexpr char AccessList[] = "system.posix_acl_access";
     const std::optional<QList<QByteArray>> names = attributeNames(fd);
     if (!names)
         return false;
@@ -215,7 +217,10 @@ bool giveAttributes(int fd, const QList<Attribute> &attributes)
         if (!kept && ::fremovexattr(fd, name.constData()) != 0 && errno != ENODATA)
             return false;
     }
-    for (const Attribute &attribute : attributes) {
+    QList<Attribute> ordered = attributes;
+    std::stable_partition(ordered.begin(), ordered.end(),
+                          [](const Attribute &attribute) { return attribute.name != AccessList; });
+    for (const Attribute &attribute : std::as_const(ordered)) {
         if (names->contains(attribute.name) && attributeValue(fd, attribute.name) == attribute.value)
             continue;
         if (::fsetxattr(fd, attribute.name.constData(), attribute.value.constData(), size_t(attribute.value.size()), 0)
@@ -386,14 +391,20 @@ Replacement replace(const QByteArray &file, const struct stat *old, const QList<
         return Replacement::InPlace;
     };
     // After the writes and the change of group, which clear the set-id bits
-    // and a file's capabilities; the mode before the access list.
+    // and a file's capabilities. The file was made for its owner alone and
+    // stays so until its attributes are the old file's: with an access list
+    // the group's rights in a mode are the list's mask, so a mode given
+    // first would open the file to the whole group, or widen what a
+    // folder's default list gave a user, until the list came. The mode comes
+    // last, with its set-id bits; its rights are then those the old file's
+    // list already gave, and leave the list as it is.
     if (old) {
-        if (::fchmod(out.fd(), old->st_mode & 07777) != 0)
-            return failed(qt_error_string(errno));
         // An attribute the user may not set (a security module's label, a
         // file system's own) would be lost with the old file.
         if (!giveAttributes(out.fd(), attributes))
             return inPlace();
+        if (::fchmod(out.fd(), old->st_mode & 07777) != 0)
+            return failed(qt_error_string(errno));
     }
     if (::fsync(out.fd()) != 0)
         return failed(qt_error_string(errno));

@@ -11,8 +11,10 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -52,6 +54,66 @@ QString writeAsUser(const NonRootUser &user, const QString &file, QByteArrayView
 
 } // namespace
 
+// The calls that change a file's group, mode and attributes reach the
+// system through the test program's own, which tell a watcher, when one is
+// set, about every change as soon as the system has made it: a test can
+// look at a file at each step of a write, as another user could at that
+// moment.
+namespace {
+
+using RightsWatcher = std::function<void(int fd, const char *step)>;
+
+RightsWatcher &rightsWatcher()
+{
+    static RightsWatcher watcher;
+    return watcher;
+}
+
+template<typename Function>
+Function *systemCall(const char *name)
+{
+    return reinterpret_cast<Function *>(::dlsym(RTLD_NEXT, name));
+}
+
+int changedRights(int fd, const char *step, int result)
+{
+    static thread_local bool watching = false;
+    if (result == 0 && rightsWatcher() && !watching) {
+        const int why = errno;
+        watching = true;
+        rightsWatcher()(fd, step);
+        watching = false;
+        errno = why;
+    }
+    return result;
+}
+
+} // namespace
+
+extern "C" int fchown(int fd, uid_t owner, gid_t group) noexcept
+{
+    static const auto system = systemCall<int(int, uid_t, gid_t)>("fchown");
+    return changedRights(fd, "fchown", system(fd, owner, group));
+}
+
+extern "C" int fchmod(int fd, mode_t mode) noexcept
+{
+    static const auto system = systemCall<int(int, mode_t)>("fchmod");
+    return changedRights(fd, "fchmod", system(fd, mode));
+}
+
+extern "C" int fsetxattr(int fd, const char *name, const void *value, size_t size, int flags) noexcept
+{
+    static const auto system = systemCall<int(int, const char *, const void *, size_t, int)>("fsetxattr");
+    return changedRights(fd, "fsetxattr", system(fd, name, value, size, flags));
+}
+
+extern "C" int fremovexattr(int fd, const char *name) noexcept
+{
+    static const auto system = systemCall<int(int, const char *)>("fremovexattr");
+    return changedRights(fd, "fremovexattr", system(fd, name));
+}
+
 Q_DECLARE_METATYPE(Place)
 
 class TestWholeFile : public QObject
@@ -84,6 +146,8 @@ private slots:
     void savesAMountedFile();
     void savesWithNoRoomForFiles_data();
     void savesWithNoRoomForFiles();
+    void newFileNeverGrantsMore_data();
+    void newFileNeverGrantsMore();
 };
 
 namespace {
@@ -933,6 +997,135 @@ void TestWholeFile::savesWithNoRoomForFiles()
     if (!othersFile)
         QCOMPARE(TestFiles::fileBytes(other), contents(20000));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), names);
+}
+
+void TestWholeFile::newFileNeverGrantsMore_data()
+{
+    // Whether the file has an access list that lets one user read it and
+    // shuts out its group, whose rights in the mode are the list's mask.
+    QTest::addColumn<bool>("fileList");
+    // Whether the folder gives its new files an access list that lets that
+    // user read and write them.
+    QTest::addColumn<bool>("folderList");
+    QTest::addColumn<bool>("userAttribute");
+
+    QTest::newRow("access list that shuts out the group") << true << false << false;
+    QTest::newRow("access list that shuts out the group, user attribute") << true << false << true;
+    QTest::newRow("folder whose default list names a user") << false << true << false;
+    QTest::newRow("access list, folder whose default list names a user") << true << true << true;
+    QTest::newRow("plain file") << false << false << false;
+    QTest::newRow("plain file, user attribute") << false << false << true;
+}
+
+// A descriptor opened on the new file while it is on its way stays valid
+// once it has taken the old one's place: at no step of a write may the new
+// file let anyone read or write it whom the old one refuses, and at the end
+// it grants what the old one did.
+void TestWholeFile::newFileNeverGrantsMore()
+{
+    QFETCH(bool, fileList);
+    QFETCH(bool, folderList);
+    QFETCH(bool, userAttribute);
+    NonRootUser user;
+    if (!user.unavailable().isEmpty())
+        QSKIP(qPrintable(user.unavailable()));
+    if (!user.switchesUsers())
+        QSKIP("only root can look at a file as other users");
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    QVERIFY(QDir(disk.path()).mkdir(QStringLiteral("folder")));
+    const QString folder = disk.filePath(QStringLiteral("folder"));
+    const QString file = folder + QStringLiteral("/plan.brvd");
+    QVERIFY(TestFiles::writeFile(file, "the old file"));
+    QVERIFY(user.give(disk.path(), 0755));
+    QVERIFY(user.give(folder, 0755));
+    QVERIFY(user.give(file, 0640));
+    const unsigned namedUser = user.uid() == 4243 ? 4244 : 4243;
+    if (fileList && !setAttribute(file, "system.posix_acl_access", accessList(namedUser, 6, 4, 0, 4, 0)))
+        QSKIP(qPrintable(QStringLiteral("the file system keeps no access lists: ") + qt_error_string(errno)));
+    if (folderList && !setAttribute(folder, "system.posix_acl_default", accessList(namedUser, 7, 6, 5, 7, 0)))
+        QSKIP(qPrintable(QStringLiteral("the file system keeps no access lists: ") + qt_error_string(errno)));
+    if (userAttribute && !setAttribute(file, "user.origin", "the planning office"))
+        QSKIP(qPrintable(QStringLiteral("the file system keeps no user attributes: ") + qt_error_string(errno)));
+
+    // Who looks at the file: the user the list names, a member of its
+    // group, and someone who is neither.
+    struct Onlooker
+    {
+        const char *name;
+        unsigned uid;
+        unsigned gid;
+    };
+    const Onlooker onlookers[] = {
+        {"the named user", namedUser, user.foreignGroup()},
+        {"a group member", namedUser + 2, user.gid()},
+        {"someone else", namedUser + 3, user.foreignGroup()},
+    };
+    // What each may do with the file at the path, as "r", "w", "rw" or "".
+    const auto rights = [&](const QString &path) {
+        QStringList granted;
+        for (const Onlooker &onlooker : onlookers) {
+            QString may;
+            if (opensAs(user, onlooker.uid, onlooker.gid, path, O_RDONLY))
+                may += u'r';
+            if (opensAs(user, onlooker.uid, onlooker.gid, path, O_WRONLY))
+                may += u'w';
+            granted.append(may);
+        }
+        return granted;
+    };
+    const QStringList before = rights(file);
+    const ino_t oldFile = statusOf(file).st_ino;
+
+    // Each step's rights that the old file refuses.
+    QStringList steps;
+    QStringList gained;
+    const auto look = [&](int fd, const char *step) {
+        struct stat status;
+        if (::fstat(fd, &status) != 0 || status.st_ino == oldFile)
+            return;
+        const QFileInfoList entries =
+            QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const auto newFile = std::find_if(entries.cbegin(), entries.cend(), [&status](const QFileInfo &entry) {
+            return statusOf(entry.filePath()).st_ino == status.st_ino;
+        });
+        if (newFile == entries.cend())
+            return;
+        steps.append(QString::fromLatin1(step));
+        const QStringList now = rights(newFile->filePath());
+        for (qsizetype i = 0; i < now.size(); ++i) {
+            for (const QChar right : now.at(i)) {
+                if (!before.at(i).contains(right))
+                    gained.append(QStringLiteral("%1: %2 may %3")
+                                      .arg(QLatin1String(step), QLatin1String(onlookers[i].name),
+                                           right == u'r' ? QStringLiteral("read") : QStringLiteral("write")));
+            }
+        }
+    };
+    rightsWatcher() = look;
+    auto stopWatching = qScopeGuard([] { rightsWatcher() = {}; });
+    bool written = false;
+    {
+        const NonRootUser::AsUser asUser(user);
+        written = WholeFile::write(file, [&](QIODevice &device) {
+            const QFile *out = qobject_cast<QFile *>(&device);
+            if (out)
+                look(out->handle(), "writer");
+            return device.write(contents(20000)) == 20000;
+        });
+    }
+    stopWatching.dismiss();
+    rightsWatcher() = {};
+
+    QVERIFY(written);
+    QCOMPARE(TestFiles::fileBytes(file), contents(20000));
+    QVERIFY(statusOf(file).st_ino != oldFile);
+    QVERIFY2(steps.contains(QStringLiteral("writer")) && steps.contains(QStringLiteral("fchmod")),
+             qPrintable(steps.join(u' ')));
+    QVERIFY2(gained.isEmpty(), qPrintable(gained.join(QStringLiteral("; "))));
+    QCOMPARE(rights(file), before);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("plan.brvd")});
 }
 
 QTEST_GUILESS_MAIN(TestWholeFile)

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <array>
+#include <cstddef>
 #include <utility>
 
 #ifdef Q_OS_LINUX
@@ -113,6 +115,9 @@ public:
     // While it lives, the thread reaches files as the user, or, in the second
     // form and where the thread switches users, as the user with the ids
     // given (another user who is not root, for the rights a file gives others).
+    // It may be made while another lives (a look, as another user, at a file
+    // that a write made as the user has on its way): when it goes, the
+    // thread reaches files as it did before.
     class AsUser
     {
     public:
@@ -121,9 +126,16 @@ public:
         {
 #ifdef Q_OS_LINUX
             if (m_switches) {
+                // An id that is not valid changes nothing; the answer is the
+                // id in use.
+                m_previousUid = uid_t(::setfsuid(uid_t(-1)));
+                m_previousGid = gid_t(::setfsgid(gid_t(-1)));
+                m_capabilities = capabilities(m_previous);
+                // Only root's rights switch the ids.
+                setCapabilities(Effective::Permitted);
                 ::setfsgid(gid);
                 ::setfsuid(uid);
-                m_capabilities = setCapabilities(Effective::None);
+                setCapabilities(Effective::None);
             }
 #else
             Q_UNUSED(uid);
@@ -134,10 +146,11 @@ public:
         {
 #ifdef Q_OS_LINUX
             if (m_switches) {
+                setCapabilities(Effective::Permitted);
+                ::setfsuid(m_previousUid);
+                ::setfsgid(m_previousGid);
                 if (m_capabilities)
-                    setCapabilities(Effective::Permitted);
-                ::setfsuid(0);
-                ::setfsgid(0);
+                    setCapabilities(Effective::Previous, m_previous);
             }
 #endif
         }
@@ -146,22 +159,37 @@ public:
 
     private:
 #ifdef Q_OS_LINUX
-        enum class Effective { None, Permitted };
+        using Capabilities = std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3>;
+        enum class Effective { None, Permitted, Previous };
 
-        // Sets the thread's effective capabilities to none or back to all it
-        // is permitted; false where the system does not let it.
-        static bool setCapabilities(Effective effective)
+        // The thread's capabilities; false where the system does not tell.
+        static bool capabilities(Capabilities &data)
         {
             __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-            __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
-            if (::syscall(SYS_capget, &header, data) != 0)
-                return false;
-            for (__user_cap_data_struct &part : data)
-                part.effective = effective == Effective::None ? 0 : part.permitted;
-            return ::syscall(SYS_capset, &header, data) == 0;
+            return ::syscall(SYS_capget, &header, data.data()) == 0;
         }
 
+        // Sets the thread's effective capabilities to none, to all it is
+        // permitted or to those of previous; false where the system does not
+        // let it.
+        static bool setCapabilities(Effective effective, const Capabilities &previous = {})
+        {
+            Capabilities data{};
+            if (!capabilities(data))
+                return false;
+            for (std::size_t i = 0; i < data.size(); ++i) {
+                data[i].effective = effective == Effective::None        ? 0
+                                    : effective == Effective::Permitted ? data[i].permitted
+                                                                        : previous[i].effective;
+            }
+            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+            return ::syscall(SYS_capset, &header, data.data()) == 0;
+        }
+
+        Capabilities m_previous{};
         bool m_capabilities = false;
+        uid_t m_previousUid = 0;
+        gid_t m_previousGid = 0;
 #endif
         bool m_switches;
     };
