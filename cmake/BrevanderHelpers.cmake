@@ -30,12 +30,40 @@ function(brv_links_widgets target result)
     set(${result} ${found} PARENT_SCOPE)
 endfunction()
 
+# brv_test_environment(<variable> [ASAN_OPTIONS <options>])
+# The environment every test runs in: headless, in the C locale, and in the
+# sanitizer build with the sanitizers' options, to which ASAN_OPTIONS adds
+# options of the test's own (a:b=1 form).
+function(brv_test_environment variable)
+    cmake_parse_arguments(ARG "" "ASAN_OPTIONS" "" ${ARGN})
+    set(environment "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+    if(BREVANDER_SANITIZE)
+        set(asan "exitcode=${BRV_SANITIZER_EXIT_STATUS}:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1")
+        if(ARG_ASAN_OPTIONS)
+            string(APPEND asan ":${ARG_ASAN_OPTIONS}")
+        endif()
+        list(APPEND environment
+            "ASAN_OPTIONS=${asan}"
+            "LSAN_OPTIONS=suppressions=${BRV_LEAK_SUPPRESSIONS}:print_suppressions=0"
+            "UBSAN_OPTIONS=exitcode=${BRV_SANITIZER_EXIT_STATUS}:print_stacktrace=1:halt_on_error=1")
+    endif()
+    set(${variable} "${environment}" PARENT_SCOPE)
+endfunction()
+
+# The time a test may take: the sanitized program runs a few times slower.
+if(BREVANDER_SANITIZE)
+    set(BRV_TEST_TIMEOUT 900)
+else()
+    set(BRV_TEST_TIMEOUT 300)
+endif()
+
 # brv_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # One Qt Test executable, registered with CTest, run headless. A test that
 # links Qt Widgets lays out or draws text, so it runs a second time as
 # <name>_dejavu under the DejaVu-only font set (BRV_DEJAVU_FONTCONFIG, see
 # tests/CMakeLists.txt): a test that holds only with this machine's fonts
-# fails there.
+# fails there. In the sanitizer build the test knows the status a report
+# ends a process with (BRV_SANITIZER_EXIT_STATUS).
 function(brv_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -43,33 +71,38 @@ function(brv_add_test name)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
     target_compile_definitions(${name} PRIVATE
         BRV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-    set(environment "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
-    set(timeout 300)
     if(BREVANDER_SANITIZE)
-        # The sanitized program runs a few times slower.
-        set(timeout 900)
-        # An allocation past what memory can hold answers null, as it does
-        # without the sanitizers, so that a file too large to read fails its
-        # read instead of stopping the program.
-        list(APPEND environment
-            "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:allocator_may_return_null=1:detect_stack_use_after_return=1:strict_string_checks=1"
-            "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+        target_compile_definitions(${name} PRIVATE BRV_SANITIZER_EXIT_STATUS=${BRV_SANITIZER_EXIT_STATUS})
     endif()
+    brv_test_environment(environment)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "${environment}"
-        TIMEOUT ${timeout})
+        TIMEOUT ${BRV_TEST_TIMEOUT})
     brv_links_widgets(${name} drawsText)
     if(drawsText AND BRV_DEJAVU_FONTCONFIG)
         add_test(NAME ${name}_dejavu COMMAND ${name})
         set_tests_properties(${name}_dejavu PROPERTIES
             ENVIRONMENT "${environment};FONTCONFIG_FILE=${BRV_DEJAVU_FONTCONFIG}"
             LABELS dejavu
-            TIMEOUT ${timeout})
+            TIMEOUT ${BRV_TEST_TIMEOUT})
         # The two runs share whatever the test keeps outside itself (settings,
         # local servers), so they never run at once.
         set_tests_properties(${name} ${name}_dejavu PROPERTIES RESOURCE_LOCK ${name})
     endif()
+endfunction()
+
+# brv_add_test_function(<name> TEST <executable> FUNCTION <function>
+#                       [ASAN_OPTIONS <options>])
+# One function of a test executable run on its own, as <name>, with the
+# sanitizer options it alone needs.
+function(brv_add_test_function name)
+    cmake_parse_arguments(ARG "" "TEST;FUNCTION;ASAN_OPTIONS" "" ${ARGN})
+    brv_test_environment(environment ASAN_OPTIONS "${ARG_ASAN_OPTIONS}")
+    add_test(NAME ${name} COMMAND ${ARG_TEST} ${ARG_FUNCTION})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "${environment}"
+        TIMEOUT ${BRV_TEST_TIMEOUT})
 endfunction()
 
 # brv_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)

@@ -1153,6 +1153,12 @@ void TestXmlFormat::openFailures()
 // A file that no buffer can hold is a failed read, not the end of the program.
 void TestXmlFormat::openFileLargerThanMemory()
 {
+#ifdef BRV_SANITIZER_EXIT_STATUS
+    // The sanitizers stop the program at an allocation past memory unless
+    // told to answer null; only this test is told so, in a run of its own.
+    if (!qEnvironmentVariable("ASAN_OPTIONS").split(u':').contains(QStringLiteral("allocator_may_return_null=1")))
+        QSKIP("runs on its own, where an allocation past memory answers null");
+#endif
     QFile overcommit(QStringLiteral("/proc/sys/vm/overcommit_memory"));
     if (!overcommit.open(QIODevice::ReadOnly) || overcommit.readAll().trimmed() == "1")
         QSKIP("the system may grant any allocation, and the read would then take hours");

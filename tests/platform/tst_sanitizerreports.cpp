@@ -1,0 +1,113 @@
+#include "childprocess.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+// Makes this executable run as a process that does what the sanitizers
+// report, named by the next argument, and then ends with ExitStatus, the
+// status several tests expect of the processes they start.
+constexpr char ChildSwitch[] = "--report";
+constexpr int ExitStatus = 1;
+constexpr int EndMs = 60000;
+
+// Kept where the compiler cannot see through it, so that nothing it does is
+// taken away.
+void *volatile kept = nullptr;
+volatile int largest = INT_MAX;
+volatile int seen = 0;
+
+[[gnu::noinline]] void loseMemory()
+{
+    kept = std::malloc(200);
+    std::memset(kept, 1, 200);
+    kept = nullptr;
+}
+
+[[gnu::noinline]] int readPastTheEnd()
+{
+    char *const bytes = static_cast<char *>(std::malloc(16));
+    kept = bytes;
+    const int past = bytes[16 + largest % 2];
+    std::free(bytes);
+    return past;
+}
+
+[[gnu::noinline]] int overflow()
+{
+    return largest + 1;
+}
+
+int runChild(const char *what)
+{
+    if (qstrcmp(what, "leak") == 0)
+        loseMemory();
+    else if (qstrcmp(what, "heap overflow") == 0)
+        seen = readPastTheEnd();
+    else if (qstrcmp(what, "undefined behaviour") == 0)
+        seen = overflow();
+    std::exit(ExitStatus);
+}
+
+} // namespace
+
+// Every report of the sanitizers fails the test in whose process it comes,
+// and so does one in a process that a test starts and expects to end with a
+// status of its own: the report ends it with the sanitizers' own status.
+class TestSanitizerReports : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reportEndsAChildWithItsOwnStatus_data();
+    void reportEndsAChildWithItsOwnStatus();
+};
+
+void TestSanitizerReports::reportEndsAChildWithItsOwnStatus_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("reported");
+
+    QTest::newRow("memory lost by the program's own code") << "leak" << true;
+    QTest::newRow("read past the end of a block") << "heap overflow" << true;
+    QTest::newRow("signed overflow") << "undefined behaviour" << true;
+    QTest::newRow("nothing to report") << "nothing" << false;
+}
+
+void TestSanitizerReports::reportEndsAChildWithItsOwnStatus()
+{
+#ifndef BRV_SANITIZER_EXIT_STATUS
+    QSKIP("built without the sanitizers");
+#else
+    QFETCH(QString, what);
+    QFETCH(bool, reported);
+    QTemporaryDir folders;
+    QVERIFY(folders.isValid());
+    const std::optional<QProcessEnvironment> environment = ChildProcess::privateEnvironment(folders.path());
+    QVERIFY(environment);
+    QProcess child;
+    QVERIFY(ChildProcess::runSelf(child, {QString::fromLatin1(ChildSwitch), what}, *environment, EndMs));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY(BRV_SANITIZER_EXIT_STATUS != ExitStatus);
+    QCOMPARE(child.exitCode(), reported ? BRV_SANITIZER_EXIT_STATUS : ExitStatus);
+#endif
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 2 && qstrcmp(argv[1], ChildSwitch) == 0)
+        return runChild(argv[2]);
+    QCoreApplication app(argc, argv);
+    TestSanitizerReports test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_sanitizerreports.moc"
