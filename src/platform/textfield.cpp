@@ -14,8 +14,23 @@ TextField::TextField(QWidget *parent)
 {
 }
 
+bool TextField::event(QEvent *event)
+{
+    // QTextEdit claims these keys whether or not it has a step, and a key it
+    // claims never reaches a shortcut.
+    if (event->type() == QEvent::ShortcutOverride && !hasStepFor(static_cast<QKeyEvent *>(event))) {
+        event->ignore();
+        return false;
+    }
+    return QTextEdit::event(event);
+}
+
 void TextField::keyPressEvent(QKeyEvent *event)
 {
+    if (!hasStepFor(event)) {
+        event->ignore();
+        return;
+    }
     if (isEditable() && event->matches(QKeySequence::InsertParagraphSeparator)) {
         QTextCursor cursor = textCursor();
         FieldText::insertParagraph(cursor);
@@ -107,6 +122,17 @@ void TextField::insertFromMimeData(const QMimeData *source)
 bool TextField::isEditable() const
 {
     return textInteractionFlags() & Qt::TextEditable;
+}
+
+// False for an undo or redo key while the document has no such step; true
+// for every other key.
+bool TextField::hasStepFor(const QKeyEvent *key) const
+{
+    if (key->matches(QKeySequence::Undo))
+        return document()->isUndoAvailable();
+    if (key->matches(QKeySequence::Redo))
+        return document()->isRedoAvailable();
+    return true;
 }
 
 void TextField::insertAtCaret(const QString &text)
