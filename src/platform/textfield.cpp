@@ -3,6 +3,7 @@
 #include "fieldmimedata.h"
 #include "fieldtext.h"
 #include "paragraphbreaks.h"
+#include "undokeys.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -12,25 +13,11 @@
 TextField::TextField(QWidget *parent)
     : QTextEdit(parent)
 {
-}
-
-bool TextField::event(QEvent *event)
-{
-    // QTextEdit claims these keys whether or not it has a step, and a key it
-    // claims never reaches a shortcut.
-    if (event->type() == QEvent::ShortcutOverride && !hasStepFor(static_cast<QKeyEvent *>(event))) {
-        event->ignore();
-        return false;
-    }
-    return QTextEdit::event(event);
+    UndoKeys::leaveToWindow(this);
 }
 
 void TextField::keyPressEvent(QKeyEvent *event)
 {
-    if (!hasStepFor(event)) {
-        event->ignore();
-        return;
-    }
     if (isEditable() && event->matches(QKeySequence::InsertParagraphSeparator)) {
         QTextCursor cursor = textCursor();
         FieldText::insertParagraph(cursor);
@@ -122,17 +109,6 @@ void TextField::insertFromMimeData(const QMimeData *source)
 bool TextField::isEditable() const
 {
     return textInteractionFlags() & Qt::TextEditable;
-}
-
-// False for an undo or redo key while the document has no such step; true
-// for every other key.
-bool TextField::hasStepFor(const QKeyEvent *key) const
-{
-    if (key->matches(QKeySequence::Undo))
-        return document()->isUndoAvailable();
-    if (key->matches(QKeySequence::Redo))
-        return document()->isRedoAvailable();
-    return true;
 }
 
 void TextField::insertAtCaret(const QString &text)

@@ -24,7 +24,7 @@ class QMimeData;
 //
 // The platform's undo and redo keys are the field's only while its document
 // has a step to undo or redo; otherwise they go on to the window's shortcuts
-// (its Edit menu), and to its parents when no shortcut takes them.
+// (its Edit menu), and to its parents when no shortcut takes them (UndoKeys).
 class TextField : public QTextEdit
 {
     Q_OBJECT
@@ -33,7 +33,6 @@ public:
     explicit TextField(QWidget *parent = nullptr);
 
 protected:
-    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
@@ -41,7 +40,6 @@ protected:
 
 private:
     bool isEditable() const;
-    bool hasStepFor(const QKeyEvent *key) const;
     void insertAtCaret(const QString &text);
     void showCaret(const QTextCursor &cursor);
 };

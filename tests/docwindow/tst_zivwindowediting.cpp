@@ -7,6 +7,7 @@
 #include "tst_editingfixture.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMap>
 #include <QTabBar>
 #include <QTextEdit>
@@ -79,6 +80,9 @@ private slots:
     void undoKeysInAFieldWithNothingToUndoRunTheEditMenu();
     void undoKeysInAFieldUndoItsTypingFirst_data();
     void undoKeysInAFieldUndoItsTypingFirst();
+    void undoKeysWhereAddRowLeavesTheFocus_data();
+    void undoKeysWhereAddRowLeavesTheFocus();
+    void undoKeysInTheNameEditor();
     void notesOfTheNextRowHaveNothingToUndo();
     void editsRefuseWithoutIds_data();
     void editsRefuseWithoutIds();
@@ -1068,6 +1072,89 @@ void TestZIVWindowEditing::undoKeysInAFieldWithNothingToUndoRunTheEditMenu()
     QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(fileText(*window), after);
     QCOMPARE(window->undo().getUndoName(), record);
+}
+
+void TestZIVWindowEditing::undoKeysWhereAddRowLeavesTheFocus_data()
+{
+    QTest::addColumn<Field>("field");
+
+    QTest::newRow("from the goal") << Field::Goal;
+    QTest::newRow("from the notes") << Field::Notes;
+}
+
+// A row selected, a click into a field, Add Row by its key: wherever that
+// leaves the focus (the new row's name editor, with nothing typed), Ctrl+Z
+// takes the row away again and Ctrl+Shift+Z brings it back.
+void TestZIVWindowEditing::undoKeysWhereAddRowLeavesTheFocus()
+{
+    QFETCH(Field, field);
+
+    Plan plan;
+    plan.doc->goal = QStringLiteral("Choose");
+    MenuChoice menu;
+    const auto window = activeWindow(plan.doc, menu);
+    QVERIFY(window);
+    const QString before = fileText(*window);
+    clickGridRow(*window, 2);
+    QVERIFY(clickIntoField(*window, field));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(plan.main->getRowCount(), qint64(4));
+    AppMenu::instance().enableMenuItems();
+    QCOMPARE(window->EditUndo()->text(), QStringLiteral("Undo Add Row"));
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused);
+
+    QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(plan.main->getRowCount(), qint64(3));
+    QCOMPARE(fileText(*window), before);
+
+    focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(plan.main->getRowCount(), qint64(4));
+    QCOMPARE(window->undo().getUndoName(), QStringLiteral("Add Row"));
+}
+
+// In the grid's name editor, opened with nothing typed, Ctrl+Z undoes the
+// window's last step; once a name is typed there, Ctrl+Z and Ctrl+Shift+Z
+// undo and redo the typing.
+void TestZIVWindowEditing::undoKeysInTheNameEditor()
+{
+    Plan plan;
+    MenuChoice menu;
+    const auto window = activeWindow(plan.doc, menu);
+    QVERIFY(window);
+    const QString before = fileText(*window);
+    ScriptedDialogs dialogs;
+    dialogs.queueChoice(true);
+    QVERIFY(runCommand("ModuleClearAllValues"));
+    QVERIFY(fileText(*window) != before);
+    ZIVGridListbox *grid = window->ZIVGrid();
+    const auto openEditor = [grid] {
+        grid->editItem(2, 0);
+        QLineEdit *editor = grid->cellEditor();
+        if (editor)
+            editor->setFocus();
+        return editor && editor->hasFocus() ? editor : nullptr;
+    };
+    QLineEdit *editor = openEditor();
+    QVERIFY(editor);
+
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(fileText(*window), before);
+    QVERIFY(!grid->isEditing());
+
+    editor = openEditor();
+    QVERIFY(editor);
+    const QString name = editor->text();
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral("ee"));
+    QCOMPARE(editor->text(), name + QStringLiteral("ee"));
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor->text(), name);
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(editor->text(), name + QStringLiteral("ee"));
+    QVERIFY(grid->isEditing());
 }
 
 void TestZIVWindowEditing::undoKeysInAFieldUndoItsTypingFirst_data()
