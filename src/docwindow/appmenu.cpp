@@ -56,6 +56,12 @@ AppMenu::ItemDesign makeCheckable(AppMenu::ItemDesign design)
     return design;
 }
 
+AppMenu::ItemDesign withPlatformKeys(AppMenu::ItemDesign design, QKeySequence::StandardKey command)
+{
+    design.platformKeys = command;
+    return design;
+}
+
 QAction::MenuRole roleOf(AppMenu::ItemKind kind)
 {
     switch (kind) {
@@ -158,8 +164,12 @@ QList<AppMenu::ItemDesign> AppMenu::standardItems()
         makeEntry(file, QStringLiteral("FileQuit"), QStringLiteral("Quit"), true, QStringLiteral("Cmd+Q"), K::Quit),
 
         makeTitle(edit, QStringLiteral("Edit"), false),
-        makeEntry(edit, QStringLiteral("EditUndo"), QStringLiteral("Undo"), false, QStringLiteral("Cmd+Z")),
-        makeEntry(edit, QStringLiteral("EditRedo"), QStringLiteral("Redo"), false, QStringLiteral("Cmd+Shift+Z")),
+        withPlatformKeys(makeEntry(edit, QStringLiteral("EditUndo"), QStringLiteral("Undo"), false,
+                                   QStringLiteral("Cmd+Z")),
+                         QKeySequence::Undo),
+        withPlatformKeys(makeEntry(edit, QStringLiteral("EditRedo"), QStringLiteral("Redo"), false,
+                                   QStringLiteral("Cmd+Shift+Z")),
+                         QKeySequence::Redo),
         makeEntry(edit, QStringLiteral("UntitledSeparator4"), sep, true),
         makeEntry(edit, QStringLiteral("EditSnapshots"), QStringLiteral("Snapshots"), true),
         makeEntry(edit, QStringLiteral("EditTakeSnapshotNow"), QStringLiteral("Take Snapshot Now"), true),
@@ -278,7 +288,12 @@ void AppMenu::build(const ItemDesign &design)
                 made.command = false;
             } else {
                 action->setText(design.caption);
-                action->setShortcut(keySequence(design.shortcut));
+                QList<QKeySequence> keys{keySequence(design.shortcut)};
+                for (const QKeySequence &key : QKeySequence::keyBindings(design.platformKeys)) {
+                    if (!keys.contains(key))
+                        keys.append(key);
+                }
+                action->setShortcuts(keys);
                 action->setCheckable(design.checkable);
                 const QString name = design.name;
                 connect(action, &QAction::triggered, this, [this, action, name] {
@@ -509,13 +524,14 @@ bool AppMenu::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
-        // Every shortcut of the bar holds Ctrl: bring the items up to date just
-        // before the key is matched, so a shortcut acts on the current state.
-        // The event climbs from the focus widget through its parents: one pass
-        // at the widget that receives it first, and one at the window.
+        // Every shortcut of the bar holds Ctrl, or Alt among the platform's
+        // undo keys: bring the items up to date just before the key is
+        // matched, so a shortcut acts on the current state. The event climbs
+        // from the focus widget through its parents: one pass at the widget
+        // that receives it first, and one at the window.
         auto *key = static_cast<QKeyEvent *>(event);
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget && (key->modifiers() & Qt::ControlModifier)
+        if (widget && (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             && (widget->isWindow() || widget == QApplication::focusWidget()))
             enableMenuItems();
         if (widget && widget == QApplication::focusWidget() && textKeepsKey(widget, key))

@@ -32,6 +32,7 @@ class QWidget;
 // sets each command item enabled as its AutoEnable flag says and then lets the
 // application and the front window enable what their state allows. A text
 // field or area with the focus keeps the Select All and Copy keys for itself.
+// Undo and Redo also answer the platform's other keys for them (Ctrl+Y, say).
 class AppMenu : public QObject, public MenuBarProvider
 {
     Q_OBJECT
@@ -51,6 +52,9 @@ public:
         QString parent;
         bool autoEnable = true;
         QString shortcut; // "Cmd+Shift+S"; empty for none
+        // The platform's own keys for the command, which run the item too;
+        // the menu shows the shortcut only.
+        QKeySequence::StandardKey platformKeys = QKeySequence::UnknownKey;
         ItemKind kind = ItemKind::Plain;
         bool submenu = false;   // a title item that receives entries of its own
         bool checkable = false; // the program sets its check mark

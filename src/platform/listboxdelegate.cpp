@@ -2,6 +2,7 @@
 
 #include "listbox.h"
 #include "singlelinevalidator.h"
+#include "undokeys.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -25,6 +26,9 @@ QWidget *ListBoxDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
     editor->setFont(m_list->font());
     // Every cell holds a name or a value, one line each.
     editor->setValidator(new SingleLineValidator(editor));
+    // A name just opened for editing has nothing to undo: the keys undo the
+    // window's last step, as the Edit menu shows, the new row among them.
+    UndoKeys::leaveToWindow(editor);
     m_list->editorCreated(editor, index.row(), index.column());
     return editor;
 }

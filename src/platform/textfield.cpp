@@ -3,6 +3,7 @@
 #include "fieldmimedata.h"
 #include "fieldtext.h"
 #include "paragraphbreaks.h"
+#include "undokeys.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 TextField::TextField(QWidget *parent)
     : QTextEdit(parent)
 {
+    UndoKeys::leaveToWindow(this);
 }
 
 void TextField::keyPressEvent(QKeyEvent *event)

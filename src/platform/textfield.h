@@ -21,6 +21,10 @@ class QMimeData;
 // line feeds, and back into the program's fields, styled or not, as the field
 // held it (see FieldMimeData). Styled text from elsewhere, where the field
 // takes it, goes through Qt's own import.
+//
+// The platform's undo and redo keys are the field's only while its document
+// has a step to undo or redo; otherwise they go on to the window's shortcuts
+// (its Edit menu), and to its parents when no shortcut takes them (UndoKeys).
 class TextField : public QTextEdit
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 #include "appmenucommands.h"
 #include "appmenuitems.h"
 #include "errors.h"
+#include "textfield.h"
 #include "unhandlederror.h"
 #include "windowmenuutilities.h"
 #include "windowsmenuitem.h"
@@ -114,6 +115,8 @@ private slots:
     void choosingKeepsCheckMark();
     void shortcutRunsFrontWindowHandler();
     void shortcutSeesStateChangedSinceLastPass();
+    void platformUndoKeysRunUndoAndRedo_data();
+    void platformUndoKeysRunUndoAndRedo();
     void handlerErrorGoesToUnhandledError();
     void fileCloseClosesFrontDocumentKindWindow();
 
@@ -269,8 +272,11 @@ void TestAppMenu::noKeySequenceTwice()
         if (keys.isEmpty())
             continue;
         ++withShortcut;
-        QVERIFY2(!seen.contains(keys), qPrintable(name));
-        seen.insert(keys);
+        // The platform's keys of an item too.
+        for (const QKeySequence &each : AppMenu::instance().item(name)->shortcuts()) {
+            QVERIFY2(!seen.contains(each), qPrintable(name + QLatin1Char(' ') + each.toString()));
+            seen.insert(each);
+        }
     }
     QVERIFY(withShortcut > 0);
     QCOMPARE(AppMenu::keySequence("Cmd+Shift+Z"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
@@ -644,6 +650,58 @@ void TestAppMenu::shortcutSeesStateChangedSinceLastPass()
     canAdd = false;
     QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
     QCOMPARE(adds, 1);
+}
+
+void TestAppMenu::platformUndoKeysRunUndoAndRedo_data()
+{
+    QTest::addColumn<QKeySequence::StandardKey>("command");
+    QTest::addColumn<QString>("item");
+    // Whether the focus is in a text field with nothing to undo or redo,
+    // else in the window.
+    QTest::addColumn<bool>("inField");
+
+    QTest::newRow("Undo") << QKeySequence::Undo << "EditUndo" << false;
+    QTest::newRow("Redo") << QKeySequence::Redo << "EditRedo" << false;
+    QTest::newRow("Undo in a text field") << QKeySequence::Undo << "EditUndo" << true;
+    QTest::newRow("Redo in a text field") << QKeySequence::Redo << "EditRedo" << true;
+}
+
+// Each of the platform's keys for Undo and Redo runs the item, and sees the
+// state changed since the last pass, as the item's own shortcut does.
+void TestAppMenu::platformUndoKeysRunUndoAndRedo()
+{
+    QFETCH(QKeySequence::StandardKey, command);
+    QFETCH(QString, item);
+    QFETCH(bool, inField);
+
+    AppMenu &bar = AppMenu::instance();
+    auto window = showWindow("Keys");
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QWidget *focus = window.get();
+    if (inField) {
+        focus = new TextField(window.get());
+        focus->show();
+        focus->setFocus();
+        QCOMPARE(QApplication::focusWidget(), focus);
+    }
+    bool canRun = false;
+    int runs = 0;
+    bar.setWindowEnabler(window.get(), [&] {
+        if (canRun)
+            bar.enable(item);
+    });
+    bar.addMenuHandler(window.get(), item, [&] { ++runs; return true; });
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(command);
+    QVERIFY(keys.contains(AppMenu::keySequence(bar.shortcutText(item))));
+    for (const QKeySequence &key : keys) {
+        canRun = false;
+        bar.enableMenuItems();
+        QVERIFY(!bar.item(item)->isEnabled());
+        canRun = true;
+        const int before = runs;
+        QTest::keySequence(focus, key);
+        QVERIFY2(runs == before + 1, qPrintable(key.toString()));
+    }
 }
 
 void TestAppMenu::handlerErrorGoesToUnhandledError()

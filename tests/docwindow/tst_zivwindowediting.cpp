@@ -6,12 +6,15 @@
 #include "tabpanel.h"
 #include "tst_editingfixture.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QMap>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QtTest>
 
 #include <limits>
+#include <utility>
 
 using namespace EditingFixture;
 
@@ -30,6 +33,14 @@ Q_DECLARE_METATYPE(Step)
 
 enum class AlternativesStep { Add, Delete, Rename, Move };
 Q_DECLARE_METATYPE(AlternativesStep)
+
+// The window's text fields.
+enum class Field { Goal, Notes };
+Q_DECLARE_METATYPE(Field)
+
+// How a user makes an undo step: by its key, in the grid or from the menu bar.
+enum class StepWay { Shortcut, Grid, MenuBar };
+Q_DECLARE_METATYPE(StepWay)
 
 class TestZIVWindowEditing : public QObject
 {
@@ -65,6 +76,14 @@ private slots:
     void notesTypedBeforeAStepSurviveItsUndoAndRedo();
     void notesTypedBeforeAnAlternativesStepSurviveItsUndoAndRedo_data();
     void notesTypedBeforeAnAlternativesStepSurviveItsUndoAndRedo();
+    void undoKeysInAFieldWithNothingToUndoRunTheEditMenu_data();
+    void undoKeysInAFieldWithNothingToUndoRunTheEditMenu();
+    void undoKeysInAFieldUndoItsTypingFirst_data();
+    void undoKeysInAFieldUndoItsTypingFirst();
+    void undoKeysWhereAddRowLeavesTheFocus_data();
+    void undoKeysWhereAddRowLeavesTheFocus();
+    void undoKeysInTheNameEditor();
+    void notesOfTheNextRowHaveNothingToUndo();
     void editsRefuseWithoutIds_data();
     void editsRefuseWithoutIds();
     void getUndoAlternateMatricesCopiesAlternativesOnly();
@@ -137,16 +156,25 @@ void showItemPage(ZIVWindow &window, int page)
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
 }
 
+// Shows the page of the field and clicks into it; answers the field when
+// that gives it the focus.
+QTextEdit *clickIntoField(ZIVWindow &window, Field which)
+{
+    showItemPage(window, which == Field::Goal ? 0 : 2);
+    QTextEdit *field = which == Field::Goal ? window.GoalField() : window.NotesField();
+    if (!field->isVisible())
+        return nullptr;
+    QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    return field->hasFocus() ? field : nullptr;
+}
+
 // Selects the grid row, clicks into its notes and types ", typed" at their end.
 void typeIntoNotes(ZIVWindow &window, int row)
 {
     clickGridRow(window, row);
-    showItemPage(window, 2);
-    QTextEdit *notes = window.NotesField();
-    QVERIFY(notes->isVisible());
+    QTextEdit *notes = clickIntoField(window, Field::Notes);
+    QVERIFY(notes);
     const QString before = notes->toPlainText();
-    QTest::mouseClick(notes->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
-    QVERIFY(notes->hasFocus());
     QTest::keyClick(notes, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(notes, QStringLiteral(", typed"));
     QCOMPARE(notes->toPlainText(), before + QStringLiteral(", typed"));
@@ -976,6 +1004,237 @@ void TestZIVWindowEditing::notesTypedBeforeAnAlternativesStepSurviveItsUndoAndRe
     QVERIFY(runCommand("EditRedo"));
     QCOMPARE(window->undo().getUndoName(), record);
     checkNotes(*window, *plan.altB, QStringLiteral("X"), expected);
+}
+
+void TestZIVWindowEditing::undoKeysInAFieldWithNothingToUndoRunTheEditMenu_data()
+{
+    QTest::addColumn<Field>("field");
+    QTest::addColumn<StepWay>("way");
+    QTest::addColumn<QString>("record");
+
+    for (const auto &[field, name] : {std::pair(Field::Goal, "goal"), std::pair(Field::Notes, "notes")}) {
+        QTest::addRow("%s, Add Row by its key", name) << field << StepWay::Shortcut << "Add Row";
+        QTest::addRow("%s, judgement by the grid's menu", name) << field << StepWay::Grid << "Change Value";
+        QTest::addRow("%s, Clear All Values from the menu bar", name) << field << StepWay::MenuBar << "Clear All";
+    }
+}
+
+// A step made from the goal or notes field, or in the grid, and a click
+// into the field after it: the field has nothing of its own to undo, and
+// there Ctrl+Z undoes the step the Edit menu names, Ctrl+Shift+Z redoes it.
+void TestZIVWindowEditing::undoKeysInAFieldWithNothingToUndoRunTheEditMenu()
+{
+    QFETCH(Field, field);
+    QFETCH(StepWay, way);
+    QFETCH(QString, record);
+
+    Plan plan;
+    plan.doc->goal = QStringLiteral("Choose");
+    MenuChoice menu;
+    const auto window = activeWindow(plan.doc, menu);
+    QVERIFY(window);
+    ScriptedDialogs dialogs;
+    const QString before = fileText(*window);
+    clickGridRow(*window, 2);
+    QVERIFY(clickIntoField(*window, field));
+    switch (way) {
+    case StepWay::Shortcut:
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(plan.main->getRowCount(), qint64(4));
+        break;
+    case StepWay::Grid:
+        chooseFromCellMenu(*window, menu, 2, 3, 5);
+        break;
+    case StepWay::MenuBar:
+        dialogs.queueChoice(true);
+        QVERIFY(runCommand("ModuleClearAllValues"));
+        break;
+    }
+    // Where the step took the focus away, the user clicks back into the field.
+    QTextEdit *focused = clickIntoField(*window, field);
+    QVERIFY(focused);
+    const QString after = fileText(*window);
+    QVERIFY(after != before);
+    AppMenu::instance().enableMenuItems();
+    QCOMPARE(window->EditUndo()->text(), QStringLiteral("Undo ") + record);
+
+    QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(fileText(*window), before);
+    QCOMPARE(window->undo().getRedoName(), record);
+
+    // The undo leaves the focus in the grid and no row selected; the user
+    // selects the row again and clicks back into the field.
+    clickGridRow(*window, 2);
+    focused = clickIntoField(*window, field);
+    QVERIFY(focused);
+    AppMenu::instance().enableMenuItems();
+    QCOMPARE(window->EditRedo()->text(), QStringLiteral("Redo ") + record);
+    QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(fileText(*window), after);
+    QCOMPARE(window->undo().getUndoName(), record);
+}
+
+void TestZIVWindowEditing::undoKeysWhereAddRowLeavesTheFocus_data()
+{
+    QTest::addColumn<Field>("field");
+
+    QTest::newRow("from the goal") << Field::Goal;
+    QTest::newRow("from the notes") << Field::Notes;
+}
+
+// A row selected, a click into a field, Add Row by its key: wherever that
+// leaves the focus (the new row's name editor, with nothing typed), Ctrl+Z
+// takes the row away again and Ctrl+Shift+Z brings it back.
+void TestZIVWindowEditing::undoKeysWhereAddRowLeavesTheFocus()
+{
+    QFETCH(Field, field);
+
+    Plan plan;
+    plan.doc->goal = QStringLiteral("Choose");
+    MenuChoice menu;
+    const auto window = activeWindow(plan.doc, menu);
+    QVERIFY(window);
+    const QString before = fileText(*window);
+    clickGridRow(*window, 2);
+    QVERIFY(clickIntoField(*window, field));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(plan.main->getRowCount(), qint64(4));
+    AppMenu::instance().enableMenuItems();
+    QCOMPARE(window->EditUndo()->text(), QStringLiteral("Undo Add Row"));
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused);
+
+    QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(plan.main->getRowCount(), qint64(3));
+    QCOMPARE(fileText(*window), before);
+
+    focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(plan.main->getRowCount(), qint64(4));
+    QCOMPARE(window->undo().getUndoName(), QStringLiteral("Add Row"));
+}
+
+// In the grid's name editor, opened with nothing typed, Ctrl+Z undoes the
+// window's last step; once a name is typed there, Ctrl+Z and Ctrl+Shift+Z
+// undo and redo the typing.
+void TestZIVWindowEditing::undoKeysInTheNameEditor()
+{
+    Plan plan;
+    MenuChoice menu;
+    const auto window = activeWindow(plan.doc, menu);
+    QVERIFY(window);
+    const QString before = fileText(*window);
+    ScriptedDialogs dialogs;
+    dialogs.queueChoice(true);
+    QVERIFY(runCommand("ModuleClearAllValues"));
+    QVERIFY(fileText(*window) != before);
+    ZIVGridListbox *grid = window->ZIVGrid();
+    const auto openEditor = [grid] {
+        grid->editItem(2, 0);
+        QLineEdit *editor = grid->cellEditor();
+        if (editor)
+            editor->setFocus();
+        return editor && editor->hasFocus() ? editor : nullptr;
+    };
+    QLineEdit *editor = openEditor();
+    QVERIFY(editor);
+
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(fileText(*window), before);
+    QVERIFY(!grid->isEditing());
+
+    editor = openEditor();
+    QVERIFY(editor);
+    const QString name = editor->text();
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral("ee"));
+    QCOMPARE(editor->text(), name + QStringLiteral("ee"));
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor->text(), name);
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(editor->text(), name + QStringLiteral("ee"));
+    QVERIFY(grid->isEditing());
+}
+
+void TestZIVWindowEditing::undoKeysInAFieldUndoItsTypingFirst_data()
+{
+    QTest::addColumn<Field>("field");
+    // Typed notes end the window's step; a typed goal keeps it.
+    QTest::addColumn<bool>("stepKept");
+
+    QTest::newRow("goal") << Field::Goal << true;
+    QTest::newRow("notes") << Field::Notes << false;
+}
+
+// After a step, text typed into a field: Ctrl+Z undoes the typing and
+// nothing else, Ctrl+Shift+Z redoes it; once the field has nothing left to
+// undo, Ctrl+Z goes on to the window's step where there still is one.
+void TestZIVWindowEditing::undoKeysInAFieldUndoItsTypingFirst()
+{
+    QFETCH(Field, field);
+    QFETCH(bool, stepKept);
+
+    Plan plan;
+    plan.doc->goal = QStringLiteral("Choose");
+    MenuChoice menu;
+    const auto window = activeWindow(plan.doc, menu);
+    QVERIFY(window);
+    ScriptedDialogs dialogs;
+    const QString before = fileText(*window);
+    clickGridRow(*window, 2);
+    QTextEdit *focused = clickIntoField(*window, field);
+    QVERIFY(focused);
+    dialogs.queueChoice(true);
+    QVERIFY(runCommand("ModuleClearAllValues"));
+    const QString cleared = fileText(*window);
+    QVERIFY(cleared != before);
+    focused = clickIntoField(*window, field);
+    QVERIFY(focused);
+    const QString shown = focused->toPlainText();
+    focused->moveCursor(QTextCursor::End);
+    QTest::keyClicks(focused, QStringLiteral(", typed"));
+    QCOMPARE(focused->toPlainText(), shown + QStringLiteral(", typed"));
+    QCOMPARE(window->undo().isUndoable(), stepKept);
+
+    QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(focused->toPlainText(), shown);
+    QCOMPARE(fileText(*window), cleared);
+    QCOMPARE(window->undo().isUndoable(), stepKept);
+
+    QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(focused->toPlainText(), shown + QStringLiteral(", typed"));
+    QCOMPARE(window->undo().isUndoable(), stepKept);
+
+    QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(focused->toPlainText(), shown);
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(focused->toPlainText(), shown);
+    QCOMPARE(fileText(*window), stepKept ? before : cleared);
+}
+
+// The notes field shows the next row's notes with nothing of its own to
+// undo: Ctrl+Z there does not bring back the text typed into the row before.
+void TestZIVWindowEditing::notesOfTheNextRowHaveNothingToUndo()
+{
+    Plan plan;
+    MenuChoice menu;
+    const auto window = activeWindow(plan.doc, menu);
+    QVERIFY(window);
+    typeIntoNotes(*window, 2);
+    if (QTest::currentTestFailed())
+        return;
+    clickGridRow(*window, 1);
+    QTextEdit *notes = clickIntoField(*window, Field::Notes);
+    QVERIFY(notes);
+    QCOMPARE(notes->toPlainText(), QStringLiteral("about A"));
+    QVERIFY(!notes->document()->isUndoAvailable());
+
+    QTest::keyClick(notes, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(notes->toPlainText(), QStringLiteral("about A"));
+    QCOMPARE(plan.main->getNotes(0), QStringLiteral("about A"));
+    QCOMPARE(plan.main->getNotes(1), QStringLiteral("about B, typed"));
 }
 
 void TestZIVWindowEditing::editsRefuseWithoutIds_data()

@@ -6,6 +6,7 @@
 #include "seeds.h"
 #include "textfield.h"
 
+#include <QAction>
 #include <QInputMethodEvent>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -42,6 +43,31 @@ void select(TextField &field, int anchor, int position)
     field.setTextCursor(cursor);
 }
 
+// A window holding a field, with Undo and Redo items of its own that answer
+// every key the platform gives their commands, as a menu bar's would; it
+// keeps the keys that reach it past the field (modifier keys included).
+class FieldWindow : public QWidget
+{
+public:
+    TextField field{this};
+    QAction undoItem{this};
+    QAction redoItem{this};
+    QList<QKeyCombination> keysReached;
+
+    FieldWindow()
+    {
+        undoItem.setShortcuts(QKeySequence::Undo);
+        redoItem.setShortcuts(QKeySequence::Redo);
+        addAction(&undoItem);
+        addAction(&redoItem);
+        resize(300, 120);
+        field.resize(size());
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { keysReached << event->keyCombination(); }
+};
+
 } // namespace
 
 // Every way text reaches the program's text field, with data of every kind:
@@ -60,6 +86,8 @@ private slots:
     void copiedTextKeepsItsCharacters_data();
     void copiedTextKeepsItsCharacters();
     void readOnlyFieldTakesNothing();
+    void undoKeysAreTheFieldsOnlyWithAStepOfItsOwn_data();
+    void undoKeysAreTheFieldsOnlyWithAStepOfItsOwn();
     void returnTakesItsParagraphsBreak_data();
     void returnTakesItsParagraphsBreak();
     void inputMethodBreaksAsReturnDoes_data();
@@ -329,6 +357,75 @@ void TestTextField::readOnlyFieldTakesNothing()
     field.paste();
     QTest::sendKeyEvent(QTest::Click, &field, Qt::Key_unknown, QStringLiteral("\u2029"), Qt::NoModifier);
     QCOMPARE(FieldText::text(*field.document()), Mixed);
+}
+
+void TestTextField::undoKeysAreTheFieldsOnlyWithAStepOfItsOwn_data()
+{
+    QTest::addColumn<QKeySequence::StandardKey>("command");
+    // Before the keys, "er" is typed at the end of the field's text, and
+    // then undone.
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<bool>("undone");
+    // Whether the keys undo or redo in the field rather than run the
+    // window's item.
+    QTest::addColumn<bool>("fieldsOwn");
+
+    const auto undo = QKeySequence::Undo;
+    const auto redo = QKeySequence::Redo;
+    QTest::newRow("Undo with nothing to undo") << undo << false << false << false;
+    QTest::newRow("Redo with nothing to redo") << redo << false << false << false;
+    QTest::newRow("Undo after typing") << undo << true << false << true;
+    QTest::newRow("Redo after typing") << redo << true << false << false;
+    QTest::newRow("Undo after typing undone") << undo << true << true << false;
+    QTest::newRow("Redo after typing undone") << redo << true << true << true;
+}
+
+// Every key of the platform's for Undo or Redo does so in the field while
+// the field has a step of its own to undo or redo, and otherwise runs the
+// window's item; with the item disabled, the field lets the key go on to the
+// window and changes nothing.
+void TestTextField::undoKeysAreTheFieldsOnlyWithAStepOfItsOwn()
+{
+    QFETCH(QKeySequence::StandardKey, command);
+    QFETCH(bool, typed);
+    QFETCH(bool, undone);
+    QFETCH(bool, fieldsOwn);
+
+    const QString before = typed && !undone ? Kept + QStringLiteral("er") : Kept;
+    const QString after = !fieldsOwn ? before : command == QKeySequence::Undo ? Kept : Kept + QStringLiteral("er");
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(command);
+    QVERIFY(!keys.isEmpty());
+    for (const QKeySequence &key : keys) {
+        for (const bool itemEnabled : {true, false}) {
+            if (fieldsOwn && !itemEnabled)
+                continue;
+            const QByteArray context = key.toString().toLatin1() + (itemEnabled ? "" : ", item disabled");
+            FieldWindow window;
+            window.undoItem.setEnabled(itemEnabled);
+            window.redoItem.setEnabled(itemEnabled);
+            TextField &field = window.field;
+            FieldText::setText(&field, Kept, false);
+            window.show();
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            field.setFocus();
+            QCOMPARE(QApplication::focusWidget(), &field);
+            if (typed) {
+                field.moveCursor(QTextCursor::End);
+                QTest::keyClicks(&field, QStringLiteral("er"));
+            }
+            if (undone)
+                field.undo();
+            QVERIFY2(FieldText::text(*field.document()) == before, context);
+            QAction &item = command == QKeySequence::Undo ? window.undoItem : window.redoItem;
+            QSignalSpy triggered(&item, &QAction::triggered);
+
+            QTest::keySequence(&field, key);
+            QVERIFY2(FieldText::text(*field.document()) == after, context);
+            QVERIFY2(triggered.size() == (fieldsOwn || !itemEnabled ? 0 : 1), context);
+            QVERIFY2(window.keysReached.contains(key[0]) == !itemEnabled, context);
+        }
+    }
 }
 
 void TestTextField::returnTakesItsParagraphsBreak_data()
