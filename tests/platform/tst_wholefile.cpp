@@ -252,6 +252,17 @@ QByteArray accessList(unsigned namedUser, int owner, int named, int group, int m
            + entry(0x10, mask, NoId) + entry(0x20, others, NoId);
 }
 
+// A folder on the disk holding plan.brvd, the user's own (folder 755, file
+// 640); answers the file's path, or nothing where they cannot be made.
+QString usersFileInFolder(NonRootUser &user, const FullDisk &disk)
+{
+    const QString folder = disk.filePath(QStringLiteral("folder"));
+    const QString file = folder + QStringLiteral("/plan.brvd");
+    const bool made = QDir(disk.path()).mkdir(QStringLiteral("folder")) && TestFiles::writeFile(file, "the old file")
+                      && user.give(disk.path(), 0755) && user.give(folder, 0755) && user.give(file, 0640);
+    return made ? file : QString();
+}
+
 // Whether the file opens with the flags for a user of the ids given (one
 // who is not root), as the user switches to them.
 bool opensAs(const NonRootUser &user, unsigned uid, unsigned gid, const QString &path, int flags)
@@ -839,13 +850,9 @@ void TestWholeFile::keepsAccessListAndAttributes()
     NonRootUser user;
     if (!user.unavailable().isEmpty())
         QSKIP(qPrintable(user.unavailable()));
-    QVERIFY(QDir(disk.path()).mkdir(QStringLiteral("folder")));
-    const QString folder = disk.filePath(QStringLiteral("folder"));
-    const QString file = folder + QStringLiteral("/plan.brvd");
-    QVERIFY(TestFiles::writeFile(file, "the old file"));
-    QVERIFY(user.give(disk.path(), 0755));
-    QVERIFY(user.give(folder, 0755));
-    QVERIFY(user.give(file, 0640));
+    const QString file = usersFileInFolder(user, disk);
+    QVERIFY(!file.isEmpty());
+    const QString folder = QFileInfo(file).path();
     // Someone who is neither the owner nor in the group.
     const unsigned namedUser = user.uid() == 4243 ? 4244 : 4243;
     if (fileList && !setAttribute(file, "system.posix_acl_access", accessList(namedUser, 6, 6, 4, 6, 0)))
@@ -1033,13 +1040,9 @@ void TestWholeFile::newFileNeverGrantsMore()
         QSKIP("only root can look at a file as other users");
     FullDisk disk;
     QVERIFY(disk.isValid());
-    QVERIFY(QDir(disk.path()).mkdir(QStringLiteral("folder")));
-    const QString folder = disk.filePath(QStringLiteral("folder"));
-    const QString file = folder + QStringLiteral("/plan.brvd");
-    QVERIFY(TestFiles::writeFile(file, "the old file"));
-    QVERIFY(user.give(disk.path(), 0755));
-    QVERIFY(user.give(folder, 0755));
-    QVERIFY(user.give(file, 0640));
+    const QString file = usersFileInFolder(user, disk);
+    QVERIFY(!file.isEmpty());
+    const QString folder = QFileInfo(file).path();
     const unsigned namedUser = user.uid() == 4243 ? 4244 : 4243;
     if (fileList && !setAttribute(file, "system.posix_acl_access", accessList(namedUser, 6, 4, 0, 4, 0)))
         QSKIP(qPrintable(QStringLiteral("the file system keeps no access lists: ") + qt_error_string(errno)));
