@@ -75,6 +75,14 @@ QFont fontAt(const QTextBlock &paragraph, int offset)
     return base;
 }
 
+// The smallest radius of a wave, which a font with little room under its
+// baseline still gets.
+constexpr qreal SmallestWaveRadius = 1;
+// How far below the bottom of its line a wave may reach: it is drawn in a band
+// under the baseline twice its radius and two pixels deep, and one of a
+// larger radius leaves at most a pixel of that band below the font's descent.
+constexpr qreal WaveBelowLine = 2 * SmallestWaveRadius + 2;
+
 // A wave under the text from `left` to `right` on the baseline, sized to the
 // font as Qt sizes the spell-check underline it draws.
 void drawWave(QPainter &painter, const QFont &font, qreal left, qreal right, qreal baseline)
@@ -82,7 +90,7 @@ void drawWave(QPainter &painter, const QFont &font, qreal left, qreal right, qre
     const QFontMetricsF metrics(font);
     const qreal room = std::max(qreal(1), metrics.descent() - 1);
     const qreal height = std::min(std::max(metrics.underlinePos(), metrics.lineWidth()), room / 2);
-    const qreal radius = std::floor(std::max(qreal(1), height) * 2) / 2;
+    const qreal radius = std::floor(std::max(SmallestWaveRadius, height) * 2) / 2;
     const qreal halfPeriod = std::max(qreal(2), radius * qreal(1.61803399));
     const qreal middle = baseline + 1 + radius;
     QPainterPath wave(QPointF(left, middle));
@@ -297,7 +305,8 @@ void SpellHighlighter::showMarksOf(const QTextBlock &paragraph) const
     if (layout->lineCount() == 0 || !m_field->isVisible())
         return;
     QWidget *viewport = m_field->viewport();
-    const QRect shown = layout->boundingRect().translated(layout->position()).toAlignedRect().translated(-scrolled());
+    const QRectF lines = layout->boundingRect().translated(layout->position()).adjusted(0, 0, 0, WaveBelowLine);
+    const QRect shown = lines.toAlignedRect().translated(-scrolled());
     if (shown.intersects(viewport->rect()))
         viewport->update(shown);
 }

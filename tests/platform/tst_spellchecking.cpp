@@ -6,7 +6,9 @@
 #include "wordlistspellchecker.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -53,6 +55,48 @@ private:
     mutable int m_questions = 0;
 };
 
+// Knows the words of a list, and takes a whole share's time over each, so
+// that each share checks one paragraph.
+class SlowWordList final : public SpellChecker
+{
+public:
+    bool isCorrect(const QString &word) const override
+    {
+        QThread::msleep(SpellHighlighter::ShareMilliseconds);
+        return m_words.isCorrect(word);
+    }
+
+private:
+    WordListSpellChecker m_words{KnownWords};
+};
+
+// Pastes styled text from outside the program into the field, where its caret
+// is, as the user does.
+void pasteInto(QTextEdit *field, const QString &html)
+{
+    auto *data = new QMimeData;
+    data->setHtml(html);
+    QGuiApplication::clipboard()->setMimeData(data);
+    QTest::keySequence(field, QKeySequence::Paste);
+}
+
+// The area of a widget drawn since it was last emptied.
+class PaintedArea final : public QObject
+{
+public:
+    explicit PaintedArea(QWidget *widget) { widget->installEventFilter(this); }
+
+    QRegion area;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            area += static_cast<const QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
 } // namespace
 
 class TestSpellChecking : public QObject
@@ -80,6 +124,8 @@ private slots:
     void marksInViewAreDrawn();
     void marksShowUnderASelection_data();
     void marksShowUnderASelection();
+    void paragraphsMarkedAfterTheFieldWasDrawnAreDrawnAgain_data();
+    void paragraphsMarkedAfterTheFieldWasDrawnAreDrawnAgain();
     void sharedCheckerLooksEachWordUpOnce();
 };
 
@@ -448,6 +494,46 @@ void TestSpellChecking::marksShowUnderASelection()
     // A read-only field shows none, selected or not.
     field.setReadOnly(true);
     QCOMPARE(SpellMarks::redPixelsUnder(&field, word, 3), 0);
+}
+
+void TestSpellChecking::paragraphsMarkedAfterTheFieldWasDrawnAreDrawnAgain_data()
+{
+    QTest::addColumn<QString>("pasted");
+
+    QTest::newRow("plain paragraphs") << "<p>the goal</p><p>a car</p><p>the zqxvbnm</p>";
+}
+
+// A checker that spends a share on each word leaves the paragraphs of a paste
+// after the first to be checked once the field has drawn it; one that gets its
+// marks then has the field draw again all that its marks cover.
+void TestSpellChecking::paragraphsMarkedAfterTheFieldWasDrawnAreDrawnAgain()
+{
+    QFETCH(QString, pasted);
+    QTextEdit field;
+    auto *highlighter = new SpellHighlighter(&field, std::make_shared<SlowWordList>());
+    field.show();
+    field.activateWindow();
+    field.setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    PaintedArea painted(field.viewport());
+
+    pasteInto(&field, pasted);
+    QVERIFY(highlighter->hasPendingParagraphs());
+    // A turn at a time, so that no share runs past the one that draws it.
+    QElapsedTimer clock;
+    clock.start();
+    while (painted.area.isEmpty() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents();
+    QVERIFY(!painted.area.isEmpty());
+    // The row tests what it says only if the word is marked after that.
+    QCOMPARE(SpellMarks::markedWords(field.document()), QStringList());
+    painted.area = QRegion();
+
+    QTRY_VERIFY_WITH_TIMEOUT(!highlighter->hasPendingParagraphs(), 60000);
+    QCOMPARE(SpellMarks::markedWords(field.document()), QStringList{"zqxvbnm"});
+    const int word = int(field.document()->toRawText().indexOf(QStringLiteral("zqxvbnm")));
+    const QRect under = SpellMarks::placeUnder(&field, word, 7);
+    QTRY_VERIFY(QRegion(under).subtracted(painted.area).isEmpty());
 }
 
 // The program's checker remembers its verdicts: a text that holds a word many
