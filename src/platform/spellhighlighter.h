@@ -11,6 +11,7 @@
 #include <memory>
 
 class QPainter;
+class QPointF;
 class QRect;
 class QRectF;
 class QTextBlock;
@@ -78,21 +79,23 @@ protected:
 
 private:
     enum BlockState { Checked = 1, Pending = 2 };
+    class Placement;
 
     void checkChange(int from, int removed, int added);
     void checkPending();
-    void check(QTextBlock &paragraph);
+    void check(QTextBlock &paragraph, const Placement &placement);
     bool shareHolds(const QTextBlock &paragraph) const;
     void openShare();
-    void leavePending(QTextBlock &paragraph);
+    void leavePending(QTextBlock &paragraph, const Placement &placement);
     void schedulePending();
     void checkAllAnew();
     void takeReadOnly();
     QPoint scrolled() const;
-    void showMarksOf(const QTextBlock &paragraph) const;
-    QTextBlock firstParagraphReaching(qreal height) const;
-    void forEachMarkIn(const QRectF &area,
-                       const std::function<void(const QTextBlock &, const Mark &, const QTextLine &)> &visit) const;
+    void showMarksOf(const QTextBlock &paragraph, const Placement &placement) const;
+    QTextBlock firstParagraphReaching(const Placement &placement, qreal height) const;
+    void forEachMarkIn(
+        const QRectF &area,
+        const std::function<void(const QTextBlock &, const QPointF &, const Mark &, const QTextLine &)> &visit) const;
     void paintMarks(QWidget *viewport, const QRect &area) const;
 
     QPointer<QTextEdit> m_field;
@@ -102,7 +105,8 @@ private:
     const QObject *const m_fieldObject;
     QPointer<QObject> m_viewport;
     bool m_painting = false;
-    // Where the first paragraph in view was when last looked for.
+    // Where the first paragraph of the text's own frame in view was when last
+    // looked for.
     mutable int m_firstInView = 0;
     std::shared_ptr<const SpellChecker> m_checker;
     bool m_readOnly = false;

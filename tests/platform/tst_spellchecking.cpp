@@ -6,13 +6,17 @@
 #include "wordlistspellchecker.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -53,6 +57,90 @@ private:
     mutable int m_questions = 0;
 };
 
+// Knows the words of a list, and takes a whole share's time over each, so
+// that each share checks one paragraph.
+class SlowWordList final : public SpellChecker
+{
+public:
+    bool isCorrect(const QString &word) const override
+    {
+        QThread::msleep(SpellHighlighter::ShareMilliseconds);
+        return m_words.isCorrect(word);
+    }
+
+private:
+    WordListSpellChecker m_words{KnownWords};
+};
+
+// Types the text into the field, a line break by the Return key.
+void typeInto(QTextEdit *field, const QString &text)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype at = 0; at < lines.size(); ++at) {
+        if (at > 0)
+            QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClicks(field, lines.at(at));
+    }
+}
+
+// Pastes styled text from outside the program into the field, where its caret
+// is, as the user does.
+void pasteInto(QTextEdit *field, const QString &html)
+{
+    auto *data = new QMimeData;
+    data->setHtml(html);
+    QGuiApplication::clipboard()->setMimeData(data);
+    QTest::keySequence(field, QKeySequence::Paste);
+}
+
+// A table of rows of known words, of two cells each, as many as asked, the
+// last with the cells given.
+QString tableEndingWith(int rows, const QString &first, const QString &second)
+{
+    return QStringLiteral("<table>")
+           + QStringLiteral("<tr><td>the goal</td><td>a good car</td></tr>").repeated(rows - 1)
+           + QStringLiteral("<tr><td>%1</td><td>%2</td></tr></table>").arg(first, second);
+}
+
+// The area of a widget drawn since it was last emptied.
+class PaintedArea final : public QObject
+{
+public:
+    explicit PaintedArea(QWidget *widget) { widget->installEventFilter(this); }
+
+    QRegion area;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            area += static_cast<const QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+// The red pixels in the field's view outside the places under the marks it
+// draws, and the fewest under one of them.
+struct RedInView
+{
+    int elsewhere = 0;
+    int fewestUnderAMark = 0;
+};
+
+RedInView redInView(const QTextEdit *field)
+{
+    const QImage view = SpellMarks::viewPicture(field);
+    int underMarks = 0;
+    int fewest = std::numeric_limits<int>::max();
+    for (const SpellHighlighter::Mark &mark : SpellHighlighter::of(field)->marksInView()) {
+        const int red = SpellMarks::redPixelsIn(view, SpellMarks::placeUnder(field, mark.start, mark.length));
+        underMarks += red;
+        fewest = std::min(fewest, red);
+    }
+    const int all = SpellMarks::redPixelsIn(view, field->viewport()->rect());
+    return {all - underMarks, fewest == std::numeric_limits<int>::max() ? 0 : fewest};
+}
+
 } // namespace
 
 class TestSpellChecking : public QObject
@@ -80,6 +168,10 @@ private slots:
     void marksInViewAreDrawn();
     void marksShowUnderASelection_data();
     void marksShowUnderASelection();
+    void marksLieUnderTheirWordsInTables_data();
+    void marksLieUnderTheirWordsInTables();
+    void paragraphsMarkedAfterTheFieldWasDrawnAreDrawnAgain_data();
+    void paragraphsMarkedAfterTheFieldWasDrawnAreDrawnAgain();
     void sharedCheckerLooksEachWordUpOnce();
 };
 
@@ -448,6 +540,136 @@ void TestSpellChecking::marksShowUnderASelection()
     // A read-only field shows none, selected or not.
     field.setReadOnly(true);
     QCOMPARE(SpellMarks::redPixelsUnder(&field, word, 3), 0);
+}
+
+void TestSpellChecking::marksLieUnderTheirWordsInTables_data()
+{
+    // What the user types in the empty field, then pastes after it.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pasted");
+    // Whether the view is then scrolled to the end of the text.
+    QTest::addColumn<bool>("toEnd");
+    // The marked words in view.
+    QTest::addColumn<QStringList>("drawn");
+
+    const QString twoCells = QStringLiteral("<table><tr><td>the goal</td><td>zqxvbnm</td></tr></table>");
+    // Far more rows than a view of any font shows.
+    constexpr int tallTable = 120;
+
+    QTest::newRow("a cell after one of known words") << "" << twoCells << false << QStringList{"zqxvbnm"};
+    QTest::newRow("a paragraph and a table pasted after a line")
+        << "the goal\n" << QStringLiteral("<p>a car</p>") + twoCells << false << QStringList{"zqxvbnm"};
+    QTest::newRow("a paragraph and a table pasted in a line")
+        << "the goal " << QStringLiteral("<p>a car</p>") + twoCells << false << QStringList{"zqxvbnm"};
+    QTest::newRow("text before and after the table")
+        << "" << "<p>a gaol</p><table><tr><td>a good car</td><td>the nwe price</td></tr></table><p>and the rpice</p>"
+        << false << QStringList{"gaol", "nwe", "rpice"};
+    QTest::newRow("text between tables")
+        << "" << "<table><tr><td>the nwe car</td></tr></table><p>the gaol</p>"
+                 "<table><tr><td>good</td><td>a rpice</td></tr></table>"
+        << false << QStringList{"nwe", "gaol", "rpice"};
+    QTest::newRow("a cell of several paragraphs beside one")
+        << "" << "<table><tr><td><p>the</p><p>goal</p><p>is a</p><p>car</p></td><td>zqxvbnm</td></tr>"
+                 "<tr><td>a nwe car</td><td>good</td></tr></table>"
+        << false << QStringList{"zqxvbnm", "nwe"};
+    QTest::newRow("a table in a cell")
+        << "" << "<table><tr><td>the goal</td><td><table><tr><td>car</td><td>zqxvbnm</td></tr></table>"
+                 "and a rpice</td></tr></table>"
+        << false << QStringList{"zqxvbnm", "rpice"};
+    QTest::newRow("a table taller than the view, at its end")
+        << "the gaol\n" << tableEndingWith(tallTable, QStringLiteral("the car"), QStringLiteral("zqxvbnm"))
+        << true << QStringList{"zqxvbnm"};
+    QTest::newRow("a table taller than the view, then text, at its end")
+        << "the gaol\n"
+        << tableEndingWith(tallTable, QStringLiteral("the car"), QStringLiteral("zqxvbnm"))
+               + QStringLiteral("<p>the rpice</p>")
+        << true << QStringList{"zqxvbnm", "rpice"};
+    QTest::newRow("a table floating beside text, taller than it, at its end")
+        << "" << QStringLiteral("<p>the gaol</p>")
+                     + tableEndingWith(tallTable, QStringLiteral("the car"), QStringLiteral("zqxvbnm"))
+                           .replace(QStringLiteral("<table>"), QStringLiteral("<table style=\"float: right\">"))
+                     + QStringLiteral("<p>a good car</p>")
+        << true << QStringList{"zqxvbnm"};
+}
+
+// Styled text pasted into a field brings its tables along: a misspelt word in
+// a table is marked under the word, wherever the table's cells put it, and
+// nothing else is.
+void TestSpellChecking::marksLieUnderTheirWordsInTables()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(bool, toEnd);
+    QFETCH(QStringList, drawn);
+    QTextEdit field;
+    auto *highlighter = new SpellHighlighter(&field, wordList());
+    field.show();
+    field.activateWindow();
+    field.setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    typeInto(&field, typed);
+    pasteInto(&field, pasted);
+    QVERIFY(!field.document()->rootFrame()->childFrames().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!highlighter->hasPendingParagraphs(), 60000);
+    if (toEnd) {
+        QTest::keyClick(field.verticalScrollBar(), Qt::Key_End);
+        // The row tests what it says only if the start of the text is out of
+        // view.
+        QVERIFY(field.verticalScrollBar()->value() > field.viewport()->height());
+    }
+
+    QCOMPARE(SpellMarks::drawnWords(&field), drawn);
+    const RedInView red = redInView(&field);
+    QVERIFY2(red.fewestUnderAMark > 0, "a word drawn marked has no red under it");
+    QCOMPARE(red.elsewhere, 0);
+}
+
+void TestSpellChecking::paragraphsMarkedAfterTheFieldWasDrawnAreDrawnAgain_data()
+{
+    QTest::addColumn<QString>("pasted");
+
+    QTest::newRow("plain paragraphs") << "<p>the goal</p><p>a car</p><p>the zqxvbnm</p>";
+    QTest::newRow("a cell after one of known words")
+        << "<p>the goal</p><p>a car</p><table><tr><td>the goal</td><td>zqxvbnm</td></tr></table>";
+    QTest::newRow("a table in a cell")
+        << "<p>the goal</p><p>a car</p><table><tr><td>the goal</td><td><table><tr><td>car</td>"
+           "<td>zqxvbnm</td></tr></table></td></tr></table>";
+    QTest::newRow("text after a table")
+        << "<p>the goal</p><p>a car</p><table><tr><td>the goal</td></tr></table><p>the zqxvbnm</p>";
+}
+
+// A checker that spends a share on each word leaves the paragraphs of a paste
+// after the first to be checked once the field has drawn it; one that gets its
+// marks then has the field draw again all that its marks cover, in a table as
+// elsewhere.
+void TestSpellChecking::paragraphsMarkedAfterTheFieldWasDrawnAreDrawnAgain()
+{
+    QFETCH(QString, pasted);
+    QTextEdit field;
+    auto *highlighter = new SpellHighlighter(&field, std::make_shared<SlowWordList>());
+    field.show();
+    field.activateWindow();
+    field.setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    PaintedArea painted(field.viewport());
+
+    pasteInto(&field, pasted);
+    QVERIFY(highlighter->hasPendingParagraphs());
+    // A turn at a time, so that no share runs past the one that draws it.
+    QElapsedTimer clock;
+    clock.start();
+    while (painted.area.isEmpty() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents();
+    QVERIFY(!painted.area.isEmpty());
+    // The row tests what it says only if the word is marked after that.
+    QCOMPARE(SpellMarks::markedWords(field.document()), QStringList());
+    painted.area = QRegion();
+
+    QTRY_VERIFY_WITH_TIMEOUT(!highlighter->hasPendingParagraphs(), 60000);
+    QCOMPARE(SpellMarks::markedWords(field.document()), QStringList{"zqxvbnm"});
+    const int word = int(field.document()->toRawText().indexOf(QStringLiteral("zqxvbnm")));
+    const QRect under = SpellMarks::placeUnder(&field, word, 7);
+    QTRY_VERIFY(QRegion(under).subtracted(painted.area).isEmpty());
 }
 
 // The program's checker remembers its verdicts: a text that holds a word many

@@ -2,6 +2,7 @@
 
 #include "spellhighlighter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPixmap>
 #include <QScrollBar>
@@ -54,7 +55,9 @@ inline QRect placeUnder(const QTextEdit *field, int position, int length)
         return {};
     const qreal from = line.cursorToX(position - block.position());
     const qreal to = line.cursorToX(position - block.position() + length);
-    const QPointF origin = layout->position()
+    // A paragraph's layout places it in its frame, such as a table's cell;
+    // the document's layout knows where the frame is.
+    const QPointF origin = field->document()->documentLayout()->blockBoundingRect(block).topLeft()
                            - QPointF(field->horizontalScrollBar()->value(), field->verticalScrollBar()->value());
     const qreal baseline = origin.y() + line.y() + line.ascent();
     return QRectF(QPointF(origin.x() + std::min(from, to), baseline),
@@ -62,12 +65,15 @@ inline QRect placeUnder(const QTextEdit *field, int position, int length)
         .toAlignedRect();
 }
 
-// The pixels of the marks' red under the characters of a line, in a picture
-// of the field's view.
-inline int redPixelsUnder(const QTextEdit *field, int position, int length)
+// A picture of the field's view as it draws it.
+inline QImage viewPicture(const QTextEdit *field)
 {
-    const QRect place = placeUnder(field, position, length);
-    const QImage view = field->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return field->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The pixels of the marks' red in a place of the view, in a picture of it.
+inline int redPixelsIn(const QImage &view, const QRect &place)
+{
     const qreal ratio = view.devicePixelRatio();
     const QRect scaled = QRect(QPoint(std::floor(place.left() * ratio), std::floor(place.top() * ratio)),
                                QPoint(std::ceil((place.right() + 1) * ratio) - 1,
@@ -81,6 +87,13 @@ inline int redPixelsUnder(const QTextEdit *field, int position, int length)
         }
     }
     return red;
+}
+
+// The pixels of the marks' red under the characters of a line, in a picture
+// of the field's view.
+inline int redPixelsUnder(const QTextEdit *field, int position, int length)
+{
+    return redPixelsIn(viewPicture(field), placeUnder(field, position, length));
 }
 
 // True when the field shows a red mark under each word it draws marked.
