@@ -19,13 +19,13 @@ public:
     // Watches the editor's keys from now on; the editor owns the watcher.
     static void leaveToWindow(QWidget *editor);
 
-    // Whether the key is an undo or redo key for which the editor has no
-    // step of its own.
-    static bool belongToWindow(const QWidget *editor, const QKeyEvent *key);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit UndoKeys(QWidget *editor);
+
+    // Whether the key is an undo or redo key for which the editor has no
+    // step of its own.
+    static bool belongToWindow(const QWidget *editor, const QKeyEvent *key);
 };
