@@ -24,6 +24,7 @@ constexpr int EndMs = 60000;
 void *volatile kept = nullptr;
 volatile int largest = INT_MAX;
 volatile int seen = 0;
+volatile double huge = 1e300;
 
 [[gnu::noinline]] void loseMemory()
 {
@@ -46,6 +47,13 @@ volatile int seen = 0;
     return largest + 1;
 }
 
+// A double too large for the integer it is turned into, as a truncated
+// length in the print code could be.
+[[gnu::noinline]] int castTooLarge()
+{
+    return int(qint64(huge) % 2);
+}
+
 int runChild(const char *what)
 {
     if (qstrcmp(what, "leak") == 0)
@@ -54,6 +62,8 @@ int runChild(const char *what)
         seen = readPastTheEnd();
     else if (qstrcmp(what, "undefined behaviour") == 0)
         seen = overflow();
+    else if (qstrcmp(what, "float cast") == 0)
+        seen = castTooLarge();
     std::exit(ExitStatus);
 }
 
@@ -79,6 +89,7 @@ void TestSanitizerReports::reportEndsAChildWithItsOwnStatus_data()
     QTest::newRow("memory lost by the program's own code") << "leak" << true;
     QTest::newRow("read past the end of a block") << "heap overflow" << true;
     QTest::newRow("signed overflow") << "undefined behaviour" << true;
+    QTest::newRow("double too large for an integer") << "float cast" << true;
     QTest::newRow("nothing to report") << "nothing" << false;
 }
 
