@@ -114,7 +114,18 @@ extern "C" int fremovexattr(int fd, const char *name) noexcept
     return changedRights(fd, "fremovexattr", system(fd, name));
 }
 
+// The access list of a file that lets one user read it.
+enum class FileList {
+    None,
+    // The list shuts out the file's group, whose rights in the mode are the
+    // list's mask.
+    ShutsOutGroup,
+    // The list lets the file's group read it.
+    LetsGroupRead,
+};
+
 Q_DECLARE_METATYPE(Place)
+Q_DECLARE_METATYPE(FileList)
 
 class TestWholeFile : public QObject
 {
@@ -1008,20 +1019,31 @@ void TestWholeFile::savesWithNoRoomForFiles()
 
 void TestWholeFile::newFileNeverGrantsMore_data()
 {
-    // Whether the file has an access list that lets one user read it and
-    // shuts out its group, whose rights in the mode are the list's mask.
-    QTest::addColumn<bool>("fileList");
-    // Whether the folder gives its new files an access list that lets that
-    // user read and write them.
+    QTest::addColumn<FileList>("fileList");
+    // Whether the folder gives its new files an access list that lets the
+    // user the file's list names read and write them.
     QTest::addColumn<bool>("folderList");
     QTest::addColumn<bool>("userAttribute");
+    // Whether the file's group is the user's second group rather than its
+    // own, which the new file is made with: the new file must be given the
+    // file's group before anyone else's rights.
+    QTest::addColumn<bool>("secondGroup");
+    QTest::addColumn<int>("fileMode");
 
-    QTest::newRow("access list that shuts out the group") << true << false << false;
-    QTest::newRow("access list that shuts out the group, user attribute") << true << false << true;
-    QTest::newRow("folder whose default list names a user") << false << true << false;
-    QTest::newRow("access list, folder whose default list names a user") << true << true << true;
-    QTest::newRow("plain file") << false << false << false;
-    QTest::newRow("plain file, user attribute") << false << false << true;
+    QTest::newRow("access list that shuts out the group") << FileList::ShutsOutGroup << false << false << false << 0640;
+    QTest::newRow("access list that shuts out the group, user attribute")
+        << FileList::ShutsOutGroup << false << true << false << 0640;
+    QTest::newRow("folder whose default list names a user") << FileList::None << true << false << false << 0640;
+    QTest::newRow("access list, folder whose default list names a user")
+        << FileList::ShutsOutGroup << true << true << false << 0640;
+    QTest::newRow("plain file") << FileList::None << false << false << false << 0640;
+    QTest::newRow("plain file, user attribute") << FileList::None << false << true << false << 0640;
+    QTest::newRow("file of the user's second group") << FileList::None << false << false << true << 0640;
+    QTest::newRow("file of the user's second group, access list that lets the group read")
+        << FileList::LetsGroupRead << false << false << true << 0640;
+    // A change of group clears the set-id bits.
+    QTest::newRow("file of the user's second group, set-id bits")
+        << FileList::None << false << false << true << 06750;
 }
 
 // A descriptor opened on the new file while it is on its way stays valid
@@ -1030,21 +1052,29 @@ void TestWholeFile::newFileNeverGrantsMore_data()
 // it grants what the old one did.
 void TestWholeFile::newFileNeverGrantsMore()
 {
-    QFETCH(bool, fileList);
+    QFETCH(FileList, fileList);
     QFETCH(bool, folderList);
     QFETCH(bool, userAttribute);
+    QFETCH(bool, secondGroup);
+    QFETCH(int, fileMode);
     NonRootUser user;
     if (!user.unavailable().isEmpty())
         QSKIP(qPrintable(user.unavailable()));
     if (!user.switchesUsers())
         QSKIP("only root can look at a file as other users");
+    if (secondGroup && user.secondGroup() == user.gid())
+        QSKIP("the user is a member of no group besides its own");
     FullDisk disk;
     QVERIFY(disk.isValid());
     const QString file = usersFileInFolder(user, disk);
     QVERIFY(!file.isEmpty());
     const QString folder = QFileInfo(file).path();
+    const unsigned fileGroup = secondGroup ? user.secondGroup() : user.gid();
+    QVERIFY(user.giveAway(file, user.uid(), fileGroup, fileMode));
     const unsigned namedUser = user.uid() == 4243 ? 4244 : 4243;
-    if (fileList && !setAttribute(file, "system.posix_acl_access", accessList(namedUser, 6, 4, 0, 4, 0)))
+    if (fileList != FileList::None
+        && !setAttribute(file, "system.posix_acl_access",
+                         accessList(namedUser, 6, 4, fileList == FileList::LetsGroupRead ? 4 : 0, 4, 0)))
         QSKIP(qPrintable(QStringLiteral("the file system keeps no access lists: ") + qt_error_string(errno)));
     if (folderList && !setAttribute(folder, "system.posix_acl_default", accessList(namedUser, 7, 6, 5, 7, 0)))
         QSKIP(qPrintable(QStringLiteral("the file system keeps no access lists: ") + qt_error_string(errno)));
@@ -1052,18 +1082,22 @@ void TestWholeFile::newFileNeverGrantsMore()
         QSKIP(qPrintable(QStringLiteral("the file system keeps no user attributes: ") + qt_error_string(errno)));
 
     // Who looks at the file: the user the list names, a member of its
-    // group, and someone who is neither.
+    // group, and someone who is neither; where the file's group is not the
+    // user's own, a member of the user's own group too, whose group the new
+    // file has until it is given the file's.
     struct Onlooker
     {
         const char *name;
         unsigned uid;
         unsigned gid;
     };
-    const Onlooker onlookers[] = {
+    QList<Onlooker> onlookers = {
         {"the named user", namedUser, user.foreignGroup()},
-        {"a group member", namedUser + 2, user.gid()},
+        {"a member of the file's group", namedUser + 2, fileGroup},
         {"someone else", namedUser + 3, user.foreignGroup()},
     };
+    if (fileGroup != user.gid())
+        onlookers.append({"a member of the user's own group", namedUser + 4, user.gid()});
     // What each may do with the file at the path, as "r", "w", "rw" or "".
     const auto rights = [&](const QString &path) {
         QStringList granted;
@@ -1078,7 +1112,8 @@ void TestWholeFile::newFileNeverGrantsMore()
         return granted;
     };
     const QStringList before = rights(file);
-    const ino_t oldFile = statusOf(file).st_ino;
+    const struct stat old = statusOf(file);
+    const ino_t oldFile = old.st_ino;
 
     // Each step's rights that the old file refuses.
     QStringList steps;
@@ -1122,10 +1157,14 @@ void TestWholeFile::newFileNeverGrantsMore()
 
     QVERIFY(written);
     QCOMPARE(TestFiles::fileBytes(file), contents(20000));
-    QVERIFY(statusOf(file).st_ino != oldFile);
-    QVERIFY2(steps.contains(QStringLiteral("writer")) && steps.contains(QStringLiteral("fchmod")),
+    const struct stat after = statusOf(file);
+    QVERIFY(after.st_ino != oldFile);
+    QVERIFY2(steps.contains(QStringLiteral("writer")) && steps.contains(QStringLiteral("fchmod"))
+                 && (fileGroup == user.gid() || steps.contains(QStringLiteral("fchown"))),
              qPrintable(steps.join(u' ')));
     QVERIFY2(gained.isEmpty(), qPrintable(gained.join(QStringLiteral("; "))));
+    QCOMPARE(after.st_gid, old.st_gid);
+    QCOMPARE(after.st_mode, old.st_mode);
     QCOMPARE(rights(file), before);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("plan.brvd")});

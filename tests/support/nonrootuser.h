@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <utility>
@@ -25,10 +26,10 @@
 // would hide: a folder of mode 555 refuses root nothing.
 //
 // Run as root, the calling thread reaches files as the user nobody while an
-// AsUser lives (its file-system user and group ids change, and root's rights
-// on files go with them, those over a file's security attributes too, as the
-// thread's capabilities are put aside); what the test prepares before is
-// given to that user.
+// AsUser lives (its file-system user and group ids change, and so do its
+// groups, to the user's second one; root's rights on files go with them,
+// those over a file's security attributes too, as the thread's capabilities
+// are put aside); what the test prepares before is given to that user.
 // Run as any other user, that user is the one and nothing changes. Either way
 // a trial first makes sure that a folder of mode 555 refuses the user a new
 // file and one of mode 755 takes it.
@@ -41,6 +42,18 @@ public:
         m_switches = ::geteuid() == 0;
         m_uid = m_switches ? Nobody : ::geteuid();
         m_gid = m_switches ? Nobody : ::getegid();
+        const QList<gid_t> groups = processGroups();
+        // Run as root, the user's second group is one that the test makes
+        // the thread a member of; run as another user, one the user has.
+        if (m_switches) {
+            m_secondGroup = 4342;
+            while (m_secondGroup == m_gid || groups.contains(gid_t(m_secondGroup)))
+                ++m_secondGroup;
+        } else {
+            const auto other = std::find_if(groups.cbegin(), groups.cend(),
+                                            [this](gid_t group) { return group != m_gid; });
+            m_secondGroup = other == groups.cend() ? m_gid : *other;
+        }
         QTemporaryDir trial;
         const QString open = trial.filePath(QStringLiteral("open"));
         const QString closed = trial.filePath(QStringLiteral("closed"));
@@ -53,11 +66,17 @@ public:
         }
         bool openTakes = false;
         bool closedTakes = false;
+        bool inSecondGroup = false;
         {
             const AsUser asUser(*this);
             openTakes = QFile(open + QStringLiteral("/new")).open(QIODevice::WriteOnly);
             closedTakes = QFile(closed + QStringLiteral("/new")).open(QIODevice::WriteOnly);
+            inSecondGroup = processGroups().contains(gid_t(m_secondGroup));
         }
+        // A system that keeps the thread from changing its groups leaves the
+        // user none besides its own.
+        if (!inSecondGroup)
+            m_secondGroup = m_gid;
         m_closedFolders.clear();
         if (!openTakes || closedTakes)
             m_unavailable = QStringLiteral("files cannot be reached as a user who is not root");
@@ -94,15 +113,18 @@ public:
     unsigned uid() const { return m_uid; }
     unsigned gid() const { return m_gid; }
 
+    // A group the user is a member of besides its own, which a file of the
+    // user's own can be given; run as a user who has no other, its own.
+    unsigned secondGroup() const { return m_secondGroup; }
+
     // A group the user is not a member of, which a file of the user's own
     // cannot be given.
     unsigned foreignGroup() const
     {
         unsigned group = 4242;
 #ifdef Q_OS_LINUX
-        QList<gid_t> groups(::getgroups(0, nullptr));
-        groups.resize(qMax(0, ::getgroups(int(groups.size()), groups.data())));
-        while (group == m_gid || groups.contains(gid_t(group)))
+        const QList<gid_t> groups = processGroups();
+        while (group == m_gid || group == m_secondGroup || groups.contains(gid_t(group)))
             ++group;
 #endif
         return group;
@@ -114,39 +136,22 @@ public:
 
     // While it lives, the thread reaches files as the user, or, in the second
     // form and where the thread switches users, as the user with the ids
-    // given (another user who is not root, for the rights a file gives others).
+    // given and no other group (another user who is not root, for the rights
+    // a file gives others).
     // It may be made while another lives (a look, as another user, at a file
     // that a write made as the user has on its way): when it goes, the
     // thread reaches files as it did before.
     class AsUser
     {
     public:
-        explicit AsUser(const NonRootUser &user) : AsUser(user, user.m_uid, user.m_gid) {}
-        AsUser(const NonRootUser &user, unsigned uid, unsigned gid) : m_switches(user.m_switches)
-        {
-#ifdef Q_OS_LINUX
-            if (m_switches) {
-                // An id that is not valid changes nothing; the answer is the
-                // id in use.
-                m_previousUid = uid_t(::setfsuid(uid_t(-1)));
-                m_previousGid = gid_t(::setfsgid(gid_t(-1)));
-                m_capabilities = capabilities(m_previous);
-                // Only root's rights switch the ids.
-                setCapabilities(Effective::Permitted);
-                ::setfsgid(gid);
-                ::setfsuid(uid);
-                setCapabilities(Effective::None);
-            }
-#else
-            Q_UNUSED(uid);
-            Q_UNUSED(gid);
-#endif
-        }
+        explicit AsUser(const NonRootUser &user) : AsUser(user, user.m_uid, user.m_gid, {user.m_secondGroup}) {}
+        AsUser(const NonRootUser &user, unsigned uid, unsigned gid) : AsUser(user, uid, gid, {}) {}
         ~AsUser()
         {
 #ifdef Q_OS_LINUX
             if (m_switches) {
                 setCapabilities(Effective::Permitted);
+                setGroups(m_previousGroups);
                 ::setfsuid(m_previousUid);
                 ::setfsgid(m_previousGid);
                 if (m_capabilities)
@@ -158,7 +163,44 @@ public:
         AsUser &operator=(const AsUser &) = delete;
 
     private:
+        AsUser(const NonRootUser &user, unsigned uid, unsigned gid, const QList<unsigned> &groups)
+            : m_switches(user.m_switches)
+        {
 #ifdef Q_OS_LINUX
+            if (m_switches) {
+                // An id that is not valid changes nothing; the answer is the
+                // id in use.
+                m_previousUid = uid_t(::setfsuid(uid_t(-1)));
+                m_previousGid = gid_t(::setfsgid(gid_t(-1)));
+                m_previousGroups = processGroups();
+                m_capabilities = capabilities(m_previous);
+                // Only root's rights switch the ids.
+                setCapabilities(Effective::Permitted);
+                setGroups(groups);
+                ::setfsgid(gid);
+                ::setfsuid(uid);
+                setCapabilities(Effective::None);
+            }
+#else
+            Q_UNUSED(uid);
+            Q_UNUSED(gid);
+            Q_UNUSED(groups);
+#endif
+        }
+
+#ifdef Q_OS_LINUX
+        // Sets the thread's groups, and only the thread's, as setfsuid()
+        // sets only its user: the C library's setgroups() sets every
+        // thread's.
+        static void setGroups(const QList<gid_t> &groups)
+        {
+#ifdef SYS_setgroups32
+            ::syscall(SYS_setgroups32, groups.size(), groups.constData());
+#else
+            ::syscall(SYS_setgroups, groups.size(), groups.constData());
+#endif
+        }
+
         using Capabilities = std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3>;
         enum class Effective { None, Permitted, Previous };
 
@@ -190,12 +232,23 @@ public:
         bool m_capabilities = false;
         uid_t m_previousUid = 0;
         gid_t m_previousGid = 0;
+        QList<gid_t> m_previousGroups;
 #endif
         bool m_switches;
     };
 
 private:
     static constexpr unsigned Nobody = 65534;
+
+#ifdef Q_OS_LINUX
+    // The calling thread's groups besides its group id.
+    static QList<gid_t> processGroups()
+    {
+        QList<gid_t> groups(::getgroups(0, nullptr));
+        groups.resize(qMax(0, ::getgroups(int(groups.size()), groups.data())));
+        return groups;
+    }
+#endif
 
     bool hand(const QString &path, bool changeOwner, unsigned owner, unsigned group, int mode)
     {
@@ -219,6 +272,7 @@ private:
     bool m_switches = false;
     unsigned m_uid = 0;
     unsigned m_gid = 0;
+    unsigned m_secondGroup = 0;
     QString m_unavailable;
     QStringList m_closedFolders;
 };
