@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -104,6 +105,31 @@ void drawWave(QPainter &painter, const QFont &font, qreal left, qreal right, qre
     painter.setPen(QPen(Qt::red, metrics.lineWidth(), Qt::SolidLine, Qt::SquareCap));
     painter.drawPath(wave);
     painter.restore();
+}
+
+// Where a line shows the characters from `start` up to `end`, as spans
+// across it, left to right. A place between characters cannot tell it: where
+// the text changes direction, and at the line's end, the caret's place there
+// belongs to one neighbour, which need not be the word's. Runs of one
+// direction or font that meet show as one span.
+QList<std::pair<qreal, qreal>> spansOf(const QTextLine &line, int start, int end)
+{
+    QList<std::pair<qreal, qreal>> runs;
+    for (const QGlyphRun &run : line.glyphRuns(start, end - start)) {
+        const QRectF place = run.boundingRect();
+        runs.append({place.left(), place.right()});
+    }
+    std::sort(runs.begin(), runs.end());
+    QList<std::pair<qreal, qreal>> spans;
+    for (const auto &run : runs) {
+        // Less than a pixel between them is where one run ends and the next
+        // starts, not a gap.
+        if (!spans.isEmpty() && run.first < spans.last().second + 1)
+            spans.last().second = std::max(spans.last().second, run.second);
+        else
+            spans.append(run);
+    }
+    return spans;
 }
 
 } // namespace
@@ -535,10 +561,9 @@ void SpellHighlighter::paintMarks(QWidget *viewport, const QRect &area) const
                                                       const Mark &mark, const QTextLine &line) {
         const int start = std::max(mark.start, line.textStart());
         const int end = std::min(mark.start + mark.length, line.textStart() + line.textLength());
-        const qreal from = line.cursorToX(start);
-        const qreal to = line.cursorToX(end);
-        drawWave(painter, fontAt(paragraph, start), origin.x() + std::min(from, to), origin.x() + std::max(from, to),
-                 origin.y() + line.y() + line.ascent());
+        const QFont font = fontAt(paragraph, start);
+        for (const auto &[left, right] : spansOf(line, start, end))
+            drawWave(painter, font, origin.x() + left, origin.x() + right, origin.y() + line.y() + line.ascent());
     });
 }
 

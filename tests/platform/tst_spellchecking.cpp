@@ -25,7 +25,7 @@ const QStringList KnownWords{QStringLiteral("the"), QStringLiteral("goal"), QStr
                              QStringLiteral("to"), QStringLiteral("choose"), QStringLiteral("a"),
                              QStringLiteral("new"), QStringLiteral("car"), QStringLiteral("don't"),
                              QStringLiteral("route"), QStringLiteral("and"), QStringLiteral("good"),
-                             QStringLiteral("price")};
+                             QStringLiteral("price"), QStringLiteral("שלום"), QStringLiteral("עולם")};
 
 std::shared_ptr<WordListSpellChecker> wordList()
 {
@@ -120,25 +120,27 @@ protected:
 };
 
 // The red pixels in the field's view outside the places under the marks it
-// draws, and the fewest under one of them.
+// draws, and the fewest under a piece of one of them: a mark over two lines,
+// or over glyphs of both directions, lies in several pieces.
 struct RedInView
 {
     int elsewhere = 0;
-    int fewestUnderAMark = 0;
+    int fewestUnderAPiece = 0;
 };
 
 RedInView redInView(const QTextEdit *field)
 {
     const QImage view = SpellMarks::viewPicture(field);
-    int underMarks = 0;
+    QRegion underMarks;
     int fewest = std::numeric_limits<int>::max();
     for (const SpellHighlighter::Mark &mark : SpellHighlighter::of(field)->marksInView()) {
-        const int red = SpellMarks::redPixelsIn(view, SpellMarks::placeUnder(field, mark.start, mark.length));
-        underMarks += red;
-        fewest = std::min(fewest, red);
+        for (const QRect &piece : SpellMarks::placesUnder(field, mark.start, mark.length)) {
+            fewest = std::min(fewest, SpellMarks::redPixelsIn(view, piece));
+            underMarks += piece;
+        }
     }
     const int all = SpellMarks::redPixelsIn(view, field->viewport()->rect());
-    return {all - underMarks, fewest == std::numeric_limits<int>::max() ? 0 : fewest};
+    return {all - SpellMarks::redPixelsIn(view, underMarks), fewest == std::numeric_limits<int>::max() ? 0 : fewest};
 }
 
 } // namespace
@@ -170,6 +172,8 @@ private slots:
     void marksShowUnderASelection();
     void marksLieUnderTheirWordsInTables_data();
     void marksLieUnderTheirWordsInTables();
+    void marksLieUnderWordsOfEitherDirection_data();
+    void marksLieUnderWordsOfEitherDirection();
     void paragraphsMarkedAfterTheFieldWasDrawnAreDrawnAgain_data();
     void paragraphsMarkedAfterTheFieldWasDrawnAreDrawnAgain();
     void sharedCheckerLooksEachWordUpOnce();
@@ -620,7 +624,92 @@ void TestSpellChecking::marksLieUnderTheirWordsInTables()
 
     QCOMPARE(SpellMarks::drawnWords(&field), drawn);
     const RedInView red = redInView(&field);
-    QVERIFY2(red.fewestUnderAMark > 0, "a word drawn marked has no red under it");
+    QVERIFY2(red.fewestUnderAPiece > 0, "a word drawn marked has no red under it");
+    QCOMPARE(red.elsewhere, 0);
+}
+
+void TestSpellChecking::marksLieUnderWordsOfEitherDirection_data()
+{
+    // What is pasted in the empty field.
+    QTest::addColumn<QString>("pasted");
+    // Whether the field's lines are made narrower than the longest marked
+    // word, which then breaks over lines.
+    QTest::addColumn<bool>("narrow");
+    QTest::addColumn<QStringList>("drawn");
+
+    // Hebrew is written right to left; "שלום" and "עולם" are known words.
+    const QString hebrew = QStringLiteral("עברית");
+    const QString longHebrew = hebrew.repeated(8);
+    const QString longLatin = QStringLiteral("zqxvbnm").repeated(6);
+
+    QTest::newRow("right to left at the end of a left-to-right line")
+        << "<p>the goal עברית</p>" << false << QStringList{hebrew};
+    QTest::newRow("right to left in the middle of a left-to-right line")
+        << "<p>the עברית goal</p>" << false << QStringList{hebrew};
+    QTest::newRow("right to left at the start of a left-to-right line")
+        << "<p dir=\"ltr\">עברית the goal</p>" << false << QStringList{hebrew};
+    QTest::newRow("left to right at the end of a right-to-left line")
+        << "<p>שלום עולם zqxvbnm</p>" << false << QStringList{"zqxvbnm"};
+    QTest::newRow("left to right in the middle of a right-to-left line")
+        << "<p>שלום zqxvbnm עולם</p>" << false << QStringList{"zqxvbnm"};
+    QTest::newRow("left to right at the start of a right-to-left line")
+        << "<p dir=\"rtl\">zqxvbnm שלום עולם</p>" << false << QStringList{"zqxvbnm"};
+    QTest::newRow("right to left at the end of a right-to-left line")
+        << "<p>שלום the goal עברית</p>" << false << QStringList{hebrew};
+    QTest::newRow("several runs of each direction in a left-to-right line")
+        << "<p>the שלום עברית car zqxvbnm עולם מילה</p>" << false
+        << QStringList{hebrew, "zqxvbnm", QStringLiteral("מילה")};
+    QTest::newRow("several runs of each direction in a right-to-left line")
+        << "<p>שלום zqxvbnm the עולם עברית a nwe</p>" << false << QStringList{"zqxvbnm", hebrew, "nwe"};
+    QTest::newRow("at the ends of lines in cells")
+        << "<table><tr><td>the goal עברית</td><td>שלום עולם zqxvbnm</td></tr></table>" << false
+        << QStringList{hebrew, "zqxvbnm"};
+    QTest::newRow("at the starts of lines in cells")
+        << "<table><tr><td><p dir=\"ltr\">עברית the goal</p></td>"
+           "<td><p dir=\"rtl\">zqxvbnm שלום עולם</p></td></tr></table>"
+        << false << QStringList{hebrew, "zqxvbnm"};
+    QTest::newRow("right to left over two left-to-right lines")
+        << QStringLiteral("<p>the goal %1</p>").arg(longHebrew) << true << QStringList{longHebrew};
+    QTest::newRow("left to right over two right-to-left lines")
+        << QStringLiteral("<p>שלום עולם %1</p>").arg(longLatin) << true << QStringList{longLatin};
+    QTest::newRow("right to left over two lines in a cell")
+        << QStringLiteral("<table><tr><td>the goal %1</td></tr></table>").arg(longHebrew) << true
+        << QStringList{longHebrew};
+}
+
+// A misspelt word is marked under its glyphs, whichever way it and its line
+// are written and wherever on the line it is, and nothing else is.
+void TestSpellChecking::marksLieUnderWordsOfEitherDirection()
+{
+    QFETCH(QString, pasted);
+    QFETCH(bool, narrow);
+    QFETCH(QStringList, drawn);
+    QTextEdit field;
+    auto *highlighter = new SpellHighlighter(&field, wordList());
+    if (narrow) {
+        qreal longest = 0;
+        for (const QString &word : drawn)
+            longest = std::max(longest, QFontMetricsF(field.font()).horizontalAdvance(word));
+        field.setLineWrapMode(QTextEdit::FixedPixelWidth);
+        field.setLineWrapColumnOrWidth(int(longest * 2 / 3));
+    }
+    field.show();
+    field.activateWindow();
+    field.setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    pasteInto(&field, pasted);
+    QTRY_VERIFY_WITH_TIMEOUT(!highlighter->hasPendingParagraphs(), 60000);
+
+    QCOMPARE(SpellMarks::drawnWords(&field), drawn);
+    if (narrow) {
+        // The row tests what it says only if a word breaks over lines.
+        const QList<SpellHighlighter::Mark> shown = highlighter->marksInView();
+        QVERIFY(std::any_of(shown.cbegin(), shown.cend(), [&field](const SpellHighlighter::Mark &mark) {
+            return SpellMarks::placesUnder(&field, mark.start, mark.length).size() > 1;
+        }));
+    }
+    const RedInView red = redInView(&field);
+    QVERIFY2(red.fewestUnderAPiece > 0, "a piece of a word drawn marked has no red under it");
     QCOMPARE(red.elsewhere, 0);
 }
 
@@ -668,8 +757,8 @@ void TestSpellChecking::paragraphsMarkedAfterTheFieldWasDrawnAreDrawnAgain()
     QTRY_VERIFY_WITH_TIMEOUT(!highlighter->hasPendingParagraphs(), 60000);
     QCOMPARE(SpellMarks::markedWords(field.document()), QStringList{"zqxvbnm"});
     const int word = int(field.document()->toRawText().indexOf(QStringLiteral("zqxvbnm")));
-    const QRect under = SpellMarks::placeUnder(&field, word, 7);
-    QTRY_VERIFY(QRegion(under).subtracted(painted.area).isEmpty());
+    const QRegion under = SpellMarks::placeUnder(&field, word, 7);
+    QTRY_VERIFY(under.subtracted(painted.area).isEmpty());
 }
 
 // The program's checker remembers its verdicts: a text that holds a word many

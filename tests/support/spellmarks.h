@@ -3,8 +3,11 @@
 #include "spellhighlighter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPixmap>
+#include <QRawFont>
+#include <QRegion>
 #include <QScrollBar>
 #include <QStringList>
 #include <QTextBlock>
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // What a text field marks as misspelt, and what it shows of that.
 namespace SpellMarks {
@@ -43,26 +47,52 @@ inline QStringList drawnWords(const QTextEdit *field)
     return words;
 }
 
-// The place under the characters of a line from `position` on, as many as
-// `length`, in the field's view: from the line's baseline to its bottom, as
-// the field's layout puts them.
-inline QRect placeUnder(const QTextEdit *field, int position, int length)
+// The places under the glyphs of the characters from `position` on, as many
+// as `length`, in the field's view: one for each run of their glyphs, so
+// several for characters over two lines or of both directions, each across
+// the run's glyphs' advances, from its line's baseline to its bottom, as the
+// field's layout puts them.
+inline QList<QRect> placesUnder(const QTextEdit *field, int position, int length)
 {
+    QList<QRect> places;
     const QTextBlock block = field->document()->findBlock(position);
     const QTextLayout *layout = block.layout();
-    const QTextLine line = layout->lineForTextPosition(position - block.position());
-    if (!line.isValid())
-        return {};
-    const qreal from = line.cursorToX(position - block.position());
-    const qreal to = line.cursorToX(position - block.position() + length);
     // A paragraph's layout places it in its frame, such as a table's cell;
     // the document's layout knows where the frame is.
     const QPointF origin = field->document()->documentLayout()->blockBoundingRect(block).topLeft()
                            - QPointF(field->horizontalScrollBar()->value(), field->verticalScrollBar()->value());
-    const qreal baseline = origin.y() + line.y() + line.ascent();
-    return QRectF(QPointF(origin.x() + std::min(from, to), baseline),
-                  QPointF(origin.x() + std::max(from, to), origin.y() + line.y() + line.height() + 1))
-        .toAlignedRect();
+    const int end = position - block.position() + length;
+    for (int at = position - block.position(); at < end;) {
+        const QTextLine line = layout->lineForTextPosition(at);
+        if (!line.isValid())
+            break;
+        const int lineEnd = line.textStart() + line.textLength();
+        for (const QGlyphRun &run : line.glyphRuns(at, std::min(end, lineEnd) - at)) {
+            const QList<QPointF> glyphs = run.positions();
+            const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
+            qreal left = std::numeric_limits<qreal>::max();
+            qreal right = std::numeric_limits<qreal>::lowest();
+            for (qsizetype glyph = 0; glyph < glyphs.size(); ++glyph) {
+                left = std::min(left, glyphs.at(glyph).x());
+                right = std::max(right, glyphs.at(glyph).x() + advances.at(glyph).x());
+            }
+            if (left < right)
+                places.append(QRectF(QPointF(origin.x() + left, origin.y() + line.y() + line.ascent()),
+                                     QPointF(origin.x() + right, origin.y() + line.y() + line.height() + 1))
+                                  .toAlignedRect());
+        }
+        at = lineEnd;
+    }
+    return places;
+}
+
+// The place under all those characters.
+inline QRegion placeUnder(const QTextEdit *field, int position, int length)
+{
+    QRegion place;
+    for (const QRect &piece : placesUnder(field, position, length))
+        place += piece;
+    return place;
 }
 
 // A picture of the field's view as it draws it.
@@ -72,18 +102,20 @@ inline QImage viewPicture(const QTextEdit *field)
 }
 
 // The pixels of the marks' red in a place of the view, in a picture of it.
-inline int redPixelsIn(const QImage &view, const QRect &place)
+inline int redPixelsIn(const QImage &view, const QRegion &place)
 {
     const qreal ratio = view.devicePixelRatio();
-    const QRect scaled = QRect(QPoint(std::floor(place.left() * ratio), std::floor(place.top() * ratio)),
-                               QPoint(std::ceil((place.right() + 1) * ratio) - 1,
-                                      std::ceil((place.bottom() + 1) * ratio) - 1))
-                             .intersected(view.rect());
+    QRegion scaled;
+    for (const QRect &piece : place)
+        scaled += QRect(QPoint(std::floor(piece.left() * ratio), std::floor(piece.top() * ratio)),
+                        QPoint(std::ceil((piece.right() + 1) * ratio) - 1, std::ceil((piece.bottom() + 1) * ratio) - 1));
     int red = 0;
-    for (int y = scaled.top(); y <= scaled.bottom(); ++y) {
-        for (int x = scaled.left(); x <= scaled.right(); ++x) {
-            const QColor pixel = view.pixelColor(x, y);
-            red += pixel.red() - std::max(pixel.green(), pixel.blue()) > 60;
+    for (const QRect &piece : scaled.intersected(view.rect())) {
+        for (int y = piece.top(); y <= piece.bottom(); ++y) {
+            for (int x = piece.left(); x <= piece.right(); ++x) {
+                const QColor pixel = view.pixelColor(x, y);
+                red += pixel.red() - std::max(pixel.green(), pixel.blue()) > 60;
+            }
         }
     }
     return red;
