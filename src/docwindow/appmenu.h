@@ -15,6 +15,7 @@
 #include <memory>
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QMenuBar;
 class QWidget;
@@ -171,6 +172,8 @@ private:
     void build(const ItemDesign &design);
     const Entry &entry(const QString &name) const;
     bool runHandlers(const QString &name, QWidget *front);
+    // Whether the key may run a shortcut of an item.
+    bool mayHold(const QKeyEvent *key) const;
     void forgetOwner(QObject *owner);
 
     QList<QPointer<QMenu>> m_menus;
