@@ -4,6 +4,7 @@
 #include "appmenucommands.h"
 #include "errors.h"
 #include "qsmiscui.h"
+#include "undokeys.h"
 #include "unhandlederror.h"
 
 #include <QAction>
@@ -97,6 +98,7 @@ AppMenu &AppMenu::instance()
         auto built = std::make_unique<AppMenu>(standardItems());
         if (QCoreApplication *app = QCoreApplication::instance())
             app->installEventFilter(built.get());
+        UndoKeys::followItems(built->item(QStringLiteral("EditUndo")), built->item(QStringLiteral("EditRedo")));
         theMenu.reset(built.release());
         MenuBarProvider::install(theMenu.get());
     }

@@ -33,7 +33,9 @@ class QWidget;
 // sets each command item enabled as its AutoEnable flag says and then lets the
 // application and the front window enable what their state allows. A text
 // field or area with the focus keeps the Select All and Copy keys for itself.
-// Undo and Redo also answer the platform's other keys for them (Ctrl+Y, say).
+// Undo and Redo also answer the platform's other keys for them (Ctrl+Y, say);
+// a text field with a step of its own to undo or redo takes their keys
+// first (UndoKeys).
 class AppMenu : public QObject, public MenuBarProvider
 {
     Q_OBJECT
