@@ -4,6 +4,7 @@
 #include "appmenucommands.h"
 #include "errors.h"
 #include "qsmiscui.h"
+#include "undokeys.h"
 #include "unhandlederror.h"
 
 #include <QAction>
@@ -97,6 +98,7 @@ AppMenu &AppMenu::instance()
         auto built = std::make_unique<AppMenu>(standardItems());
         if (QCoreApplication *app = QCoreApplication::instance())
             app->installEventFilter(built.get());
+        UndoKeys::followItems(built->item(QStringLiteral("EditUndo")), built->item(QStringLiteral("EditRedo")));
         theMenu.reset(built.release());
         MenuBarProvider::install(theMenu.get());
     }
@@ -520,19 +522,33 @@ void AppMenu::enable(const QString &name)
     enable(item(name));
 }
 
+bool AppMenu::mayHold(const QKeyEvent *key) const
+{
+    // A key with Ctrl or Alt may reach an item's shortcut as another key of
+    // the keyboard's layout (Ctrl+1 typed as Ctrl+& on a French keyboard):
+    // every such key counts.
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return true;
+    const QKeySequence pressed(
+        QKeyCombination(key->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier), Qt::Key(key->key())));
+    for (const Entry &made : m_entries) {
+        if (made.command && made.action && made.action->shortcuts().contains(pressed))
+            return true;
+    }
+    return false;
+}
+
 bool AppMenu::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
-        // Every shortcut of the bar holds Ctrl, or Alt among the platform's
-        // undo keys: bring the items up to date just before the key is
-        // matched, so a shortcut acts on the current state. The event climbs
-        // from the focus widget through its parents: one pass at the widget
-        // that receives it first, and one at the window.
+        // Bring the items up to date just before a key of theirs is matched,
+        // so a shortcut acts on the current state. The event climbs from the
+        // focus widget through its parents: one pass at the widget that
+        // receives it first, and one at the window.
         auto *key = static_cast<QKeyEvent *>(event);
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget && (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-            && (widget->isWindow() || widget == QApplication::focusWidget()))
+        if (widget && (widget->isWindow() || widget == QApplication::focusWidget()) && mayHold(key))
             enableMenuItems();
         if (widget && widget == QApplication::focusWidget() && textKeepsKey(widget, key))
             key->accept();

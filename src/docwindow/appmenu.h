@@ -15,6 +15,7 @@
 #include <memory>
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QMenuBar;
 class QWidget;
@@ -32,7 +33,9 @@ class QWidget;
 // sets each command item enabled as its AutoEnable flag says and then lets the
 // application and the front window enable what their state allows. A text
 // field or area with the focus keeps the Select All and Copy keys for itself.
-// Undo and Redo also answer the platform's other keys for them (Ctrl+Y, say).
+// Undo and Redo also answer the platform's other keys for them (Ctrl+Y, say);
+// a text field with a step of its own to undo or redo takes their keys
+// first (UndoKeys).
 class AppMenu : public QObject, public MenuBarProvider
 {
     Q_OBJECT
@@ -171,6 +174,8 @@ private:
     void build(const ItemDesign &design);
     const Entry &entry(const QString &name) const;
     bool runHandlers(const QString &name, QWidget *front);
+    // Whether the key may run a shortcut of an item.
+    bool mayHold(const QKeyEvent *key) const;
     void forgetOwner(QObject *owner);
 
     QList<QPointer<QMenu>> m_menus;

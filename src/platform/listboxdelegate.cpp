@@ -28,7 +28,7 @@ QWidget *ListBoxDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
     editor->setValidator(new SingleLineValidator(editor));
     // A name just opened for editing has nothing to undo: the keys undo the
     // window's last step, as the Edit menu shows, the new row among them.
-    UndoKeys::leaveToWindow(editor);
+    UndoKeys::watch(editor);
     m_list->editorCreated(editor, index.row(), index.column());
     return editor;
 }

@@ -13,7 +13,7 @@
 TextField::TextField(QWidget *parent)
     : QTextEdit(parent)
 {
-    UndoKeys::leaveToWindow(this);
+    UndoKeys::watch(this);
 }
 
 void TextField::keyPressEvent(QKeyEvent *event)

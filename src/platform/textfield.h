@@ -22,9 +22,10 @@ class QMimeData;
 // held it (see FieldMimeData). Styled text from elsewhere, where the field
 // takes it, goes through Qt's own import.
 //
-// The platform's undo and redo keys are the field's only while its document
-// has a step to undo or redo; otherwise they go on to the window's shortcuts
-// (its Edit menu), and to its parents when no shortcut takes them (UndoKeys).
+// The undo and redo keys (the platform's and the Edit menu's) are the
+// field's while its document has a step to undo or redo, with or without
+// modifiers; otherwise they go on to the window's shortcuts (its Edit menu),
+// and to its parents when no shortcut takes them (UndoKeys).
 class TextField : public QTextEdit
 {
     Q_OBJECT

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -659,22 +660,40 @@ void TestAppMenu::platformUndoKeysRunUndoAndRedo_data()
     // Whether the focus is in a text field with nothing to undo or redo,
     // else in the window.
     QTest::addColumn<bool>("inField");
+    // A key the item is given besides its own, which is then the one
+    // pressed; empty for each of the platform's keys in turn.
+    QTest::addColumn<QKeySequence>("given");
 
-    QTest::newRow("Undo") << QKeySequence::Undo << "EditUndo" << false;
-    QTest::newRow("Redo") << QKeySequence::Redo << "EditRedo" << false;
-    QTest::newRow("Undo in a text field") << QKeySequence::Undo << "EditUndo" << true;
-    QTest::newRow("Redo in a text field") << QKeySequence::Redo << "EditRedo" << true;
+    // Keys without Ctrl or Alt, as X11 gives F14 to Undo.
+    const QKeySequence f14(Qt::Key_F14);
+    const QKeySequence shiftF14(Qt::SHIFT | Qt::Key_F14);
+    const QKeySequence none;
+    QTest::newRow("Undo") << QKeySequence::Undo << "EditUndo" << false << none;
+    QTest::newRow("Redo") << QKeySequence::Redo << "EditRedo" << false << none;
+    QTest::newRow("Undo in a text field") << QKeySequence::Undo << "EditUndo" << true << none;
+    QTest::newRow("Redo in a text field") << QKeySequence::Redo << "EditRedo" << true << none;
+    QTest::newRow("Undo, F14") << QKeySequence::Undo << "EditUndo" << false << f14;
+    QTest::newRow("Redo, Shift+F14") << QKeySequence::Redo << "EditRedo" << false << shiftF14;
+    QTest::newRow("Undo in a text field, F14") << QKeySequence::Undo << "EditUndo" << true << f14;
+    QTest::newRow("Redo in a text field, Shift+F14") << QKeySequence::Redo << "EditRedo" << true << shiftF14;
 }
 
 // Each of the platform's keys for Undo and Redo runs the item, and sees the
-// state changed since the last pass, as the item's own shortcut does.
+// state changed since the last pass, as the item's own shortcut does; so
+// does a key without Ctrl or Alt that the item holds.
 void TestAppMenu::platformUndoKeysRunUndoAndRedo()
 {
     QFETCH(QKeySequence::StandardKey, command);
     QFETCH(QString, item);
     QFETCH(bool, inField);
+    QFETCH(QKeySequence, given);
 
     AppMenu &bar = AppMenu::instance();
+    QAction *action = bar.item(item);
+    const QList<QKeySequence> own = action->shortcuts();
+    const auto restore = qScopeGuard([&] { action->setShortcuts(own); });
+    if (!given.isEmpty() && !own.contains(given))
+        action->setShortcuts(own + QList{given});
     auto window = showWindow("Keys");
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QWidget *focus = window.get();
@@ -691,8 +710,8 @@ void TestAppMenu::platformUndoKeysRunUndoAndRedo()
             bar.enable(item);
     });
     bar.addMenuHandler(window.get(), item, [&] { ++runs; return true; });
-    const QList<QKeySequence> keys = QKeySequence::keyBindings(command);
-    QVERIFY(keys.contains(AppMenu::keySequence(bar.shortcutText(item))));
+    const QList<QKeySequence> keys = given.isEmpty() ? QKeySequence::keyBindings(command) : QList{given};
+    QVERIFY(!given.isEmpty() || keys.contains(AppMenu::keySequence(bar.shortcutText(item))));
     for (const QKeySequence &key : keys) {
         canRun = false;
         bar.enableMenuItems();

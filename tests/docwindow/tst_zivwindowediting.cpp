@@ -82,7 +82,10 @@ private slots:
     void undoKeysInAFieldUndoItsTypingFirst();
     void undoKeysWhereAddRowLeavesTheFocus_data();
     void undoKeysWhereAddRowLeavesTheFocus();
+    void undoKeysInTheNameEditor_data();
     void undoKeysInTheNameEditor();
+    void undoKeysUndoTheGoalsTypingBeforeAnAddedRow_data();
+    void undoKeysUndoTheGoalsTypingBeforeAnAddedRow();
     void notesOfTheNextRowHaveNothingToUndo();
     void editsRefuseWithoutIds_data();
     void editsRefuseWithoutIds();
@@ -178,6 +181,39 @@ void typeIntoNotes(ZIVWindow &window, int row)
     QTest::keyClick(notes, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(notes, QStringLiteral(", typed"));
     QCOMPARE(notes->toPlainText(), before + QStringLiteral(", typed"));
+}
+
+// Gives the bar's item a key besides its own while it lasts, as a platform
+// with a key for the command without Ctrl or Alt does (X11's F14 for Undo).
+class GivenKey
+{
+public:
+    GivenKey(const QString &item, const QKeySequence &key)
+        : m_item(AppMenu::instance().item(item))
+        , m_own(m_item->shortcuts())
+    {
+        if (!m_own.contains(key))
+            m_item->setShortcuts(m_own + QList{key});
+    }
+    ~GivenKey() { m_item->setShortcuts(m_own); }
+    GivenKey(const GivenKey &) = delete;
+    GivenKey &operator=(const GivenKey &) = delete;
+
+private:
+    QAction *m_item;
+    QList<QKeySequence> m_own;
+};
+
+// Rows of the undo and redo keys that Edit > Undo and Redo hold: their own
+// and keys without Ctrl or Alt.
+void undoKeyRows()
+{
+    QTest::addColumn<QKeySequence>("undoKey");
+    QTest::addColumn<QKeySequence>("redoKey");
+
+    QTest::newRow("Ctrl+Z and Ctrl+Shift+Z") << QKeySequence(Qt::CTRL | Qt::Key_Z)
+                                             << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    QTest::newRow("F14 and Shift+F14") << QKeySequence(Qt::Key_F14) << QKeySequence(Qt::SHIFT | Qt::Key_F14);
 }
 
 // Every row's notes, by the row's name.
@@ -1115,11 +1151,21 @@ void TestZIVWindowEditing::undoKeysWhereAddRowLeavesTheFocus()
     QCOMPARE(window->undo().getUndoName(), QStringLiteral("Add Row"));
 }
 
-// In the grid's name editor, opened with nothing typed, Ctrl+Z undoes the
-// window's last step; once a name is typed there, Ctrl+Z and Ctrl+Shift+Z
-// undo and redo the typing.
+void TestZIVWindowEditing::undoKeysInTheNameEditor_data()
+{
+    undoKeyRows();
+}
+
+// In the grid's name editor, opened with nothing typed, the undo key undoes
+// the window's last step; once a name is typed there, the undo and redo
+// keys undo and redo the typing.
 void TestZIVWindowEditing::undoKeysInTheNameEditor()
 {
+    QFETCH(QKeySequence, undoKey);
+    QFETCH(QKeySequence, redoKey);
+
+    const GivenKey undoItem(QStringLiteral("EditUndo"), undoKey);
+    const GivenKey redoItem(QStringLiteral("EditRedo"), redoKey);
     Plan plan;
     MenuChoice menu;
     const auto window = activeWindow(plan.doc, menu);
@@ -1140,7 +1186,7 @@ void TestZIVWindowEditing::undoKeysInTheNameEditor()
     QLineEdit *editor = openEditor();
     QVERIFY(editor);
 
-    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keySequence(editor, undoKey);
     QCOMPARE(fileText(*window), before);
     QVERIFY(!grid->isEditing());
 
@@ -1150,11 +1196,62 @@ void TestZIVWindowEditing::undoKeysInTheNameEditor()
     QTest::keyClick(editor, Qt::Key_End);
     QTest::keyClicks(editor, QStringLiteral("ee"));
     QCOMPARE(editor->text(), name + QStringLiteral("ee"));
-    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keySequence(editor, undoKey);
     QCOMPARE(editor->text(), name);
-    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keySequence(editor, redoKey);
     QCOMPARE(editor->text(), name + QStringLiteral("ee"));
     QVERIFY(grid->isEditing());
+    QCOMPARE(fileText(*window), before);
+}
+
+void TestZIVWindowEditing::undoKeysUndoTheGoalsTypingBeforeAnAddedRow_data()
+{
+    undoKeyRows();
+}
+
+// A row added by its key from the goal, its name editor closed by Escape,
+// text typed at the goal's end: the undo key takes the typing away and
+// keeps the row, the redo key brings the typing back; once the goal has
+// nothing left to undo, the undo key takes the row away.
+void TestZIVWindowEditing::undoKeysUndoTheGoalsTypingBeforeAnAddedRow()
+{
+    QFETCH(QKeySequence, undoKey);
+    QFETCH(QKeySequence, redoKey);
+
+    const GivenKey undoItem(QStringLiteral("EditUndo"), undoKey);
+    const GivenKey redoItem(QStringLiteral("EditRedo"), redoKey);
+    Plan plan;
+    plan.doc->goal = QStringLiteral("Choose");
+    MenuChoice menu;
+    const auto window = activeWindow(plan.doc, menu);
+    QVERIFY(window);
+    const QString before = fileText(*window);
+    clickGridRow(*window, 2);
+    QVERIFY(clickIntoField(*window, Field::Goal));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(plan.main->getRowCount(), qint64(4));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!window->ZIVGrid()->isEditing());
+    QTextEdit *goal = clickIntoField(*window, Field::Goal);
+    QVERIFY(goal);
+    goal->moveCursor(QTextCursor::End);
+    QTest::keyClicks(goal, QStringLiteral(" one"));
+    QCOMPARE(goal->toPlainText(), QStringLiteral("Choose one"));
+
+    QTest::keySequence(goal, undoKey);
+    QCOMPARE(goal->toPlainText(), QStringLiteral("Choose"));
+    QCOMPARE(plan.main->getRowCount(), qint64(4));
+    QCOMPARE(window->undo().getUndoName(), QStringLiteral("Add Row"));
+
+    QTest::keySequence(goal, redoKey);
+    QCOMPARE(goal->toPlainText(), QStringLiteral("Choose one"));
+    QCOMPARE(plan.main->getRowCount(), qint64(4));
+
+    QTest::keySequence(goal, undoKey);
+    QCOMPARE(goal->toPlainText(), QStringLiteral("Choose"));
+    QTest::keySequence(goal, undoKey);
+    QCOMPARE(plan.main->getRowCount(), qint64(3));
+    QCOMPARE(fileText(*window), before);
 }
 
 void TestZIVWindowEditing::undoKeysInAFieldUndoItsTypingFirst_data()

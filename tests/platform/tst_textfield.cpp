@@ -5,6 +5,7 @@
 #include "pasteways.h"
 #include "seeds.h"
 #include "textfield.h"
+#include "undokeys.h"
 
 #include <QAction>
 #include <QInputMethodEvent>
@@ -44,8 +45,9 @@ void select(TextField &field, int anchor, int position)
 }
 
 // A window holding a field, with Undo and Redo items of its own that answer
-// every key the platform gives their commands, as a menu bar's would; it
-// keeps the keys that reach it past the field (modifier keys included).
+// every key the platform gives their commands, as a menu bar's would, and
+// whose keys the fields follow; it keeps the keys that reach it past the
+// field (modifier keys included).
 class FieldWindow : public QWidget
 {
 public:
@@ -60,6 +62,7 @@ public:
         redoItem.setShortcuts(QKeySequence::Redo);
         addAction(&undoItem);
         addAction(&redoItem);
+        UndoKeys::followItems(&undoItem, &redoItem);
         resize(300, 120);
         field.resize(size());
     }
@@ -369,31 +372,43 @@ void TestTextField::undoKeysAreTheFieldsOnlyWithAStepOfItsOwn_data()
     // Whether the keys undo or redo in the field rather than run the
     // window's item.
     QTest::addColumn<bool>("fieldsOwn");
+    // A key the window's item holds besides the platform's, which is then
+    // the one pressed; empty for each of the platform's keys in turn.
+    QTest::addColumn<QKeySequence>("given");
 
     const auto undo = QKeySequence::Undo;
     const auto redo = QKeySequence::Redo;
-    QTest::newRow("Undo with nothing to undo") << undo << false << false << false;
-    QTest::newRow("Redo with nothing to redo") << redo << false << false << false;
-    QTest::newRow("Undo after typing") << undo << true << false << true;
-    QTest::newRow("Redo after typing") << redo << true << false << false;
-    QTest::newRow("Undo after typing undone") << undo << true << true << false;
-    QTest::newRow("Redo after typing undone") << redo << true << true << true;
+    // Keys without Ctrl or Alt, as X11 gives F14 to Undo.
+    for (const bool without : {false, true}) {
+        const QKeySequence f14 = without ? QKeySequence(Qt::Key_F14) : QKeySequence();
+        const QKeySequence shiftF14 = without ? QKeySequence(Qt::SHIFT | Qt::Key_F14) : QKeySequence();
+        const char *undoWay = without ? ", F14" : "";
+        const char *redoWay = without ? ", Shift+F14" : "";
+        QTest::addRow("Undo with nothing to undo%s", undoWay) << undo << false << false << false << f14;
+        QTest::addRow("Redo with nothing to redo%s", redoWay) << redo << false << false << false << shiftF14;
+        QTest::addRow("Undo after typing%s", undoWay) << undo << true << false << true << f14;
+        QTest::addRow("Redo after typing%s", redoWay) << redo << true << false << false << shiftF14;
+        QTest::addRow("Undo after typing undone%s", undoWay) << undo << true << true << false << f14;
+        QTest::addRow("Redo after typing undone%s", redoWay) << redo << true << true << true << shiftF14;
+    }
 }
 
-// Every key of the platform's for Undo or Redo does so in the field while
-// the field has a step of its own to undo or redo, and otherwise runs the
-// window's item; with the item disabled, the field lets the key go on to the
-// window and changes nothing.
+// Every key of the platform's or of the window's item for Undo or Redo,
+// with or without modifiers, does so in the field while the field has a step
+// of its own to undo or redo, and otherwise runs the window's item; with the
+// item disabled, the field lets the key go on to the window and changes
+// nothing.
 void TestTextField::undoKeysAreTheFieldsOnlyWithAStepOfItsOwn()
 {
     QFETCH(QKeySequence::StandardKey, command);
     QFETCH(bool, typed);
     QFETCH(bool, undone);
     QFETCH(bool, fieldsOwn);
+    QFETCH(QKeySequence, given);
 
     const QString before = typed && !undone ? Kept + QStringLiteral("er") : Kept;
     const QString after = !fieldsOwn ? before : command == QKeySequence::Undo ? Kept : Kept + QStringLiteral("er");
-    const QList<QKeySequence> keys = QKeySequence::keyBindings(command);
+    const QList<QKeySequence> keys = given.isEmpty() ? QKeySequence::keyBindings(command) : QList{given};
     QVERIFY(!keys.isEmpty());
     for (const QKeySequence &key : keys) {
         for (const bool itemEnabled : {true, false}) {
@@ -401,6 +416,9 @@ void TestTextField::undoKeysAreTheFieldsOnlyWithAStepOfItsOwn()
                 continue;
             const QByteArray context = key.toString().toLatin1() + (itemEnabled ? "" : ", item disabled");
             FieldWindow window;
+            QAction &item = command == QKeySequence::Undo ? window.undoItem : window.redoItem;
+            if (!item.shortcuts().contains(key))
+                item.setShortcuts(item.shortcuts() << key);
             window.undoItem.setEnabled(itemEnabled);
             window.redoItem.setEnabled(itemEnabled);
             TextField &field = window.field;
@@ -417,7 +435,6 @@ void TestTextField::undoKeysAreTheFieldsOnlyWithAStepOfItsOwn()
             if (undone)
                 field.undo();
             QVERIFY2(FieldText::text(*field.document()) == before, context);
-            QAction &item = command == QKeySequence::Undo ? window.undoItem : window.redoItem;
             QSignalSpy triggered(&item, &QAction::triggered);
 
             QTest::keySequence(&field, key);
