@@ -199,9 +199,7 @@ void TestAbruptExit::exitFromWithinTheRun()
     }
 
     QProcess child;
-    QVERIFY(ChildProcess::runSelf(child, arguments, *environment, EndMs));
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child.exitCode(), ExitStatus);
+    QCOMPARE(ChildProcess::runSelf(child, arguments, *environment, EndMs), ChildProcess::exitedWith(ExitStatus));
 
     if (state == QLatin1String("autoLog")) {
         // Each line is flushed as it is logged, so the end loses none.

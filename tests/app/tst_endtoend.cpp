@@ -1,3 +1,4 @@
+#include "childprocess.h"
 #include "instancechannel.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -80,6 +82,25 @@ bool runsAsTheProgram(const QProcess *program)
             return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
     }
     return false;
+}
+
+// Whether the program's main thread waits in the system for an event, as an
+// event loop does between events: the program then sees the system's request
+// to end at once. Start-up runs no event loop until it has made its window
+// (or shows an alert), and a request it does not see within its grace time
+// ends it by the signal instead.
+bool waitsForEvents(const QProcess *program)
+{
+    QFile call(QStringLiteral("/proc/%1/syscall").arg(program->processId()));
+    if (program->processId() == 0 || !call.open(QIODevice::ReadOnly))
+        return false;
+    bool number = false;
+    const long running = call.readAll().split(' ').value(0).toLong(&number);
+#ifdef SYS_poll
+    if (number && running == SYS_poll)
+        return true;
+#endif
+    return number && running == SYS_ppoll;
 }
 
 // A user other than the one running the test, as "nobody" is on most systems.
@@ -200,14 +221,33 @@ void TestEndToEnd::cleanupTestCase()
 
 void TestEndToEnd::endAllPrograms()
 {
+    // A program still running is asked to end as the system asks it, which
+    // runs its own end: it ends with status 0, and with another status when
+    // its end finds a fault (in the sanitizer build, a leak). Each program
+    // is ended before any failure is reported.
+    QStringList faults;
     for (QProcess *program : std::as_const(m_programs)) {
         if (program->state() != QProcess::NotRunning) {
-            program->kill();
-            program->waitForFinished(5000);
+            // Asked once it waits for events; one that never does is asked
+            // all the same, and its ending tells.
+            const bool waited = QTest::qWaitFor(
+                [program] { return program->state() == QProcess::NotRunning || waitsForEvents(program); }, StartMs);
+            const QStringList files = program->arguments();
+            const QString ending = ChildProcess::endOnRequest(*program, EndMs);
+            if (ending != ChildProcess::exitedWith(0)) {
+                const QString name = files.isEmpty()
+                                         ? QStringLiteral("the program started without a file")
+                                         : QStringLiteral("the program started on ") + files.join(QStringLiteral(", "));
+                faults << name + QLatin1Char(' ') + ending
+                              + (waited ? QString() : QStringLiteral(" (asked while it never waited for events)"));
+            }
         }
         delete program;
     }
     m_programs.clear();
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("Asked to end by SIGTERM at the end of the case, not ")
+                                          + ChildProcess::exitedWith(0) + QStringLiteral(": ")
+                                          + faults.join(QStringLiteral("; "))));
 }
 
 QString TestEndToEnd::writeFile(const QString &name, const QByteArray &bytes)
@@ -288,9 +328,7 @@ void TestEndToEnd::runOnADocument()
     QCOMPARE(request("new\n", 5000), QStringLiteral("Untitled 1"));
     // A later start hands its file over and ends at once.
     QProcess *later = startProgram({plan});
-    QVERIFY(later->waitForFinished(10000));
-    QCOMPARE(later->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(later->exitCode(), 0);
+    QCOMPARE(ChildProcess::awaitEnd(*later, EndMs), ChildProcess::exitedWith(0));
     QCOMPARE(request("new\n", 5000), QStringLiteral("Untitled 2"));
     QCOMPARE(program->state(), QProcess::Running);
 
@@ -299,10 +337,7 @@ void TestEndToEnd::runOnADocument()
     QCOMPARE(settings.value(QStringLiteral("Brevander/numeric_display")).toString(), QStringLiteral("0"));
 
     // The system asks the program to end: it closes and reports success.
-    program->terminate();
-    QVERIFY(program->waitForFinished(10000));
-    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program->exitCode(), 0);
+    QCOMPARE(ChildProcess::endOnRequest(*program, EndMs), ChildProcess::exitedWith(0));
     QCOMPARE(request("new\n", 300), QString());
 }
 
@@ -332,10 +367,7 @@ void TestEndToEnd::laterStartGivesUpWhileItsAlertIsOpen()
     QCOMPARE(request("new\n", StartMs), QStringLiteral("Untitled 1"));
     QCOMPARE(program->state(), QProcess::Running);
 
-    ::kill(pid_t(program->processId()), SIGTERM);
-    QVERIFY(program->waitForFinished(EndMs));
-    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program->exitCode(), 0);
+    QCOMPARE(ChildProcess::endOnRequest(*program, EndMs), ChildProcess::exitedWith(0));
 }
 
 void TestEndToEnd::endingRequests_data()
@@ -416,14 +448,8 @@ void TestEndToEnd::endingRequests()
     }
     QCOMPARE(program->state(), QProcess::Running);
 
-    ::kill(pid_t(program->processId()), signal);
-    QVERIFY(program->waitForFinished(EndMs));
-    if (endsOnItsOwn) {
-        QCOMPARE(program->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program->exitCode(), 0);
-    } else {
-        QCOMPARE(program->exitStatus(), QProcess::CrashExit);
-    }
+    QCOMPARE(ChildProcess::endOnRequest(*program, EndMs, signal),
+             endsOnItsOwn ? ChildProcess::exitedWith(0) : ChildProcess::endedBySignal(signal));
     // Nothing answers for the program any more.
     QCOMPARE(request("new\n", 300), QString());
 }
@@ -447,9 +473,7 @@ void TestEndToEnd::damagedPreferencesStillStart()
     QCOMPARE(settings.value(QStringLiteral("Brevander/numeric_display")).toString(), QStringLiteral("2"));
     QVERIFY(settings.contains(QStringLiteral("Brevander/footer_text")));
 
-    program->terminate();
-    QVERIFY(program->waitForFinished(EndMs));
-    QCOMPARE(program->exitCode(), 0);
+    QCOMPARE(ChildProcess::endOnRequest(*program, EndMs), ChildProcess::exitedWith(0));
     QVERIFY(QFile::remove(settingsFile));
 }
 
@@ -485,10 +509,7 @@ void TestEndToEnd::hostileDocumentsEndOnRequest()
     QVERIFY(!request("new\n", StartMs).isEmpty());
     QCOMPARE(program->state(), QProcess::Running);
 
-    ::kill(pid_t(program->processId()), SIGTERM);
-    QVERIFY(program->waitForFinished(EndMs));
-    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program->exitCode(), 0);
+    QCOMPARE(ChildProcess::endOnRequest(*program, EndMs), ChildProcess::exitedWith(0));
 }
 
 void TestEndToEnd::pathsThatAreNotFilesAreRefused_data()
@@ -549,10 +570,7 @@ void TestEndToEnd::pathsThatAreNotFilesAreRefused()
     QCOMPARE(request("new\n", StartMs), laterStart ? QStringLiteral("Untitled 3") : QStringLiteral("Untitled 1"));
     QCOMPARE(program->state(), QProcess::Running);
 
-    ::kill(pid_t(program->processId()), SIGTERM);
-    QVERIFY(program->waitForFinished(EndMs));
-    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program->exitCode(), 0);
+    QCOMPARE(ChildProcess::endOnRequest(*program, EndMs), ChildProcess::exitedWith(0));
 }
 
 // Starts on different files at the same instant end as one program, which
@@ -581,8 +599,7 @@ void TestEndToEnd::simultaneousStartsEndAsOneProgram()
             program = start;
             continue;
         }
-        QCOMPARE(start->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(start->exitCode(), 0);
+        QCOMPARE(ChildProcess::ending(*start), ChildProcess::exitedWith(0));
     }
     QVERIFY(program);
     QVERIFY(serves(program));
@@ -614,10 +631,7 @@ void TestEndToEnd::startDuringTheStartUpAlert()
     QVERIFY(serves(program));
 
     QVERIFY(QDir(settingsFile()).removeRecursively());
-    ::kill(pid_t(program->processId()), SIGTERM);
-    QVERIFY(program->waitForFinished(EndMs));
-    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program->exitCode(), 0);
+    QCOMPARE(ChildProcess::endOnRequest(*program, EndMs), ChildProcess::exitedWith(0));
 
     QTRY_VERIFY_WITH_TIMEOUT(serves(later), StartMs);
     QCOMPARE(request("new\n", StartMs), QStringLiteral("Untitled 1"));
@@ -653,8 +667,7 @@ void TestEndToEnd::leftBehindByAKilledProgram()
 
     QProcess *killed = startProgram({first});
     QCOMPARE(request("open " + first.toUtf8() + '\n', StartMs), QStringLiteral("first"));
-    ::kill(pid_t(killed->processId()), SIGKILL);
-    QVERIFY(killed->waitForFinished(EndMs));
+    QCOMPARE(ChildProcess::endOnRequest(*killed, EndMs, SIGKILL), ChildProcess::endedBySignal(SIGKILL));
     QVERIFY(QFileInfo::exists(InstanceChannel::lockFileName()));
     QVERIFY(QFileInfo::exists(InstanceChannel::serverName()));
     if (!lock)
@@ -673,9 +686,7 @@ void TestEndToEnd::leftBehindByAKilledProgram()
     QCOMPARE(request("new\n", StartMs), QStringLiteral("Untitled 1"));
 
     QProcess *later = startProgram({third});
-    QVERIFY(later->waitForFinished(StartMs));
-    QCOMPARE(later->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(later->exitCode(), 0);
+    QCOMPARE(ChildProcess::awaitEnd(*later, StartMs), ChildProcess::exitedWith(0));
     QVERIFY(QFile::remove(third));
     QCOMPARE(request("open " + third.toUtf8() + '\n', StartMs), QStringLiteral("third"));
     QVERIFY(serves(program));
@@ -712,9 +723,7 @@ void TestEndToEnd::fileNamesWithLineBreaks()
     QProcess *program = startProgram({});
     QCOMPARE(request("new\n", StartMs), QStringLiteral("Untitled 2"));
     QProcess *later = startProgram({file});
-    QVERIFY(later->waitForFinished(StartMs));
-    QCOMPARE(later->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(later->exitCode(), 0);
+    QCOMPARE(ChildProcess::awaitEnd(*later, StartMs), ChildProcess::exitedWith(0));
 
     QVERIFY(QFile::remove(file));
     const QByteArray folder = QFile::encodeName(QFileInfo(file).path());
@@ -833,9 +842,7 @@ void TestEndToEnd::channelFolder()
         QVERIFY(isPrivateFolder(folder));
         // A later start agrees on the channel: it hands its request over and ends.
         QProcess *later = startProgram({}, environment);
-        QVERIFY(later->waitForFinished(StartMs));
-        QCOMPARE(later->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(later->exitCode(), 0);
+        QCOMPARE(ChildProcess::awaitEnd(*later, StartMs), ChildProcess::exitedWith(0));
     }
     QCOMPARE(program->state(), QProcess::Running);
     endAllPrograms();

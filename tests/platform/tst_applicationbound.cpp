@@ -188,9 +188,8 @@ void TestApplicationBound::leftFilledWhenExitEndsTheProcess()
     const std::optional<QProcessEnvironment> environment = ChildProcess::privateEnvironment(folders.path());
     QVERIFY(environment);
     QProcess child;
-    QVERIFY(ChildProcess::runSelf(child, {QString::fromLatin1(ChildSwitch)}, *environment, EndMs));
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child.exitCode(), ExitStatus);
+    QCOMPARE(ChildProcess::runSelf(child, {QString::fromLatin1(ChildSwitch)}, *environment, EndMs),
+             ChildProcess::exitedWith(ExitStatus));
 }
 
 int main(int argc, char **argv)

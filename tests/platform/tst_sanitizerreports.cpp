@@ -105,10 +105,9 @@ void TestSanitizerReports::reportEndsAChildWithItsOwnStatus()
     const std::optional<QProcessEnvironment> environment = ChildProcess::privateEnvironment(folders.path());
     QVERIFY(environment);
     QProcess child;
-    QVERIFY(ChildProcess::runSelf(child, {QString::fromLatin1(ChildSwitch), what}, *environment, EndMs));
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QVERIFY(BRV_SANITIZER_EXIT_STATUS != ExitStatus);
-    QCOMPARE(child.exitCode(), reported ? BRV_SANITIZER_EXIT_STATUS : ExitStatus);
+    QCOMPARE(ChildProcess::runSelf(child, {QString::fromLatin1(ChildSwitch), what}, *environment, EndMs),
+             ChildProcess::exitedWith(reported ? BRV_SANITIZER_EXIT_STATUS : ExitStatus));
 #endif
 }
 
