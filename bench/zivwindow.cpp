@@ -1,8 +1,10 @@
 #include "fieldtext.h"
 #include "generatedtext.h"
 #include "largedocument.h"
+#include "nestedtablehtml.h"
 #include "spellchecker.h"
 #include "spellhighlighter.h"
+#include "tablenesting.h"
 #include "tabpanel.h"
 #include "textfield.h"
 #include "zivdocument.h"
@@ -15,6 +17,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTextEdit>
 
 #include "widgetbenchmarks.h"
@@ -226,6 +229,45 @@ void pasteIntoGoal(benchmark::State &state)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Pasting HTML of tables nested range(0) deep, each of three rows of range(1)
+// cells, the first holding the next table, into the empty notes of a window,
+// handled and drawn: tables deeper than a field keeps come in as their cells'
+// paragraphs, which then lie in the deepest table kept. The depths are the
+// deepest a field keeps, one more and 200; 200 deep, the HTML holds some
+// 1,800 or 6,000 words (40 or 110 KB). Target: well under a second.
+void pasteNestedTables(benchmark::State &state)
+{
+    const NestedTableHtml::Tables tables = NestedTableHtml::nested(int(state.range(0)), int(state.range(1)), 3);
+    ZIVWindow *window = BaseWindow::create<ZIVWindow>(sampleDocument(QStringLiteral("Choose a site"), QString()));
+    window->show();
+    window->selectRow(1);
+    window->ItemTabPanel()->setValue(2);
+    QTextEdit *field = window->NotesField();
+    field->setFocus();
+    auto data = std::make_unique<QMimeData>();
+    data->setHtml(tables.html);
+    data->setText(tables.words.join(QLatin1Char(' ')));
+    QGuiApplication::clipboard()->setMimeData(data.release());
+    QImage target(field->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        state.PauseTiming();
+        window->setNotesField(QString());
+        settle(field);
+        state.ResumeTiming();
+        field->paste();
+        QCoreApplication::processEvents();
+        field->render(&target);
+    }
+    if (field->toPlainText().simplified() != tables.words.join(QLatin1Char(' ')))
+        state.SkipWithError("the notes did not take every word of the paste");
+    state.counters["html_KB"] = double(tables.html.size()) / 1024.0;
+    state.counters["words"] = double(tables.words.size());
+    window->setDirtyState(false);
+    window->close();
+    QGuiApplication::clipboard()->clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Moving from a row with 2 MB of spell-checked notes to a row whose notes
 // are shown only in part, read-only, and back. Target: each under 1 s.
 void switchFromLongNotes(benchmark::State &state)
@@ -365,6 +407,10 @@ BENCHMARK(keystrokeInLongParagraph)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 BENCHMARK(pasteIntoGoal)->Arg(20000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(pasteNestedTables)
+    ->ArgsProduct({{TableNesting::Deepest, TableNesting::Deepest + 1, 200}, {3, 10}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(switchFromLongNotes)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(keystrokeInShortLines)
     ->ArgsProduct({{20000, 158000}, {0, 1}, {0, 1}})

@@ -3,12 +3,43 @@
 #include "fieldmimedata.h"
 #include "fieldtext.h"
 #include "paragraphbreaks.h"
+#include "tablenesting.h"
 #include "undokeys.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
+
+#include <optional>
+
+namespace {
+
+const QString MarkdownFormat = QStringLiteral("text/markdown");
+const QString QtRichTextFormat = QStringLiteral("application/x-qrichtext");
+
+// The styled forms of the data that Qt's own import takes, as it chooses
+// them, read as it reads them; none when the field is to take the data's text.
+// Markdown goes into every field, plain or styled, with what it brings: its
+// tables and the HTML written in it.
+std::optional<QTextDocumentFragment> styledFragment(const QMimeData &source, bool acceptsStyles,
+                                                    const QTextDocument *resources)
+{
+    if (source.formats().constFirst() == MarkdownFormat)
+        return QTextDocumentFragment::fromMarkdown(QString::fromUtf8(source.data(MarkdownFormat)));
+    if (!acceptsStyles)
+        return std::nullopt;
+    if (source.hasFormat(QtRichTextFormat))
+        return QTextDocumentFragment::fromHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />")
+                                                   + QString::fromUtf8(source.data(QtRichTextFormat)),
+                                               resources);
+    if (source.hasHtml())
+        return QTextDocumentFragment::fromHtml(source.html(), resources);
+    return std::nullopt;
+}
+
+} // namespace
 
 TextField::TextField(QWidget *parent)
     : QTextEdit(parent)
@@ -92,13 +123,13 @@ void TextField::insertFromMimeData(const QMimeData *source)
     // leave characters out (Qt's HTML of a paragraph that holds an object
     // replacement character is empty), and the document keeps only the text.
     const bool ownText = source->hasFormat(FieldMimeData::FieldTextFormat);
-    // The forms Qt imports with their styles, as it chooses them.
-    const bool markdown = source->formats().constFirst() == QLatin1String("text/markdown");
-    const bool styled = acceptRichText()
-                        && (source->hasFormat(QStringLiteral("application/vnd.qt.richtext.fragment")) || source->hasHtml());
-    if (!ownText && (markdown || styled)) {
-        QTextEdit::insertFromMimeData(source);
-        return;
+    if (!ownText) {
+        if (const auto styled = styledFragment(*source, acceptRichText(), document())) {
+            QTextCursor cursor = textCursor();
+            cursor.insertFragment(TableNesting::fitted(*styled, cursor));
+            showCaret(cursor);
+            return;
+        }
     }
     const QString text =
         ownText ? QString::fromUtf8(source->data(FieldMimeData::FieldTextFormat)) : source->text();

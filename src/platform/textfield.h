@@ -20,7 +20,8 @@ class QMimeData;
 // in. What is copied or dragged out of the field goes to other programs with
 // line feeds, and back into the program's fields, styled or not, as the field
 // held it (see FieldMimeData). Styled text from elsewhere, where the field
-// takes it, goes through Qt's own import.
+// takes it, is read as Qt's own import reads it, and goes in with its tables
+// nested no deeper than a field keeps them (see TableNesting).
 //
 // The undo and redo keys (the platform's and the Edit menu's) are the
 // field's while its document has a step to undo or redo, with or without

@@ -1,18 +1,24 @@
 #include "breaktexts.h"
 #include "fieldmimedata.h"
 #include "fieldtext.h"
+#include "nestedtablehtml.h"
 #include "paragraphbreaks.h"
 #include "pasteways.h"
 #include "seeds.h"
+#include "tablenesting.h"
 #include "textfield.h"
 #include "undokeys.h"
 
 #include <QAction>
 #include <QInputMethodEvent>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTextBlock>
+#include <QTextTable>
 #include <QtTest>
+
+#include <algorithm>
 
 using PasteWays::Data;
 using PasteWays::Way;
@@ -42,6 +48,49 @@ void select(TextField &field, int anchor, int position)
     cursor.setPosition(anchor);
     cursor.setPosition(position, QTextCursor::KeepAnchor);
     field.setTextCursor(cursor);
+}
+
+// The depth of the deepest table within tables in the frame, and how many
+// tables it holds.
+struct TableCount
+{
+    int deepest = 0;
+    int tables = 0;
+};
+
+TableCount tablesIn(const QTextFrame *frame, int depth = 0)
+{
+    TableCount count{depth, 0};
+    for (const QTextFrame *child : frame->childFrames()) {
+        const bool table = qobject_cast<const QTextTable *>(child);
+        const TableCount inner = tablesIn(child, depth + table);
+        count.deepest = std::max(count.deepest, inner.deepest);
+        count.tables += inner.tables + table;
+    }
+    return count;
+}
+
+QStringList wordsOf(const QTextDocument &document)
+{
+    return document.toPlainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+// The tables as markdown that holds them as HTML, or as HTML; with their
+// words as plain text, as browsers add it.
+void bringInTables(TextField &field, Way way, const NestedTableHtml::Tables &tables, bool markdown)
+{
+    auto data = std::make_unique<QMimeData>();
+    if (markdown)
+        data->setData(QStringLiteral("text/markdown"), tables.html.toUtf8());
+    else
+        data->setHtml(tables.html);
+    data->setText(tables.words.join(QLatin1Char(' ')));
+    if (way == Way::Drop) {
+        PasteWays::dropAtEnd(&field, data.get());
+        return;
+    }
+    QGuiApplication::clipboard()->setMimeData(data.release());
+    QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
 }
 
 // A window holding a field, with Undo and Redo items of its own that answer
@@ -84,6 +133,8 @@ private slots:
     void insertsOnlyText();
     void keyEditsKeepTheText_data();
     void keyEditsKeepTheText();
+    void deepTablesComeInAsParagraphs_data();
+    void deepTablesComeInAsParagraphs();
     void pastedTextKeepsItsCharacters_data();
     void pastedTextKeepsItsCharacters();
     void copiedTextKeepsItsCharacters_data();
@@ -235,6 +286,81 @@ void TestTextField::keyEditsKeepTheText()
     QCOMPARE(FieldText::text(*field.document()), text);
     field.redo();
     QCOMPARE(FieldText::text(*field.document()), expected);
+}
+
+void TestTextField::deepTablesComeInAsParagraphs_data()
+{
+    QTest::addColumn<Way>("way");
+    // Markdown holding the tables as HTML, into a plain field; else HTML,
+    // into a styled one.
+    QTest::addColumn<bool>("markdown");
+    QTest::addColumn<int>("depth");
+    // How many tables hold the caret in the field.
+    QTest::addColumn<int>("around");
+
+    const int deepest = TableNesting::Deepest;
+    QTest::newRow("Ctrl+V, as deep as a field keeps") << Way::CtrlV << false << deepest << 0;
+    QTest::newRow("Ctrl+V, one deeper") << Way::CtrlV << false << deepest + 1 << 0;
+    QTest::newRow("Ctrl+V, 200 deep") << Way::CtrlV << false << 200 << 0;
+    QTest::newRow("drop, as deep as a field keeps") << Way::Drop << false << deepest << 0;
+    QTest::newRow("drop, one deeper") << Way::Drop << false << deepest + 1 << 0;
+    QTest::newRow("drop, 200 deep") << Way::Drop << false << 200 << 0;
+    QTest::newRow("markdown, one deeper") << Way::CtrlV << true << deepest + 1 << 0;
+    QTest::newRow("markdown, 200 deep") << Way::CtrlV << true << 200 << 0;
+    QTest::newRow("into a table, as deep as a field keeps there") << Way::CtrlV << false << deepest - 2 << 2;
+    QTest::newRow("into a table, one deeper") << Way::CtrlV << false << deepest - 1 << 2;
+    QTest::newRow("into a table, 200 deep") << Way::CtrlV << false << 200 << 2;
+    QTest::newRow("into the deepest table a field keeps") << Way::CtrlV << false << 1 << deepest;
+}
+
+// Styled text with tables within tables, pasted or dropped, goes in with its
+// tables as deep as a field keeps them, counting those around the caret, and
+// the tables inside those as their cells' paragraphs: every word of it in
+// order, in the place of the paste, with its styles. One undo takes it out.
+void TestTextField::deepTablesComeInAsParagraphs()
+{
+    QFETCH(Way, way);
+    QFETCH(bool, markdown);
+    QFETCH(int, depth);
+    QFETCH(int, around);
+
+    TextField field;
+    field.setAcceptRichText(!markdown);
+    showField(field, Kept + QLatin1Char(' '));
+    field.moveCursor(QTextCursor::End);
+    const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
+    if (around > 0) {
+        bringInTables(field, Way::CtrlV, NestedTableHtml::nested(around), false);
+        QTextCursor innermost = field.document()->find(QStringLiteral("core"));
+        QVERIFY(!innermost.isNull());
+        innermost.clearSelection();
+        innermost.insertText(QStringLiteral(" "));
+        field.setTextCursor(innermost);
+        QCOMPARE(tablesIn(field.document()->rootFrame()).deepest, around);
+    }
+    const QStringList before = wordsOf(*field.document());
+
+    const NestedTableHtml::Tables tables = NestedTableHtml::nested(depth);
+    bringInTables(field, way, tables, markdown);
+
+    const int kept = std::clamp(TableNesting::Deepest - around, 0, depth);
+    const TableCount count = tablesIn(field.document()->rootFrame());
+    QCOMPARE(count.deepest, around + kept);
+    QCOMPARE(count.tables, around + kept);
+    QStringList words = wordsOf(*field.document());
+    const auto at = std::search(words.cbegin(), words.cend(), tables.words.cbegin(), tables.words.cend());
+    QVERIFY2(at != words.cend(), qPrintable(words.join(QLatin1Char(' '))));
+    words.remove(at - words.cbegin(), tables.words.size());
+    QCOMPARE(words, before);
+    QTextCursor end(field.document());
+    end.movePosition(QTextCursor::End);
+    const QTextCursor core = field.document()->find(QStringLiteral("core"), end, QTextDocument::FindBackward);
+    QVERIFY(!core.isNull());
+    QVERIFY(core.charFormat().fontWeight() == QFont::Bold);
+
+    field.undo();
+    QCOMPARE(wordsOf(*field.document()), before);
+    QCOMPARE(tablesIn(field.document()->rootFrame()).tables, around);
 }
 
 void TestTextField::pastedTextKeepsItsCharacters_data()
