@@ -10,7 +10,10 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QRandomGenerator>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextTable>
 
 #include "widgetbenchmarks.h"
 
@@ -329,8 +332,130 @@ void keyAfterSpelling(benchmark::State &state)
     typeKeys(state, goal);
 }
 
+// A table of 10,000 rows of range(0) cells (2 or 10), each row with one
+// unknown word and known words in its other cells, between a paragraph and
+// 100 paragraphs of known words, in a field of the program's spelling
+// checker, the spelling done. The caret, and with it the view, is in the
+// table's middle row (range(1) 0), in its last row (1), or in the paragraph
+// right after it (2).
+enum class InTable { Middle, End, After };
+
+class TableFixture
+{
+public:
+    static constexpr int Rows = 10000;
+
+    TableFixture(int columns, InTable place)
+    {
+        m_field.resize(600, 400);
+        new SpellHighlighter(&m_field, SpellChecker::shared());
+        m_field.show();
+        QString html = QStringLiteral("<p>the table</p><table>");
+        const QString known = QStringLiteral("<td>a good car</td>").repeated(columns - 1);
+        for (int row = 0; row < Rows; ++row)
+            html += QStringLiteral("<tr><td>row zqxvbnm</td>") + known + QStringLiteral("</tr>");
+        html += QStringLiteral("</table>") + QStringLiteral("<p>the good car</p>").repeated(100);
+        m_field.setHtml(html);
+        while (SpellHighlighter::of(&m_field)->hasPendingParagraphs())
+            QCoreApplication::processEvents();
+        QTextCursor cursor(m_field.document());
+        cursor.movePosition(QTextCursor::NextBlock);
+        const QTextTable *table = cursor.currentTable();
+        if (place == InTable::After)
+            cursor.setPosition(table->lastPosition() + 1);
+        else
+            cursor = table->cellAt(place == InTable::Middle ? Rows / 2 : Rows - 1, 0).firstCursorPosition();
+        m_field.setFocus();
+        m_field.setTextCursor(cursor);
+        m_field.ensureCursorVisible();
+        QCoreApplication::processEvents();
+        m_paints = std::make_unique<PaintCounter>(m_field.viewport());
+    }
+
+    QTextEdit &field() { return m_field; }
+
+    // A key pressed in the field, in milliseconds from the key until the
+    // field has drawn it.
+    double press(Qt::Key key, const QString &text = QString())
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(&m_field, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(&m_field, &release);
+        const int drawn = m_paints->count;
+        while (m_paints->count == drawn)
+            QCoreApplication::processEvents();
+        return double(clock.nsecsElapsed()) / 1e6;
+    }
+
+private:
+    QTextEdit m_field;
+    std::unique_ptr<PaintCounter> m_paints;
+};
+
+// The field draws its whole view, its text and then its marks, as after a
+// scroll. Target: as fast as with the table's paragraphs outside any table,
+// however many rows it has.
+void tableViewPaint(benchmark::State &state)
+{
+    if (!haveDictionary(state))
+        return;
+    TableFixture table(int(state.range(0)), InTable(state.range(1)));
+    for (auto _ : state)
+        table.field().viewport()->repaint();
+}
+
+// The field draws the caret's place, as each blink of the caret does while
+// the user does nothing. Target: a fraction of a millisecond.
+void tableCaretBlink(benchmark::State &state)
+{
+    if (!haveDictionary(state))
+        return;
+    TableFixture table(int(state.range(0)), InTable(state.range(1)));
+    QTextEdit &field = table.field();
+    const QRect caret = field.cursorRect().adjusted(-2, -2, 2, 2);
+    for (auto _ : state)
+        field.viewport()->repaint(caret);
+}
+
+// A letter typed where the caret is, from the key until it is drawn.
+// Target: a few milliseconds.
+void tableKey(benchmark::State &state)
+{
+    if (!haveDictionary(state))
+        return;
+    TableFixture table(int(state.range(0)), InTable(state.range(1)));
+    for (auto _ : state)
+        state.SetIterationTime(table.press(Qt::Key_E, QStringLiteral("e")) / 1000);
+}
+
+// Page Down from the table's middle row on, from the key until the field
+// has drawn the page. Target: a few milliseconds.
+void tablePageDown(benchmark::State &state)
+{
+    if (!haveDictionary(state))
+        return;
+    TableFixture table(int(state.range(0)), InTable::Middle);
+    for (auto _ : state)
+        state.SetIterationTime(table.press(Qt::Key_PageDown) / 1000);
+}
+
 } // namespace
 
+BENCHMARK(tableViewPaint)
+    ->ArgsProduct({{2, 10}, {int(InTable::Middle), int(InTable::End), int(InTable::After)}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(tableCaretBlink)
+    ->ArgsProduct({{2, 10}, {int(InTable::Middle), int(InTable::End), int(InTable::After)}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(tableKey)
+    ->ArgsProduct({{2, 10}, {int(InTable::Middle), int(InTable::After)}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(tablePageDown)->Arg(2)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(spellingPass)
     ->ArgsProduct({{int(Text::Lines), int(Text::Prose), int(Text::LongParagraphs)},
                    {int(Field::Goal), int(Field::GoalUnchecked)}})

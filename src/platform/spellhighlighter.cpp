@@ -15,10 +15,14 @@
 #include <QTextEdit>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QTextTable>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -136,93 +140,81 @@ QList<std::pair<qreal, qreal>> spansOf(const QTextLine &line, int start, int end
 
 // Where the paragraphs of a text lie. A paragraph's layout places it in its
 // frame: in a table's cell it starts at the cell's corner, and a table's cells
-// sit side by side, so only the paragraphs of the text's own frame come one
-// under the other. A text with no table or other frame, as a plain text, is
-// that frame alone, and needs nothing more than the layouts. It holds while
-// the text is not changed, as through a share of the checking or a drawing.
+// sit side by side. A frame's own paragraphs and the frames among them, those
+// of the text's own frame, of a table's cell or of another frame, make its
+// flow: they come one under the other, but for the frames that float beside
+// them, and for a paragraph right after a frame, which Qt puts beside the
+// frame's last line, where the caret after the frame goes. A table's rows
+// come one under the other, and the lines of a row's cells lie between its top
+// and the next row's. A text with no table or other frame, as a plain text, is
+// its own frame's flow alone, and needs nothing more than the layouts. It
+// holds while the text is not changed, as through a share of the checking or
+// a drawing.
 class SpellHighlighter::Placement
 {
 public:
+    // A frame's own paragraphs from the first to the last. The layouts of
+    // those of a cell or a frame all place them from the same corner.
+    struct Flow
+    {
+        const QTextFrame *frame;
+        QTextBlock first;
+        QTextBlock last;
+        // Where the layouts place the paragraphs from, in the document.
+        QPointF corner;
+        bool holdsFrames;
+    };
+    // Given a paragraph and where its layout puts the corner its lines are
+    // placed from, in the document.
+    using Visit = std::function<void(const QTextBlock &, const QPointF &)>;
+
     explicit Placement(const QTextDocument *document)
-        : m_document(document), m_root(document->rootFrame()), m_framed(!m_root->childFrames().isEmpty())
+        : m_document(document), m_framed(!document->rootFrame()->childFrames().isEmpty()),
+          m_text{document->rootFrame(), document->begin(), document->lastBlock(), QPointF(), m_framed}
     {
     }
 
-    bool framed() const { return m_framed; }
+    // The flow of the text's own frame.
+    const Flow &text() const { return m_text; }
 
-    // True for a paragraph that lies below every paragraph and frame before
-    // it, other than a floating frame, and above every one after it: one of
-    // the text's own frame. Not so the one right after a frame, which Qt puts
-    // beside the frame's last line, where the caret after the frame goes.
-    bool flows(const QTextBlock &paragraph) const
+    // True for a paragraph of the flow that lies below every paragraph and
+    // frame of the flow before it, other than a floating frame, and above
+    // every one after it.
+    bool flows(const Flow &flow, const QTextBlock &paragraph) const
     {
-        if (!m_framed)
-            return true;
-        const QTextBlock previous = paragraph.previous();
-        return inRoot(paragraph) && (!previous.isValid() || inRoot(previous));
+        return !flow.holdsFrames
+               || (!frameHolding(flow, paragraph)
+                   && (paragraph == flow.first || !frameHolding(flow, paragraph.previous())));
     }
 
-    // The frame of the text's own that holds the paragraph, or none.
-    QTextFrame *outerFrame(const QTextBlock &paragraph) const
+    // The paragraph that flows after the one given, past any frame between,
+    // or none at the flow's end.
+    QTextBlock nextFlowing(const Flow &flow, QTextBlock paragraph) const
     {
-        if (!m_framed)
-            return nullptr;
-        QTextFrame *frame = m_document->frameAt(paragraph.position());
-        if (frame == m_root)
-            return nullptr;
-        while (frame->parentFrame() != m_root)
-            frame = frame->parentFrame();
-        return frame;
-    }
-
-    // The paragraph that flows after the one given, past any frame between.
-    QTextBlock nextFlowing(QTextBlock paragraph) const
-    {
-        paragraph = paragraph.next();
-        while (paragraph.isValid() && !flows(paragraph)) {
-            const QTextFrame *frame = outerFrame(paragraph);
-            paragraph = frame ? m_document->findBlock(frame->lastPosition() + 1) : paragraph.next();
+        const QTextBlock end = flow.last.next();
+        for (paragraph = paragraph.next(); paragraph.isValid() && paragraph != end;) {
+            if (const QTextFrame *frame = frameHolding(flow, paragraph))
+                paragraph = after(frame);
+            else if (flows(flow, paragraph))
+                return paragraph;
+            else
+                paragraph = paragraph.next();
         }
-        return paragraph;
+        return {};
     }
 
-    // The paragraph that flows before the one given, past any frame between.
-    QTextBlock previousFlowing(QTextBlock paragraph) const
+    // The paragraph that flows before the one given, past any frame between,
+    // or none at the flow's start.
+    QTextBlock previousFlowing(const Flow &flow, QTextBlock paragraph) const
     {
-        paragraph = paragraph.previous();
-        while (paragraph.isValid() && !flows(paragraph)) {
-            const QTextFrame *frame = outerFrame(paragraph);
-            paragraph = frame ? m_document->findBlock(frame->firstPosition() - 1) : paragraph.previous();
+        while (paragraph.isValid() && paragraph != flow.first) {
+            paragraph = paragraph.previous();
+            if (const QTextFrame *frame = frameHolding(flow, paragraph))
+                paragraph = m_document->findBlock(frame->firstPosition());
+            else if (flows(flow, paragraph))
+                return paragraph;
         }
-        return paragraph;
-    }
-
-    // The first paragraph of the frames and paragraphs that do not flow right
-    // before the one given, or before the end of the text if none is given;
-    // the one given if none come right before it.
-    QTextBlock firstOfFramesBefore(const QTextBlock &paragraph) const
-    {
-        QTextBlock first = paragraph;
-        QTextBlock before = paragraph.isValid() ? paragraph.previous() : m_document->lastBlock();
-        while (before.isValid() && !flows(before)) {
-            const QTextFrame *frame = outerFrame(before);
-            first = frame ? m_document->findBlock(frame->firstPosition()) : before;
-            before = first.previous();
-        }
-        return first;
-    }
-
-    // The frames of the text's own that float beside its paragraphs, in order.
-    QList<QTextFrame *> floatingFrames() const
-    {
-        QList<QTextFrame *> floating;
-        if (m_framed) {
-            for (QTextFrame *frame : m_root->childFrames()) {
-                if (frame->frameFormat().position() != QTextFrameFormat::InFlow)
-                    floating.append(frame);
-            }
-        }
-        return floating;
+        return {};
     }
 
     // Where the paragraph's layout puts the corner its lines are placed from,
@@ -231,17 +223,298 @@ public:
     // text's own frame is at the document's corner.
     QPointF origin(const QTextBlock &paragraph, const QTextLayout *layout) const
     {
-        if (!m_framed || inRoot(paragraph))
+        if (!m_framed || m_document->frameAt(paragraph.position()) == m_text.frame)
             return layout->position();
         return m_document->documentLayout()->blockBoundingRect(paragraph).topLeft();
     }
 
+    // Visits the paragraphs of the flow that Qt has laid out and that may
+    // cross the area, and those of the frames among them, in the order of the
+    // text: from the first paragraph given, the first that flows and whose
+    // lines reach below the area's top, or none past the flow's end, up to the
+    // first that flows and starts below the area. The frames before that
+    // first paragraph lie above it, so above the area if it starts there; but
+    // those that float beside the paragraphs may reach down any way. Answers
+    // the bottom of the lowest lines it placed.
+    qreal forEachFrom(const Flow &flow, QTextBlock paragraph, const QRectF &area, const Visit &visit) const
+    {
+        if (flow.holdsFrames) {
+            const QTextLayout *layout = paragraph.isValid() ? paragraph.layout() : nullptr;
+            if (!layout || layout->lineCount() == 0 || lines(flow, paragraph).top() > area.top())
+                paragraph = firstOfFramesBefore(flow, paragraph);
+            const QList<QTextFrame *> frames = flow.frame->childFrames();
+            const int from = flow.first.position();
+            const int to = paragraph.isValid() ? paragraph.position() : flow.last.position() + 1;
+            for (auto frame = std::lower_bound(frames.cbegin(), frames.cend(), from,
+                                               [](const QTextFrame *frame, int position) {
+                                                   return frame->lastPosition() < position;
+                                               });
+                 frame != frames.cend() && (*frame)->lastPosition() < to; ++frame) {
+                if ((*frame)->frameFormat().position() != QTextFrameFormat::InFlow)
+                    forEachIn(*frame, area, visit);
+            }
+        }
+        qreal lowest = -std::numeric_limits<qreal>::infinity();
+        const QTextBlock end = flow.last.next();
+        while (paragraph.isValid() && paragraph != end) {
+            if (const QTextFrame *frame = frameHolding(flow, paragraph)) {
+                forEachIn(frame, area, visit);
+                paragraph = after(frame);
+                continue;
+            }
+            const QTextLayout *layout = paragraph.layout();
+            const bool flowing = flows(flow, paragraph);
+            if (layout->lineCount() == 0) {
+                if (flowing)
+                    break;
+            } else {
+                const QPointF origin = layout->position() + flow.corner;
+                const QRectF placed = layout->boundingRect().translated(origin);
+                lowest = std::max(lowest, placed.bottom());
+                if (placed.top() <= area.bottom())
+                    visit(paragraph, origin);
+                else if (flowing)
+                    break;
+            }
+            paragraph = paragraph.next();
+        }
+        return lowest;
+    }
+
 private:
-    bool inRoot(const QTextBlock &paragraph) const { return m_document->frameAt(paragraph.position()) == m_root; }
+    // The frame of the flow's own that holds the paragraph, or none for a
+    // paragraph of the flow.
+    QTextFrame *frameHolding(const Flow &flow, const QTextBlock &paragraph) const
+    {
+        if (!flow.holdsFrames)
+            return nullptr;
+        QTextFrame *frame = m_document->frameAt(paragraph.position());
+        if (frame == flow.frame)
+            return nullptr;
+        while (frame->parentFrame() != flow.frame)
+            frame = frame->parentFrame();
+        return frame;
+    }
+
+    // The paragraph right after the frame, which Qt keeps in the frame's
+    // own flow.
+    QTextBlock after(const QTextFrame *frame) const { return m_document->findBlock(frame->lastPosition() + 1); }
+
+    // The flow of a frame's own paragraphs from the first to the last given.
+    Flow flowOf(const QTextFrame *frame, const QTextBlock &first, const QTextBlock &last) const
+    {
+        const QList<QTextFrame *> frames = frame->childFrames();
+        const auto next = std::lower_bound(frames.cbegin(), frames.cend(), first.position(),
+                                           [](const QTextFrame *frame, int position) {
+                                               return frame->lastPosition() < position;
+                                           });
+        return {frame, first, last, origin(first, first.layout()) - first.layout()->position(),
+                next != frames.cend() && (*next)->firstPosition() <= last.position()};
+    }
+
+    // Where the lines of a paragraph of the flow lie in the document.
+    static QRectF lines(const Flow &flow, const QTextBlock &paragraph)
+    {
+        const QTextLayout *layout = paragraph.layout();
+        return layout->boundingRect().translated(layout->position() + flow.corner);
+    }
+
+    // The first paragraph of the frames and paragraphs of the flow that do
+    // not flow right before the one given, or before the flow's end if none
+    // is given; the one given if none come right before it.
+    QTextBlock firstOfFramesBefore(const Flow &flow, const QTextBlock &paragraph) const
+    {
+        QTextBlock first = paragraph;
+        QTextBlock before = !paragraph.isValid() ? flow.last : paragraph != flow.first ? paragraph.previous()
+                                                                                        : QTextBlock();
+        while (before.isValid() && !flows(flow, before)) {
+            const QTextFrame *frame = frameHolding(flow, before);
+            first = frame ? m_document->findBlock(frame->firstPosition()) : before;
+            before = first != flow.first ? first.previous() : QTextBlock();
+        }
+        return first;
+    }
+
+    // The first paragraph of the flow that flows and whose lines reach below
+    // the height, or none. A paragraph's number names the first that flows
+    // from it on, and those lie in order of their numbers.
+    QTextBlock firstReaching(const Flow &flow, qreal height) const
+    {
+        const QTextBlock end = flow.last.next();
+        const auto flowingFrom = [&](QTextBlock paragraph) {
+            while (paragraph.isValid() && paragraph != end) {
+                if (const QTextFrame *frame = frameHolding(flow, paragraph))
+                    paragraph = after(frame);
+                else if (flows(flow, paragraph))
+                    return paragraph;
+                else
+                    paragraph = paragraph.next();
+            }
+            return QTextBlock();
+        };
+        int low = flow.first.blockNumber();
+        int high = flow.last.blockNumber() + 1;
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            const QTextBlock paragraph = flowingFrom(m_document->findBlockByNumber(middle));
+            if (paragraph.isValid() && lines(flow, paragraph).bottom() <= height)
+                low = paragraph.blockNumber() + 1;
+            else
+                high = middle;
+        }
+        return flowingFrom(m_document->findBlockByNumber(low));
+    }
+
+    // Visits the paragraphs of a frame of a flow that may cross the area, as
+    // forEachFrom does; a frame that Qt has not laid out is not shown yet. Qt
+    // lays out a frame whole.
+    void forEachIn(const QTextFrame *frame, const QRectF &area, const Visit &visit) const
+    {
+        const QTextBlock first = m_document->findBlock(frame->firstPosition());
+        if (first.layout()->lineCount() == 0)
+            return;
+        if (const auto *table = qobject_cast<const QTextTable *>(frame)) {
+            forEachInTable(table, area, visit);
+        } else {
+            const Flow flow = flowOf(frame, first, m_document->findBlock(frame->lastPosition()));
+            forEachFrom(flow, firstReaching(flow, area.top()), area, visit);
+        }
+    }
+
+    // Visits the cells of the rows that may cross the area, each cell as a
+    // flow, in the order of the text: a cell comes after those of the rows
+    // above it and of its row before it. The lines of a cell that starts in a
+    // row lie below the row's top, so the rows above the last row whose first
+    // cell's lines start above the area end above it; and the lines of the
+    // cells that end above a row lie above its top, so once those reach below
+    // the area, the rows from there on start below it. Qt finds a cell's row
+    // and column, and the cell of a place in the text, by a search through
+    // the table's cells, but the cell at a row and column on a grid: the
+    // cells are told apart on the grid, and only those with paragraphs to
+    // visit, and one a row for its top, are placed.
+    void forEachInTable(const QTextTable *table, const QRectF &area, const Visit &visit) const
+    {
+        const int rows = table->rows();
+        const int columns = table->columns();
+        if (rows == 0 || columns == 0)
+            return;
+        // The cells that reach the row, each once, in order, and for each
+        // whether it starts in a row above, up to one that the caller takes
+        // no more after.
+        const auto forEachCellIn = [&](int row, const auto &take) {
+            for (int column = 0; column < columns;) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                if (!take(cell, column, row > 0 && table->cellAt(row - 1, column) == cell))
+                    return;
+                while (++column < columns && table->cellAt(row, column) == cell) {
+                }
+            }
+        };
+        const auto firstOf = [&](const QTextTableCell &cell) { return m_document->findBlock(cell.firstPosition()); };
+        const auto bottomOf = [&](const QTextBlock &paragraph) {
+            return paragraph.layout()->boundingRect().bottom() + origin(paragraph, paragraph.layout()).y();
+        };
+        // The top of the lines of the first cell that starts in the row; none
+        // for a row all under cells that reach down from above.
+        const auto topOf = [&](int row) {
+            std::optional<qreal> top;
+            forEachCellIn(row, [&](const QTextTableCell &cell, int, bool fromAbove) {
+                if (fromAbove)
+                    return true;
+                const QTextBlock first = firstOf(cell);
+                top = first.layout()->boundingRect().top() + origin(first, first.layout()).y();
+                return false;
+            });
+            return top;
+        };
+        // The last row whose top lies above the area, or the first row. Rows
+        // are often of one height, so the first guesses take the row's number
+        // from the heights of the rows between those known; the rest halve
+        // the rows left.
+        int first = 0;
+        qreal firstTop = topOf(0).value_or(area.top());
+        int past = rows;
+        std::optional<qreal> pastTop;
+        for (int guesses = 0; firstTop < area.top() && past - first > 1; ++guesses) {
+            int middle = guesses == 0 ? past - 1 : first + (past - first) / 2;
+            if (guesses < 4 && pastTop && *pastTop > firstTop) {
+                const qreal share = (area.top() - firstTop) / (*pastTop - firstTop);
+                middle = std::clamp(first + int(share * (past - first)), first + 1, past - 1);
+            }
+            const std::optional<qreal> top = topOf(middle);
+            if (top && *top < area.top()) {
+                first = middle;
+                firstTop = *top;
+            } else {
+                past = middle;
+                pastTop = top;
+            }
+        }
+        // The first paragraph of the cell that comes after the one that
+        // starts at the row and column, or of the text after the table.
+        const auto paragraphAfter = [&](int row, int column) {
+            for (++column; row < rows; ++row, column = 0) {
+                for (; column < columns; ++column) {
+                    const QTextTableCell cell = table->cellAt(row, column);
+                    if ((row == 0 || table->cellAt(row - 1, column) != cell)
+                        && (column == 0 || table->cellAt(row, column - 1) != cell))
+                        return firstOf(cell);
+                }
+            }
+            return after(table);
+        };
+        // As far as the lines of the cells visited tell, the top of each row
+        // below them.
+        std::map<int, qreal> floors;
+        const auto raiseFloor = [&](int row, qreal height) {
+            auto floor = floors.try_emplace(row, height).first;
+            floor->second = std::max(floor->second, height);
+        };
+        // A cell of one paragraph with no marks has nothing to visit, and is
+        // placed only for the top of the row below it; answers whether it was
+        // visited.
+        const auto visitCell = [&](const QTextTableCell &cell, int row, int column) {
+            const QTextBlock paragraph = firstOf(cell);
+            const QTextBlock last = paragraphAfter(row, column).previous();
+            if (paragraph == last && marks(paragraph).isEmpty())
+                return false;
+            const Flow flow = flowOf(table, paragraph, last);
+            raiseFloor(row + std::max(1, cell.rowSpan()),
+                       forEachFrom(flow, firstReaching(flow, area.top()), area, visit));
+            return true;
+        };
+        QList<QTextTableCell> fromAbove;
+        forEachCellIn(first, [&](const QTextTableCell &cell, int, bool above) {
+            if (above)
+                fromAbove.append(cell);
+            return true;
+        });
+        std::sort(fromAbove.begin(), fromAbove.end(), [](const QTextTableCell &one, const QTextTableCell &other) {
+            return one.firstPosition() < other.firstPosition();
+        });
+        for (const QTextTableCell &cell : fromAbove)
+            visitCell(cell, cell.row(), cell.column());
+        qreal floor = -std::numeric_limits<qreal>::infinity();
+        for (int row = first; row < rows; ++row) {
+            for (auto known = floors.begin(); known != floors.end() && known->first <= row; known = floors.erase(known))
+                floor = std::max(floor, known->second);
+            if (floor > area.bottom())
+                break;
+            QTextTableCell unplacedEnding;
+            forEachCellIn(row, [&](const QTextTableCell &cell, int column, bool above) {
+                if (!above && !visitCell(cell, row, column) && !unplacedEnding.isValid()
+                    && (row + 1 == rows || table->cellAt(row + 1, column) != cell))
+                    unplacedEnding = cell;
+                return true;
+            });
+            if (unplacedEnding.isValid() && !floors.contains(row + 1))
+                raiseFloor(row + 1, bottomOf(firstOf(unplacedEnding)));
+        }
+    }
 
     const QTextDocument *m_document;
-    QTextFrame *m_root;
     bool m_framed;
+    Flow m_text;
 };
 
 SpellHighlighter::SpellHighlighter(QTextEdit *field, std::shared_ptr<const SpellChecker> checker)
@@ -467,17 +740,18 @@ QTextBlock SpellHighlighter::firstParagraphReaching(const Placement &placement, 
         return layout->position().y() + layout->boundingRect().bottom();
     };
     const QTextDocument *document = m_field->document();
+    const Placement::Flow &text = placement.text();
     QTextBlock paragraph = document->findBlock(std::clamp(m_firstInView, 0, document->characterCount() - 1));
-    if (!placement.flows(paragraph)) {
-        const QTextBlock after = placement.nextFlowing(paragraph);
-        paragraph = after.isValid() ? after : placement.previousFlowing(paragraph);
+    if (!placement.flows(text, paragraph)) {
+        const QTextBlock after = placement.nextFlowing(text, paragraph);
+        paragraph = after.isValid() ? after : placement.previousFlowing(text, paragraph);
     }
-    for (QTextBlock previous = placement.previousFlowing(paragraph);
+    for (QTextBlock previous = placement.previousFlowing(text, paragraph);
          previous.isValid() && (!laidOut(paragraph) || bottom(previous) > height);
-         previous = placement.previousFlowing(paragraph))
+         previous = placement.previousFlowing(text, paragraph))
         paragraph = previous;
     while (paragraph.isValid() && laidOut(paragraph) && bottom(paragraph) <= height)
-        paragraph = placement.nextFlowing(paragraph);
+        paragraph = placement.nextFlowing(text, paragraph);
     if (paragraph.isValid())
         m_firstInView = paragraph.position();
     return paragraph;
@@ -486,7 +760,9 @@ QTextBlock SpellHighlighter::firstParagraphReaching(const Placement &placement, 
 // The marks of the paragraphs that cross the area of the document, with where
 // the layout of each puts it and the line of each that they are on; a mark
 // over two lines comes twice. Only the paragraphs Qt has laid out are shown,
-// and those in view are.
+// and those in view are. The paragraphs looked at are those near the area:
+// the search for them passes over the rest, so that it takes no longer for a
+// long text or a large table.
 void SpellHighlighter::forEachMarkIn(
     const QRectF &area,
     const std::function<void(const QTextBlock &, const QPointF &, const Mark &, const QTextLine &)> &visit) const
@@ -509,44 +785,7 @@ void SpellHighlighter::forEachMarkIn(
             }
         }
     };
-    // The frames before the first paragraph that reaches the area lie above
-    // that paragraph, so above the area if it starts there; but those that
-    // float beside the paragraphs may reach down any way.
-    QTextBlock paragraph = firstParagraphReaching(placement, area.top());
-    if (placement.framed()) {
-        const QTextLayout *layout = paragraph.isValid() ? paragraph.layout() : nullptr;
-        if (!layout || layout->lineCount() == 0 || layout->position().y() + layout->boundingRect().top() > area.top())
-            paragraph = placement.firstOfFramesBefore(paragraph);
-        const QTextDocument *document = m_field->document();
-        for (const QTextFrame *frame : placement.floatingFrames()) {
-            if (paragraph.isValid() && frame->lastPosition() >= paragraph.position())
-                break;
-            for (QTextBlock inside = document->findBlock(frame->firstPosition());
-                 inside.isValid() && inside.position() <= frame->lastPosition(); inside = inside.next()) {
-                if (inside.layout()->lineCount() > 0)
-                    visitLines(inside, placement.origin(inside, inside.layout()));
-            }
-        }
-    }
-    // Past the first paragraph of the text's own frame that starts below the
-    // area, all does; the paragraphs of a frame before it may lie anywhere in
-    // the frame.
-    for (; paragraph.isValid(); paragraph = paragraph.next()) {
-        const QTextLayout *layout = paragraph.layout();
-        const bool flows = placement.flows(paragraph);
-        if (layout->lineCount() == 0) {
-            if (flows)
-                break;
-            continue;
-        }
-        const QPointF origin = placement.origin(paragraph, layout);
-        if (origin.y() + layout->boundingRect().top() > area.bottom()) {
-            if (flows)
-                break;
-            continue;
-        }
-        visitLines(paragraph, origin);
-    }
+    placement.forEachFrom(placement.text(), firstParagraphReaching(placement, area.top()), area, visitLines);
 }
 
 void SpellHighlighter::paintMarks(QWidget *viewport, const QRect &area) const

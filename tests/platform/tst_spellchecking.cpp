@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -102,6 +103,54 @@ QString tableEndingWith(int rows, const QString &first, const QString &second)
            + QStringLiteral("<tr><td>%1</td><td>%2</td></tr></table>").arg(first, second);
 }
 
+// A made-up word of letters, no two numbers the same, that no list knows.
+QString madeUpWord(int number)
+{
+    QString word = QStringLiteral("zq");
+    do {
+        word += QChar(u'a' + number % 26);
+        number /= 26;
+    } while (number > 0);
+    return word;
+}
+
+// HTML of a table of as many rows as asked, each row's cells given by the
+// row's number.
+QString tableOf(int rows, const std::function<QString(int)> &cells, const QString &attributes = QString())
+{
+    QString html = QStringLiteral("<table%1>").arg(attributes);
+    for (int row = 0; row < rows; ++row)
+        html += QStringLiteral("<tr>") + cells(row) + QStringLiteral("</tr>");
+    return html + QStringLiteral("</table>");
+}
+
+// The marked words whose lines cross the field's view, as the document's
+// layout places each of the text's paragraphs.
+QStringList wordsCrossingTheView(const QTextEdit *field)
+{
+    QStringList words;
+    const QTextDocument *document = field->document();
+    const QRectF view = QRectF(field->viewport()->rect().translated(field->horizontalScrollBar()->value(),
+                                                                     field->verticalScrollBar()->value()));
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QPointF origin = document->documentLayout()->blockBoundingRect(block).topLeft();
+        for (const SpellHighlighter::Mark &mark : SpellHighlighter::marks(block)) {
+            for (int at = mark.start; at < mark.start + mark.length;) {
+                const QTextLine line = block.layout()->lineForTextPosition(at);
+                if (!line.isValid())
+                    break;
+                const qreal top = origin.y() + line.y();
+                if (top <= view.bottom() && top + line.height() >= view.top()) {
+                    words << block.text().mid(mark.start, mark.length);
+                    break;
+                }
+                at = line.textStart() + line.textLength();
+            }
+        }
+    }
+    return words;
+}
+
 // The area of a widget drawn since it was last emptied.
 class PaintedArea final : public QObject
 {
@@ -120,8 +169,10 @@ protected:
 };
 
 // The red pixels in the field's view outside the places under the marks it
-// draws, and the fewest under a piece of one of them: a mark over two lines,
-// or over glyphs of both directions, lies in several pieces.
+// draws, and the fewest under a piece of one of them whose place is in view
+// whole: a mark over two lines, or over glyphs of both directions, lies in
+// several pieces, and the line of a mark at the view's edge may show no more
+// than its word.
 struct RedInView
 {
     int elsewhere = 0;
@@ -135,7 +186,8 @@ RedInView redInView(const QTextEdit *field)
     int fewest = std::numeric_limits<int>::max();
     for (const SpellHighlighter::Mark &mark : SpellHighlighter::of(field)->marksInView()) {
         for (const QRect &piece : SpellMarks::placesUnder(field, mark.start, mark.length)) {
-            fewest = std::min(fewest, SpellMarks::redPixelsIn(view, piece));
+            if (field->viewport()->rect().contains(piece))
+                fewest = std::min(fewest, SpellMarks::redPixelsIn(view, piece));
             underMarks += piece;
         }
     }
@@ -174,6 +226,8 @@ private slots:
     void marksLieUnderTheirWordsInTables();
     void marksLieUnderWordsOfEitherDirection_data();
     void marksLieUnderWordsOfEitherDirection();
+    void marksInViewOfLargeTables_data();
+    void marksInViewOfLargeTables();
     void paragraphsMarkedAfterTheFieldWasDrawnAreDrawnAgain_data();
     void paragraphsMarkedAfterTheFieldWasDrawnAreDrawnAgain();
     void sharedCheckerLooksEachWordUpOnce();
@@ -710,6 +764,135 @@ void TestSpellChecking::marksLieUnderWordsOfEitherDirection()
     }
     const RedInView red = redInView(&field);
     QVERIFY2(red.fewestUnderAPiece > 0, "a piece of a word drawn marked has no red under it");
+    QCOMPARE(red.elsewhere, 0);
+}
+
+void TestSpellChecking::marksInViewOfLargeTables_data()
+{
+    QTest::addColumn<QString>("pasted");
+    // The marked word the caret goes to, and with it the view; the end of
+    // the text if none.
+    QTest::addColumn<QString>("caretAt");
+
+    // Far more rows than a view of any font shows.
+    constexpr int rows = 600;
+    const auto twoCells = [](int row) {
+        return QStringLiteral("<td>the %1</td><td>a good car</td>").arg(madeUpWord(row));
+    };
+    const QString table = tableOf(rows, twoCells);
+    const QString before = QStringLiteral("<p>the goal</p>");
+    const QString after = QStringLiteral("<p>a car</p>");
+
+    QTest::newRow("at its start") << before + table + after << madeUpWord(0);
+    QTest::newRow("at its middle") << before + table + after << madeUpWord(rows / 2);
+    QTest::newRow("at its end") << before + table + after << madeUpWord(rows - 1);
+    QString paragraphs;
+    for (int paragraph = 0; paragraph < 60; ++paragraph)
+        paragraphs += QStringLiteral("<p>a %1 car</p>").arg(madeUpWord(rows + paragraph));
+    QTest::newRow("in the paragraphs after it") << before + table + paragraphs << QString();
+    QTest::newRow("a table in its middle row's cell")
+        << before
+               + tableOf(rows,
+                         [&](int row) {
+                             return row != rows / 2 ? twoCells(row)
+                                                    : QStringLiteral("<td>the car</td><td>a good car")
+                                                          + tableOf(5, [&](int inner) {
+                                                                return QStringLiteral("<td>the %1</td>")
+                                                                    .arg(madeUpWord(rows + inner));
+                                                            }) + QStringLiteral("and a %1</td>").arg(madeUpWord(rows + 5));
+                         })
+               + after
+        << madeUpWord(rows + 2);
+    QTest::newRow("rows of different heights")
+        << before + tableOf(rows, [](int row) {
+               return row % 3 == 0 ? QStringLiteral("<td>the car</td><td><p>a</p><p>%1</p><p>good</p><p>car</p></td>")
+                                         .arg(madeUpWord(row))
+                                   : QStringLiteral("<td>the %1</td><td>car</td>").arg(madeUpWord(row));
+           }) + after
+        << madeUpWord(rows / 2);
+    QTest::newRow("cells low in tall rows")
+        << before + tableOf(rows, [](int row) {
+               return QStringLiteral("<td><p>the</p><p>good</p><p>car</p></td><td valign=\"%1\">a %2</td>")
+                   .arg(row % 2 == 0 ? QStringLiteral("bottom") : QStringLiteral("middle"), madeUpWord(row));
+           }) + after
+        << madeUpWord(rows / 2);
+    // Rows whose first cells reach down from rows above, some of them all
+    // under cells from above.
+    QTest::newRow("cells over several rows and columns")
+        << before + tableOf(rows, [](int row) {
+               switch (row % 6) {
+               case 0:
+                   return QStringLiteral("<td rowspan=\"4\">the %1</td><td rowspan=\"3\" colspan=\"2\">a car</td>")
+                       .arg(madeUpWord(row));
+               case 3:
+                   return QStringLiteral("<td>a %1</td><td>car</td>").arg(madeUpWord(row));
+               case 4:
+                   return QStringLiteral("<td colspan=\"3\">the good %1</td>").arg(madeUpWord(row));
+               case 5:
+                   return QStringLiteral("<td>the</td><td>a %1</td><td>car</td>").arg(madeUpWord(row));
+               default:
+                   return QString();
+               }
+           }) + after
+        << madeUpWord(rows / 2);
+    // The word of a cell over four rows lies level with the last of them.
+    QTest::newRow("a word low in a cell over several rows")
+        << before + tableOf(rows, [](int row) {
+               return row % 4 == 0 ? QStringLiteral("<td rowspan=\"4\"><p>the</p><p>good</p><p>car</p><p>the</p>"
+                                                    "<p>good</p><p>car</p><p>a %1</p></td><td>the car</td>")
+                                         .arg(madeUpWord(row))
+                                   : QStringLiteral("<td>a good car</td>");
+           }) + after
+        << madeUpWord(rows / 2);
+    QTest::newRow("a table beside the text, at its middle")
+        << before + tableOf(rows, twoCells, QStringLiteral(" style=\"float: right\"")) + after
+        << madeUpWord(rows / 2);
+    QTest::newRow("in a table's cell, at its middle")
+        << before + QStringLiteral("<table><tr><td><p>the goal</p>") + table
+               + QStringLiteral("<p>a car</p></td><td>good</td></tr></table>") + after
+        << madeUpWord(rows / 2);
+    QString cellParagraphs;
+    for (int paragraph = 0; paragraph < rows; ++paragraph)
+        cellParagraphs += QStringLiteral("<p>a %1 car</p>").arg(madeUpWord(paragraph));
+    QTest::newRow("a cell of many paragraphs, at its middle")
+        << before + QStringLiteral("<table><tr><td>the car</td><td>") + cellParagraphs
+               + QStringLiteral("</td></tr></table>") + after
+        << madeUpWord(rows / 2);
+}
+
+// The marks of the paragraphs in view are found, and drawn, wherever the view
+// is in a table far taller than it, whatever its rows and cells hold.
+void TestSpellChecking::marksInViewOfLargeTables()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, caretAt);
+    QTextEdit field;
+    auto *highlighter = new SpellHighlighter(&field, wordList());
+    field.show();
+    field.activateWindow();
+    field.setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    pasteInto(&field, pasted);
+    QTRY_VERIFY_WITH_TIMEOUT(!highlighter->hasPendingParagraphs(), 60000);
+    QTextCursor caret(field.document());
+    if (caretAt.isEmpty())
+        caret.movePosition(QTextCursor::End);
+    else
+        caret = field.document()->find(caretAt, 0, QTextDocument::FindWholeWords);
+    QVERIFY(!caret.isNull());
+    // A selection would draw the word in other colours.
+    caret.clearSelection();
+    field.setTextCursor(caret);
+    field.ensureCursorVisible();
+    // The row tests what it says only if most of the text is out of view.
+    QVERIFY(field.verticalScrollBar()->maximum() > 4 * field.viewport()->height());
+
+    const QStringList drawn = SpellMarks::drawnWords(&field);
+    if (!caretAt.isEmpty())
+        QVERIFY2(drawn.contains(caretAt), qPrintable(drawn.join(QLatin1Char(' '))));
+    QCOMPARE(drawn, wordsCrossingTheView(&field));
+    const RedInView red = redInView(&field);
+    QVERIFY2(red.fewestUnderAPiece > 0, "a word drawn marked has no red under it");
     QCOMPARE(red.elsewhere, 0);
 }
 
