@@ -27,9 +27,15 @@ namespace {
 const QByteArray DamagedDocument = QByteArrayLiteral("<r><matrix");
 
 // Generous bounds for a loaded machine: they only tell an ending program
-// from one that runs on.
-constexpr int StartMs = 20000;
-constexpr int EndMs = 10000;
+// from one that runs on. A sanitized program starts and ends a few times
+// slower.
+#ifdef BRV_SANITIZER_EXIT_STATUS
+constexpr int Slowdown = 3;
+#else
+constexpr int Slowdown = 1;
+#endif
+constexpr int StartMs = 20000 * Slowdown;
+constexpr int EndMs = 10000 * Slowdown;
 
 // The process that owns the channel, as its lock names it; 0 for none.
 qint64 channelOwner()
