@@ -189,10 +189,17 @@ public:
 
     // The paragraph that flows after the one given, past any frame between,
     // or none at the flow's end.
-    QTextBlock nextFlowing(const Flow &flow, QTextBlock paragraph) const
+    QTextBlock nextFlowing(const Flow &flow, const QTextBlock &paragraph) const
+    {
+        return flowingFrom(flow, paragraph.next());
+    }
+
+    // The first paragraph that flows from the one given on, past any frame
+    // between, or none at the flow's end.
+    QTextBlock flowingFrom(const Flow &flow, QTextBlock paragraph) const
     {
         const QTextBlock end = flow.last.next();
-        for (paragraph = paragraph.next(); paragraph.isValid() && paragraph != end;) {
+        while (paragraph.isValid() && paragraph != end) {
             if (const QTextFrame *frame = frameHolding(flow, paragraph))
                 paragraph = after(frame);
             else if (flows(flow, paragraph))
@@ -340,29 +347,17 @@ private:
     // from it on, and those lie in order of their numbers.
     QTextBlock firstReaching(const Flow &flow, qreal height) const
     {
-        const QTextBlock end = flow.last.next();
-        const auto flowingFrom = [&](QTextBlock paragraph) {
-            while (paragraph.isValid() && paragraph != end) {
-                if (const QTextFrame *frame = frameHolding(flow, paragraph))
-                    paragraph = after(frame);
-                else if (flows(flow, paragraph))
-                    return paragraph;
-                else
-                    paragraph = paragraph.next();
-            }
-            return QTextBlock();
-        };
         int low = flow.first.blockNumber();
         int high = flow.last.blockNumber() + 1;
         while (low < high) {
             const int middle = low + (high - low) / 2;
-            const QTextBlock paragraph = flowingFrom(m_document->findBlockByNumber(middle));
+            const QTextBlock paragraph = flowingFrom(flow, m_document->findBlockByNumber(middle));
             if (paragraph.isValid() && lines(flow, paragraph).bottom() <= height)
                 low = paragraph.blockNumber() + 1;
             else
                 high = middle;
         }
-        return flowingFrom(m_document->findBlockByNumber(low));
+        return flowingFrom(flow, m_document->findBlockByNumber(low));
     }
 
     // Visits the paragraphs of a frame of a flow that may cross the area, as
