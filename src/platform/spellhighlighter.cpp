@@ -39,8 +39,27 @@ bool isCheckedWord(QStringView word)
     return letter;
 }
 
+// The invisible characters that only steer which way text runs. The word
+// finder takes one that follows a letter, or stands between letters, into the
+// word, as it does joiners; no dictionary spells a word with one.
+bool isDirectionMark(QChar c)
+{
+    const char16_t code = c.unicode();
+    return code == u'\u200E' || code == u'\u200F' || (code >= u'\u202A' && code <= u'\u202E')
+           || (code >= u'\u2066' && code <= u'\u2069');
+}
+
+// The word as a dictionary spells it.
+QString spelling(QStringView word)
+{
+    QString letters = word.toString();
+    letters.removeIf(isDirectionMark);
+    return letters;
+}
+
 // The unknown words among the first `length` characters of the text; a word
-// cut off there is not judged.
+// cut off there is not judged. A word is looked up without its direction
+// marks, and its mark leaves out those at its ends.
 QList<SpellHighlighter::Mark> unknownWords(const SpellChecker &checker, const QString &text, int length)
 {
     QList<SpellHighlighter::Mark> marks;
@@ -50,9 +69,15 @@ QList<SpellHighlighter::Mark> unknownWords(const SpellChecker &checker, const QS
     for (qsizetype at = 0; at >= 0; at = words.toNextBoundary()) {
         const QTextBoundaryFinder::BoundaryReasons reasons = words.boundaryReasons();
         if (start >= 0 && reasons.testFlag(QTextBoundaryFinder::EndOfItem)) {
-            const QStringView word = QStringView(text).mid(start, at - start);
-            if (!(cut && at == length) && isCheckedWord(word) && !checker.isCorrect(word.toString()))
-                marks.append({int(start), int(at - start)});
+            qsizetype first = start;
+            qsizetype end = at;
+            while (first < end && isDirectionMark(text.at(first)))
+                ++first;
+            while (end > first && isDirectionMark(text.at(end - 1)))
+                --end;
+            const QStringView word = QStringView(text).sliced(first, end - first);
+            if (!(cut && at == length) && isCheckedWord(word) && !checker.isCorrect(spelling(word)))
+                marks.append({int(first), int(end - first)});
             start = -1;
         }
         if (reasons.testFlag(QTextBoundaryFinder::StartOfItem))

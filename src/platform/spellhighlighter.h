@@ -29,6 +29,11 @@ class SpellChecker;
 // paragraph whose marks change and move every line below it, which over a
 // text of many short lines takes far longer than the checking.
 //
+// A word is looked up without the invisible marks that steer the direction
+// of text (U+200E, U+200F, U+202A-U+202E, U+2066-U+2069), which text copied
+// from right-to-left pages carries beside its words, and its wave leaves out
+// those at its ends; every other character of a word is part of it.
+//
 // The paragraphs that an edit touched are checked at once, so a misspelt word
 // is marked as it is typed. A text of any length is checked whole, a share at
 // a time: a share ends once it has taken ShareMilliseconds or checked

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -195,7 +196,31 @@ RedInView redInView(const QTextEdit *field)
     return {all - SpellMarks::redPixelsIn(view, underMarks), fewest == std::numeric_limits<int>::max() ? 0 : fewest};
 }
 
+// Knows the words of a list, and remembers each word it was asked about.
+class RecordingWordList final : public SpellChecker
+{
+public:
+    bool isCorrect(const QString &word) const override
+    {
+        m_asked << word;
+        return m_words.isCorrect(word);
+    }
+    QStringList asked() const { return m_asked; }
+
+private:
+    WordListSpellChecker m_words{KnownWords};
+    mutable QStringList m_asked;
+};
+
 } // namespace
+
+// A mark as a failed comparison shows it.
+char *toString(const SpellHighlighter::Mark &mark)
+{
+    return QTest::toString(QStringLiteral("%1+%2").arg(mark.start).arg(mark.length));
+}
+
+Q_DECLARE_METATYPE(SpellHighlighter::Mark)
 
 class TestSpellChecking : public QObject
 {
@@ -204,6 +229,8 @@ class TestSpellChecking : public QObject
 private slots:
     void marksUnknownWords_data();
     void marksUnknownWords();
+    void directionMarksAreLeftOutOfWords_data();
+    void directionMarksAreLeftOutOfWords();
     void realDictionary_data();
     void realDictionary();
     void dictionaryFollowsTheLocale_data();
@@ -264,6 +291,95 @@ void TestSpellChecking::marksUnknownWords()
     // The marks are drawn, not written: the text keeps no underline.
     QCOMPARE(field.toPlainText(), text);
     QVERIFY(!field.toHtml().contains(QStringLiteral("underline")));
+}
+
+void TestSpellChecking::directionMarksAreLeftOutOfWords_data()
+{
+    using Marks = QList<SpellHighlighter::Mark>;
+    QTest::addColumn<QString>("text");
+    // The direction the paragraph is laid out in, from its first letter.
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    // The marks in the paragraph's text.
+    QTest::addColumn<Marks>("marks");
+
+    // A left-to-right line.
+    const auto ltr = Qt::LeftToRight;
+    QTest::newRow("right-to-left mark after a known word") << QStringLiteral("the car\u200F goal") << ltr << Marks();
+    QTest::newRow("right-to-left mark after an unknown word")
+        << QStringLiteral("the cra\u200F goal") << ltr << Marks{{4, 3}};
+    QTest::newRow("left-to-right mark before a known word") << QStringLiteral("the \u200Ecar") << ltr << Marks();
+    QTest::newRow("left-to-right marks around an unknown word")
+        << QStringLiteral("a \u200Ecra\u200E car") << ltr << Marks{{3, 3}};
+    QTest::newRow("embeddings around known words")
+        << QStringLiteral("the \u202Acar\u202C and \u202Bgoal\u202C") << ltr << Marks();
+    QTest::newRow("embedding around an unknown word")
+        << QStringLiteral("the \u202Bcra\u202C car") << ltr << Marks{{5, 3}};
+    QTest::newRow("overrides around known words")
+        << QStringLiteral("\u202Dthe\u202C \u202Ecar\u202C") << ltr << Marks();
+    QTest::newRow("override around an unknown word at the end")
+        << QStringLiteral("the \u202Ecra\u202C") << ltr << Marks{{5, 3}};
+    QTest::newRow("isolates around known words")
+        << QStringLiteral("the \u2066car\u2069 and \u2067goal\u2069 to \u2068price\u2069") << ltr << Marks();
+    QTest::newRow("isolate around an unknown word")
+        << QStringLiteral("the \u2068cra\u2069 car") << ltr << Marks{{5, 3}};
+    QTest::newRow("several marks after a word")
+        << QStringLiteral("car\u200F\u2069\u202C goal cra\u200E\u2069") << ltr << Marks{{12, 3}};
+    QTest::newRow("a mark between the letters of a known word") << QStringLiteral("the ca\u200Fr") << ltr << Marks();
+    QTest::newRow("a mark inside an unknown word, and around it")
+        << QStringLiteral("the \u2067cr\u200Fa\u2069 car") << ltr << Marks{{5, 4}};
+    QTest::newRow("a mark between two known words makes one word")
+        << QStringLiteral("car\u200Egoal") << ltr << Marks{{0, 8}};
+    QTest::newRow("numbers beside marks")
+        << QStringLiteral("route\u200F 66\u200F and A\u200E4 or\u202C 3\u2069rd") << ltr << Marks{{19, 2}};
+    // Joiners and soft hyphens are letters' business: a word keeps them.
+    QTest::newRow("a joiner after a word") << QStringLiteral("the car\u200D") << ltr << Marks{{4, 4}};
+    QTest::newRow("a non-joiner and a soft hyphen inside words")
+        << QStringLiteral("ca\u200Cr go\u00ADal") << ltr << Marks{{0, 4}, {5, 5}};
+
+    // A right-to-left line: Hebrew, with Latin words in it.
+    const auto rtl = Qt::RightToLeft;
+    QTest::newRow("right-to-left mark after a known word, right to left")
+        << QStringLiteral("שלום\u200F עולם") << rtl << Marks();
+    QTest::newRow("right-to-left mark after an unknown word, right to left")
+        << QStringLiteral("עברית\u200F שלום") << rtl << Marks{{0, 5}};
+    QTest::newRow("left-to-right marks around a known Latin word, right to left")
+        << QStringLiteral("שלום \u200Ecar\u200E עולם") << rtl << Marks();
+    QTest::newRow("left-to-right marks around an unknown Latin word, right to left")
+        << QStringLiteral("שלום \u200Ecra\u200E עולם") << rtl << Marks{{6, 3}};
+    QTest::newRow("embedding of known Latin words, right to left")
+        << QStringLiteral("שלום \u202Athe car\u202C עולם") << rtl << Marks();
+    QTest::newRow("override of an unknown Latin word, right to left")
+        << QStringLiteral("שלום \u202Dcra\u202C") << rtl << Marks{{6, 3}};
+    QTest::newRow("isolate of known Latin words, right to left")
+        << QStringLiteral("שלום \u2066the car\u2069 עולם") << rtl << Marks();
+    QTest::newRow("isolate of an unknown Hebrew word, right to left")
+        << QStringLiteral("שלום \u2067עברית\u2069 car") << rtl << Marks{{6, 5}};
+    QTest::newRow("a mark inside a known word, right to left") << QStringLiteral("של\u200Fום") << rtl << Marks();
+}
+
+// A word's direction marks, which text copied from right-to-left pages carries
+// beside its words, are neither looked up nor marked; every other character
+// of a word is.
+void TestSpellChecking::directionMarksAreLeftOutOfWords()
+{
+    QFETCH(QString, text);
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QList<SpellHighlighter::Mark>, marks);
+    auto checker = std::make_shared<RecordingWordList>();
+    QTextEdit field;
+    new SpellHighlighter(&field, checker);
+    field.show();
+    field.setPlainText(text);
+    const QTextBlock paragraph = field.document()->firstBlock();
+    QCOMPARE(paragraph.textDirection(), direction);
+    QCOMPARE(SpellHighlighter::marks(paragraph), marks);
+    const QString asked = checker->asked().join(QLatin1Char(' '));
+    const QRegularExpression directionMark(
+        QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+    QVERIFY2(!asked.contains(directionMark), qPrintable(asked));
+    // The field draws them, under their words.
+    QCOMPARE(SpellHighlighter::of(&field)->marksInView(), marks);
+    QVERIFY(SpellMarks::marksShowInRed(&field));
 }
 
 void TestSpellChecking::realDictionary_data()
