@@ -1,3 +1,4 @@
+#include "footertextwindow.h"
 #include "matrixprint.h"
 #include "pagesetup.h"
 #include "printdata.h"
@@ -8,6 +9,9 @@
 #include "zivmatrix.h"
 #include "zivutilitiesmodel.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -64,9 +68,29 @@ void printFullMatrix(benchmark::State &state)
     state.counters["pages"] = pdfPages(path);
 }
 
+// A one-line paste of the given megabytes into the Footer Text sheet, as the
+// user's Ctrl+V brings it, and the field drawn: what it keeps is laid out.
+void pasteIntoFooterSheet(benchmark::State &state)
+{
+    const QString paste = QStringLiteral("paste, ").repeated(int(state.range(0) << 20) / 7);
+    QGuiApplication::clipboard()->setText(paste);
+    qsizetype kept = 0;
+    for (auto _ : state) {
+        FooterTextWindow sheet(QStringLiteral("Acme"));
+        sheet.show();
+        QLineEdit *field = sheet.FooterTextField();
+        field->end(false);
+        field->paste();
+        field->repaint();
+        kept = field->text().size();
+    }
+    state.counters["kept"] = double(kept);
+}
+
 } // namespace
 
 BENCHMARK(printFullMatrix)->Arg(72)->Arg(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(pasteIntoFooterSheet)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <limits>
 
 FooterTextWindow::FooterTextWindow(const QString &footerText, QWidget *parent)
@@ -18,7 +19,19 @@ FooterTextWindow::FooterTextWindow(const QString &footerText, QWidget *parent)
     Layout();
     CreateControls();
     connect(this, &BaseWindow::Open, this, [this] { UnhandledError::guard([this] { adjustFieldToLabel(); }); });
-    FooterTextField()->setText(footerText);
+    QLineEdit *field = FooterTextField();
+    field->setMaxLength(fieldLimit(footerText.size(), field->maxLength()));
+    field->setText(footerText);
+}
+
+int FooterTextWindow::fieldLimit(qsizetype footerLength, int standardLimit)
+{
+    if (footerLength <= standardLimit)
+        return standardLimit;
+    // The line edit cuts whatever is typed, pasted or dropped at its limit
+    // before laying it out, so a huge paste never reaches its layout; a
+    // limit only as long as the footer would refuse every key typed into it.
+    return int(std::min<qsizetype>(footerLength + standardLimit, std::numeric_limits<int>::max()));
 }
 
 QLineEdit *FooterTextWindow::FooterTextField() const
@@ -86,9 +99,6 @@ void FooterTextWindow::_CreateControls0()
     auto *field = new QLineEdit(this);
     field->setObjectName(QStringLiteral("FooterTextField"));
     field->setGeometry(102, 66, 325, 22);
-    // A line edit cuts its text at 32767 characters by default; a longer
-    // footer text read from a document must survive the sheet whole.
-    field->setMaxLength(std::numeric_limits<int>::max());
 
     auto *save = new QPushButton(QStringLiteral("Save"), this);
     save->setObjectName(QStringLiteral("SaveButton"));

@@ -18,6 +18,11 @@ class FooterTextWindow : public BaseWindow
 
 public:
     // The sheet with the text in its field, in front of the parent window.
+    // The field holds what is typed, pasted or dropped up to a line edit's
+    // standard limit of 32,767 characters and drops the rest, as the
+    // program's other line edits do. A longer text stands in it whole and
+    // comes back unchanged unless edited; the field then holds up to that
+    // text's length and the standard limit more.
     explicit FooterTextWindow(const QString &footerText, QWidget *parent = nullptr);
 
     // The controls, found by their names: a missing one raises
@@ -43,6 +48,9 @@ private:
     void _CreateControls0();
     // The sheet's handler of the Open event: the field follows the label.
     void adjustFieldToLabel();
+    // The field's limit for a text of footerLength characters, given a line
+    // edit's standard limit.
+    static int fieldLimit(qsizetype footerLength, int standardLimit);
     template <typename Control>
     Control *control(const char *name) const;
 

@@ -125,6 +125,8 @@ private slots:
     void exportCancelled();
     void footerText_data();
     void footerText();
+    void longFooterSavedUnaltered_data();
+    void longFooterSavedUnaltered();
 };
 
 void TestZIVWindowExport::currentDisplay_data()
@@ -352,6 +354,40 @@ void TestZIVWindowExport::footerText()
     QCOMPARE(shownText, QStringLiteral("Acme"));
     QCOMPARE(doc->getFooterText(), footer);
     QCOMPARE(window->isWindowModified(), changed);
+}
+
+void TestZIVWindowExport::longFooterSavedUnaltered_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("untouched") << QString();
+    QTest::newRow("typed and erased") << QStringLiteral("x\b");
+}
+
+// A footer text longer than the sheet's field takes from the user, read from
+// a document, goes through the sheet whole: saved unaltered, it leaves the
+// document as it was.
+void TestZIVWindowExport::longFooterSavedUnaltered()
+{
+    QFETCH(QString, typed);
+    const QString footer = QStringLiteral("Acme ").repeated(8000);
+    auto doc = SynthesisFixture::smallDecision();
+    doc->setFooterText(footer);
+    Window window(doc);
+    QString shownText;
+    ScriptedSheets sheets([&](QWidget *widget) {
+        auto *sheet = qobject_cast<FooterTextWindow *>(widget);
+        QVERIFY(sheet);
+        QLineEdit *field = sheet->FooterTextField();
+        shownText = field->text();
+        field->end(false);
+        QTest::keyClicks(field, typed);
+        sheet->SaveButton()->click();
+    });
+    QVERIFY(window->_ModuleFooterText_Action());
+    QCOMPARE(sheets.shown, 1);
+    QCOMPARE(shownText, footer);
+    QCOMPARE(doc->getFooterText(), footer);
+    QVERIFY(!window->isWindowModified());
 }
 
 QTEST_MAIN(TestZIVWindowExport)
