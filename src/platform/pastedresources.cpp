@@ -82,8 +82,12 @@ QPixmap PastedResources::carried(const QUrl &name)
     QBuffer buffer(&*bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    // The format first, from the first bytes: reading the size of a picture
+    // in another format may read more than its header.
+    if (!isCarriedFormat(reader.format()))
+        return QPixmap();
     const QSize size = reader.size();
-    if (!isCarriedFormat(reader.format()) || !size.isValid() || size.isEmpty())
+    if (!size.isValid() || size.isEmpty())
         return QPixmap();
     const qint64 room = HeldBytes - held();
     const QImage::Format format = reader.imageFormat();
