@@ -137,6 +137,11 @@ void TextField::insertFromMimeData(const QMimeData *source)
         insertAtCaret(text);
 }
 
+QVariant TextField::loadResource(int type, const QUrl &name)
+{
+    return m_resources.load(type, name);
+}
+
 bool TextField::isEditable() const
 {
     return textInteractionFlags() & Qt::TextEditable;

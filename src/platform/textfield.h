@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pastedresources.h"
+
 #include <QTextEdit>
 
 class QInputMethodEvent;
@@ -23,6 +25,11 @@ class QMimeData;
 // takes it, is read as Qt's own import reads it, and goes in with its tables
 // nested no deeper than a field keeps them (see TableNesting).
 //
+// The pictures and style sheets that styled text in the field names are the
+// field's to answer, for the document the field shows and for any document
+// given to it that is its child: it reads no file for them, and decodes the
+// pictures the text carries only within a bound (see PastedResources).
+//
 // The undo and redo keys (the platform's and the Edit menu's) are the
 // field's while its document has a step to undo or redo, with or without
 // modifiers; otherwise they go on to the window's shortcuts (its Edit menu),
@@ -34,6 +41,8 @@ class TextField : public QTextEdit
 public:
     explicit TextField(QWidget *parent = nullptr);
 
+    QVariant loadResource(int type, const QUrl &name) override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
@@ -44,4 +53,6 @@ private:
     bool isEditable() const;
     void insertAtCaret(const QString &text);
     void showCaret(const QTextCursor &cursor);
+
+    PastedResources m_resources;
 };

@@ -1,0 +1,118 @@
+#include "pastedresources.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// Formats whose decoders read nothing but the bytes given: a vector format
+// may name files of its own.
+bool isCarriedFormat(const QByteArray &format)
+{
+    static const QByteArrayList formats = {"png", "jpeg", "jpg", "gif", "bmp", "webp"};
+    return formats.contains(format.toLower());
+}
+
+// The bytes a data: URL carries, as Qt's own reading of it takes them; none
+// for any other URL.
+std::optional<QByteArray> carriedBytes(const QUrl &name)
+{
+    if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    const QByteArray all =
+        QByteArray::fromPercentEncoding(name.url(QUrl::FullyEncoded | QUrl::RemoveScheme).toLatin1());
+    const qsizetype comma = all.indexOf(',');
+    if (comma < 0)
+        return std::nullopt;
+    const QByteArray header = all.first(comma).trimmed().toLower();
+    const QByteArray payload = all.sliced(comma + 1);
+    return header.endsWith(";base64") ? QByteArray::fromBase64(payload) : payload;
+}
+
+// The bytes a picture of the size and format takes once it can be shown:
+// shown pictures hold at least 32 bits a pixel.
+qint64 shownBytes(QSize size, int depth)
+{
+    return qint64(size.width()) * size.height() * std::max(depth, 32) / 8;
+}
+
+} // namespace
+
+QVariant PastedResources::load(int type, const QUrl &name)
+{
+    if (type != QTextDocument::ImageResource)
+        return QString();
+    const QPixmap picture = carried(name);
+    if (!picture.isNull())
+        return picture;
+    if (m_placeholder.isNull())
+        m_placeholder = placeholder();
+    return m_placeholder;
+}
+
+QPixmap PastedResources::placeholder()
+{
+    constexpr int Side = 16;
+    QPixmap picture(Side, Side);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(128, 128, 128), 1));
+    painter.setBrush(QColor(240, 240, 240));
+    painter.drawRect(QRectF(0.5, 0.5, Side - 1, Side - 1));
+    // A hill and a sun: where a picture would stand.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(128, 128, 128));
+    painter.drawPolygon(QPolygonF({QPointF(2, 13), QPointF(7, 6), QPointF(11, 11), QPointF(14, 8), QPointF(14, 13)}));
+    painter.drawEllipse(QPointF(11, 4.5), 1.5, 1.5);
+    return picture;
+}
+
+QPixmap PastedResources::carried(const QUrl &name)
+{
+    std::optional<QByteArray> bytes = carriedBytes(name);
+    if (!bytes)
+        return QPixmap();
+    QBuffer buffer(&*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // The format first, from the first bytes: reading the size of a picture
+    // in another format may read more than its header.
+    if (!isCarriedFormat(reader.format()))
+        return QPixmap();
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return QPixmap();
+    const qint64 room = HeldBytes - held();
+    const QImage::Format format = reader.imageFormat();
+    const int depth = format == QImage::Format_Invalid ? 0 : QImage::toPixelFormat(format).bitsPerPixel();
+    if (shownBytes(size, depth) > room)
+        return QPixmap();
+    // Should the header understate the size, the decoder still stops at the room.
+    constexpr qint64 Megabyte = qint64(1) << 20;
+    reader.setAllocationLimit(int((room + Megabyte - 1) / Megabyte));
+    QImage image = reader.read();
+    if (image.isNull())
+        return QPixmap();
+    QPixmap picture = QPixmap::fromImage(std::move(image));
+    if (shownBytes(picture.size(), picture.depth()) > room)
+        return QPixmap();
+    m_decoded.push_back(picture);
+    return picture;
+}
+
+qint64 PastedResources::held()
+{
+    // A picture only this list holds is no longer shown, nor kept to be.
+    std::erase_if(m_decoded, [](const QPixmap &picture) { return picture.isDetached(); });
+    qint64 bytes = 0;
+    for (const QPixmap &picture : m_decoded)
+        bytes += shownBytes(picture.size(), picture.depth());
+    return bytes;
+}
