@@ -1269,8 +1269,8 @@ void TestTextField::selectionKeysEndInTables()
            && child.waitForReadyRead(int(SetUpMs - setUp.elapsed())))
         output += child.readAllStandardOutput();
     output += child.readAllStandardOutput();
-    QVERIFY2(output.contains("ready\n"), qPrintable(QStringLiteral("the field was not set up: ")
-                                                      + ChildProcess::awaitEnd(child, PressesMs)));
+    if (!output.contains("ready\n"))
+        QFAIL(qPrintable(QStringLiteral("the field was not set up: ") + ChildProcess::awaitEnd(child, PressesMs)));
     const QString ending = ChildProcess::awaitEnd(child, PressesMs);
     output += child.readAllStandardOutput();
     QVERIFY2(ending == ChildProcess::exitedWith(0),
