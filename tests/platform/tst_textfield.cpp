@@ -246,7 +246,8 @@ QString cellLine(int row, int column, int line)
 
 QString lineOutside(int line, bool below)
 {
-    return QStringLiteral("line %1 %2 the table").arg(line).arg(below ? QStringLiteral("below") : QStringLiteral("above"));
+    const QString side = below ? QStringLiteral("below") : QStringLiteral("above");
+    return QStringLiteral("line %1 %2 the table").arg(line).arg(side);
 }
 
 // Where the position lies: on a line of a cell of the table, counted
@@ -1259,9 +1260,10 @@ void TestTextField::selectionKeysEndInTables()
     child.setProcessEnvironment(*environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
-                {QString::fromLatin1(SelectionChildSwitch), pasted ? QStringLiteral("pasted") : QStringLiteral("inserted"),
-                 QString::number(int(cells)), QString::number(cellAt), QString::number(lineAt),
-                 page ? QStringLiteral("page") : QStringLiteral("line"), down ? QStringLiteral("down") : QStringLiteral("up")});
+                {QString::fromLatin1(SelectionChildSwitch),
+                 pasted ? QStringLiteral("pasted") : QStringLiteral("inserted"), QString::number(int(cells)),
+                 QString::number(cellAt), QString::number(lineAt), page ? QStringLiteral("page") : QStringLiteral("line"),
+                 down ? QStringLiteral("down") : QStringLiteral("up")});
     QByteArray output;
     QElapsedTimer setUp;
     setUp.start();
