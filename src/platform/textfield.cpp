@@ -2,6 +2,7 @@
 
 #include "fieldmimedata.h"
 #include "fieldtext.h"
+#include "lineselection.h"
 #include "paragraphbreaks.h"
 #include "tablenesting.h"
 #include "undokeys.h"
@@ -49,6 +50,10 @@ TextField::TextField(QWidget *parent)
 
 void TextField::keyPressEvent(QKeyEvent *event)
 {
+    if (LineSelection::keyPress(this, event, [this] { return createMimeDataFromSelection(); })) {
+        event->accept();
+        return;
+    }
     if (isEditable() && event->matches(QKeySequence::InsertParagraphSeparator)) {
         QTextCursor cursor = textCursor();
         FieldText::insertParagraph(cursor);

@@ -1,4 +1,5 @@
 #include "breaktexts.h"
+#include "childprocess.h"
 #include "fieldmimedata.h"
 #include "fieldtext.h"
 #include "nestedtablehtml.h"
@@ -9,12 +10,16 @@
 #include "textfield.h"
 #include "undokeys.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QInputMethodEvent>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QtTest>
 
@@ -120,6 +125,259 @@ protected:
     void keyPressEvent(QKeyEvent *event) override { keysReached << event->keyCombination(); }
 };
 
+
+// A table of three rows and three columns between paragraphs ("before 1" to
+// "before 4" above it, "after 1" to "after 4" below), for the keys that
+// extend a selection by lines and pages. Its cells hold a word each, or two
+// paragraphs of a word each, or words that wrap.
+enum class Cells { OneLine, Paragraphs, Wrapping };
+
+constexpr int TableSize = 3;
+constexpr int ParagraphsAround = 4;
+
+// Words wider than the field's view in its font, so that a cell of the
+// table, a third of the view wide at most, wraps them onto three lines or
+// more.
+QString wrappingWords(const QTextEdit &field)
+{
+    const QFontMetricsF metrics(field.document()->defaultFont());
+    QString words = QStringLiteral("wrap");
+    while (metrics.horizontalAdvance(words) <= field.viewport()->width())
+        words += QStringLiteral(" wrap");
+    return words;
+}
+
+QStringList cellParagraphs(Cells cells, int row, int column, const QString &wrapping)
+{
+    const QString word = QStringLiteral("c%1%2").arg(row).arg(column);
+    switch (cells) {
+    case Cells::OneLine:
+        return {word};
+    case Cells::Paragraphs:
+        return {word, word + QLatin1Char('b')};
+    case Cells::Wrapping:
+        return {word + QLatin1Char(' ') + wrapping};
+    }
+    return {};
+}
+
+QString tableHtml(Cells cells, const QString &wrapping)
+{
+    QString html;
+    for (int paragraph = 1; paragraph <= ParagraphsAround; ++paragraph)
+        html += QStringLiteral("<p>before %1</p>").arg(paragraph);
+    html += QStringLiteral("<table border=\"1\">");
+    for (int row = 0; row < TableSize; ++row) {
+        html += QStringLiteral("<tr>");
+        for (int column = 0; column < TableSize; ++column) {
+            html += QStringLiteral("<td>");
+            for (const QString &paragraph : cellParagraphs(cells, row, column, wrapping))
+                html += QStringLiteral("<p>%1</p>").arg(paragraph);
+            html += QStringLiteral("</td>");
+        }
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    for (int paragraph = 1; paragraph <= ParagraphsAround; ++paragraph)
+        html += QStringLiteral("<p>after %1</p>").arg(paragraph);
+    return html;
+}
+
+// Fills the empty field with the paragraphs and the table, pasted as a web
+// page's copy or inserted by a cursor.
+void fillWithTable(QTextEdit &field, bool pasted, Cells cells)
+{
+    const QString wrapping = wrappingWords(field);
+    if (pasted) {
+        auto data = std::make_unique<QMimeData>();
+        data->setHtml(tableHtml(cells, wrapping));
+        QGuiApplication::clipboard()->setMimeData(data.release());
+        QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+        return;
+    }
+    QTextCursor cursor(field.document());
+    for (int paragraph = 1; paragraph <= ParagraphsAround; ++paragraph) {
+        if (paragraph > 1)
+            cursor.insertBlock();
+        cursor.insertText(QStringLiteral("before %1").arg(paragraph));
+    }
+    QTextTableFormat format;
+    format.setBorder(1);
+    QTextTable *table = cursor.insertTable(TableSize, TableSize, format);
+    for (int row = 0; row < TableSize; ++row) {
+        for (int column = 0; column < TableSize; ++column) {
+            QTextCursor cell = table->cellAt(row, column).firstCursorPosition();
+            const QStringList paragraphs = cellParagraphs(cells, row, column, wrapping);
+            cell.insertText(paragraphs.join(QChar::ParagraphSeparator));
+        }
+    }
+    cursor = table->lastCursorPosition();
+    cursor.movePosition(QTextCursor::NextBlock);
+    for (int paragraph = 1; paragraph <= ParagraphsAround; ++paragraph) {
+        if (paragraph > 1)
+            cursor.insertBlock();
+        cursor.insertText(QStringLiteral("after %1").arg(paragraph));
+    }
+}
+
+QTextTable *tableIn(const QTextDocument &document)
+{
+    const QList<QTextFrame *> frames = document.rootFrame()->childFrames();
+    return frames.isEmpty() ? nullptr : qobject_cast<QTextTable *>(frames.constFirst());
+}
+
+// The lines a cell shows, paragraph by paragraph: each paragraph with the
+// number of a line in it.
+QList<std::pair<QTextBlock, int>> linesOf(const QTextTableCell &cell)
+{
+    QList<std::pair<QTextBlock, int>> lines;
+    for (QTextBlock block = cell.firstCursorPosition().block();
+         block.isValid() && block.position() <= cell.lastPosition(); block = block.next()) {
+        for (int line = 0; line < block.layout()->lineCount(); ++line)
+            lines.append({block, line});
+    }
+    return lines;
+}
+
+QString cellLine(int row, int column, int line)
+{
+    return QStringLiteral("cell %1,%2 line %3").arg(row).arg(column).arg(line);
+}
+
+QString lineOutside(int line, bool below)
+{
+    const QString side = below ? QStringLiteral("below") : QStringLiteral("above");
+    return QStringLiteral("line %1 %2 the table").arg(line).arg(side);
+}
+
+// Where the position lies: on a line of a cell of the table, counted
+// through the cell's paragraphs from 0, or on a line outside it, counted from
+// the table (the lines next to it are 1).
+QString whereIs(const QTextDocument &document, int position)
+{
+    const QTextBlock block = document.findBlock(position);
+    const int line = block.layout()->lineForTextPosition(position - block.position()).lineNumber();
+    const QTextTable *table = tableIn(document);
+    if (!table)
+        return QStringLiteral("no table");
+    if (position > table->lastPosition()) {
+        int lines = line + 1;
+        for (QTextBlock above = block.previous(); above.position() > table->lastPosition(); above = above.previous())
+            lines += above.layout()->lineCount();
+        return lineOutside(lines, true);
+    }
+    if (position < table->firstPosition()) {
+        int lines = block.layout()->lineCount() - line;
+        for (QTextBlock below = block.next(); below.position() < table->firstPosition(); below = below.next())
+            lines += below.layout()->lineCount();
+        return lineOutside(lines, false);
+    }
+    const QTextTableCell cell = table->cellAt(position);
+    return cellLine(cell.row(), cell.column(), int(linesOf(cell).indexOf(std::pair(block, line))));
+}
+
+// The top of the caret at the position, in the document.
+qreal caretTop(const QTextCursor &cursor)
+{
+    const QTextBlock block = cursor.block();
+    const QTextLine line = block.layout()->lineForTextPosition(cursor.positionInBlock());
+    return cursor.document()->documentLayout()->blockBoundingRect(block).top() + (line.isValid() ? line.y() : 0);
+}
+
+// Whether the caret is on the text's last line (down) or first line (up).
+bool atEdge(const QTextCursor &cursor, bool down)
+{
+    const QTextBlock block = cursor.block();
+    const QTextLine line = block.layout()->lineForTextPosition(cursor.positionInBlock());
+    return down ? !block.next().isValid() && line.lineNumber() == block.layout()->lineCount() - 1
+                : !block.previous().isValid() && line.lineNumber() == 0;
+}
+
+// The selection keys' case a child process runs: a field holding the table
+// pasted or inserted, the caret on a line of a cell, and a key pressed with
+// Shift twice.
+const char SelectionChildSwitch[] = "--selection-keys-child";
+constexpr int Presses = 2;
+// The child's start and the field's set-up may take long on a loaded
+// machine; the presses that follow take milliseconds.
+constexpr int SetUpMs = 60000;
+constexpr int PressesMs = 10000;
+
+Qt::Key selectionKey(bool page, bool down)
+{
+    if (page)
+        return down ? Qt::Key_PageDown : Qt::Key_PageUp;
+    return down ? Qt::Key_Down : Qt::Key_Up;
+}
+
+// Reports the cell's lines and the view's height, "ready" before the first
+// press, and a line after each press: where the caret is, how far it went,
+// whether it is in view, whether it is on the text's edge, whether the anchor
+// stayed.
+int runSelectionChild(const QStringList &arguments)
+{
+    if (arguments.size() != 8)
+        return 2;
+    const bool pasted = arguments.at(2) == QLatin1String("pasted");
+    const auto cells = Cells(arguments.at(3).toInt());
+    const int cellAt = arguments.at(4).toInt();
+    const int lineAt = arguments.at(5).toInt();
+    const bool page = arguments.at(6) == QLatin1String("page");
+    const bool down = arguments.at(7) == QLatin1String("down");
+
+    TextField field;
+    field.resize(300, 120);
+    field.show();
+    if (!QTest::qWaitForWindowExposed(&field))
+        return 3;
+    field.activateWindow();
+    field.setFocus();
+    fillWithTable(field, pasted, cells);
+    const QTextTable *table = tableIn(*field.document());
+    if (!table)
+        return 4;
+    const QList<std::pair<QTextBlock, int>> lines = linesOf(table->cellAt(cellAt, cellAt));
+    const int lineIndex = lineAt == 0 ? 0 : lineAt == 1 ? int(lines.size()) / 2 : int(lines.size()) - 1;
+    const auto &[block, lineNumber] = lines.at(lineIndex);
+    const QTextLine line = block.layout()->lineAt(lineNumber);
+    QTextCursor caret(field.document());
+    caret.setPosition(block.position() + line.textStart() + (line.textLength() > 1 ? 1 : 0));
+    field.setTextCursor(caret);
+    const int anchor = caret.position();
+
+    QTextStream out(stdout);
+    out << "lines " << lines.size() << "\nheight " << field.viewport()->height() << "\nready\n" << Qt::flush;
+    for (int press = 1; press <= Presses; ++press) {
+        const qreal before = caretTop(field.textCursor());
+        QTest::keyClick(&field, selectionKey(page, down), Qt::ShiftModifier);
+        const QTextCursor cursor = field.textCursor();
+        out << "press\t" << whereIs(*field.document(), cursor.position()) << '\t' << (caretTop(cursor) - before)
+            << '\t' << field.viewport()->rect().contains(field.cursorRect()) << '\t' << atEdge(cursor, down) << '\t'
+            << (cursor.anchor() == anchor) << '\n'
+            << Qt::flush;
+    }
+    return 0;
+}
+
+// Where Shift+Down or Shift+Up puts the caret after the presses, from the
+// line of the cell it starts on: line by line in its cell, then a row a
+// press, at the start of each cell once the selection spans cells, then
+// paragraph by paragraph past the table.
+QString expectedLine(bool down, int cellAt, int line, int lines, int presses)
+{
+    if (down) {
+        const int inCell = lines - 1 - line;
+        if (presses <= inCell)
+            return cellLine(cellAt, cellAt, line + presses);
+        const int row = cellAt + presses - inCell;
+        return row < TableSize ? cellLine(row, cellAt, 0) : lineOutside(row - TableSize + 1, true);
+    }
+    if (presses <= line)
+        return cellLine(cellAt, cellAt, line - presses);
+    const int row = cellAt - (presses - line);
+    return row >= 0 ? cellLine(row, cellAt, 0) : lineOutside(-row, false);
+}
+
 } // namespace
 
 // Every way text reaches the program's text field, with data of every kind:
@@ -148,6 +406,10 @@ private slots:
     void inputMethodBreaksAsReturnDoes();
     void randomEditsReadBackAsTheSameParagraphs_data();
     void randomEditsReadBackAsTheSameParagraphs();
+    void selectionKeysEndInTables_data();
+    void selectionKeysEndInTables();
+    void selectionKeysAreQtsWhereItsEnd_data();
+    void selectionKeysAreQtsWhereItsEnd();
 };
 
 void TestTextField::insertsOnlyText_data()
@@ -928,5 +1190,202 @@ void TestTextField::randomEditsReadBackAsTheSameParagraphs()
     }
 }
 
-QTEST_MAIN(TestTextField)
+
+void TestTextField::selectionKeysEndInTables_data()
+{
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<Cells>("cells");
+    // The cell the caret is in: the first (0), the middle (1) or the last
+    // (2) of the diagonal; and its line there: the first (0), a middle (1) or
+    // the last (2).
+    QTest::addColumn<int>("cellAt");
+    QTest::addColumn<int>("lineAt");
+    QTest::addColumn<bool>("page");
+    QTest::addColumn<bool>("down");
+
+    struct Place
+    {
+        int cell;
+        int line;
+    };
+    const char *const cellNames[] = {"first cell", "middle cell", "last cell"};
+    const char *const lineNames[] = {"first line", "middle line", "last line"};
+    struct Kind
+    {
+        bool pasted;
+        Cells cells;
+        const char *name;
+        QList<Place> places;
+    };
+    const QList<Kind> kinds = {
+        {true, Cells::OneLine, "pasted, one-line cells", {{0, 0}, {1, 0}, {2, 0}}},
+        {true, Cells::Wrapping, "pasted, wrapping cells", {{0, 0}, {0, 2}, {1, 1}, {2, 0}, {2, 2}}},
+        {false, Cells::Wrapping, "inserted, wrapping cells", {{0, 0}, {0, 2}, {1, 1}, {2, 0}, {2, 2}}},
+        {false, Cells::Paragraphs, "inserted, cells of two paragraphs", {{0, 2}, {1, 0}, {2, 2}}},
+    };
+    for (const Kind &kind : kinds) {
+        for (const Place &place : kind.places) {
+            for (const bool page : {false, true}) {
+                for (const bool down : {true, false}) {
+                    const char *key = page ? (down ? "Page Down" : "Page Up") : (down ? "Down" : "Up");
+                    QTest::addRow("%s, %s, %s, Shift+%s", kind.name, cellNames[place.cell], lineNames[place.line], key)
+                        << kind.pasted << kind.cells << place.cell << place.line << page << down;
+                }
+            }
+        }
+    }
+}
+
+// In a table of the field, whatever its cells hold, each press of Shift with
+// Down or Up extends the selection a line: through the caret's cell line by
+// line, then a row a press (the highlighted cells growing), then on past the
+// table; each press of Shift with Page Down or Page Up extends it by about a
+// page (the view's height), or to the text's last or first line. Every press
+// ends (each case runs in a child process, within a bound), keeps the
+// selection's anchor and leaves the caret in view.
+void TestTextField::selectionKeysEndInTables()
+{
+    QFETCH(bool, pasted);
+    QFETCH(Cells, cells);
+    QFETCH(int, cellAt);
+    QFETCH(int, lineAt);
+    QFETCH(bool, page);
+    QFETCH(bool, down);
+
+    QTemporaryDir folders;
+    QVERIFY(folders.isValid());
+    const std::optional<QProcessEnvironment> environment = ChildProcess::privateEnvironment(folders.path());
+    QVERIFY(environment);
+    QProcess child;
+    child.setProcessEnvironment(*environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(SelectionChildSwitch),
+                 pasted ? QStringLiteral("pasted") : QStringLiteral("inserted"), QString::number(int(cells)),
+                 QString::number(cellAt), QString::number(lineAt), page ? QStringLiteral("page") : QStringLiteral("line"),
+                 down ? QStringLiteral("down") : QStringLiteral("up")});
+    QByteArray output;
+    QElapsedTimer setUp;
+    setUp.start();
+    while (!output.contains("ready\n") && setUp.elapsed() < SetUpMs
+           && child.waitForReadyRead(int(SetUpMs - setUp.elapsed())))
+        output += child.readAllStandardOutput();
+    output += child.readAllStandardOutput();
+    if (!output.contains("ready\n"))
+        QFAIL(qPrintable(QStringLiteral("the field was not set up: ") + ChildProcess::awaitEnd(child, PressesMs)));
+    const QString ending = ChildProcess::awaitEnd(child, PressesMs);
+    output += child.readAllStandardOutput();
+    QVERIFY2(ending == ChildProcess::exitedWith(0),
+             qPrintable(QStringLiteral("the presses: %1; reported: %2").arg(ending, QString::fromUtf8(output))));
+
+    int lines = 0;
+    qreal height = 0;
+    QList<QStringList> presses;
+    for (const QString &reported : QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (reported.startsWith(QLatin1String("lines ")))
+            lines = reported.sliced(6).toInt();
+        else if (reported.startsWith(QLatin1String("height ")))
+            height = reported.sliced(7).toDouble();
+        else if (reported.startsWith(QLatin1String("press\t")))
+            presses.append(reported.split(QLatin1Char('\t')));
+    }
+    QCOMPARE(presses.size(), Presses);
+    QVERIFY(height > 0);
+    if (cells == Cells::Wrapping)
+        QVERIFY2(lines >= 3, qPrintable(QStringLiteral("a cell shows %1 lines").arg(lines)));
+    const int line = lineAt == 0 ? 0 : lineAt == 1 ? lines / 2 : lines - 1;
+
+    for (int press = 1; press <= Presses; ++press) {
+        const QStringList &reported = presses.at(press - 1);
+        const QString context = QStringLiteral("press %1 puts the caret on %2").arg(press).arg(reported.at(1));
+        QVERIFY2(reported.at(5) == QLatin1String("1"), qPrintable(context + QStringLiteral(": the anchor moved")));
+        QVERIFY2(reported.at(3) == QLatin1String("1"), qPrintable(context + QStringLiteral(": out of view")));
+        if (!page) {
+            QCOMPARE(reported.at(1), expectedLine(down, cellAt, line, lines, press));
+            continue;
+        }
+        // As far as Qt's page move goes: the first line a page away or
+        // more, the line before being less; or the text's edge.
+        const qreal went = down ? reported.at(2).toDouble() : -reported.at(2).toDouble();
+        const bool atEdge = reported.at(4) == QLatin1String("1");
+        QVERIFY2(went >= 0 && went < 2 * height && (atEdge || (went >= height - 0.5 && went > 0)),
+                 qPrintable(context + QStringLiteral(", %1 px on in a view %2 px high").arg(went).arg(height)));
+    }
+}
+
+void TestTextField::selectionKeysAreQtsWhereItsEnd_data()
+{
+    QTest::addColumn<Cells>("cells");
+    // Where the caret starts: in a paragraph above the table (-1), or in
+    // the cell of the diagonal.
+    QTest::addColumn<int>("cellAt");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+
+    const std::pair<const char *, Qt::Key> keys[] = {
+        {"Page Down", Qt::Key_PageDown}, {"Page Up", Qt::Key_PageUp}, {"Down", Qt::Key_Down}, {"Up", Qt::Key_Up}};
+    for (const auto &[keyName, key] : keys) {
+        QTest::addRow("one-line cells, first cell, Shift+%s", keyName)
+            << Cells::OneLine << 0 << key << Qt::KeyboardModifiers(Qt::ShiftModifier);
+        QTest::addRow("one-line cells, last cell, Shift+%s", keyName)
+            << Cells::OneLine << 2 << key << Qt::KeyboardModifiers(Qt::ShiftModifier);
+        QTest::addRow("wrapping cells, caret above them, Shift+%s", keyName)
+            << Cells::Wrapping << -1 << key << Qt::KeyboardModifiers(Qt::ShiftModifier);
+        QTest::addRow("wrapping cells, middle cell, %s", keyName)
+            << Cells::Wrapping << 1 << key << Qt::KeyboardModifiers(Qt::NoModifier);
+    }
+}
+
+// Where Qt's own keys end, in tables of one-line cells, with a selection
+// from outside a table, and without Shift, the field's keys select as a bare
+// QTextEdit's do, press by press, and scroll its view as far.
+void TestTextField::selectionKeysAreQtsWhereItsEnd()
+{
+    QFETCH(Cells, cells);
+    QFETCH(int, cellAt);
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+
+    TextField field;
+    QTextEdit bare;
+    const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
+    const QString html = tableHtml(cells, wrappingWords(field));
+    for (QTextEdit *editor : {static_cast<QTextEdit *>(&field), &bare}) {
+        editor->resize(300, 120);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        editor->setHtml(html);
+        QTextCursor caret(editor->document());
+        if (cellAt >= 0)
+            caret = tableIn(*editor->document())->cellAt(cellAt, cellAt).firstCursorPosition();
+        else
+            caret.movePosition(QTextCursor::NextBlock);
+        caret.movePosition(QTextCursor::NextCharacter);
+        editor->setTextCursor(caret);
+    }
+    for (int press = 1; press <= 4; ++press) {
+        QTest::keyClick(&field, key, modifiers);
+        QTest::keyClick(&bare, key, modifiers);
+        const QString context = QStringLiteral("press %1: the field on %2, the bare editor on %3")
+                                    .arg(press)
+                                    .arg(whereIs(*field.document(), field.textCursor().position()),
+                                         whereIs(*bare.document(), bare.textCursor().position()));
+        QVERIFY2(field.textCursor().position() == bare.textCursor().position(), qPrintable(context));
+        QVERIFY2(field.textCursor().anchor() == bare.textCursor().anchor(), qPrintable(context));
+        QVERIFY2(field.verticalScrollBar()->value() == bare.verticalScrollBar()->value(), qPrintable(context));
+    }
+}
+
+// The selection keys' cases run in child processes of this executable.
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    if (argc > 1 && qstrcmp(argv[1], SelectionChildSwitch) == 0)
+        return runSelectionChild(app.arguments());
+    TestTextField test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_textfield.moc"
