@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextTable>
 
 #include <algorithm>
 #include <memory>
@@ -62,6 +63,14 @@ public:
         return m_copied[m_last].second;
     }
 
+    // The break the paragraph is written with: its own, or the text's
+    // where it came without one.
+    const QString &written(const QTextBlock &block, int position)
+    {
+        const QString &lineBreak = of(block, position);
+        return lineBreak.isEmpty() ? own() : lineBreak;
+    }
+
     // The break the text is written with where a paragraph came without
     // one of its own: its first break that can be typed, or a line feed.
     const QString &own()
@@ -93,6 +102,43 @@ private:
     std::size_t m_last = 0;
     QString m_own;
 };
+
+// A carriage return ending one paragraph and a line feed ending the next,
+// empty one would read again as one break: the line feed is written with a
+// carriage return of its own.
+bool needsReturn(const QString &lineBreak, QChar before)
+{
+    return lineBreak.front() == u'\n' && before == u'\r';
+}
+
+// Writes the document's raw text from `at` to `to` at `out`, each paragraph
+// separator from the one that ends at `next` on, before `block`, as the break
+// of the paragraph after it; `start` is where the text being written starts.
+// A break of two characters, or one kept apart from the one before, takes one
+// more than its separator: there is room at `out` for the run's characters
+// and one more for each of its separators. Gives back the end of what it
+// wrote.
+QChar *writeRun(QChar *out, const QChar *start, const QChar *raw, BreakReader &breaks, QTextBlock block, int next,
+                int at, int to)
+{
+    const auto copy = [&out](const QChar *piece, qsizetype length) {
+        std::copy_n(piece, length, out);
+        out += length;
+    };
+    for (; block.isValid(); next += block.length(), block = block.next()) {
+        const int separator = next - 1;
+        if (separator >= to)
+            break;
+        copy(raw + at, separator - at);
+        const QString &lineBreak = breaks.written(block, next);
+        if (needsReturn(lineBreak, out > start ? out[-1] : QChar()))
+            *out++ = u'\r';
+        copy(lineBreak.constData(), lineBreak.size());
+        at = separator + 1;
+    }
+    copy(raw + at, to - at);
+    return out;
+}
 
 // The break that Return or Enter makes in the paragraph: the one it begins
 // with, or the text's own where that is none a user could type.
@@ -248,16 +294,6 @@ QString text(const QTextDocument &document, int from, int to)
     from = std::clamp(from, 0, size);
     to = to < 0 ? size : std::clamp(to, from, size);
     BreakReader breaks(document);
-    const auto breakOf = [&breaks](const QTextBlock &block, int position) -> const QString & {
-        const QString &lineBreak = breaks.of(block, position);
-        return lineBreak.isEmpty() ? breaks.own() : lineBreak;
-    };
-    // A carriage return ending one paragraph and a line feed ending the
-    // next, empty one would read again as one break: the line feed is
-    // written with a carriage return of its own.
-    const auto needsReturn = [](const QString &lineBreak, const QChar *before) {
-        return lineBreak.front() == u'\n' && before && *before == u'\r';
-    };
     QTextBlock block = document.findBlock(from);
     // The raw text ends each paragraph but the last with its separator, the
     // character before the next paragraph's first.
@@ -271,8 +307,8 @@ QString text(const QTextDocument &document, int from, int to)
         const int separator = next - 1;
         if (separator >= to)
             break;
-        const QString &lineBreak = breakOf(block, next);
-        if (lineBreak.size() != 1 || needsReturn(lineBreak, separator > from ? data + separator - 1 : nullptr))
+        const QString &lineBreak = breaks.written(block, next);
+        if (lineBreak.size() != 1 || needsReturn(lineBreak, separator > from ? data[separator - 1] : QChar()))
             break;
         data[separator] = lineBreak.front();
     }
@@ -283,31 +319,60 @@ QString text(const QTextDocument &document, int from, int to)
         }
         return raw.mid(from, to - from);
     }
-    // From there on each piece is copied in place after the last. A break of
-    // two characters, or one kept apart from the one before, takes one more
-    // than its separator.
+    // From there on each piece is copied in place after the last.
     QString text(to - from + std::min(to - from, document.blockCount()), Qt::Uninitialized);
     QChar *const start = text.data();
-    QChar *out = start;
-    const auto copy = [&out](const QChar *piece, qsizetype length) {
-        std::copy_n(piece, length, out);
-        out += length;
-    };
-    int at = from;
-    for (; block.isValid(); next += block.length(), block = block.next()) {
-        const int separator = next - 1;
-        if (separator >= to)
-            break;
-        copy(data + at, separator - at);
-        const QString &lineBreak = breakOf(block, next);
-        if (needsReturn(lineBreak, out > start ? out - 1 : nullptr))
-            *out++ = u'\r';
-        copy(lineBreak.constData(), lineBreak.size());
-        at = separator + 1;
-    }
-    copy(data + at, to - at);
-    text.truncate(out - start);
+    text.truncate(writeRun(start, start, data, breaks, block, next, from, to) - start);
     return text;
+}
+
+QString selectedText(const QTextCursor &selection)
+{
+    const QTextDocument &document = *selection.document();
+    const QTextTable *table = selection.hasComplexSelection() ? selection.currentTable() : nullptr;
+    if (!table)
+        return text(document, selection.selectionStart(), selection.selectionEnd());
+    int firstRow = 0;
+    int rows = 0;
+    int firstColumn = 0;
+    int columns = 0;
+    selection.selectedTableCells(&firstRow, &rows, &firstColumn, &columns);
+    // The cells Qt highlights, and empties on a cut, are those at each place
+    // of the rectangle: a cell that spans several is taken once, and each in
+    // the document's order, which is the order of the rows they begin in.
+    std::vector<QTextTableCell> cells;
+    for (int row = firstRow; row < firstRow + rows; ++row) {
+        for (int column = firstColumn; column < firstColumn + columns; ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            const bool metFirst = row == std::max(cell.row(), firstRow) && column == std::max(cell.column(), firstColumn);
+            if (cell.isValid() && metFirst)
+                cells.push_back(cell);
+        }
+    }
+    std::sort(cells.begin(), cells.end(), [](const QTextTableCell &one, const QTextTableCell &other) {
+        return one.firstPosition() < other.firstPosition();
+    });
+    // Each cell after the first comes after the break that begins it, as it
+    // does where a copy runs from one cell into the next.
+    const auto startOf = [&cells](const QTextTableCell &cell) {
+        return &cell == &cells.front() ? cell.firstPosition() : cell.firstPosition() - 1;
+    };
+    qsizetype length = 0;
+    for (const QTextTableCell &cell : cells)
+        length += cell.lastPosition() - startOf(cell);
+    const QString raw = document.toRawText();
+    BreakReader breaks(document);
+    QString selected(2 * length, Qt::Uninitialized);
+    QChar *const start = selected.data();
+    QChar *out = start;
+    for (const QTextTableCell &cell : cells) {
+        const int from = startOf(cell);
+        const QTextBlock block = document.findBlock(from);
+        out = writeRun(out, start, raw.constData(), breaks, block.next(), block.position() + block.length(), from,
+                       cell.lastPosition());
+    }
+    selected.truncate(out - start);
+    return selected;
 }
 
 QString withLineFeeds(const QString &text)

@@ -58,6 +58,13 @@ void holdLayoutPastBounds(QTextEdit *field);
 // QTextEdit::toPlainText does.
 QString text(const QTextDocument &document, int from = 0, int to = -1);
 
+// The text of the cursor's selection, as text() gives it: of a run of the
+// text, that run; of a selection of table cells, the text of each cell
+// highlighted (those a cut empties), in the order of the rows they begin in,
+// each after the first following the break that begins it, as where a run
+// goes from one cell into the next.
+QString selectedText(const QTextCursor &selection);
+
 // The text as other programs on this platform take it: every line break and
 // separator (carriage return, carriage return and line feed, line and
 // paragraph separator) a line feed, every other character as it is.

@@ -113,8 +113,7 @@ void TextField::inputMethodEvent(QInputMethodEvent *event)
 QMimeData *TextField::createMimeDataFromSelection() const
 {
     const QTextCursor selection = textCursor();
-    return new FieldMimeData(QTextDocumentFragment(selection),
-                             FieldText::text(*document(), selection.selectionStart(), selection.selectionEnd()));
+    return new FieldMimeData(QTextDocumentFragment(selection), FieldText::selectedText(selection));
 }
 
 void TextField::insertFromMimeData(const QMimeData *source)

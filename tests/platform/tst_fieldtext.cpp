@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -39,6 +40,8 @@ private slots:
     void otherProgramsGetLineFeeds_data();
     void otherProgramsGetLineFeeds();
     void removalsFromAParagraphsStartKeepItsBreak();
+    void cellSelectionsReadCellByCell_data();
+    void cellSelectionsReadCellByCell();
 };
 
 void TestFieldText::showableLength_data()
@@ -295,6 +298,54 @@ void TestFieldText::removalsFromAParagraphsStartKeepItsBreak()
     field.undo();
     field.undo();
     QCOMPARE(FieldText::text(*field.document()), text);
+}
+
+void TestFieldText::cellSelectionsReadCellByCell_data()
+{
+    // The cells where the selection starts and ends, as row and column.
+    QTest::addColumn<QPoint>("anchor");
+    QTest::addColumn<QPoint>("caret");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("all four") << QPoint(0, 0) << QPoint(1, 1) << QStringLiteral("a\r\r\nb\r\nc\n\nd");
+    QTest::newRow("all four, backwards") << QPoint(1, 1) << QPoint(0, 0) << QStringLiteral("a\r\r\nb\r\nc\n\nd");
+    QTest::newRow("a column") << QPoint(1, 1) << QPoint(0, 1) << QStringLiteral("b\r\nc\nd");
+    QTest::newRow("a row") << QPoint(1, 0) << QPoint(1, 1) << QStringLiteral("\nd");
+}
+
+// The text of highlighted table cells is each cell's, in row order, each
+// after the break that begins it, as a run from cell to cell reads: the
+// cells' own breaks kept, and none two that would read again as one.
+void TestFieldText::cellSelectionsReadCellByCell()
+{
+    QFETCH(QPoint, anchor);
+    QFETCH(QPoint, caret);
+    QFETCH(QString, expected);
+
+    QTextEdit field;
+    FieldText::setText(&field, QStringLiteral("top\nmid"), false);
+    QTextCursor cursor(field.document());
+    cursor.movePosition(QTextCursor::End);
+    QTextTable *table = cursor.insertTable(2, 2);
+    // A cell that ends in an empty paragraph begun by a carriage return,
+    // before one that begins with the text's line feed.
+    const QStringList cells{QStringLiteral("a\r"), QStringLiteral("b\r\nc"), QString(), QStringLiteral("d")};
+    for (int at = 0; at < 4; ++at) {
+        QTextCursor cell = table->cellAt(at / 2, at % 2).firstCursorPosition();
+        FieldText::insert(cell, cells.at(at));
+    }
+    QTextCursor selection(field.document());
+    selection.setPosition(table->cellAt(anchor.x(), anchor.y()).firstPosition());
+    selection.setPosition(table->cellAt(caret.x(), caret.y()).firstPosition(), QTextCursor::KeepAnchor);
+    QVERIFY(selection.hasComplexSelection());
+    const QString selected = FieldText::selectedText(selection);
+    QCOMPARE(selected, expected);
+
+    QTextEdit again;
+    FieldText::setText(&again, selected, false);
+    QCOMPARE(FieldText::text(*again.document()), expected);
+    const qsizetype breaks = expected.count(u'\r') + expected.count(u'\n') - expected.count(QLatin1String("\r\n"));
+    QCOMPARE(again.document()->blockCount(), breaks + 1);
 }
 
 QTEST_MAIN(TestFieldText)

@@ -12,7 +12,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QDrag>
 #include <QInputMethodEvent>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -96,6 +98,51 @@ void bringInTables(TextField &field, Way way, const NestedTableHtml::Tables &tab
     }
     QGuiApplication::clipboard()->setMimeData(data.release());
     QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+}
+
+// What is done with a selection of table cells.
+enum class CellAction { Copy, CutPaste, DragMove };
+
+// A field on show holding "top", a table and "end", and an empty paragraph
+// after them, each paragraph's break the one given: tables come into a field
+// as pasted styled text.
+void showTable(TextField &field, const QString &tableHtml, const QString &lineBreak)
+{
+    showField(field, QStringLiteral("top") + lineBreak + QStringLiteral("end") + lineBreak);
+    select(field, 3, 3);
+    auto data = std::make_unique<QMimeData>();
+    data->setHtml(tableHtml);
+    QGuiApplication::clipboard()->setMimeData(data.release());
+    QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+}
+
+// A point on the word, in the field's viewport: where the caret stands after
+// its first character.
+QPoint pointAt(const TextField &field, const QString &word)
+{
+    QTextCursor cursor(field.document());
+    cursor.setPosition(int(field.document()->toRawText().indexOf(word)) + 1);
+    return field.cursorRect(cursor).center();
+}
+
+// Drags the mouse from one word to another with the left button held.
+void mouseDrag(TextField &field, const QPoint &from, const QPoint &to)
+{
+    QTest::mousePress(field.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(field.viewport(), to);
+    QTest::mouseRelease(field.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+}
+
+QStringList sortedWords(const QStringList &words)
+{
+    QStringList sorted = words;
+    sorted.sort();
+    return sorted;
+}
+
+QStringList wordsOf(const QString &text)
+{
+    return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
 
 // A window holding a field, with Undo and Redo items of its own that answer
@@ -397,6 +444,8 @@ private slots:
     void pastedTextKeepsItsCharacters();
     void copiedTextKeepsItsCharacters_data();
     void copiedTextKeepsItsCharacters();
+    void cellSelectionsHandOnTheirCells_data();
+    void cellSelectionsHandOnTheirCells();
     void readOnlyFieldTakesNothing();
     void undoKeysAreTheFieldsOnlyWithAStepOfItsOwn_data();
     void undoKeysAreTheFieldsOnlyWithAStepOfItsOwn();
@@ -733,6 +782,164 @@ void TestTextField::copiedTextKeepsItsCharacters()
     showField(other, QString());
     other.paste();
     QCOMPARE(FieldText::text(*other.document()), selected);
+}
+
+void TestTextField::cellSelectionsHandOnTheirCells_data()
+{
+    QTest::addColumn<CellAction>("action");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("lineBreak");
+    // The selection is made by the keys, then by a drag of the mouse from
+    // one word to another, where these are given.
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("dragFrom");
+    QTest::addColumn<QString>("dragTo");
+    // The highlighted cells' text as the field holds it.
+    QTest::addColumn<QString>("selected");
+
+    const QString grid = QStringLiteral("<table><tr><td>aa1</td><td>bb1</td><td>cc1</td></tr>"
+                                        "<tr><td>aa2</td><td>bb2</td><td>cc2</td></tr>"
+                                        "<tr><td>aa3</td><td>bb3</td><td>cc3</td></tr></table>");
+    const QString spanning = QStringLiteral("<table><tr><td rowspan=\"2\">ra1</td><td>sb1</td><td>sc1</td></tr>"
+                                            "<tr><td colspan=\"2\">sb2</td></tr>"
+                                            "<tr><td>sa3</td><td>sb3</td><td>sc3</td></tr></table>");
+    const QString paragraphs = QStringLiteral("<table><tr><td><p>pa1</p><p>pa2</p></td><td></td><td>pc1</td></tr>"
+                                              "<tr><td>pa3</td><td>pb3</td><td>pc3</td></tr></table>");
+    const QString lf = QStringLiteral("\n");
+    const QString crlf = QStringLiteral("\r\n");
+    const QStringList block{QStringLiteral("Ctrl+Home"),   QStringLiteral("Down"),       QStringLiteral("Right"),
+                            QStringLiteral("Right"),       QStringLiteral("Shift+Down"), QStringLiteral("Shift+Right")};
+    const QStringList column{QStringLiteral("Ctrl+Home"),  QStringLiteral("Down"),       QStringLiteral("Right"),
+                             QStringLiteral("Right"),      QStringLiteral("Right"),      QStringLiteral("Right"),
+                             QStringLiteral("Shift+Down"), QStringLiteral("Shift+Down")};
+    const QString none;
+    struct Case
+    {
+        const char *name;
+        QString table;
+        QString lineBreak;
+        QStringList keys;
+        QString dragFrom;
+        QString dragTo;
+        QString selected;
+    };
+    const QList<Case> cases{
+        {"a block inside the table, by keys", grid, lf, block, none, none, QStringLiteral("aa1\nbb1\naa2\nbb2")},
+        {"a block, in a text of carriage returns and line feeds", grid, crlf, block, none, none,
+         QStringLiteral("aa1\r\nbb1\r\naa2\r\nbb2")},
+        {"a block, by the mouse, backwards", grid, lf, {}, QStringLiteral("bb3"), QStringLiteral("aa2"),
+         QStringLiteral("aa2\nbb2\naa3\nbb3")},
+        {"a whole column, by keys", grid, lf, column, none, none, QStringLiteral("bb1\nbb2\nbb3")},
+        {"cells of one row, by the mouse", grid, lf, {}, QStringLiteral("aa2"), QStringLiteral("cc2"),
+         QStringLiteral("aa2\nbb2\ncc2")},
+        {"the last column, by the mouse, upwards", grid, lf, {}, QStringLiteral("cc3"), QStringLiteral("cc1"),
+         QStringLiteral("cc1\ncc2\ncc3")},
+        {"the whole table", grid, lf, {}, QStringLiteral("aa1"), QStringLiteral("cc3"),
+         QStringLiteral("aa1\nbb1\ncc1\naa2\nbb2\ncc2\naa3\nbb3\ncc3")},
+        {"a cell spanning rows and one spanning columns", spanning, lf, {}, QStringLiteral("ra1"),
+         QStringLiteral("sb2"), QStringLiteral("ra1\nsb1\nsc1\nsb2")},
+        {"cells that spanning cells widen", spanning, lf, {}, QStringLiteral("sb1"), QStringLiteral("sa3"),
+         QStringLiteral("ra1\nsb1\nsb2\nsa3\nsb3")},
+        {"a cell spanning columns beside one", spanning, lf, {}, QStringLiteral("sc1"), QStringLiteral("sb2"),
+         QStringLiteral("sb1\nsc1\nsb2")},
+        {"cells of two paragraphs and none", paragraphs, lf, {}, QStringLiteral("pa1"), QStringLiteral("pb3"),
+         QStringLiteral("pa1\npa2\n\npa3\npb3")},
+    };
+    const QList<std::pair<const char *, CellAction>> actions{
+        {"Copy", CellAction::Copy}, {"Cut, Paste", CellAction::CutPaste}, {"drag", CellAction::DragMove}};
+    for (const auto &[actionName, action] : actions) {
+        for (const Case &c : cases)
+            QTest::addRow("%s, %s", actionName, c.name)
+                << action << c.table << c.lineBreak << c.keys << c.dragFrom << c.dragTo << c.selected;
+    }
+}
+
+// A copy, cut or drag of highlighted table cells hands on the text of those
+// cells, cell by cell, with the field's line breaks: to other programs as
+// plain text, to the program's fields as it is, and styled. Cut and Paste
+// give back every word cut, once; a drag moves the cells' words.
+void TestTextField::cellSelectionsHandOnTheirCells()
+{
+    QFETCH(CellAction, action);
+    QFETCH(QString, table);
+    QFETCH(QString, lineBreak);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, dragFrom);
+    QFETCH(QString, dragTo);
+    QFETCH(QString, selected);
+
+    TextField field;
+    const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
+    showTable(field, table, lineBreak);
+    const QString before = FieldText::text(*field.document());
+    for (const QString &key : keys) {
+        const QKeyCombination pressed = QKeySequence(key)[0];
+        QTest::keyClick(&field, pressed.key(), pressed.keyboardModifiers());
+    }
+    if (!dragFrom.isEmpty())
+        mouseDrag(field, pointAt(field, dragFrom), pointAt(field, dragTo));
+    QVERIFY(field.textCursor().hasComplexSelection());
+
+    const QStringList selectedWords = wordsOf(selected);
+    QStringList otherWords = wordsOf(before);
+    for (const QString &word : selectedWords)
+        QVERIFY(otherWords.removeOne(word));
+    // What the field hands on: to other programs, to its own fields, styled.
+    const auto check = [&](const QMimeData *data) {
+        QVERIFY(data);
+        QCOMPARE(data->text(), QString(selected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(QString::fromUtf8(data->data(FieldMimeData::FieldTextFormat)), selected);
+        QCOMPARE(wordsOf(QTextDocumentFragment::fromHtml(data->html()).toPlainText()), selectedWords);
+    };
+
+    switch (action) {
+    case CellAction::Copy:
+        QTest::keySequence(&field, QKeySequence::Copy);
+        check(QGuiApplication::clipboard()->mimeData());
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(FieldText::text(*field.document()), before);
+        break;
+    case CellAction::CutPaste:
+        QTest::keySequence(&field, QKeySequence::Cut);
+        check(QGuiApplication::clipboard()->mimeData());
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(sortedWords(wordsOf(*field.document())), sortedWords(otherWords));
+        QTest::keySequence(&field, QKeySequence::Paste);
+        QCOMPARE(sortedWords(wordsOf(*field.document())), sortedWords(wordsOf(before)));
+        break;
+    case CellAction::DragMove: {
+        // The drag starts on a highlighted cell that Qt takes to be within
+        // the selection, with the data the field gives it.
+        const QTextCursor selection = field.textCursor();
+        const QString raw = field.document()->toRawText();
+        const auto within = std::find_if(selectedWords.cbegin(), selectedWords.cend(), [&](const QString &word) {
+            const qsizetype at = raw.indexOf(word);
+            return at >= selection.selectionStart() && at < selection.selectionEnd();
+        });
+        QVERIFY(within != selectedWords.cend());
+        const QPoint start = pointAt(field, *within);
+        const QPoint end = start + QPoint(1, 1) * QApplication::startDragDistance() * 2;
+        QTest::mousePress(field.viewport(), Qt::LeftButton, Qt::NoModifier, start);
+        QTest::mouseMove(field.viewport(), end);
+        const QPointer<QDrag> drag = field.viewport()->findChild<QDrag *>();
+        QTest::mouseRelease(field.viewport(), Qt::LeftButton, Qt::NoModifier, end);
+        QVERIFY(drag && drag->mimeData());
+        check(drag->mimeData());
+        if (QTest::currentTestFailed())
+            return;
+        // The platform here carries no drag, so its move is done as Qt does
+        // one within the field: the cells highlighted when it started
+        // emptied, and the data dropped after the last paragraph.
+        QTextCursor moved = selection;
+        moved.removeSelectedText();
+        PasteWays::dropAtEnd(&field, drag->mimeData());
+        QVERIFY(FieldText::text(*field.document()).endsWith(lineBreak + selected));
+        QCOMPARE(sortedWords(wordsOf(*field.document())), sortedWords(wordsOf(before)));
+        break;
+    }
+    }
 }
 
 // A field that cannot be edited takes nothing from a paste or a typed
