@@ -110,11 +110,13 @@ bool waitsForEvents(const QProcess *program)
 }
 
 // Fails the case unless the started program gets where the test says within
-// the start bound; the failure says how it ended or where it was.
-#define VERIFY_REACHES(program, reached)                                             \
-    do {                                                                             \
-        const QString late = ChildProcess::awaitStage(*(program), reached, StartMs); \
-        QVERIFY2(late.isEmpty(), qPrintable(late));                                  \
+// the start bound; the failure says how it ended or where it was, and where
+// the case's other programs were, which may have held it up.
+#define VERIFY_REACHES(program, reached)                                                      \
+    do {                                                                                      \
+        const QString late = ChildProcess::awaitStage(*(program), reached, StartMs);          \
+        QVERIFY2(late.isEmpty(), qPrintable(late + QStringLiteral("; the other programs: ")  \
+                                            + whereTheyAre(program)));                        \
     } while (false)
 
 // A user other than the one running the test, as "nobody" is on most systems.
@@ -191,6 +193,9 @@ private:
     // Sends a request as a later start does and answers the program's reply;
     // empty when the program did not answer within the time.
     QString request(const QByteArray &lines, int timeoutMs);
+    // Where the case's running programs are but the one given, for a bound
+    // that runs out.
+    QString whereTheyAre(const QProcess *except = nullptr) const;
     // A file of the test's folder holding the bytes.
     QString writeFile(const QString &name, const QByteArray &bytes);
     void endAllPrograms();
@@ -264,6 +269,16 @@ void TestEndToEnd::endAllPrograms()
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("Asked to end by SIGTERM at the end of the case, not ")
                                           + ChildProcess::exitedWith(0) + QStringLiteral(": ")
                                           + faults.join(QStringLiteral("; "))));
+}
+
+QString TestEndToEnd::whereTheyAre(const QProcess *except) const
+{
+    QStringList running;
+    for (const QProcess *program : m_programs) {
+        if (program != except && program->state() != QProcess::NotRunning)
+            running << ChildProcess::whereItIs(*program);
+    }
+    return running.isEmpty() ? QStringLiteral("none running") : running.join(QStringLiteral("; "));
 }
 
 QString TestEndToEnd::writeFile(const QString &name, const QByteArray &bytes)
@@ -607,14 +622,6 @@ void TestEndToEnd::simultaneousStartsEndAsOneProgram()
     const auto ended = [&] {
         return std::count_if(starts.cbegin(), starts.cend(),
                              [](const QProcess *start) { return start->state() == QProcess::NotRunning; });
-    };
-    const auto whereTheyAre = [&] {
-        QStringList running;
-        for (const QProcess *start : std::as_const(starts)) {
-            if (start->state() != QProcess::NotRunning)
-                running << ChildProcess::whereItIs(*start);
-        }
-        return running.join(QStringLiteral("; "));
     };
     QTRY_VERIFY2_WITH_TIMEOUT(ended() == Starts - 1, qPrintable(whereTheyAre()), 3 * StartMs);
     QProcess *program = nullptr;

@@ -87,7 +87,8 @@ void TestChildProcess::describesWhereAChildIs()
     QString where;
     const auto namesAll = [&] {
         where = ChildProcess::whereItIs(*child);
-        return std::all_of(named.cbegin(), named.cend(), [&where](const QString &piece) { return where.contains(piece); });
+        return std::all_of(named.cbegin(), named.cend(),
+                           [&where](const QString &piece) { return where.contains(piece); });
     };
     QVERIFY2(QTest::qWaitFor(namesAll, BoundMs), qPrintable(where));
     QVERIFY2(where.startsWith(QStringLiteral("process %1 ").arg(child->processId())), qPrintable(where));
@@ -98,7 +99,8 @@ void TestChildProcess::describesWhereAChildIs()
 void TestChildProcess::endOnRequestSaysWhereAChildWas()
 {
     // The ignored request stays ignored across the exec.
-    QProcess *child = start({QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("trap '' TERM; exec sleep 30")});
+    QProcess *child =
+        start({QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("trap '' TERM; exec sleep 30")});
     QVERIFY(child);
     QVERIFY(QTest::qWaitFor([child] { return ChildProcess::whereItIs(*child).contains(QStringLiteral("nanosleep)")); },
                             BoundMs));
