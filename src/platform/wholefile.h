@@ -28,7 +28,10 @@ class QIODevice;
 // not reach it. A folder that refuses that new file for another reason than
 // permission (a disk out of room for files, a read-only file system) fails
 // the write and keeps the file whole, since the same cause could stop an
-// overwrite part way.
+// overwrite part way. The new file that replaces an old one is its owner's
+// alone from the moment it is made until it has the old one's rights; one
+// that has no old file is made as any new file is, 0666 less the umask, of
+// the group the folder gives.
 //
 // Where a new file would change what the file is (another name links to it,
 // another user owns it, its group is one the user cannot give, it has an

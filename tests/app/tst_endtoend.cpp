@@ -109,6 +109,16 @@ bool waitsForEvents(const QProcess *program)
     return number && running == SYS_ppoll;
 }
 
+// Fails the case unless the started program gets where the test says within
+// the start bound; the failure says how it ended or where it was, and where
+// the case's other programs were, which may have held it up.
+#define VERIFY_REACHES(program, reached)                                                      \
+    do {                                                                                      \
+        const QString late = ChildProcess::awaitStage(*(program), reached, StartMs);          \
+        QVERIFY2(late.isEmpty(), qPrintable(late + QStringLiteral("; the other programs: ")  \
+                                            + whereTheyAre(program)));                        \
+    } while (false)
+
 // A user other than the one running the test, as "nobody" is on most systems.
 constexpr uid_t OtherUser = 65534;
 
@@ -183,6 +193,9 @@ private:
     // Sends a request as a later start does and answers the program's reply;
     // empty when the program did not answer within the time.
     QString request(const QByteArray &lines, int timeoutMs);
+    // Where the case's running programs are but the one given, for a bound
+    // that runs out.
+    QString whereTheyAre(const QProcess *except = nullptr) const;
     // A file of the test's folder holding the bytes.
     QString writeFile(const QString &name, const QByteArray &bytes);
     void endAllPrograms();
@@ -235,9 +248,10 @@ void TestEndToEnd::endAllPrograms()
     for (QProcess *program : std::as_const(m_programs)) {
         if (program->state() != QProcess::NotRunning) {
             // Asked once it waits for events; one that never does is asked
-            // all the same, and its ending tells.
+            // all the same, and where it was and its ending tell.
             const bool waited = QTest::qWaitFor(
                 [program] { return program->state() == QProcess::NotRunning || waitsForEvents(program); }, StartMs);
+            const QString where = waited ? QString() : ChildProcess::whereItIs(*program);
             const QStringList files = program->arguments();
             const QString ending = ChildProcess::endOnRequest(*program, EndMs);
             if (ending != ChildProcess::exitedWith(0)) {
@@ -245,7 +259,8 @@ void TestEndToEnd::endAllPrograms()
                                          ? QStringLiteral("the program started without a file")
                                          : QStringLiteral("the program started on ") + files.join(QStringLiteral(", "));
                 faults << name + QLatin1Char(' ') + ending
-                              + (waited ? QString() : QStringLiteral(" (asked while it never waited for events)"));
+                              + (waited ? QString()
+                                        : QStringLiteral(" (asked while it never waited for events: %1)").arg(where));
             }
         }
         delete program;
@@ -254,6 +269,16 @@ void TestEndToEnd::endAllPrograms()
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("Asked to end by SIGTERM at the end of the case, not ")
                                           + ChildProcess::exitedWith(0) + QStringLiteral(": ")
                                           + faults.join(QStringLiteral("; "))));
+}
+
+QString TestEndToEnd::whereTheyAre(const QProcess *except) const
+{
+    QStringList running;
+    for (const QProcess *program : m_programs) {
+        if (program != except && program->state() != QProcess::NotRunning)
+            running << ChildProcess::whereItIs(*program);
+    }
+    return running.isEmpty() ? QStringLiteral("none running") : running.join(QStringLiteral("; "));
 }
 
 QString TestEndToEnd::writeFile(const QString &name, const QByteArray &bytes)
@@ -425,7 +450,7 @@ void TestEndToEnd::endingRequests()
         // The program listens once the system's requests to end are its
         // own; start-up then stops in the alert about the preferences, which
         // nobody answers.
-        QTRY_VERIFY_WITH_TIMEOUT(serves(program), StartMs);
+        VERIFY_REACHES(program, [program] { return serves(program); });
     } else if (state == QLatin1String("requestAlert")) {
         program = startProgram({});
         QCOMPARE(request("new\n", StartMs), QStringLiteral("Untitled 2"));
@@ -598,7 +623,7 @@ void TestEndToEnd::simultaneousStartsEndAsOneProgram()
         return std::count_if(starts.cbegin(), starts.cend(),
                              [](const QProcess *start) { return start->state() == QProcess::NotRunning; });
     };
-    QTRY_VERIFY_WITH_TIMEOUT(ended() == Starts - 1, 3 * StartMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(ended() == Starts - 1, qPrintable(whereTheyAre()), 3 * StartMs);
     QProcess *program = nullptr;
     for (QProcess *start : std::as_const(starts)) {
         if (start->state() != QProcess::NotRunning) {
@@ -629,17 +654,17 @@ void TestEndToEnd::startDuringTheStartUpAlert()
     const QString second = copyDocument(QStringLiteral("second.brvd"));
     blockSettings();
     QProcess *program = startProgram({first});
-    QTRY_VERIFY_WITH_TIMEOUT(serves(program), StartMs);
+    VERIFY_REACHES(program, [program] { return serves(program); });
 
     QProcess *later = startProgram({second});
-    QTRY_VERIFY_WITH_TIMEOUT(connectionsToChannel() == 1, StartMs);
+    VERIFY_REACHES(later, [] { return connectionsToChannel() == 1; });
     QCOMPARE(later->state(), QProcess::Running);
     QVERIFY(serves(program));
 
     QVERIFY(QDir(settingsFile()).removeRecursively());
     QCOMPARE(ChildProcess::endOnRequest(*program, EndMs), ChildProcess::exitedWith(0));
 
-    QTRY_VERIFY_WITH_TIMEOUT(serves(later), StartMs);
+    VERIFY_REACHES(later, [later] { return serves(later); });
     QCOMPARE(request("new\n", StartMs), QStringLiteral("Untitled 1"));
     // Its file is open: it comes forward without being read again.
     QVERIFY(QFile::remove(second));
@@ -688,7 +713,7 @@ void TestEndToEnd::leftBehindByAKilledProgram()
     }
 
     QProcess *program = startProgram({second});
-    QTRY_VERIFY_WITH_TIMEOUT(serves(program), StartMs);
+    VERIFY_REACHES(program, [program] { return serves(program); });
     QCOMPARE(request("new\n", StartMs), QStringLiteral("Untitled 1"));
 
     QProcess *later = startProgram({third});
@@ -830,7 +855,7 @@ void TestEndToEnd::channelFolder()
     // get there within the bound.
     QFile::remove(settingsFile());
     QProcess *program = startProgram({}, environment);
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(settingsFile()), StartMs);
+    VERIFY_REACHES(program, [this] { return QFileInfo::exists(settingsFile()); });
     QCOMPARE(program->state(), QProcess::Running);
 
     const QStringList entries = channelEntries(root.path());
@@ -838,7 +863,7 @@ void TestEndToEnd::channelFolder()
         QCOMPARE(entries, QStringList());
         // A later start runs on its own too.
         QProcess *later = startProgram({}, environment);
-        QTRY_VERIFY_WITH_TIMEOUT(runsAsTheProgram(later), StartMs);
+        VERIFY_REACHES(later, [later] { return runsAsTheProgram(later); });
         QCOMPARE(channelEntries(root.path()), QStringList());
     } else {
         const QString folder = folders.value(channel);

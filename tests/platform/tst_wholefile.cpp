@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <cstdarg>
 #include <functional>
 #include <optional>
 
@@ -54,10 +55,11 @@ QString writeAsUser(const NonRootUser &user, const QString &file, QByteArrayView
 
 } // namespace
 
-// The calls that change a file's group, mode and attributes reach the
-// system through the test program's own, which tell a watcher, when one is
-// set, about every change as soon as the system has made it: a test can
-// look at a file at each step of a write, as another user could at that
+// The calls that make a file and those that change its group, mode and
+// attributes reach the system through the test program's own, which tell a
+// watcher, when one is set, about every file made and every change as soon
+// as the system has made it: a test can look at a file at each step of a
+// write, from the moment it has a name, as another user could at that
 // moment.
 namespace {
 
@@ -88,7 +90,69 @@ int changedRights(int fd, const char *step, int result)
     return result;
 }
 
+// An open that may make the file (O_CREAT, O_TMPFILE) carries a mode.
+mode_t modeOf(int flags, va_list arguments)
+{
+    return (flags & O_CREAT) == O_CREAT || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(arguments, int)) : 0;
+}
+
+// A file is there for others to open from the moment an open makes it,
+// before any later call can narrow its rights.
+int opened(int fd, int flags)
+{
+    if (fd >= 0 && (flags & O_CREAT))
+        changedRights(fd, "open", 0);
+    return fd;
+}
+
 } // namespace
+
+// The opens are named by their symbols: the headers may take open for
+// open64, as where files have 64-bit offsets.
+extern "C" int watchedOpen(const char *path, int flags, ...) __asm__("open");
+extern "C" int watchedOpen64(const char *path, int flags, ...) __asm__("open64");
+extern "C" int watchedOpenAt(int folder, const char *path, int flags, ...) __asm__("openat");
+extern "C" int watchedOpenAt64(int folder, const char *path, int flags, ...) __asm__("openat64");
+
+extern "C" int watchedOpen(const char *path, int flags, ...)
+{
+    static const auto system = systemCall<int(const char *, int, ...)>("open");
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeOf(flags, arguments);
+    va_end(arguments);
+    return opened(system(path, flags, mode), flags);
+}
+
+extern "C" int watchedOpen64(const char *path, int flags, ...)
+{
+    static const auto system = systemCall<int(const char *, int, ...)>("open64");
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeOf(flags, arguments);
+    va_end(arguments);
+    return opened(system(path, flags, mode), flags);
+}
+
+extern "C" int watchedOpenAt(int folder, const char *path, int flags, ...)
+{
+    static const auto system = systemCall<int(int, const char *, int, ...)>("openat");
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeOf(flags, arguments);
+    va_end(arguments);
+    return opened(system(folder, path, flags, mode), flags);
+}
+
+extern "C" int watchedOpenAt64(int folder, const char *path, int flags, ...)
+{
+    static const auto system = systemCall<int(int, const char *, int, ...)>("openat64");
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeOf(flags, arguments);
+    va_end(arguments);
+    return opened(system(folder, path, flags, mode), flags);
+}
 
 extern "C" int fchown(int fd, uid_t owner, gid_t group) noexcept
 {
@@ -159,6 +223,8 @@ private slots:
     void savesWithNoRoomForFiles();
     void newFileNeverGrantsMore_data();
     void newFileNeverGrantsMore();
+    void fileWithNoOldOneIsMadeAsAnyNewFile_data();
+    void fileWithNoOldOneIsMadeAsAnyNewFile();
 };
 
 namespace {
@@ -1047,9 +1113,9 @@ void TestWholeFile::newFileNeverGrantsMore_data()
 }
 
 // A descriptor opened on the new file while it is on its way stays valid
-// once it has taken the old one's place: at no step of a write may the new
-// file let anyone read or write it whom the old one refuses, and at the end
-// it grants what the old one did.
+// once it has taken the old one's place: at no step of a write, from the
+// moment the new file is made, may it let anyone read or write it whom the
+// old one refuses, and at the end it grants what the old one did.
 void TestWholeFile::newFileNeverGrantsMore()
 {
     QFETCH(FileList, fileList);
@@ -1144,6 +1210,10 @@ void TestWholeFile::newFileNeverGrantsMore()
     auto stopWatching = qScopeGuard([] { rightsWatcher() = {}; });
     bool written = false;
     {
+        // A umask that takes nothing away leaves the new file as open as
+        // the mode it is made with: only that mode may keep others out.
+        const mode_t previousUmask = ::umask(0);
+        const auto restoreUmask = qScopeGuard([previousUmask] { ::umask(previousUmask); });
         const NonRootUser::AsUser asUser(user);
         written = WholeFile::write(file, [&](QIODevice &device) {
             const QFile *out = qobject_cast<QFile *>(&device);
@@ -1159,13 +1229,76 @@ void TestWholeFile::newFileNeverGrantsMore()
     QCOMPARE(TestFiles::fileBytes(file), contents(20000));
     const struct stat after = statusOf(file);
     QVERIFY(after.st_ino != oldFile);
-    QVERIFY2(steps.contains(QStringLiteral("writer")) && steps.contains(QStringLiteral("fchmod"))
+    QVERIFY2(steps.contains(QStringLiteral("open")) && steps.contains(QStringLiteral("writer"))
+                 && steps.contains(QStringLiteral("fchmod"))
                  && (fileGroup == user.gid() || steps.contains(QStringLiteral("fchown"))),
              qPrintable(steps.join(u' ')));
     QVERIFY2(gained.isEmpty(), qPrintable(gained.join(QStringLiteral("; "))));
     QCOMPARE(after.st_gid, old.st_gid);
     QCOMPARE(after.st_mode, old.st_mode);
     QCOMPARE(rights(file), before);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("plan.brvd")});
+}
+
+void TestWholeFile::fileWithNoOldOneIsMadeAsAnyNewFile_data()
+{
+    QTest::addColumn<int>("umask");
+    // Whether the folder is a group's that sets its group on the files made
+    // in it (set-group-id), the group being one the user is a member of
+    // besides its own.
+    QTest::addColumn<bool>("groupsFolder");
+
+    QTest::newRow("umask 022") << 022 << false;
+    QTest::newRow("umask 002") << 002 << false;
+    QTest::newRow("umask 077") << 077 << false;
+    QTest::newRow("umask 000") << 000 << false;
+    QTest::newRow("set-group-id folder, umask 002") << 002 << true;
+    QTest::newRow("set-group-id folder, umask 022") << 022 << true;
+    QTest::newRow("set-group-id folder, umask 077") << 077 << true;
+}
+
+// A file that had no old one has no rights to keep: it is made as any new
+// file is, with the rights the umask leaves and the group the folder gives,
+// so that the members of a shared folder's group may open it as they open
+// the other files made there.
+void TestWholeFile::fileWithNoOldOneIsMadeAsAnyNewFile()
+{
+    QFETCH(int, umask);
+    QFETCH(bool, groupsFolder);
+    NonRootUser user;
+    if (!user.unavailable().isEmpty())
+        QSKIP(qPrintable(user.unavailable()));
+    if (groupsFolder && user.secondGroup() == user.gid())
+        QSKIP("the user is a member of no group besides its own");
+    // A folder of a file system of the test's own gives its new files no
+    // default access list, which would take the umask's place.
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    QVERIFY(QDir(disk.path()).mkdir(QStringLiteral("folder")));
+    const QString folder = disk.filePath(QStringLiteral("folder"));
+    const QString file = folder + QStringLiteral("/plan.brvd");
+    const unsigned folderGroup = groupsFolder ? user.secondGroup() : user.gid();
+    const int folderMode = groupsFolder ? 02775 : 0755;
+    QVERIFY(user.give(disk.path(), 0755));
+    QVERIFY(user.give(folder, folderMode));
+    const QByteArray folderName = QFile::encodeName(folder);
+    QCOMPARE(::lchown(folderName.constData(), uid_t(-1), folderGroup), 0);
+    QCOMPARE(::chmod(folderName.constData(), mode_t(folderMode)), 0);
+
+    QString refusal;
+    {
+        const mode_t previousUmask = ::umask(mode_t(umask));
+        const auto restoreUmask = qScopeGuard([previousUmask] { ::umask(previousUmask); });
+        refusal = writeAsUser(user, file, contents(5000));
+    }
+
+    QCOMPARE(refusal, QString());
+    QCOMPARE(TestFiles::fileBytes(file), contents(5000));
+    const struct stat made = statusOf(file);
+    QCOMPARE(QString::number(made.st_mode & 07777, 8), QString::number(0666 & ~umask, 8));
+    QCOMPARE(made.st_uid, uid_t(user.uid()));
+    QCOMPARE(made.st_gid, gid_t(folderGroup));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("plan.brvd")});
 }

@@ -1,16 +1,24 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QList>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <csignal>
+#include <functional>
 #include <optional>
+#include <utility>
+#include <sys/syscall.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 // Child processes of a test, judged by how they end: the status a process
 // ends with is where its own end reports what went wrong in it (in the
@@ -31,6 +39,163 @@ inline QString exitedWith(int status)
 inline QString endedBySignal(int signal)
 {
     return QStringLiteral("ended by signal %1").arg(signal);
+}
+
+// The name of a system call a process may wait in, after its number; the
+// number alone for others.
+inline QString systemCallName(long number)
+{
+    static const QList<std::pair<long, const char *>> Names = {
+        {SYS_read, "read"},
+        {SYS_write, "write"},
+        {SYS_openat, "openat"},
+        {SYS_ppoll, "ppoll"},
+        {SYS_pselect6, "pselect6"},
+        {SYS_epoll_pwait, "epoll_pwait"},
+        {SYS_futex, "futex"},
+        {SYS_nanosleep, "nanosleep"},
+        {SYS_clock_nanosleep, "clock_nanosleep"},
+        {SYS_wait4, "wait4"},
+        {SYS_waitid, "waitid"},
+        {SYS_connect, "connect"},
+        {SYS_accept4, "accept4"},
+        {SYS_recvfrom, "recvfrom"},
+        {SYS_recvmsg, "recvmsg"},
+        {SYS_sendto, "sendto"},
+        {SYS_sendmsg, "sendmsg"},
+        {SYS_flock, "flock"},
+        {SYS_fcntl, "fcntl"},
+        {SYS_fsync, "fsync"},
+        {SYS_ioctl, "ioctl"},
+        {SYS_execve, "execve"},
+        {SYS_rt_sigsuspend, "rt_sigsuspend"},
+        {SYS_rt_sigtimedwait, "rt_sigtimedwait"},
+        {SYS_restart_syscall, "restart_syscall"},
+#ifdef SYS_open
+        {SYS_open, "open"},
+#endif
+#ifdef SYS_poll
+        {SYS_poll, "poll"},
+#endif
+#ifdef SYS_select
+        {SYS_select, "select"},
+#endif
+#ifdef SYS_epoll_wait
+        {SYS_epoll_wait, "epoll_wait"},
+#endif
+#ifdef SYS_pause
+        {SYS_pause, "pause"},
+#endif
+    };
+    for (const auto &[known, name] : Names) {
+        if (known == number)
+            return QStringLiteral("%1 (%2)").arg(number).arg(QLatin1String(name));
+    }
+    return QString::number(number);
+}
+
+// A file under /proc, trimmed; empty where it cannot be read (a process that
+// is gone, a file only root may read).
+inline QByteArray procFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll().trimmed();
+}
+
+// A thread's or process's state, as /proc/PID/stat gives it: the letter
+// with its meaning, and its name.
+struct TaskState
+{
+    QString name;
+    QString state;
+    // User and system time, in clock ticks.
+    qint64 ticks = 0;
+};
+
+inline std::optional<TaskState> taskState(const QString &statFile)
+{
+    static const QMap<char, const char *> Meanings = {
+        {'R', "running"},        {'S', "sleeping"}, {'D', "waiting uninterruptibly"}, {'T', "stopped"},
+        {'t', "stopped by a tracer"}, {'Z', "a zombie"}, {'X', "dead"}, {'I', "idle"}};
+    const QByteArray stat = procFile(statFile);
+    // The name, in parentheses, may hold spaces and parentheses itself.
+    const qsizetype open = stat.indexOf('(');
+    const qsizetype close = stat.lastIndexOf(')');
+    if (open < 0 || close < open)
+        return std::nullopt;
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    if (fields.size() < 13 || fields.at(0).isEmpty())
+        return std::nullopt;
+    const char letter = fields.at(0).at(0);
+    TaskState task;
+    task.name = QString::fromUtf8(stat.mid(open + 1, close - open - 1));
+    task.state = QStringLiteral("%1 (%2)").arg(QLatin1Char(letter)).arg(QLatin1String(Meanings.value(letter, "?")));
+    task.ticks = fields.at(11).toLongLong() + fields.at(12).toLongLong();
+    return task;
+}
+
+// Where the running process is, as the system shows it under /proc, for a
+// bound that runs out to tell why the process was late: its main thread's
+// state, system call and wait channel, the processor time it has used, the
+// program it runs, its kernel stack (where readable, as by root), and each
+// thread's state.
+inline QString whereItIs(qint64 pid)
+{
+    if (pid <= 0)
+        return QStringLiteral("no process");
+    const QString folder = QStringLiteral("/proc/%1/").arg(pid);
+    const std::optional<TaskState> main = taskState(folder + QStringLiteral("stat"));
+    if (!main)
+        return QStringLiteral("process %1 is gone").arg(pid);
+    // What tells most comes first, as a comparison that fails shows only the
+    // start of a long text.
+    QString where = QStringLiteral("process %1 %2: main thread %3").arg(pid).arg(main->name, main->state);
+    // The number of the call the thread waits in and its arguments, -1
+    // when it waits in none, or "running" when it is on a processor.
+    const QByteArray call = procFile(folder + QStringLiteral("syscall"));
+    bool number = false;
+    const long waiting = call.split(' ').value(0).toLong(&number);
+    if (number && waiting >= 0)
+        where += QStringLiteral(", in system call ") + systemCallName(waiting);
+    else if (number)
+        where += QStringLiteral(", in no system call");
+    else if (call == "running")
+        where += QStringLiteral(", on a processor");
+    const QByteArray channel = procFile(folder + QStringLiteral("wchan"));
+    if (!channel.isEmpty() && channel != "0")
+        where += QStringLiteral(", waiting in ") + QString::fromLatin1(channel);
+    where += QStringLiteral("; %1 s of processor time")
+                 .arg(double(main->ticks) / double(::sysconf(_SC_CLK_TCK)), 0, 'f', 2);
+    // A child not yet past its exec still runs the test's program.
+    const QString program = QFile::symLinkTarget(folder + QStringLiteral("exe"));
+    if (!program.isEmpty())
+        where += QStringLiteral("; program ") + program;
+    // Lines of "[<0>] function+offset/size", innermost first.
+    QStringList frames;
+    const QList<QByteArray> stack = procFile(folder + QStringLiteral("stack")).split('\n');
+    for (const QByteArray &line : stack) {
+        const QByteArray frame = line.mid(line.indexOf(' ') + 1);
+        if (!frame.isEmpty())
+            frames << QString::fromLatin1(frame.left(frame.indexOf('+')));
+    }
+    if (!frames.isEmpty())
+        where += QStringLiteral("; kernel stack ") + frames.join(QStringLiteral(" < "));
+    QStringList threads;
+    const QStringList tasks = QDir(folder + QStringLiteral("task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &task : tasks) {
+        if (const std::optional<TaskState> thread = taskState(folder + QStringLiteral("task/%1/stat").arg(task)))
+            threads << QStringLiteral("%1 %2 %3").arg(task, thread->name, thread->state);
+    }
+    if (!threads.isEmpty())
+        where += QStringLiteral("; threads: ") + threads.join(QStringLiteral(", "));
+    return where;
+}
+
+inline QString whereItIs(const QProcess &child)
+{
+    return whereItIs(child.processId());
 }
 
 // How the child ended, or that it has not.
@@ -60,9 +225,10 @@ inline QString endOnRequest(QProcess &child, int boundMs, int signal = SIGTERM)
     ::kill(pid_t(child.processId()), signal);
     if (child.waitForFinished(boundMs))
         return ending(child);
+    const QString where = whereItIs(child);
     child.kill();
     child.waitForFinished(boundMs);
-    return QStringLiteral("still running %1 ms after signal %2, then killed").arg(boundMs).arg(signal);
+    return QStringLiteral("still running %1 ms after signal %2 (%3), then killed").arg(boundMs).arg(signal).arg(where);
 }
 
 // Waits up to the bound for the child to end on its own and answers how it
@@ -72,7 +238,26 @@ inline QString awaitEnd(QProcess &child, int boundMs)
 {
     if (child.waitForFinished(boundMs) || child.state() == QProcess::NotRunning)
         return ending(child);
-    return QStringLiteral("still running after %1 ms; asked to end, %2").arg(boundMs).arg(endOnRequest(child, boundMs));
+    const QString where = whereItIs(child);
+    return QStringLiteral("still running after %1 ms (%2); asked to end, %3")
+        .arg(boundMs)
+        .arg(where, endOnRequest(child, boundMs));
+}
+
+// Waits up to the bound, the event loop running, until the child has got
+// where the test says; empty when it has, else how it ended before, or where
+// it was when the bound ran out.
+inline QString awaitStage(const QProcess &child, const std::function<bool()> &reached, int boundMs)
+{
+    QDeadlineTimer deadline(boundMs);
+    while (!reached()) {
+        if (child.state() == QProcess::NotRunning)
+            return QStringLiteral("never got there: ") + ending(child);
+        if (deadline.hasExpired())
+            return QStringLiteral("not there within %1 ms: %2").arg(boundMs).arg(whereItIs(child));
+        QTest::qWait(50);
+    }
+    return QString();
 }
 
 // This environment, headless, with a home, a runtime, a settings and a
