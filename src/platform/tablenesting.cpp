@@ -52,6 +52,21 @@ std::vector<std::pair<int, int>> tablesDeeperThan(const QTextDocument &document,
     return deep;
 }
 
+// Whether the paragraph shows nothing: it is empty, in no list, and its
+// format holds no more than what places text, as that of each paragraph Qt
+// opens a cell with, or closes a table within a cell with. A rule, a margin,
+// a background or a list's mark shows where the paragraph is empty.
+bool showsNothing(const QTextBlock &block)
+{
+    if (block.length() > 1 || block.textList())
+        return false;
+    const auto properties = block.blockFormat().properties();
+    return std::all_of(properties.keyBegin(), properties.keyEnd(), [](int property) {
+        return property == QTextFormat::BlockAlignment || property == QTextFormat::LayoutDirection
+            || property == QTextFormat::BlockIndent || property == QTextFormat::TextIndent;
+    });
+}
+
 struct Paragraph
 {
     QTextBlockFormat format;
@@ -61,14 +76,14 @@ struct Paragraph
 
 // Puts the paragraphs of the table from `first` to `last`, those of the
 // tables within it included, in its place, one after another as a reader
-// meets them; empty ones, which only held a cell open, are left out. The
-// text after the table stays a paragraph of its own.
+// meets them; those that show nothing, which only held a cell open, are left
+// out. The text after the table stays a paragraph of its own.
 void makeParagraphs(QTextDocument &document, int first, int last)
 {
     std::vector<Paragraph> paragraphs;
     for (QTextBlock block = document.findBlock(first); block.isValid() && block.position() <= last;
          block = block.next()) {
-        if (block.length() <= 1)
+        if (showsNothing(block))
             continue;
         // The items of a list go back into their list, which outlives them.
         Paragraph paragraph{block.blockFormat(), block.charFormat(), {}};
