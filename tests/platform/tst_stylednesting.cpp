@@ -86,10 +86,12 @@ void TestStyledNesting::countsDeepNesting_data()
     QTest::addColumn<int>("depth");
 
     const int deepest = StyledNesting::Deepest;
-    for (const auto &[name, kind] : {std::pair{"tables", Kind::Tables}, {"lists", Kind::Lists}, {"spans", Kind::Spans}}) {
+    // Tables nest three elements a level, lists two, spans one.
+    for (const auto &[name, kind, perLevel] :
+         {std::tuple{"tables", Kind::Tables, 3}, {"lists", Kind::Lists, 2}, {"spans", Kind::Spans, 1}}) {
         QTest::addRow("%s, at the bound", name) << kind << deepest;
         QTest::addRow("%s, one past", name) << kind << deepest + 1;
-        QTest::addRow("%s, 20,000 deep", name) << kind << 20000;
+        QTest::addRow("%s, 20,000 levels deep", name) << kind << 20000 * perLevel + 1;
     }
 }
 

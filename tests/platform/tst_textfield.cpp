@@ -379,14 +379,16 @@ void TestTextField::deepNestingComesInAsText_data()
 
     const int deepest = StyledNesting::Deepest;
     using NestedHtml::Kind;
-    for (const auto &[name, kind] : {std::pair{"tables", Kind::Tables}, {"lists", Kind::Lists}, {"spans", Kind::Spans}}) {
+    // Tables nest three elements a level, lists two, spans one.
+    for (const auto &[name, kind, perLevel] :
+         {std::tuple{"tables", Kind::Tables, 3}, {"lists", Kind::Lists, 2}, {"spans", Kind::Spans, 1}}) {
         QTest::addRow("%s, at the bound", name) << kind << deepest << false;
         QTest::addRow("%s, one past", name) << kind << deepest + 1 << false;
-        QTest::addRow("%s, 20,000 deep", name) << kind << 20000 << false;
+        QTest::addRow("%s, 20,000 levels deep", name) << kind << 20000 * perLevel + 1 << false;
     }
     QTest::newRow("markdown, tables at the bound") << Kind::Tables << deepest << true;
     QTest::newRow("markdown, tables one past") << Kind::Tables << deepest + 1 << true;
-    QTest::newRow("markdown, tables 20,000 deep") << Kind::Tables << 20000 << true;
+    QTest::newRow("markdown, tables 20,000 levels deep") << Kind::Tables << 60001 << true;
 }
 
 // Styled text whose elements nest deeper than reading it cheaply allows is
