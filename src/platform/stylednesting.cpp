@@ -312,6 +312,67 @@ private:
     bool m_breakDue = false;
 };
 
+// The line without its code spans, whose text Qt reads as text: each run of
+// backticks with the next run as long on the line, and what lies between.
+QString withoutCodeSpans(QStringView line)
+{
+    QString kept;
+    qsizetype at = 0;
+    const auto runAt = [&](qsizetype from) {
+        qsizetype end = from;
+        while (end < line.size() && line[end] == u'`')
+            ++end;
+        return end - from;
+    };
+    while (at < line.size()) {
+        if (line[at] != u'`') {
+            kept += line[at++];
+            continue;
+        }
+        const qsizetype run = runAt(at);
+        qsizetype close = at + run;
+        while (close < line.size() && !(line[close] == u'`' && runAt(close) == run))
+            close += line[close] == u'`' ? runAt(close) : 1;
+        if (close >= line.size()) {
+            kept += line.sliced(at, run);
+            at += run;
+        } else {
+            at = close + run;
+        }
+    }
+    return kept;
+}
+
+// The markdown without its code blocks between fences and its code spans,
+// each line in its place: Qt reads no HTML in them.
+QString withoutCode(QStringView markdown)
+{
+    QString kept;
+    kept.reserve(markdown.size());
+    QChar fence;
+    qsizetype fenceLength = 0;
+    for (const QStringView line : markdown.tokenize(u'\n')) {
+        const QStringView text = line.trimmed();
+        const auto run = [&](QChar c) {
+            qsizetype length = 0;
+            while (length < text.size() && text[length] == c)
+                ++length;
+            return length;
+        };
+        if (fenceLength > 0) {
+            if (run(fence) >= fenceLength)
+                fenceLength = 0;
+        } else if (run(u'`') >= 3 || run(u'~') >= 3) {
+            fence = text.front();
+            fenceLength = run(fence);
+        } else {
+            kept += withoutCodeSpans(line);
+        }
+        kept += u'\n';
+    }
+    return kept;
+}
+
 // How many quotes and list items a markdown line opens before its text.
 int openedByLine(QStringView line)
 {
@@ -354,8 +415,9 @@ int StyledNesting::ofHtml(QStringView html)
 
 int StyledNesting::ofMarkdown(QStringView markdown)
 {
-    int deepest = ofHtml(markdown);
-    for (const QStringView line : markdown.tokenize(u'\n'))
+    const QString outsideCode = withoutCode(markdown);
+    int deepest = ofHtml(outsideCode);
+    for (const QStringView line : QStringView(outsideCode).tokenize(u'\n'))
         deepest = std::max(deepest, openedByLine(line));
     return deepest;
 }

@@ -36,7 +36,8 @@ public:
     static int ofHtml(QStringView html);
 
     // How deep markdown nests: the HTML in it counted as ofHtml counts it,
-    // and the quotes and list items one line opens.
+    // outside its code blocks between fences and its code spans, and the
+    // quotes and list items one line opens.
     static int ofMarkdown(QStringView markdown);
 
     // What Qt's reading of the HTML would show of it, without styles: its

@@ -120,6 +120,10 @@ void TestStyledNesting::countsMarkdown_data()
     QTest::newRow("a quoted list") << QStringLiteral("> - > 3. a\n") << 4;
     QTest::newRow("a rule") << QStringLiteral("a\n\n***\n\nb") << 0;
     QTest::newRow("HTML") << QStringLiteral("a <span><b>b</b></span>\n\n<div>\n<i>c</i>\n</div>\n") << 2;
+    QTest::newRow("HTML after code") << QStringLiteral("`a<b>` ``c`<d>`` `` e`<f> <g>") << 2;
+    QTest::newRow("code blocks")
+        << QStringLiteral("```cpp\nvector<int> a;\n- - b\n```\n<i>c\n~~~~\n<b>\n~~~\n<b>\n~~~~\n<u>d") << 2;
+    QTest::newRow("an unclosed code block") << QStringLiteral("<b>a\n```\n<i><i><i>") << 1;
 }
 
 void TestStyledNesting::countsMarkdown()
