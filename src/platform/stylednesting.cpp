@@ -14,8 +14,9 @@ enum class Kind {
     ListItem,
     Cell,
     Row,
-    // A table's head, body, foot or caption.
+    // A table's head, body or foot.
     TablePart,
+    Caption,
     Table,
     DefinitionList,
     Definition,
@@ -51,7 +52,7 @@ ElementInfo infoOf(const QString &name)
         elements.insert(QStringLiteral("tr"), {Kind::Row, false, true, false, false});
         for (const char *name : {"thead", "tbody", "tfoot"})
             elements.insert(QString::fromLatin1(name), {Kind::TablePart, false, true, false, false});
-        elements.insert(QStringLiteral("caption"), {Kind::TablePart, true, true, false, false});
+        elements.insert(QStringLiteral("caption"), {Kind::Caption, true, true, false, false});
         elements.insert(QStringLiteral("table"), {Kind::Table, false, true, false, false});
         elements.insert(QStringLiteral("dl"), {Kind::DefinitionList, true, true, false, false});
         elements.insert(QStringLiteral("dt"), {Kind::Definition, true, true, false, false});
@@ -82,6 +83,7 @@ bool allowedIn(Kind kind, Kind in)
     case Kind::Cell:
         return in == Kind::Row;
     case Kind::TablePart:
+    case Kind::Caption:
         return in == Kind::Table;
     case Kind::Body:
         return in != Kind::Head;

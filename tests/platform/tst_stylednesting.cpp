@@ -56,6 +56,7 @@ void TestStyledNesting::countsAsQtNests_data()
     QTest::newRow("unclosed cells and rows")
         << QStringLiteral("<table><tr><td>a<td>b<tr><td>c<th>d</table><p>e") << 3;
     QTest::newRow("a body within tables") << QStringLiteral("<table><tbody><tr><td>a<td>b</tbody></table>") << 4;
+    QTest::newRow("a caption closed by a row") << QStringLiteral("<table><caption><b>a<tr><td>b") << 3;
     QTest::newRow("a cell with no table") << QStringLiteral("<td>a") << 3;
     QTest::newRow("a row with no table") << QStringLiteral("<tr><td>a") << 3;
     QTest::newRow("a cell in a cell") << QStringLiteral("<table><tr><td><b>a<td>b") << 4;
