@@ -448,6 +448,11 @@ void TestTextField::flattenedCellsKeepWhatShows_data()
         << QStringLiteral("<td></td><td><hr></td><td></td><td>b</td>") << QStringList{"-", "b"};
     QTest::newRow("rules in rows") << QStringLiteral("<td><hr></td></tr><tr><td>a</td></tr><tr><td><hr></td>")
                                    << QStringList{"-", "a", "-"};
+    QTest::newRow("an empty paragraph between words")
+        << QStringLiteral("<td>a<p style=\"-qt-paragraph-type:empty\"><br /></p>b</td>") << QStringList{"a", "", "b"};
+    QTest::newRow("a rule and an empty cell after a nested table")
+        << QStringLiteral("<td><table><tr><td>a</td></tr></table><hr></td><td></td><td>b</td>")
+        << QStringList{"a", "-", "b"};
     QTest::newRow("empty cells") << QStringLiteral("<td></td><td>a</td><td> </td><td>b</td>")
                                  << QStringList{"a", "b"};
 }
