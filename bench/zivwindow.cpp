@@ -4,6 +4,7 @@
 #include "nestedtablehtml.h"
 #include "spellchecker.h"
 #include "spellhighlighter.h"
+#include "stylednesting.h"
 #include "tablenesting.h"
 #include "tabpanel.h"
 #include "textfield.h"
@@ -229,15 +230,18 @@ void pasteIntoGoal(benchmark::State &state)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Pasting HTML of tables nested range(0) deep, each of three rows of range(1)
-// cells, the first holding the next table, into the empty notes of a window,
-// handled and drawn: tables deeper than a field keeps come in as their cells'
-// paragraphs, which then lie in the deepest table kept. The depths are the
-// deepest a field keeps, one more and 200; 200 deep, the HTML holds some
-// 1,800 or 6,000 words (40 or 110 KB). Target: well under a second.
+// Pasting HTML of tables nested range(0) deep, each of range(2) rows of
+// range(1) cells, the first holding the next table, into the empty notes of a
+// window, handled and drawn: tables deeper than a field keeps come in as their
+// cells' paragraphs, which then lie in the deepest table kept. The depths are
+// the deepest a field keeps, one more and 200; 200 deep, the HTML holds some
+// 1,800 or 6,000 words (40 or 110 KB). 1x1 tables come as deep as styled text
+// is read (three elements a level) and 20,000 deep (1.5 MB), which comes in
+// as its text. Target: well under a second.
 void pasteNestedTables(benchmark::State &state)
 {
-    const NestedTableHtml::Tables tables = NestedTableHtml::nested(int(state.range(0)), int(state.range(1)), 3);
+    const NestedTableHtml::Tables tables =
+        NestedTableHtml::nested(int(state.range(0)), int(state.range(1)), int(state.range(2)));
     ZIVWindow *window = BaseWindow::create<ZIVWindow>(sampleDocument(QStringLiteral("Choose a site"), QString()));
     window->show();
     window->selectRow(1);
@@ -408,7 +412,9 @@ BENCHMARK(keystrokeInLongParagraph)
     ->Iterations(20);
 BENCHMARK(pasteIntoGoal)->Arg(20000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(pasteNestedTables)
-    ->ArgsProduct({{TableNesting::Deepest, TableNesting::Deepest + 1, 200}, {3, 10}})
+    ->ArgsProduct({{TableNesting::Deepest, TableNesting::Deepest + 1, 200}, {3, 10}, {3}})
+    ->Args({(StyledNesting::Deepest - 1) / 3, 1, 1})
+    ->Args({20000, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(switchFromLongNotes)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -52,6 +52,30 @@ std::vector<std::pair<int, int>> tablesDeeperThan(const QTextDocument &document,
     return deep;
 }
 
+// The characters with which Qt's documents mark where a frame or a cell of a
+// table starts and where a frame ends.
+bool isFrameMark(QChar c)
+{
+    return c == QChar(0xFDD0) || c == QChar(0xFDD1);
+}
+
+// Whether the paragraph only held a cell open: Qt gives each cell a paragraph
+// to start with and one after each table in it, and leaves them empty where
+// the cell has nothing for them. Such a paragraph lies at the start or end of
+// a cell or next to a table, and shows nothing: it is empty, holds no rule
+// and is no item of a list. An empty paragraph elsewhere in a cell was made
+// for itself, as was a rule or a list item anywhere.
+bool heldCellOpen(const QTextDocument &document, const QTextBlock &block)
+{
+    if (block.length() > 1 || block.textList()
+        || block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+        return false;
+    // Each paragraph starts after a mark: a paragraph separator, or the
+    // mark of the start of a cell or of the end of a table.
+    const int next = block.position() + block.length() - 1;
+    return isFrameMark(document.characterAt(block.position() - 1)) || isFrameMark(document.characterAt(next));
+}
+
 struct Paragraph
 {
     QTextBlockFormat format;
@@ -61,14 +85,14 @@ struct Paragraph
 
 // Puts the paragraphs of the table from `first` to `last`, those of the
 // tables within it included, in its place, one after another as a reader
-// meets them; empty ones, which only held a cell open, are left out. The
-// text after the table stays a paragraph of its own.
+// meets them, but for those that only held a cell open. The text after the
+// table stays a paragraph of its own.
 void makeParagraphs(QTextDocument &document, int first, int last)
 {
     std::vector<Paragraph> paragraphs;
     for (QTextBlock block = document.findBlock(first); block.isValid() && block.position() <= last;
          block = block.next()) {
-        if (block.length() <= 1)
+        if (heldCellOpen(document, block))
             continue;
         // The items of a list go back into their list, which outlives them.
         Paragraph paragraph{block.blockFormat(), block.charFormat(), {}};

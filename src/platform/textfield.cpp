@@ -4,6 +4,7 @@
 #include "fieldtext.h"
 #include "lineselection.h"
 #include "paragraphbreaks.h"
+#include "stylednesting.h"
 #include "tablenesting.h"
 #include "undokeys.h"
 
@@ -23,20 +24,21 @@ const QString QtRichTextFormat = QStringLiteral("application/x-qrichtext");
 // The styled forms of the data that Qt's own import takes, as it chooses
 // them, read as it reads them; none when the field is to take the data's text.
 // Markdown goes into every field, plain or styled, with what it brings: its
-// tables and the HTML written in it.
+// tables and the HTML written in it. Data nested too deep to read cheaply
+// comes in as its text.
 std::optional<QTextDocumentFragment> styledFragment(const QMimeData &source, bool acceptsStyles,
                                                     const QTextDocument *resources)
 {
     if (source.formats().constFirst() == MarkdownFormat)
-        return QTextDocumentFragment::fromMarkdown(QString::fromUtf8(source.data(MarkdownFormat)));
+        return StyledNesting::fromMarkdown(QString::fromUtf8(source.data(MarkdownFormat)));
     if (!acceptsStyles)
         return std::nullopt;
     if (source.hasFormat(QtRichTextFormat))
-        return QTextDocumentFragment::fromHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />")
-                                                   + QString::fromUtf8(source.data(QtRichTextFormat)),
-                                               resources);
+        return StyledNesting::fromHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />")
+                                           + QString::fromUtf8(source.data(QtRichTextFormat)),
+                                       resources);
     if (source.hasHtml())
-        return QTextDocumentFragment::fromHtml(source.html(), resources);
+        return StyledNesting::fromHtml(source.html(), resources);
     return std::nullopt;
 }
 

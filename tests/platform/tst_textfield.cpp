@@ -2,13 +2,16 @@
 #include "childprocess.h"
 #include "fieldmimedata.h"
 #include "fieldtext.h"
+#include "nestedhtml.h"
 #include "nestedtablehtml.h"
 #include "paragraphbreaks.h"
 #include "pasteways.h"
 #include "seeds.h"
+#include "stylednesting.h"
 #include "tablenesting.h"
 #include "textfield.h"
 #include "undokeys.h"
+#include "watchdog.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -440,6 +443,10 @@ private slots:
     void keyEditsKeepTheText();
     void deepTablesComeInAsParagraphs_data();
     void deepTablesComeInAsParagraphs();
+    void deepNestingComesInAsText_data();
+    void deepNestingComesInAsText();
+    void flattenedCellsKeepWhatShows_data();
+    void flattenedCellsKeepWhatShows();
     void pastedTextKeepsItsCharacters_data();
     void pastedTextKeepsItsCharacters();
     void copiedTextKeepsItsCharacters_data();
@@ -672,6 +679,124 @@ void TestTextField::deepTablesComeInAsParagraphs()
     field.undo();
     QCOMPARE(wordsOf(*field.document()), before);
     QCOMPARE(tablesIn(field.document()->rootFrame()).tables, around);
+}
+
+void TestTextField::deepNestingComesInAsText_data()
+{
+    QTest::addColumn<NestedHtml::Kind>("kind");
+    QTest::addColumn<int>("depth");
+    // The HTML in markdown, into a plain field; else HTML, into a styled one.
+    QTest::addColumn<bool>("markdown");
+
+    const int deepest = StyledNesting::Deepest;
+    using NestedHtml::Kind;
+    // Tables nest three elements a level, lists two, spans one.
+    for (const auto &[name, kind, perLevel] :
+         {std::tuple{"tables", Kind::Tables, 3}, {"lists", Kind::Lists, 2}, {"spans", Kind::Spans, 1}}) {
+        QTest::addRow("%s, at the bound", name) << kind << deepest << false;
+        QTest::addRow("%s, one past", name) << kind << deepest + 1 << false;
+        QTest::addRow("%s, 20,000 levels deep", name) << kind << 20000 * perLevel + 1 << false;
+    }
+    QTest::newRow("markdown, tables at the bound") << Kind::Tables << deepest << true;
+    QTest::newRow("markdown, tables one past") << Kind::Tables << deepest + 1 << true;
+    QTest::newRow("markdown, tables 20,000 levels deep") << Kind::Tables << 60001 << true;
+}
+
+// Styled text whose elements nest deeper than reading it cheaply allows is
+// never read whole: it comes in as its text, every word in order, without its
+// styles, and the field goes on; within the bound it comes in styled.
+// Markdown so deep comes in as it is written.
+void TestTextField::deepNestingComesInAsText()
+{
+    QFETCH(NestedHtml::Kind, kind);
+    QFETCH(int, depth);
+    QFETCH(bool, markdown);
+
+    const NestedHtml::Nesting nesting = NestedHtml::nested(kind, depth);
+    TextField field;
+    field.setAcceptRichText(!markdown);
+    showField(field, Kept + QLatin1Char(' '));
+    field.moveCursor(QTextCursor::End);
+    const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
+    {
+        // Qt's own reading takes minutes here; the text, a moment.
+        const Watchdog watchdog(std::chrono::seconds(30), QTest::currentDataTag());
+        bringInTables(field, Way::CtrlV, {nesting.html, nesting.words}, markdown);
+    }
+
+    const bool styled = depth <= StyledNesting::Deepest;
+    if (markdown && !styled) {
+        QCOMPARE(FieldText::text(*field.document()), Kept + QLatin1Char(' ') + nesting.html);
+    } else {
+        QStringList words = wordsOf(*field.document());
+        QCOMPARE(words.takeFirst(), Kept);
+        QCOMPARE(words, nesting.words);
+    }
+    const QTextCursor core = field.document()->find(QStringLiteral("core"));
+    QVERIFY(!core.isNull());
+    QCOMPARE(core.charFormat().fontWeight() == QFont::Bold, styled);
+    const TableCount tables = tablesIn(field.document()->rootFrame());
+    QCOMPARE(tables.deepest, styled && kind == NestedHtml::Kind::Tables ? TableNesting::Deepest : 0);
+
+    // The field goes on.
+    QTest::keyClick(&field, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(&field, QStringLiteral(" on"));
+    QVERIFY(FieldText::text(*field.document()).endsWith(QStringLiteral(" on")));
+    field.undo();
+    field.undo();
+    QCOMPARE(FieldText::text(*field.document()), Kept + QLatin1Char(' '));
+}
+
+void TestTextField::flattenedCellsKeepWhatShows_data()
+{
+    // The innermost table's cells, in a table as deep as a field keeps.
+    QTest::addColumn<QString>("cells");
+    // The paragraphs they come in as, "-" for a rule.
+    QTest::addColumn<QStringList>("paragraphs");
+
+    QTest::newRow("a rule between words") << QStringLiteral("<td>a<hr>b</td>") << QStringList{"a", "-", "b"};
+    QTest::newRow("a rule alone, empty cells around")
+        << QStringLiteral("<td></td><td><hr></td><td></td><td>b</td>") << QStringList{"-", "b"};
+    QTest::newRow("rules in rows") << QStringLiteral("<td><hr></td></tr><tr><td>a</td></tr><tr><td><hr></td>")
+                                   << QStringList{"-", "a", "-"};
+    QTest::newRow("an empty paragraph between words")
+        << QStringLiteral("<td>a<p style=\"-qt-paragraph-type:empty\"><br /></p>b</td>") << QStringList{"a", "", "b"};
+    QTest::newRow("a rule and an empty cell after a nested table")
+        << QStringLiteral("<td><table><tr><td>a</td></tr></table><hr></td><td></td><td>b</td>")
+        << QStringList{"a", "-", "b"};
+    QTest::newRow("empty cells") << QStringLiteral("<td></td><td>a</td><td> </td><td>b</td>")
+                                 << QStringList{"a", "b"};
+}
+
+// The paragraphs of a table too deep for a field keep what they show where
+// they hold no text, and those that only held a cell open are left out.
+void TestTextField::flattenedCellsKeepWhatShows()
+{
+    QFETCH(QString, cells);
+    QFETCH(QStringList, paragraphs);
+
+    QString html = QStringLiteral("<table border=\"1\"><tr><td>") + cells + QStringLiteral("</tr></table>");
+    for (int level = 0; level < TableNesting::Deepest; ++level)
+        html = QStringLiteral("<table><tr><td>x%1 ").arg(level) + html + QStringLiteral("</td></tr></table>");
+    TextField field;
+    showField(field, QString());
+    const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
+    bringInTables(field, Way::CtrlV, {html, {}}, false);
+
+    QCOMPARE(tablesIn(field.document()->rootFrame()).deepest, TableNesting::Deepest);
+    // The cell of the deepest table kept.
+    const QTextCursor last = field.document()->find(QStringLiteral("x0"));
+    QVERIFY(last.currentTable());
+    const QTextTableCell cell = last.currentTable()->cellAt(last.position());
+    QStringList found;
+    for (QTextBlock block = last.block().next(); block.isValid() && block.position() < cell.lastPosition();
+         block = block.next()) {
+        if (block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+            found << QStringLiteral("-");
+        else
+            found << block.text();
+    }
+    QCOMPARE(found.join(QLatin1Char('|')), paragraphs.join(QLatin1Char('|')));
 }
 
 void TestTextField::pastedTextKeepsItsCharacters_data()

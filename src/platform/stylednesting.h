@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QTextDocumentFragment>
+
+class QTextDocument;
+
+// How deep the elements of styled text lie within each other, and styled
+// text read only as deep as reading it stays cheap. Qt's reading of HTML
+// costs each element the depth it lies at, more than once, so a nesting
+// thousands deep takes seconds to minutes (1x1 tables 5,000 deep some 8 s,
+// 20,000 deep past 400 s), wherever the data came from. Styled text nested
+// deeper than Deepest is therefore never handed to Qt's reading: it comes in
+// as its text, every word of it in order, without its styles.
+//
+// The depth is found by a scan linear in the text's length that reads tags
+// where Qt's reading of HTML reads them (comments, declarations, quoted
+// attributes holding '>', tags closed by '/', elements that hold nothing, the
+// contents of scripts and styles, which Qt reads as tags too) and nests them
+// as it does: a paragraph or list item closes the one it would lie in, a cell
+// its row's open cell, a closing tag every element it closes, one that closes
+// nothing is passed over. Where Qt would nest an element, so does the scan,
+// so that it may count deeper than Qt nests but not shallower.
+class StyledNesting
+{
+public:
+    // The deepest nesting of elements styled text comes in with: read as
+    // HTML at this depth, 1x1 tables, lists, spans, divisions, fonts and
+    // quotes each take well under a tenth of a second.
+    static constexpr int Deepest = 1000;
+
+    // How many elements the deepest place of the HTML lies within, as Qt's
+    // reading of HTML nests them (the cells of a table lie in a row within
+    // the table).
+    static int ofHtml(QStringView html);
+
+    // How deep markdown nests: the HTML in it counted as ofHtml counts it,
+    // outside its code blocks between fences and its code spans, and the
+    // quotes and list items one line opens.
+    static int ofMarkdown(QStringView markdown);
+
+    // What Qt's reading of the HTML would show of it, without styles: its
+    // text with its entities read, without what lies in styles, scripts and
+    // the like, each paragraph, cell and line break a paragraph of its own.
+    // Costs time linear in the HTML's length.
+    static QTextDocumentFragment textOfHtml(QStringView html);
+
+    // The HTML as Qt reads it, with the resources given, when it nests no
+    // deeper than Deepest; else its text.
+    static QTextDocumentFragment fromHtml(const QString &html, const QTextDocument *resources);
+
+    // The markdown as Qt reads it when it nests no deeper than Deepest; else
+    // as plain text, character for character.
+    static QTextDocumentFragment fromMarkdown(const QString &markdown);
+};
