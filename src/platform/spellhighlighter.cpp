@@ -247,9 +247,10 @@ public:
     // the first that flows and whose place starts below the area. The frames
     // before that first paragraph lie above it, so above the area if it
     // starts there; but those that float beside the paragraphs may reach
-    // down any way, and the lines of the paragraphs after one that reaches
-    // the area may lie under it, so those are visited from the first such
-    // frame on. Answers the bottom of the lowest place it visited.
+    // down any way, and the lines of the paragraphs after one may lie under
+    // it, so the paragraphs are visited from the first such frame on that
+    // reaches the area, or the first paragraph after which does. Answers the
+    // bottom of the lowest place it visited.
     qreal forEachFrom(const Flow &flow, QTextBlock paragraph, const QRectF &area, const Visit &visit) const
     {
         if (flow.holdsFrames) {
@@ -265,8 +266,16 @@ public:
             auto end = std::find_if(first, frames.cend(), [to](const QTextFrame *frame) {
                 return frame->lastPosition() >= to;
             });
+            // A paragraph that finds no room beside a floating frame has its
+            // lines moved under it; Qt may then move the paragraph alone,
+            // and the ones after it follow its place, not its lines.
             const auto reaching = std::find_if(first, end, [&](QTextFrame *frame) {
-                return floats(frame) && m_document->documentLayout()->frameBoundingRect(frame).bottom() >= area.top();
+                if (!floats(frame))
+                    return false;
+                if (m_document->documentLayout()->frameBoundingRect(frame).bottom() >= area.top())
+                    return true;
+                const QTextBlock next = flowingFrom(flow, after(frame));
+                return next.isValid() && next.layout()->lineCount() > 0 && lines(flow, next).bottom() >= area.top();
             });
             if (reaching != end) {
                 paragraph = after(*reaching);
