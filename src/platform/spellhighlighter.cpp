@@ -249,7 +249,7 @@ public:
     // starts there; but those that float beside the paragraphs may reach
     // down any way, and the lines of the paragraphs after one may lie under
     // it, so the paragraphs are visited from the first such frame on that
-    // reaches the area, or the first paragraph after which does. Answers the
+    // reaches the area, or the first paragraphs after which do. Answers the
     // bottom of the lowest place it visited.
     qreal forEachFrom(const Flow &flow, QTextBlock paragraph, const QRectF &area, const Visit &visit) const
     {
@@ -274,8 +274,11 @@ public:
                     return false;
                 if (m_document->documentLayout()->frameBoundingRect(frame).bottom() >= area.top())
                     return true;
-                const QTextBlock next = flowingFrom(flow, after(frame));
-                return next.isValid() && next.layout()->lineCount() > 0 && lines(flow, next).bottom() >= area.top();
+                const auto reachesTheArea = [&](const QTextBlock &paragraph) {
+                    return paragraph.isValid() && paragraph.layout()->lineCount() > 0
+                           && lines(flow, paragraph).bottom() >= area.top();
+                };
+                return reachesTheArea(after(frame)) || reachesTheArea(flowingFrom(flow, after(frame)));
             });
             if (reaching != end) {
                 paragraph = after(*reaching);
