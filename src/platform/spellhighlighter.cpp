@@ -169,12 +169,17 @@ QList<std::pair<qreal, qreal>> spansOf(const QTextLine &line, int start, int end
 // of the text's own frame, of a table's cell or of another frame, make its
 // flow: they come one under the other, but for the frames that float beside
 // them, and for a paragraph right after a frame, which Qt puts beside the
-// frame's last line, where the caret after the frame goes. A table's rows
-// come one under the other, and the lines of a row's cells lie between its top
-// and the next row's. A text with no table or other frame, as a plain text, is
-// its own frame's flow alone, and needs nothing more than the layouts. It
-// holds while the text is not changed, as through a share of the checking or
-// a drawing.
+// frame's last line, where the caret after the frame goes. A paragraph's
+// place, where its layout puts it as high as its lines are tall (the place
+// the document's layout answers for it), is where the flow goes on from; its
+// lines may lie lower: Qt moves a line that finds no room beside a floating
+// frame under the frame, and keeps the lines of a paragraph it only moves, or
+// of an empty one after a table, where they were. A table's rows come one
+// under the other, and the places of a row's cells' paragraphs lie between
+// its top and the next row's. A text with no table or other frame, as a
+// plain text, is its own frame's flow alone, and needs nothing more than the
+// layouts. It holds while the text is not changed, as through a share of the
+// checking or a drawing.
 class SpellHighlighter::Placement
 {
 public:
@@ -263,11 +268,14 @@ public:
     // Visits the paragraphs of the flow that Qt has laid out and that may
     // cross the area, and those of the frames among them, in the order of the
     // text: from the first paragraph given, the first that flows and whose
-    // lines reach below the area's top, or none past the flow's end, up to the
-    // first that flows and starts below the area. The frames before that
-    // first paragraph lie above it, so above the area if it starts there; but
-    // those that float beside the paragraphs may reach down any way. Answers
-    // the bottom of the lowest lines it placed.
+    // lines reach down to the area's top, or none past the flow's end, up to
+    // the first that flows and whose place starts below the area. The frames
+    // before that first paragraph lie above it, so above the area if it
+    // starts there; but those that float beside the paragraphs may reach
+    // down any way, and the lines of the paragraphs after one may lie under
+    // it, so the paragraphs are visited from the first such frame on that
+    // reaches the area, or the first paragraphs after which do. Answers the
+    // bottom of the lowest place it visited.
     qreal forEachFrom(const Flow &flow, QTextBlock paragraph, const QRectF &area, const Visit &visit) const
     {
         if (flow.holdsFrames) {
@@ -275,14 +283,34 @@ public:
             if (!layout || layout->lineCount() == 0 || lines(flow, paragraph).top() > area.top())
                 paragraph = firstOfFramesBefore(flow, paragraph);
             const QList<QTextFrame *> frames = flow.frame->childFrames();
-            const int from = flow.first.position();
             const int to = paragraph.isValid() ? paragraph.position() : flow.last.position() + 1;
-            for (auto frame = std::lower_bound(frames.cbegin(), frames.cend(), from,
-                                               [](const QTextFrame *frame, int position) {
-                                                   return frame->lastPosition() < position;
-                                               });
-                 frame != frames.cend() && (*frame)->lastPosition() < to; ++frame) {
-                if ((*frame)->frameFormat().position() != QTextFrameFormat::InFlow)
+            const auto first = std::lower_bound(frames.cbegin(), frames.cend(), flow.first.position(),
+                                                [](const QTextFrame *frame, int position) {
+                                                    return frame->lastPosition() < position;
+                                                });
+            auto end = std::find_if(first, frames.cend(), [to](const QTextFrame *frame) {
+                return frame->lastPosition() >= to;
+            });
+            // A paragraph that finds no room beside a floating frame has its
+            // lines moved under it; Qt may then move the paragraph alone,
+            // and the ones after it follow its place, not its lines.
+            const auto reaching = std::find_if(first, end, [&](QTextFrame *frame) {
+                if (!floats(frame))
+                    return false;
+                if (m_document->documentLayout()->frameBoundingRect(frame).bottom() >= area.top())
+                    return true;
+                const auto reachesTheArea = [&](const QTextBlock &paragraph) {
+                    return paragraph.isValid() && paragraph.layout()->lineCount() > 0
+                           && lines(flow, paragraph).bottom() >= area.top();
+                };
+                return reachesTheArea(after(frame)) || reachesTheArea(flowingFrom(flow, after(frame)));
+            });
+            if (reaching != end) {
+                paragraph = after(*reaching);
+                end = std::next(reaching);
+            }
+            for (auto frame = first; frame != end; ++frame) {
+                if (floats(*frame))
                     forEachIn(*frame, area, visit);
             }
         }
@@ -301,11 +329,11 @@ public:
                     break;
             } else {
                 const QPointF origin = layout->position() + flow.corner;
-                const QRectF placed = layout->boundingRect().translated(origin);
-                lowest = std::max(lowest, placed.bottom());
-                if (placed.top() <= area.bottom())
+                const QRectF lines = layout->boundingRect();
+                lowest = std::max(lowest, origin.y() + lines.height());
+                if (origin.y() + lines.top() <= area.bottom())
                     visit(paragraph, origin);
-                else if (flowing)
+                else if (flowing && origin.y() > area.bottom())
                     break;
             }
             paragraph = paragraph.next();
@@ -351,6 +379,11 @@ private:
         return layout->boundingRect().translated(layout->position() + flow.corner);
     }
 
+    static bool floats(const QTextFrame *frame)
+    {
+        return frame->frameFormat().position() != QTextFrameFormat::InFlow;
+    }
+
     // The first paragraph of the frames and paragraphs of the flow that do
     // not flow right before the one given, or before the flow's end if none
     // is given; the one given if none come right before it.
@@ -367,8 +400,8 @@ private:
         return first;
     }
 
-    // The first paragraph of the flow that flows and whose lines reach below
-    // the height, or none. A paragraph's number names the first that flows
+    // The first paragraph of the flow that flows and whose lines reach down
+    // to the height, or none. A paragraph's number names the first that flows
     // from it on, and those lie in order of their numbers.
     QTextBlock firstReaching(const Flow &flow, qreal height) const
     {
@@ -377,7 +410,7 @@ private:
         while (low < high) {
             const int middle = low + (high - low) / 2;
             const QTextBlock paragraph = flowingFrom(flow, m_document->findBlockByNumber(middle));
-            if (paragraph.isValid() && lines(flow, paragraph).bottom() <= height)
+            if (paragraph.isValid() && lines(flow, paragraph).bottom() < height)
                 low = paragraph.blockNumber() + 1;
             else
                 high = middle;
@@ -432,17 +465,17 @@ private:
         };
         const auto firstOf = [&](const QTextTableCell &cell) { return m_document->findBlock(cell.firstPosition()); };
         const auto bottomOf = [&](const QTextBlock &paragraph) {
-            return paragraph.layout()->boundingRect().bottom() + origin(paragraph, paragraph.layout()).y();
+            return origin(paragraph, paragraph.layout()).y() + paragraph.layout()->boundingRect().height();
         };
-        // The top of the lines of the first cell that starts in the row; none
-        // for a row all under cells that reach down from above.
+        // The top of the place of the first cell that starts in the row;
+        // none for a row all under cells that reach down from above.
         const auto topOf = [&](int row) {
             std::optional<qreal> top;
             forEachCellIn(row, [&](const QTextTableCell &cell, int, bool fromAbove) {
                 if (fromAbove)
                     return true;
                 const QTextBlock first = firstOf(cell);
-                top = first.layout()->boundingRect().top() + origin(first, first.layout()).y();
+                top = origin(first, first.layout()).y();
                 return false;
             });
             return top;
@@ -745,7 +778,7 @@ void SpellHighlighter::showMarksOf(const QTextBlock &paragraph, const Placement 
         viewport->update(shown);
 }
 
-// The first paragraph of the text's own frame whose lines reach below the
+// The first paragraph of the text's own frame whose lines reach down to the
 // height in the document, looked for from the one found last; the frames
 // between those paragraphs are passed over whole. Qt has laid out the text as
 // far as the view, and lays out the rest a piece at a time; past that piece
@@ -767,10 +800,10 @@ QTextBlock SpellHighlighter::firstParagraphReaching(const Placement &placement, 
         paragraph = after.isValid() ? after : placement.previousFlowing(text, paragraph);
     }
     for (QTextBlock previous = placement.previousFlowing(text, paragraph);
-         previous.isValid() && (!laidOut(paragraph) || bottom(previous) > height);
+         previous.isValid() && (!laidOut(paragraph) || bottom(previous) >= height);
          previous = placement.previousFlowing(text, paragraph))
         paragraph = previous;
-    while (paragraph.isValid() && laidOut(paragraph) && bottom(paragraph) <= height)
+    while (paragraph.isValid() && laidOut(paragraph) && bottom(paragraph) < height)
         paragraph = placement.nextFlowing(text, paragraph);
     if (paragraph.isValid())
         m_firstInView = paragraph.position();

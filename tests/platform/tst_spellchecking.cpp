@@ -1,4 +1,5 @@
 #include "hunspellchecker.h"
+#include "seeds.h"
 #include "spellchecker.h"
 #include "spellhighlighter.h"
 #include "spellmarks.h"
@@ -9,6 +10,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QMimeData>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -152,6 +154,196 @@ QStringList wordsCrossingTheView(const QTextEdit *field)
     return words;
 }
 
+// HTML as pages laid out with tables bring it, made at random from a seed:
+// paragraphs and tables, tables within cells (alone in a cell, before its
+// words, after them or between), cells over several rows and columns, aligned
+// to the top, middle or bottom, header rows, tables floating beside the
+// text, padding and spacing; unknown words in every kind of place, in
+// paragraphs of one line or of many.
+class RandomTablesHtml
+{
+public:
+    explicit RandomTablesHtml(quint32 seed) : m_random(seed) {}
+
+    QString document()
+    {
+        QString html;
+        const int items = 4 + below(8);
+        for (int item = 0; item < items; ++item)
+            html += chance(55) ? table(0) : QStringLiteral("<p>%1</p>").arg(words(1, chance(20) ? 60 : 12));
+        return html;
+    }
+
+private:
+    static constexpr int DeepestTable = 2;
+
+    int below(int bound) { return int(m_random.bounded(bound)); }
+    bool chance(int percent) { return below(100) < percent; }
+
+    QString words(int fewest, int most)
+    {
+        QStringList words;
+        const int count = fewest + below(most - fewest + 1);
+        for (int word = 0; word < count; ++word)
+            words << (chance(30) ? madeUpWord(m_unknown++) : KnownWords.at(below(13)));
+        return words.join(QLatin1Char(' '));
+    }
+
+    QString paragraphs()
+    {
+        if (chance(50))
+            return words(1, chance(20) ? 30 : 5);
+        QString html;
+        for (int paragraph = 1 + below(3); paragraph > 0; --paragraph)
+            html += QStringLiteral("<p>%1</p>").arg(chance(15) ? QString() : words(1, chance(20) ? 30 : 5));
+        return html;
+    }
+
+    QString cell(int depth)
+    {
+        if (chance(5))
+            return QString();
+        if (depth >= DeepestTable || !chance(35))
+            return paragraphs();
+        switch (below(4)) {
+        case 0:
+            return table(depth + 1);
+        case 1:
+            return paragraphs() + table(depth + 1);
+        case 2:
+            return table(depth + 1) + paragraphs();
+        default:
+            return paragraphs() + table(depth + 1) + paragraphs();
+        }
+    }
+
+    QString table(int depth)
+    {
+        const int rows = 1 + below(depth == 0 ? 10 : 4);
+        const int columns = 1 + below(4);
+        QString html = QStringLiteral("<table");
+        if (chance(50))
+            html += QStringLiteral(" border=\"%1\"").arg(1 + below(3));
+        if (chance(50))
+            html += QStringLiteral(" cellpadding=\"%1\"").arg(below(12));
+        if (chance(30))
+            html += QStringLiteral(" cellspacing=\"%1\"").arg(below(8));
+        if (chance(15))
+            html += chance(50) ? QStringLiteral(" style=\"float: right\"") : QStringLiteral(" style=\"float: left\"");
+        else if (chance(20))
+            html += QStringLiteral(" width=\"%1%\"").arg(40 + below(61));
+        html += QLatin1Char('>');
+        const int headerRows = chance(25) ? 1 + below(std::min(2, rows)) : 0;
+        // Which places of the grid the cells of the rows above cover.
+        QList<QList<bool>> covered(rows, QList<bool>(columns, false));
+        for (int row = 0; row < rows; ++row) {
+            if (row == 0 && headerRows > 0)
+                html += QStringLiteral("<thead>");
+            html += QStringLiteral("<tr>");
+            const QString tag = row < headerRows ? QStringLiteral("th") : QStringLiteral("td");
+            for (int column = 0; column < columns; ++column) {
+                if (covered[row][column])
+                    continue;
+                int across = 1;
+                while (column + across < columns && !covered[row][column + across])
+                    ++across;
+                const int columnSpan = chance(20) ? 1 + below(across) : 1;
+                const int rowSpan = chance(20) ? 1 + below(std::min(3, rows - row)) : 1;
+                for (int spanned = row; spanned < row + rowSpan; ++spanned) {
+                    for (int at = column; at < column + columnSpan; ++at)
+                        covered[spanned][at] = true;
+                }
+                html += QLatin1Char('<') + tag;
+                if (rowSpan > 1)
+                    html += QStringLiteral(" rowspan=\"%1\"").arg(rowSpan);
+                if (columnSpan > 1)
+                    html += QStringLiteral(" colspan=\"%1\"").arg(columnSpan);
+                if (chance(40)) {
+                    const char *const alignments[] = {"top", "middle", "bottom"};
+                    html += QStringLiteral(" valign=\"%1\"").arg(QLatin1String(alignments[below(3)]));
+                }
+                html += QLatin1Char('>') + cell(depth) + QStringLiteral("</") + tag + QLatin1Char('>');
+            }
+            html += QStringLiteral("</tr>");
+            if (row + 1 == headerRows)
+                html += QStringLiteral("</thead>");
+        }
+        return html + QStringLiteral("</table>");
+    }
+
+    QRandomGenerator m_random;
+    int m_unknown = 0;
+};
+
+// A marked word, where it starts in the document, and the tops and bottoms of
+// its lines, as the document's layout places its paragraph.
+struct PlacedMark
+{
+    SpellHighlighter::Mark mark;
+    QList<std::pair<qreal, qreal>> lines;
+};
+
+// The marks of every paragraph that Qt has laid out, in order.
+QList<PlacedMark> placedMarks(const QTextDocument *document)
+{
+    QList<PlacedMark> placed;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        if (layout->lineCount() == 0)
+            continue;
+        const qreal top = document->documentLayout()->blockBoundingRect(block).top();
+        for (const SpellHighlighter::Mark &mark : SpellHighlighter::marks(block)) {
+            PlacedMark word{{block.position() + mark.start, mark.length}, {}};
+            for (int at = mark.start; at < mark.start + mark.length;) {
+                const QTextLine line = layout->lineForTextPosition(at);
+                if (!line.isValid())
+                    break;
+                word.lines.append({top + line.y(), top + line.y() + line.height()});
+                at = line.textStart() + line.textLength();
+            }
+            placed.append(word);
+        }
+    }
+    return placed;
+}
+
+// The marks with a line that crosses the area, each once.
+QList<SpellHighlighter::Mark> marksCrossing(const QList<PlacedMark> &placed, const QRectF &area)
+{
+    QList<SpellHighlighter::Mark> marks;
+    for (const PlacedMark &word : placed) {
+        if (std::any_of(word.lines.cbegin(), word.lines.cend(), [&area](const std::pair<qreal, qreal> &line) {
+                return line.first <= area.bottom() && line.second >= area.top();
+            }))
+            marks.append(word.mark);
+    }
+    return marks;
+}
+
+// The tops of the views in which the top or the bottom of a marked word's
+// line lies on the view's edge.
+QList<int> viewsAtTheEdgesOf(const QList<PlacedMark> &placed, int height)
+{
+    QList<int> tops;
+    for (const PlacedMark &word : placed) {
+        for (const auto &[top, bottom] : word.lines)
+            tops << int(std::ceil(bottom)) << int(std::floor(top)) - height;
+    }
+    std::sort(tops.begin(), tops.end());
+    tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
+    return tops;
+}
+
+// The marked words, each with where it starts in the document.
+QString describedMarks(const QTextDocument *document, const QList<SpellHighlighter::Mark> &marks)
+{
+    const QString text = document->toRawText();
+    QStringList words;
+    for (const SpellHighlighter::Mark &mark : marks)
+        words << QStringLiteral("%1@%2").arg(text.mid(mark.start, mark.length)).arg(mark.start);
+    return words.join(QLatin1Char(' '));
+}
+
 // The area of a widget drawn since it was last emptied.
 class PaintedArea final : public QObject
 {
@@ -255,6 +447,10 @@ private slots:
     void marksLieUnderWordsOfEitherDirection();
     void marksInViewOfLargeTables_data();
     void marksInViewOfLargeTables();
+    void marksInRowsBelowACellOfATable_data();
+    void marksInRowsBelowACellOfATable();
+    void marksInViewOfRandomTablesWithinTables_data();
+    void marksInViewOfRandomTablesWithinTables();
     void paragraphsMarkedAfterTheFieldWasDrawnAreDrawnAgain_data();
     void paragraphsMarkedAfterTheFieldWasDrawnAreDrawnAgain();
     void sharedCheckerLooksEachWordUpOnce();
@@ -1010,6 +1206,113 @@ void TestSpellChecking::marksInViewOfLargeTables()
     const RedInView red = redInView(&field);
     QVERIFY2(red.fewestUnderAPiece > 0, "a word drawn marked has no red under it");
     QCOMPARE(red.elsewhere, 0);
+}
+
+void TestSpellChecking::marksInRowsBelowACellOfATable_data()
+{
+    // A cell that holds only a table, the cell beside it, and the cells of
+    // the rows below them, each with an unknown word of its own.
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("beside");
+
+    const auto knownRow = [](int) { return QStringLiteral("<td>the car</td><td>a good route</td>"); };
+    QTest::newRow("a table") << tableOf(12, knownRow) << "the goal";
+    QTest::newRow("a table beside a taller cell")
+        << tableOf(12, knownRow) << QStringLiteral("<p>the goal</p>").repeated(30);
+    // Qt keeps the line of the empty paragraph after a floating table under
+    // the table, far lower than the paragraph's place.
+    QTest::newRow("a table floating in it")
+        << tableOf(12, knownRow, QStringLiteral(" width=\"100%\" style=\"float: left\"")) << "the goal";
+}
+
+// The rows below a row whose cell holds only a table within the table, in
+// view under it, have their marks drawn, the row's top out of view.
+void TestSpellChecking::marksInRowsBelowACellOfATable()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, beside);
+    constexpr int rowsBelow = 30;
+    const QString html =
+        QStringLiteral("<p>the goal</p>")
+        + tableOf(rowsBelow + 1, [&](int row) {
+              return row == 0 ? QStringLiteral("<td>%1</td><td valign=\"bottom\">%2</td>").arg(cell, beside)
+                              : QStringLiteral("<td>a %1</td><td>the car</td>").arg(madeUpWord(row));
+          }, QStringLiteral(" border=\"1\" width=\"100%\""));
+    QTextEdit field;
+    field.resize(420, 320);
+    auto *highlighter = new SpellHighlighter(&field, wordList());
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    field.setHtml(html);
+    QTRY_VERIFY_WITH_TIMEOUT(!highlighter->hasPendingParagraphs(), 60000);
+    field.document()->documentLayout()->documentSize();
+    QCoreApplication::processEvents();
+    // The view starts below the top of the row, in its cell's table, and
+    // reaches down into the rows below it.
+    const QTextBlock below = field.document()->find(madeUpWord(1), 0, QTextDocument::FindWholeWords).block();
+    const qreal belowTop = field.document()->documentLayout()->blockBoundingRect(below).top();
+    QScrollBar *scrollBar = field.verticalScrollBar();
+    scrollBar->setValue(int(belowTop) - field.viewport()->height() / 2);
+    QVERIFY(scrollBar->value() > 0);
+
+    const QStringList drawn = SpellMarks::drawnWords(&field);
+    QVERIFY2(drawn.contains(madeUpWord(1)), qPrintable(drawn.join(QLatin1Char(' '))));
+    QCOMPARE(drawn, wordsCrossingTheView(&field));
+}
+
+void TestSpellChecking::marksInViewOfRandomTablesWithinTables_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (const quint32 seed : Seeds::chosen("BRV_SPELLING_TABLE_SEEDS", {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}))
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+// Random documents of tables within tables, scrolled through whole and to
+// where a marked line's top or bottom lies on the view's edge: the marks the
+// field draws in each view are those of every laid-out paragraph, wherever
+// the document's layout places it, whose lines cross the view, each once.
+void TestSpellChecking::marksInViewOfRandomTablesWithinTables()
+{
+    QFETCH(quint32, seed);
+    const QString html = RandomTablesHtml(seed).document();
+    QTextEdit field;
+    field.resize(420, 320);
+    auto *highlighter = new SpellHighlighter(&field, wordList());
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    field.setHtml(html);
+    QTRY_VERIFY_WITH_TIMEOUT(!highlighter->hasPendingParagraphs(), 60000);
+    // Laid out whole, so that the view and the paragraphs agree wherever
+    // the view is.
+    field.document()->documentLayout()->documentSize();
+    QCoreApplication::processEvents();
+    QScrollBar *scrollBar = field.verticalScrollBar();
+    QList<int> tops;
+    for (int top = 0; top < scrollBar->maximum() + scrollBar->pageStep() / 4; top += scrollBar->pageStep() / 4)
+        tops << std::min(top, scrollBar->maximum());
+    const QList<PlacedMark> placed = placedMarks(field.document());
+    // The edges in any order, so that the view comes to each from above and
+    // from below.
+    QList<int> edges = viewsAtTheEdgesOf(placed, field.viewport()->height());
+    std::shuffle(edges.begin(), edges.end(), QRandomGenerator(seed));
+    tops += edges;
+    int marked = 0;
+    for (const int top : std::as_const(tops)) {
+        if (top < 0 || top > scrollBar->maximum())
+            continue;
+        scrollBar->setValue(top);
+        const QRectF view = QRectF(field.viewport()->rect().translated(0, scrollBar->value()));
+        const QList<SpellHighlighter::Mark> shown = highlighter->marksInView();
+        const QList<SpellHighlighter::Mark> crossing = marksCrossing(placed, view);
+        if (shown != crossing)
+            QFAIL(qPrintable(QStringLiteral("the view from %1 to %2 shows [%3] instead of [%4]; the document: %5")
+                                 .arg(view.top())
+                                 .arg(view.bottom())
+                                 .arg(describedMarks(field.document(), shown),
+                                      describedMarks(field.document(), crossing), html)));
+        marked += int(!shown.isEmpty());
+    }
+    QVERIFY(marked > 0);
 }
 
 void TestSpellChecking::paragraphsMarkedAfterTheFieldWasDrawnAreDrawnAgain_data()
