@@ -284,6 +284,9 @@ void TestPastedResources::namedFilesAreNeverRead_data()
         << QStringLiteral("<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"/dev/zero\"></head>"
                           "<body><p>alpha</p><p>omega</p></body></html>")
         << false << styled;
+    QTest::newRow("style sheet linked in the body")
+        << QStringLiteral("<p>alpha</p><link rel=stylesheet type=text/css href=/dev/zero><p>omega</p>") << false
+        << styled;
     const QString markdownPicture = QStringLiteral("alpha ![x](/dev/zero) omega");
     QTest::newRow("markdown picture") << markdownPicture << true << styled;
     QTest::newRow("markdown picture, plain field") << markdownPicture << true << QStringLiteral("plain");
@@ -395,6 +398,8 @@ void TestPastedResources::namedStyleSheetsAreNone_data()
                                               "<body><p>alpha</p><p>omega</p></body></html>");
     QTest::newRow("linked") << QStringLiteral("<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"%1\">"
                                               "</head><body><p>alpha</p><p>omega</p></body></html>");
+    QTest::newRow("linked in the body")
+        << QStringLiteral("<p>alpha</p><link rel=\"stylesheet\" type=\"text/css\" href=\"%1\"><p>omega</p>");
 }
 
 // A style sheet file the pasted text names styles nothing.
