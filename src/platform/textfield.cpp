@@ -130,7 +130,8 @@ void TextField::insertFromMimeData(const QMimeData *source)
     // replacement character is empty), and the document keeps only the text.
     const bool ownText = source->hasFormat(FieldMimeData::FieldTextFormat);
     if (!ownText) {
-        if (const auto styled = styledFragment(*source, acceptRichText(), document())) {
+        const auto reading = m_resources.readingDocument(*document());
+        if (const auto styled = styledFragment(*source, acceptRichText(), reading.get())) {
             QTextCursor cursor = textCursor();
             cursor.insertFragment(TableNesting::fitted(*styled, cursor));
             showCaret(cursor);

@@ -188,6 +188,8 @@ private slots:
     void carriedPicturesCostWithinTheBound();
     void namedPicturesShowAsThePlaceholder_data();
     void namedPicturesShowAsThePlaceholder();
+    void namedBackgroundsDrawNothing_data();
+    void namedBackgroundsDrawNothing();
     void namedStyleSheetsAreNone_data();
     void namedStyleSheetsAreNone();
     void carriedPicturesShowUntilTheBound();
@@ -348,17 +350,14 @@ void TestPastedResources::namedPicturesShowAsThePlaceholder_data()
     QTest::newRow("by file URL") << QString(picture).replace(QStringLiteral("%1"), QStringLiteral("%2")) << false
                                  << true;
     QTest::newRow("by relative path") << picture.arg(QStringLiteral("picture.png")) << false << true;
-    QTest::newRow("table background")
-        << QStringLiteral("<table background=\"%1\"><tr><td>alpha</td></tr></table><p>omega</p>") << false << true;
-    QTest::newRow("style url")
-        << QStringLiteral("<html><head><style>p { background-image: url(%1) }</style></head>"
-                          "<body><p>alpha</p><p>omega</p></body></html>")
+    QTest::newRow("also a cell's background")
+        << QStringLiteral("<table><tr><td background=\"%1\">alpha <img src=\"%1\"></td></tr></table><p>omega</p>")
         << false << true;
     QTest::newRow("markdown, plain field") << QStringLiteral("alpha ![x](%1) omega") << true << false;
 }
 
-// A picture file the pasted text names shows as the placeholder, wherever it
-// is named.
+// A picture file the pasted text names shows as the placeholder, wherever a
+// picture stands.
 void TestPastedResources::namedPicturesShowAsThePlaceholder()
 {
     QFETCH(QString, markup);
@@ -388,6 +387,76 @@ void TestPastedResources::namedPicturesShowAsThePlaceholder()
     const QImage placeholder = PastedResources::placeholder().toImage();
     for (const QPixmap &each : shown)
         QCOMPARE(each.toImage(), placeholder);
+}
+
+void TestPastedResources::namedBackgroundsDrawNothing_data()
+{
+    // The markup, with "%1" where it names a background; the same markup
+    // without it is pasted alongside. "%2" names a picture file by its path.
+    QTest::addColumn<QString>("markup");
+    // The background's name.
+    QTest::addColumn<QString>("name");
+    // Whether the background draws: only a picture the text carries does.
+    QTest::addColumn<bool>("drawn");
+
+    const QString path = QStringLiteral("%2");
+    const QString table = QStringLiteral("<table%1><tr><td>alpha</td></tr></table><p>omega</p>");
+    QTest::newRow("table, by path") << table << path << false;
+    QTest::newRow("table, by file URL") << table << QStringLiteral("file://%2") << false;
+    QTest::newRow("table, by relative path") << table << QStringLiteral("picture.png") << false;
+    QTest::newRow("table, a device") << table << QStringLiteral("/dev/zero") << false;
+    QTest::newRow("cell") << QStringLiteral("<table border=1><tr><td%1>alpha</td><th%1>beta</th></tr></table>")
+                          << path << false;
+    QTest::newRow("row") << QStringLiteral("<table><tr%1><td>alpha</td></tr></table><p>omega</p>") << path << false;
+    QTest::newRow("body") << QStringLiteral("<html><body%1><p>alpha</p><p>omega</p></body></html>") << path << false;
+    QTest::newRow("a cell with a picture of the same name")
+        << QStringLiteral("<table><tr><td%1>alpha <img src=\"%2\"></td></tr></table>") << path << false;
+    QTest::newRow("carried") << table << carriedPicture(QSize(8, 8), qRgb(255, 0, 0)) << true;
+}
+
+// A background the pasted text names by a file draws nothing, whatever names
+// it: the field shows what it would without it, a picture of the same name
+// still as the placeholder. A background carried in the text draws.
+void TestPastedResources::namedBackgroundsDrawNothing()
+{
+    QFETCH(QString, markup);
+    QFETCH(QString, name);
+    QFETCH(bool, drawn);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("picture.png"));
+    QImage picture(37, 23, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(path));
+    const QString working = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.path()));
+    const auto restore = qScopeGuard([&working] { QDir::setCurrent(working); });
+
+    const auto named = [&](const QString &background) {
+        return QString(markup).replace(QStringLiteral("%1"), background).replace(QStringLiteral("%2"), path);
+    };
+    const auto shown = [](const QString &html) {
+        TextField field;
+        field.setCursorWidth(0);
+        if (!pasteInto(field, styledData(html.toUtf8(), false, {})))
+            return std::pair(QImage(), QStringList());
+        return std::pair(field.grab().toImage(), wordsOf(*field.document()));
+    };
+    const auto [without, words] = shown(named(QString()));
+    QVERIFY(!without.isNull());
+    QVERIFY(!words.isEmpty());
+    // Named by an attribute, and by a style.
+    const QString attribute = QStringLiteral(" background=\"%1\"").arg(name);
+    const QString style = QStringLiteral(" style=\"background-image: url(%1)\"").arg(name);
+    for (const QString &background : {attribute, style}) {
+        const auto [with, withWords] = shown(named(background));
+        QCOMPARE(withWords, words);
+        if (drawn)
+            QVERIFY(with != without);
+        else
+            QCOMPARE(with, without);
+    }
 }
 
 void TestPastedResources::namedStyleSheetsAreNone_data()
