@@ -41,10 +41,11 @@ public:
     QVariant load(int type, const QUrl &name);
 
     // The document to hand Qt's reading of pasted HTML as the one that
-    // answers for the resources the HTML names. Qt asks it for backgrounds
-    // and style sheets while it reads, and for the text's own pictures only
-    // later, when the field's document lays the text out: so every picture
-    // this one is asked for is a background, answered as such. It reads no
+    // answers for the resources the HTML names, and to read pasted markdown
+    // into. Qt asks it for backgrounds and style sheets while it reads, and
+    // for the text's own pictures only later, when the field's document lays
+    // the text out: so every picture this one is asked for is a background,
+    // answered as such. It reads no
     // file, takes the shown document's base URL and default style sheet, and
     // answers each name once. It serves one reading, while this object
     // lives.

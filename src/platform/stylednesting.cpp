@@ -1,6 +1,7 @@
 #include "stylednesting.h"
 
 #include <QHash>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <vector>
@@ -484,9 +485,10 @@ QTextDocumentFragment StyledNesting::fromHtml(const QString &html, const QTextDo
     return QTextDocumentFragment::fromHtml(scan.ended(), resources);
 }
 
-QTextDocumentFragment StyledNesting::fromMarkdown(const QString &markdown)
+QTextDocumentFragment StyledNesting::fromMarkdown(const QString &markdown, QTextDocument *reading)
 {
     if (ofMarkdown(markdown) > Deepest)
         return QTextDocumentFragment::fromPlainText(markdown);
-    return QTextDocumentFragment::fromMarkdown(markdown);
+    reading->setMarkdown(markdown);
+    return QTextDocumentFragment(reading);
 }

@@ -60,7 +60,10 @@ public:
     // text.
     static QTextDocumentFragment fromHtml(const QString &html, const QTextDocument *resources);
 
-    // The markdown as Qt reads it when it nests no deeper than Deepest; else
-    // as plain text, character for character.
-    static QTextDocumentFragment fromMarkdown(const QString &markdown);
+    // The markdown as Qt reads it when it nests no deeper than Deepest, read
+    // into the document given, whose text it replaces: Qt asks the document
+    // it reads markdown into for what the HTML in the markdown names, and a
+    // document of no one's reads named files itself. Else as plain text,
+    // character for character.
+    static QTextDocumentFragment fromMarkdown(const QString &markdown, QTextDocument *reading);
 };

@@ -291,6 +291,11 @@ void TestPastedResources::namedFilesAreNeverRead_data()
         << styled;
     const QString markdownPicture = QStringLiteral("alpha ![x](/dev/zero) omega");
     QTest::newRow("markdown picture") << markdownPicture << true << styled;
+    const QString markdownBackgrounds =
+        QStringLiteral("<table background=\"/dev/zero\"><tr><td>alpha</td></tr></table>\n\n"
+                       "<span style=\"background-image: url(%1/pipe)\">omega</span>\n");
+    QTest::newRow("backgrounds in markdown") << markdownBackgrounds << true << styled;
+    QTest::newRow("backgrounds in markdown, plain field") << markdownBackgrounds << true << QStringLiteral("plain");
     QTest::newRow("markdown picture, plain field") << markdownPicture << true << QStringLiteral("plain");
     QTest::newRow("document given to the field")
         << picture.arg(QStringLiteral("/dev/zero")) << false << QStringLiteral("given");
@@ -398,20 +403,24 @@ void TestPastedResources::namedBackgroundsDrawNothing_data()
     QTest::addColumn<QString>("name");
     // Whether the background draws: only a picture the text carries does.
     QTest::addColumn<bool>("drawn");
+    QTest::addColumn<bool>("markdown");
 
     const QString path = QStringLiteral("%2");
     const QString table = QStringLiteral("<table%1><tr><td>alpha</td></tr></table><p>omega</p>");
-    QTest::newRow("table, by path") << table << path << false;
-    QTest::newRow("table, by file URL") << table << QStringLiteral("file://%2") << false;
-    QTest::newRow("table, by relative path") << table << QStringLiteral("picture.png") << false;
-    QTest::newRow("table, a device") << table << QStringLiteral("/dev/zero") << false;
+    QTest::newRow("table, by path") << table << path << false << false;
+    QTest::newRow("table, by file URL") << table << QStringLiteral("file://%2") << false << false;
+    QTest::newRow("table, by relative path") << table << QStringLiteral("picture.png") << false << false;
+    QTest::newRow("table, a device") << table << QStringLiteral("/dev/zero") << false << false;
     QTest::newRow("cell") << QStringLiteral("<table border=1><tr><td%1>alpha</td><th%1>beta</th></tr></table>")
-                          << path << false;
-    QTest::newRow("row") << QStringLiteral("<table><tr%1><td>alpha</td></tr></table><p>omega</p>") << path << false;
-    QTest::newRow("body") << QStringLiteral("<html><body%1><p>alpha</p><p>omega</p></body></html>") << path << false;
+                          << path << false << false;
+    QTest::newRow("row") << QStringLiteral("<table><tr%1><td>alpha</td></tr></table><p>omega</p>") << path << false
+                         << false;
+    QTest::newRow("body") << QStringLiteral("<html><body%1><p>alpha</p><p>omega</p></body></html>") << path
+                          << false << false;
     QTest::newRow("a cell with a picture of the same name")
-        << QStringLiteral("<table><tr><td%1>alpha <img src=\"%2\"></td></tr></table>") << path << false;
-    QTest::newRow("carried") << table << carriedPicture(QSize(8, 8), qRgb(255, 0, 0)) << true;
+        << QStringLiteral("<table><tr><td%1>alpha <img src=\"%2\"></td></tr></table>") << path << false << false;
+    QTest::newRow("carried") << table << carriedPicture(QSize(8, 8), qRgb(255, 0, 0)) << true << false;
+    QTest::newRow("table, in markdown") << table << path << false << true;
 }
 
 // A background the pasted text names by a file draws nothing, whatever names
@@ -422,6 +431,7 @@ void TestPastedResources::namedBackgroundsDrawNothing()
     QFETCH(QString, markup);
     QFETCH(QString, name);
     QFETCH(bool, drawn);
+    QFETCH(bool, markdown);
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -436,10 +446,10 @@ void TestPastedResources::namedBackgroundsDrawNothing()
     const auto named = [&](const QString &background) {
         return QString(markup).replace(QStringLiteral("%1"), background).replace(QStringLiteral("%2"), path);
     };
-    const auto shown = [](const QString &html) {
+    const auto shown = [markdown](const QString &html) {
         TextField field;
         field.setCursorWidth(0);
-        if (!pasteInto(field, styledData(html.toUtf8(), false, {})))
+        if (!pasteInto(field, styledData(html.toUtf8(), markdown, {})))
             return std::pair(QImage(), QStringList());
         return std::pair(field.grab().toImage(), wordsOf(*field.document()));
     };
