@@ -1,6 +1,7 @@
 #include "pastedresources.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImageReader>
 #include <QPainter>
 #include <QTextDocument>
@@ -44,6 +45,33 @@ qint64 shownBytes(QSize size, int depth)
 
 } // namespace
 
+// A document that answers what Qt's reading of HTML asks of it as the
+// resources of the field reading it.
+class PastedResources::Reading : public QTextDocument
+{
+public:
+    explicit Reading(PastedResources &resources)
+        : m_resources(resources)
+    {
+    }
+
+protected:
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        // A picture named again, by many cells, is decoded once and counted
+        // once, as the field's document keeps what it was answered.
+        const std::pair key(type, name);
+        const auto known = m_answered.constFind(key);
+        if (known != m_answered.cend())
+            return *known;
+        return *m_answered.insert(key, m_resources.loadWhileReading(type, name));
+    }
+
+private:
+    PastedResources &m_resources;
+    QHash<std::pair<int, QUrl>, QVariant> m_answered;
+};
+
 QVariant PastedResources::load(int type, const QUrl &name)
 {
     if (type != QTextDocument::ImageResource)
@@ -54,6 +82,23 @@ QVariant PastedResources::load(int type, const QUrl &name)
     if (m_placeholder.isNull())
         m_placeholder = placeholder();
     return m_placeholder;
+}
+
+std::unique_ptr<QTextDocument> PastedResources::readingDocument(const QTextDocument &shown)
+{
+    auto reading = std::make_unique<Reading>(*this);
+    reading->setBaseUrl(shown.baseUrl());
+    reading->setDefaultStyleSheet(shown.defaultStyleSheet());
+    return reading;
+}
+
+QVariant PastedResources::loadWhileReading(int type, const QUrl &name)
+{
+    if (type != QTextDocument::ImageResource)
+        return QString();
+    const QPixmap picture = carried(name);
+    // Not a picture, so that Qt draws no background.
+    return picture.isNull() ? QVariant(QString()) : QVariant(picture);
 }
 
 QPixmap PastedResources::placeholder()

@@ -1,6 +1,7 @@
 #include "stylednesting.h"
 
 #include <QHash>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <vector>
@@ -36,6 +37,10 @@ struct ElementInfo
     bool hidden = false;
     // It holds nothing: it ends where it starts.
     bool empty = false;
+    // HTML has it hold nothing, but Qt's reading of HTML, unless its tag is
+    // closed by '/', takes it to hold what follows, hidden: every word after
+    // it up to the end of what it lies in.
+    bool heldOpenByQt = false;
 };
 
 ElementInfo infoOf(const QString &name)
@@ -60,8 +65,9 @@ ElementInfo infoOf(const QString &name)
         elements.insert(QStringLiteral("body"), {Kind::Body, true, true, false, false});
         elements.insert(QStringLiteral("qt"), {Kind::Body, true, true, false, false});
         elements.insert(QStringLiteral("head"), {Kind::Head, false, false, true, false});
-        for (const char *name : {"script", "style", "title", "link"})
+        for (const char *name : {"script", "style", "title"})
             elements.insert(QString::fromLatin1(name), {Kind::Other, false, false, true, false});
+        elements.insert(QStringLiteral("link"), {Kind::Other, false, false, true, true, true});
         elements.insert(QStringLiteral("meta"), {Kind::Other, false, false, true, true});
         elements.insert(QStringLiteral("br"), {Kind::Other, false, true, false, true});
         elements.insert(QStringLiteral("hr"), {Kind::Other, true, true, false, true});
@@ -92,15 +98,21 @@ bool allowedIn(Kind kind, Kind in)
     }
 }
 
+// Whether a tag of an element that HTML has hold nothing but Qt's reading
+// holds open (heldOpenByQt) is read as Qt reads it, or as the HTML handed to
+// Qt will be once such tags are ended.
+enum class HeldOpen { AsQtReads, Ended };
+
 // Reads HTML where and as Qt's reading of HTML reads it, keeping only the
 // elements that hold the place being read, each once: every step costs the
 // same whatever the depth, so the scan is linear in the text's length.
 class HtmlScan
 {
 public:
-    HtmlScan(QStringView html, bool keepText)
+    HtmlScan(QStringView html, bool keepText, HeldOpen heldOpen = HeldOpen::Ended)
         : m_html(html)
         , m_keepText(keepText)
+        , m_heldOpen(heldOpen)
     {
         while (m_at < m_html.size()) {
             const QChar c = m_html[m_at++];
@@ -114,6 +126,25 @@ public:
     int deepest() const { return m_deepest; }
     // The text as HTML of no elements but line breaks.
     const QString &text() const { return m_text; }
+
+    // The HTML with every tag that Qt's reading would hold open closed by
+    // '/', which Qt reads as a tag that ends where it starts; nothing else of
+    // it changes.
+    QString ended() const
+    {
+        if (m_unended.empty())
+            return m_html.toString();
+        QString html;
+        html.reserve(m_html.size() + qsizetype(m_unended.size()));
+        qsizetype from = 0;
+        for (const qsizetype end : m_unended) {
+            html += m_html.sliced(from, end - from);
+            html += u'/';
+            from = end;
+        }
+        html += m_html.sliced(from);
+        return html;
+    }
 
 private:
     struct Open
@@ -216,16 +247,25 @@ private:
             closed = closed || m_html[m_at] == u'/';
             ++m_at;
         }
-        ++m_at;
-        open(name, closed);
+        const qsizetype end = m_at++;
+        open(name, closed, end);
     }
 
-    void open(const QString &name, bool closed)
+    // Opens the element whose start tag ends at the '>' at end, or at the
+    // end of the HTML.
+    void open(const QString &name, bool closed, qsizetype end)
     {
         // Qt takes a tag without a name for text.
         if (name.isEmpty())
             return;
-        const ElementInfo info = infoOf(name);
+        ElementInfo info = infoOf(name);
+        if (info.heldOpenByQt && !closed) {
+            // A tag the HTML ends holds nothing after it.
+            if (m_heldOpen == HeldOpen::AsQtReads)
+                info.empty = false;
+            else if (end < m_html.size())
+                m_unended.push_back(end);
+        }
         // Cells and rows without a table around them get one.
         if (info.kind == Kind::Cell && m_open.value(QStringLiteral("tr")) == 0) {
             push(QStringLiteral("table"), infoOf(QStringLiteral("table")));
@@ -302,6 +342,9 @@ private:
 
     QStringView m_html;
     const bool m_keepText;
+    const HeldOpen m_heldOpen;
+    // Where the start tags Qt's reading would hold open end, each at a '>'.
+    std::vector<qsizetype> m_unended;
     qsizetype m_at = 0;
     std::vector<Open> m_stack;
     // How many elements of each name are open.
@@ -418,7 +461,8 @@ int StyledNesting::ofHtml(QStringView html)
 int StyledNesting::ofMarkdown(QStringView markdown)
 {
     const QString outsideCode = withoutCode(markdown);
-    int deepest = ofHtml(outsideCode);
+    // Qt reads the HTML in markdown as it is written.
+    int deepest = HtmlScan(outsideCode, false, HeldOpen::AsQtReads).deepest();
     for (const QStringView line : QStringView(outsideCode).tokenize(u'\n'))
         deepest = std::max(deepest, openedByLine(line));
     return deepest;
@@ -435,14 +479,16 @@ QTextDocumentFragment StyledNesting::textOfHtml(QStringView html)
 
 QTextDocumentFragment StyledNesting::fromHtml(const QString &html, const QTextDocument *resources)
 {
-    if (ofHtml(html) > Deepest)
+    const HtmlScan scan(html, false);
+    if (scan.deepest() > Deepest)
         return textOfHtml(html);
-    return QTextDocumentFragment::fromHtml(html, resources);
+    return QTextDocumentFragment::fromHtml(scan.ended(), resources);
 }
 
-QTextDocumentFragment StyledNesting::fromMarkdown(const QString &markdown)
+QTextDocumentFragment StyledNesting::fromMarkdown(const QString &markdown, QTextDocument *reading)
 {
     if (ofMarkdown(markdown) > Deepest)
         return QTextDocumentFragment::fromPlainText(markdown);
-    return QTextDocumentFragment::fromMarkdown(markdown);
+    reading->setMarkdown(markdown);
+    return QTextDocumentFragment(reading);
 }

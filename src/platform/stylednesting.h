@@ -22,6 +22,13 @@ class QTextDocument;
 // its row's open cell, a closing tag every element it closes, one that closes
 // nothing is passed over. Where Qt would nest an element, so does the scan,
 // so that it may count deeper than Qt nests but not shallower.
+//
+// An element that HTML has hold nothing is read as holding nothing. Qt's
+// reading of HTML takes a <link> tag not closed by '/' to hold everything
+// after it, hidden, up to the end of what the link lies in (a page's body,
+// so every word after it is lost): the HTML fromHtml hands to Qt has such
+// tags closed by '/', found by the same scan, so that a link holds nothing
+// there either and a closing </link> closes nothing.
 class StyledNesting
 {
 public:
@@ -31,26 +38,32 @@ public:
     static constexpr int Deepest = 1000;
 
     // How many elements the deepest place of the HTML lies within, as Qt's
-    // reading of HTML nests them (the cells of a table lie in a row within
-    // the table).
+    // reading of HTML nests them once fromHtml has ended its links (the cells
+    // of a table lie in a row within the table).
     static int ofHtml(QStringView html);
 
-    // How deep markdown nests: the HTML in it counted as ofHtml counts it,
-    // outside its code blocks between fences and its code spans, and the
-    // quotes and list items one line opens.
+    // How deep markdown nests: the HTML in it counted as ofHtml counts it
+    // (its links as Qt reads them, holding what follows), outside its code
+    // blocks between fences and its code spans, and the quotes and list
+    // items one line opens.
     static int ofMarkdown(QStringView markdown);
 
-    // What Qt's reading of the HTML would show of it, without styles: its
-    // text with its entities read, without what lies in styles, scripts and
-    // the like, each paragraph, cell and line break a paragraph of its own.
-    // Costs time linear in the HTML's length.
+    // What Qt's reading of the HTML, its links ended as fromHtml ends them,
+    // would show of it, without styles: its text with its entities read,
+    // without what lies in styles, scripts and the like, each paragraph, cell
+    // and line break a paragraph of its own. Costs time linear in the HTML's
+    // length.
     static QTextDocumentFragment textOfHtml(QStringView html);
 
-    // The HTML as Qt reads it, with the resources given, when it nests no
-    // deeper than Deepest; else its text.
+    // The HTML as Qt reads it, with the resources given and its links
+    // ended where they start, when it nests no deeper than Deepest; else its
+    // text.
     static QTextDocumentFragment fromHtml(const QString &html, const QTextDocument *resources);
 
-    // The markdown as Qt reads it when it nests no deeper than Deepest; else
-    // as plain text, character for character.
-    static QTextDocumentFragment fromMarkdown(const QString &markdown);
+    // The markdown as Qt reads it when it nests no deeper than Deepest, read
+    // into the document given, whose text it replaces: Qt asks the document
+    // it reads markdown into for what the HTML in the markdown names, and a
+    // document of no one's reads named files itself. Else as plain text,
+    // character for character.
+    static QTextDocumentFragment fromMarkdown(const QString &markdown, QTextDocument *reading);
 };

@@ -25,20 +25,21 @@ const QString QtRichTextFormat = QStringLiteral("application/x-qrichtext");
 // them, read as it reads them; none when the field is to take the data's text.
 // Markdown goes into every field, plain or styled, with what it brings: its
 // tables and the HTML written in it. Data nested too deep to read cheaply
-// comes in as its text.
+// comes in as its text. What the data names is answered by the document it
+// is read with, reading.
 std::optional<QTextDocumentFragment> styledFragment(const QMimeData &source, bool acceptsStyles,
-                                                    const QTextDocument *resources)
+                                                    QTextDocument *reading)
 {
     if (source.formats().constFirst() == MarkdownFormat)
-        return StyledNesting::fromMarkdown(QString::fromUtf8(source.data(MarkdownFormat)));
+        return StyledNesting::fromMarkdown(QString::fromUtf8(source.data(MarkdownFormat)), reading);
     if (!acceptsStyles)
         return std::nullopt;
     if (source.hasFormat(QtRichTextFormat))
         return StyledNesting::fromHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />")
                                            + QString::fromUtf8(source.data(QtRichTextFormat)),
-                                       resources);
+                                       reading);
     if (source.hasHtml())
-        return StyledNesting::fromHtml(source.html(), resources);
+        return StyledNesting::fromHtml(source.html(), reading);
     return std::nullopt;
 }
 
@@ -130,7 +131,8 @@ void TextField::insertFromMimeData(const QMimeData *source)
     // replacement character is empty), and the document keeps only the text.
     const bool ownText = source->hasFormat(FieldMimeData::FieldTextFormat);
     if (!ownText) {
-        if (const auto styled = styledFragment(*source, acceptRichText(), document())) {
+        const auto reading = m_resources.readingDocument(*document());
+        if (const auto styled = styledFragment(*source, acceptRichText(), reading.get())) {
             QTextCursor cursor = textCursor();
             cursor.insertFragment(TableNesting::fitted(*styled, cursor));
             showCaret(cursor);

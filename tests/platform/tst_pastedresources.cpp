@@ -188,6 +188,8 @@ private slots:
     void carriedPicturesCostWithinTheBound();
     void namedPicturesShowAsThePlaceholder_data();
     void namedPicturesShowAsThePlaceholder();
+    void namedBackgroundsDrawNothing_data();
+    void namedBackgroundsDrawNothing();
     void namedStyleSheetsAreNone_data();
     void namedStyleSheetsAreNone();
     void carriedPicturesShowUntilTheBound();
@@ -284,8 +286,16 @@ void TestPastedResources::namedFilesAreNeverRead_data()
         << QStringLiteral("<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"/dev/zero\"></head>"
                           "<body><p>alpha</p><p>omega</p></body></html>")
         << false << styled;
+    QTest::newRow("style sheet linked in the body")
+        << QStringLiteral("<p>alpha</p><link rel=stylesheet type=text/css href=/dev/zero><p>omega</p>") << false
+        << styled;
     const QString markdownPicture = QStringLiteral("alpha ![x](/dev/zero) omega");
     QTest::newRow("markdown picture") << markdownPicture << true << styled;
+    const QString markdownBackgrounds =
+        QStringLiteral("<table background=\"/dev/zero\"><tr><td>alpha</td></tr></table>\n\n"
+                       "<span style=\"background-image: url(%1/pipe)\">omega</span>\n");
+    QTest::newRow("backgrounds in markdown") << markdownBackgrounds << true << styled;
+    QTest::newRow("backgrounds in markdown, plain field") << markdownBackgrounds << true << QStringLiteral("plain");
     QTest::newRow("markdown picture, plain field") << markdownPicture << true << QStringLiteral("plain");
     QTest::newRow("document given to the field")
         << picture.arg(QStringLiteral("/dev/zero")) << false << QStringLiteral("given");
@@ -345,17 +355,14 @@ void TestPastedResources::namedPicturesShowAsThePlaceholder_data()
     QTest::newRow("by file URL") << QString(picture).replace(QStringLiteral("%1"), QStringLiteral("%2")) << false
                                  << true;
     QTest::newRow("by relative path") << picture.arg(QStringLiteral("picture.png")) << false << true;
-    QTest::newRow("table background")
-        << QStringLiteral("<table background=\"%1\"><tr><td>alpha</td></tr></table><p>omega</p>") << false << true;
-    QTest::newRow("style url")
-        << QStringLiteral("<html><head><style>p { background-image: url(%1) }</style></head>"
-                          "<body><p>alpha</p><p>omega</p></body></html>")
+    QTest::newRow("also a cell's background")
+        << QStringLiteral("<table><tr><td background=\"%1\">alpha <img src=\"%1\"></td></tr></table><p>omega</p>")
         << false << true;
     QTest::newRow("markdown, plain field") << QStringLiteral("alpha ![x](%1) omega") << true << false;
 }
 
-// A picture file the pasted text names shows as the placeholder, wherever it
-// is named.
+// A picture file the pasted text names shows as the placeholder, wherever a
+// picture stands.
 void TestPastedResources::namedPicturesShowAsThePlaceholder()
 {
     QFETCH(QString, markup);
@@ -387,6 +394,81 @@ void TestPastedResources::namedPicturesShowAsThePlaceholder()
         QCOMPARE(each.toImage(), placeholder);
 }
 
+void TestPastedResources::namedBackgroundsDrawNothing_data()
+{
+    // The markup, with "%1" where it names a background; the same markup
+    // without it is pasted alongside. "%2" names a picture file by its path.
+    QTest::addColumn<QString>("markup");
+    // The background's name.
+    QTest::addColumn<QString>("name");
+    // Whether the background draws: only a picture the text carries does.
+    QTest::addColumn<bool>("drawn");
+    QTest::addColumn<bool>("markdown");
+
+    const QString path = QStringLiteral("%2");
+    const QString table = QStringLiteral("<table%1><tr><td>alpha</td></tr></table><p>omega</p>");
+    QTest::newRow("table, by path") << table << path << false << false;
+    QTest::newRow("table, by file URL") << table << QStringLiteral("file://%2") << false << false;
+    QTest::newRow("table, by relative path") << table << QStringLiteral("picture.png") << false << false;
+    QTest::newRow("table, a device") << table << QStringLiteral("/dev/zero") << false << false;
+    QTest::newRow("cell") << QStringLiteral("<table border=1><tr><td%1>alpha</td><th%1>beta</th></tr></table>")
+                          << path << false << false;
+    QTest::newRow("row") << QStringLiteral("<table><tr%1><td>alpha</td></tr></table><p>omega</p>") << path << false
+                         << false;
+    QTest::newRow("body") << QStringLiteral("<html><body%1><p>alpha</p><p>omega</p></body></html>") << path
+                          << false << false;
+    QTest::newRow("a cell with a picture of the same name")
+        << QStringLiteral("<table><tr><td%1>alpha <img src=\"%2\"></td></tr></table>") << path << false << false;
+    QTest::newRow("carried") << table << carriedPicture(QSize(8, 8), qRgb(255, 0, 0)) << true << false;
+    QTest::newRow("table, in markdown") << table << path << false << true;
+}
+
+// A background the pasted text names by a file draws nothing, whatever names
+// it: the field shows what it would without it, a picture of the same name
+// still as the placeholder. A background carried in the text draws.
+void TestPastedResources::namedBackgroundsDrawNothing()
+{
+    QFETCH(QString, markup);
+    QFETCH(QString, name);
+    QFETCH(bool, drawn);
+    QFETCH(bool, markdown);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("picture.png"));
+    QImage picture(37, 23, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(path));
+    const QString working = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.path()));
+    const auto restore = qScopeGuard([&working] { QDir::setCurrent(working); });
+
+    const auto named = [&](const QString &background) {
+        return QString(markup).replace(QStringLiteral("%1"), background).replace(QStringLiteral("%2"), path);
+    };
+    const auto shown = [markdown](const QString &html) {
+        TextField field;
+        field.setCursorWidth(0);
+        if (!pasteInto(field, styledData(html.toUtf8(), markdown, {})))
+            return std::pair(QImage(), QStringList());
+        return std::pair(field.grab().toImage(), wordsOf(*field.document()));
+    };
+    const auto [without, words] = shown(named(QString()));
+    QVERIFY(!without.isNull());
+    QVERIFY(!words.isEmpty());
+    // Named by an attribute, and by a style.
+    const QString attribute = QStringLiteral(" background=\"%1\"").arg(name);
+    const QString style = QStringLiteral(" style=\"background-image: url(%1)\"").arg(name);
+    for (const QString &background : {attribute, style}) {
+        const auto [with, withWords] = shown(named(background));
+        QCOMPARE(withWords, words);
+        if (drawn)
+            QVERIFY(with != without);
+        else
+            QCOMPARE(with, without);
+    }
+}
+
 void TestPastedResources::namedStyleSheetsAreNone_data()
 {
     QTest::addColumn<QString>("markup");
@@ -395,6 +477,8 @@ void TestPastedResources::namedStyleSheetsAreNone_data()
                                               "<body><p>alpha</p><p>omega</p></body></html>");
     QTest::newRow("linked") << QStringLiteral("<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"%1\">"
                                               "</head><body><p>alpha</p><p>omega</p></body></html>");
+    QTest::newRow("linked in the body")
+        << QStringLiteral("<p>alpha</p><link rel=\"stylesheet\" type=\"text/css\" href=\"%1\"><p>omega</p>");
 }
 
 // A style sheet file the pasted text names styles nothing.

@@ -1,3 +1,4 @@
+#include "linkhtml.h"
 #include "nestedhtml.h"
 #include "stylednesting.h"
 
@@ -27,6 +28,8 @@ private slots:
     void textKeepsEveryWord();
     void readsOnlyWhatNestsWithinTheBound_data();
     void readsOnlyWhatNestsWithinTheBound();
+    void linksHoldNothing_data();
+    void linksHoldNothing();
 };
 
 void TestStyledNesting::countsAsQtNests_data()
@@ -71,6 +74,13 @@ void TestStyledNesting::countsAsQtNests_data()
     // Qt reads tags in scripts and styles as tags.
     QTest::newRow("tags in a style") << QStringLiteral("<style><b>a</style><i>x") << 2;
     QTest::newRow("upper case") << QStringLiteral("<DIV><Span>a</SPAN></div>") << 2;
+    // As the HTML is handed to Qt: with its links ended where they start.
+    QTest::newRow("links hold nothing")
+        << QStringLiteral("<div><link rel=stylesheet href=x><b>a</b><LINK href='y>'><i>b</i></div>") << 2;
+    QTest::newRow("many links") << QStringLiteral("<link href=x>").repeated(2 * StyledNesting::Deepest)
+                                       + QStringLiteral("<b>a</b>")
+                                << 1;
+    QTest::newRow("a closing link closes nothing") << QStringLiteral("<b><link href=x>a</link>b</b><i>c</i>") << 1;
 }
 
 void TestStyledNesting::countsAsQtNests()
@@ -125,6 +135,8 @@ void TestStyledNesting::countsMarkdown_data()
     QTest::newRow("code blocks")
         << QStringLiteral("```cpp\nvector<int> a;\n- - b\n```\n<i>c\n~~~~\n<b>\n~~~\n<b>\n~~~~\n<u>d") << 2;
     QTest::newRow("an unclosed code block") << QStringLiteral("<b>a\n```\n<i><i><i>") << 1;
+    // Qt reads the HTML in markdown as written, a link holding what follows.
+    QTest::newRow("a link") << QStringLiteral("<div><link href=x><b>a</b></div>") << 3;
 }
 
 void TestStyledNesting::countsMarkdown()
@@ -152,6 +164,8 @@ void TestStyledNesting::textKeepsEveryWord_data()
                                        << QStringLiteral("x z");
     QTest::newRow("attributes") << QStringLiteral("<img alt=\"i>j\"> <a href=\"x>y\" title='p>q'>link</a>")
                                 << QStringLiteral("link");
+    QTest::newRow("links") << QStringLiteral("<p>a</p><link rel=stylesheet href=x><p>b</p></link>c<link href=y />d")
+                           << QStringLiteral("a\nb\ncd");
 }
 
 void TestStyledNesting::textKeepsEveryWord()
@@ -185,6 +199,27 @@ void TestStyledNesting::readsOnlyWhatNestsWithinTheBound()
     QCOMPARE(core.charFormat().fontWeight() == QFont::Bold, read);
     QCOMPARE(document.rootFrame()->childFrames().isEmpty(), !read || kind != Kind::Tables);
     QCOMPARE(document.begin().textList() != nullptr, read && kind == Kind::Lists);
+}
+
+void TestStyledNesting::linksHoldNothing_data()
+{
+    QTest::addColumn<QString>("html");
+
+    for (const LinkHtml::Case &each : LinkHtml::cases())
+        QTest::newRow(each.name) << each.html;
+}
+
+// A link, which HTML has hold nothing, hides none of the words after it,
+// read as HTML or, nested too deep, as text.
+void TestStyledNesting::linksHoldNothing()
+{
+    QFETCH(QString, html);
+
+    const auto wordsOf = [](const QTextDocumentFragment &fragment) {
+        return fragment.toPlainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    };
+    QCOMPARE(wordsOf(StyledNesting::fromHtml(html, nullptr)), LinkHtml::Words);
+    QCOMPARE(wordsOf(StyledNesting::textOfHtml(html)), LinkHtml::Words);
 }
 
 QTEST_MAIN(TestStyledNesting)

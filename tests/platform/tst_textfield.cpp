@@ -2,6 +2,7 @@
 #include "childprocess.h"
 #include "fieldmimedata.h"
 #include "fieldtext.h"
+#include "linkhtml.h"
 #include "nestedhtml.h"
 #include "nestedtablehtml.h"
 #include "paragraphbreaks.h"
@@ -447,6 +448,8 @@ private slots:
     void deepNestingComesInAsText();
     void flattenedCellsKeepWhatShows_data();
     void flattenedCellsKeepWhatShows();
+    void linksHideNoWords_data();
+    void linksHideNoWords();
     void pastedTextKeepsItsCharacters_data();
     void pastedTextKeepsItsCharacters();
     void copiedTextKeepsItsCharacters_data();
@@ -797,6 +800,36 @@ void TestTextField::flattenedCellsKeepWhatShows()
             found << block.text();
     }
     QCOMPARE(found.join(QLatin1Char('|')), paragraphs.join(QLatin1Char('|')));
+}
+
+void TestTextField::linksHideNoWords_data()
+{
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<QString>("html");
+
+    for (const auto &[wayName, way] : PasteWays::fieldWays()) {
+        for (const LinkHtml::Case &each : LinkHtml::cases())
+            QTest::addRow("%s, %s", wayName, each.name) << way << each.html;
+    }
+}
+
+// Styled text holding links, as web pages' clipboard HTML does, comes in with
+// every word after them, in order; one undo takes it out again.
+void TestTextField::linksHideNoWords()
+{
+    QFETCH(Way, way);
+    QFETCH(QString, html);
+
+    TextField field;
+    showField(field, Kept + QLatin1Char(' '));
+    field.moveCursor(QTextCursor::End);
+    const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
+    if (!PasteWays::bringIn(&field, way, Data::Markup, html))
+        QSKIP("This platform has no selection to paste with a middle click.");
+
+    QCOMPARE(wordsOf(*field.document()), QStringList{Kept} + LinkHtml::Words);
+    field.undo();
+    QCOMPARE(FieldText::text(*field.document()), Kept + QLatin1Char(' '));
 }
 
 void TestTextField::pastedTextKeepsItsCharacters_data()

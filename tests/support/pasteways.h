@@ -22,7 +22,9 @@ namespace PasteWays {
 // What the data holds. An empty clipboard, or one whose owner has quit,
 // holds no format at all. FieldCopy is what a copy or a drag from a text
 // field of the program's holds: its own form of the text and the styled ones.
-enum class Data { NoFormats, PictureOnly, EmptyText, Text, Html, FieldCopy };
+// Markup is HTML as another program wrote it, the text given being that HTML,
+// without a plain form.
+enum class Data { NoFormats, PictureOnly, EmptyText, Text, Html, FieldCopy, Markup };
 
 // The text that Text and Html bring unless told otherwise.
 inline const QString Pasted = QStringLiteral(", more");
@@ -45,6 +47,7 @@ inline QString pastedText(Data data)
     case Data::NoFormats:
     case Data::PictureOnly:
     case Data::EmptyText:
+    case Data::Markup:
         break;
     }
     return QString();
@@ -88,6 +91,9 @@ inline std::unique_ptr<QMimeData> makeData(Data data, const QString &text)
         mime.reset(field.createMimeDataFromSelection());
         break;
     }
+    case Data::Markup:
+        mime->setHtml(text);
+        break;
     }
     return mime;
 }
