@@ -172,6 +172,31 @@ int runChild(const QStringList &arguments)
     return shown.flush() ? 0 : 2;
 }
 
+// A folder of its own holding a red picture file, the working folder while
+// the fixture lives, so that relative names find the picture.
+class PictureFolder
+{
+public:
+    PictureFolder()
+        : m_working(QDir::currentPath())
+    {
+        QImage picture(37, 23, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        m_valid = m_folder.isValid() && picture.save(picturePath()) && QDir::setCurrent(m_folder.path());
+    }
+    ~PictureFolder() { QDir::setCurrent(m_working); }
+    PictureFolder(const PictureFolder &) = delete;
+    PictureFolder &operator=(const PictureFolder &) = delete;
+
+    bool isValid() const { return m_valid; }
+    QString picturePath() const { return m_folder.filePath(QStringLiteral("picture.png")); }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_working;
+    bool m_valid = false;
+};
+
 } // namespace
 
 // Styled text pasted into a text field, naming files and carrying pictures:
@@ -369,15 +394,9 @@ void TestPastedResources::namedPicturesShowAsThePlaceholder()
     QFETCH(bool, markdown);
     QFETCH(bool, styled);
 
-    QTemporaryDir folder;
+    const PictureFolder folder;
     QVERIFY(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("picture.png"));
-    QImage picture(37, 23, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    QVERIFY(picture.save(path));
-    const QString working = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(folder.path()));
-    const auto restore = qScopeGuard([&working] { QDir::setCurrent(working); });
+    const QString path = folder.picturePath();
 
     TextField field;
     field.setAcceptRichText(styled);
@@ -433,15 +452,9 @@ void TestPastedResources::namedBackgroundsDrawNothing()
     QFETCH(bool, drawn);
     QFETCH(bool, markdown);
 
-    QTemporaryDir folder;
+    const PictureFolder folder;
     QVERIFY(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("picture.png"));
-    QImage picture(37, 23, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    QVERIFY(picture.save(path));
-    const QString working = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(folder.path()));
-    const auto restore = qScopeGuard([&working] { QDir::setCurrent(working); });
+    const QString path = folder.picturePath();
 
     const auto named = [&](const QString &background) {
         return QString(markup).replace(QStringLiteral("%1"), background).replace(QStringLiteral("%2"), path);

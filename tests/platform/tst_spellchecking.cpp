@@ -36,6 +36,24 @@ std::shared_ptr<WordListSpellChecker> wordList()
     return std::make_shared<WordListSpellChecker>(KnownWords);
 }
 
+// Shows the HTML in a field of the size the placement tests use, with its
+// marks, and waits until every paragraph is checked; the text is laid out
+// whole, so that the view and the paragraphs agree wherever the view is.
+bool showCheckedAndLaidOut(QTextEdit &field, const QString &html)
+{
+    field.resize(420, 320);
+    auto *highlighter = new SpellHighlighter(&field, wordList());
+    field.show();
+    if (!QTest::qWaitForWindowExposed(&field))
+        return false;
+    field.setHtml(html);
+    if (!QTest::qWaitFor([highlighter] { return !highlighter->hasPendingParagraphs(); }, 60000))
+        return false;
+    field.document()->documentLayout()->documentSize();
+    QCoreApplication::processEvents();
+    return true;
+}
+
 // A dictionary of its own, so that choosing one depends on no machine.
 void writeDictionary(const QString &folder, const QString &name, const QStringList &words)
 {
@@ -1069,7 +1087,7 @@ void TestSpellChecking::marksLieUnderWordsOfEitherDirection()
     QCOMPARE(SpellMarks::drawnWords(&field), drawn);
     if (narrow) {
         // The row tests what it says only if a word breaks over lines.
-        const QList<SpellHighlighter::Mark> shown = highlighter->marksInView();
+        const QList<SpellHighlighter::Mark> shown = SpellHighlighter::of(&field)->marksInView();
         QVERIFY(std::any_of(shown.cbegin(), shown.cend(), [&field](const SpellHighlighter::Mark &mark) {
             return SpellMarks::placesUnder(&field, mark.start, mark.length).size() > 1;
         }));
@@ -1239,14 +1257,7 @@ void TestSpellChecking::marksInRowsBelowACellOfATable()
                               : QStringLiteral("<td>a %1</td><td>the car</td>").arg(madeUpWord(row));
           }, QStringLiteral(" border=\"1\" width=\"100%\""));
     QTextEdit field;
-    field.resize(420, 320);
-    auto *highlighter = new SpellHighlighter(&field, wordList());
-    field.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&field));
-    field.setHtml(html);
-    QTRY_VERIFY_WITH_TIMEOUT(!highlighter->hasPendingParagraphs(), 60000);
-    field.document()->documentLayout()->documentSize();
-    QCoreApplication::processEvents();
+    QVERIFY(showCheckedAndLaidOut(field, html));
     // The view starts below the top of the row, in its cell's table, and
     // reaches down into the rows below it.
     const QTextBlock below = field.document()->find(madeUpWord(1), 0, QTextDocument::FindWholeWords).block();
@@ -1276,16 +1287,7 @@ void TestSpellChecking::marksInViewOfRandomTablesWithinTables()
     QFETCH(quint32, seed);
     const QString html = RandomTablesHtml(seed).document();
     QTextEdit field;
-    field.resize(420, 320);
-    auto *highlighter = new SpellHighlighter(&field, wordList());
-    field.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&field));
-    field.setHtml(html);
-    QTRY_VERIFY_WITH_TIMEOUT(!highlighter->hasPendingParagraphs(), 60000);
-    // Laid out whole, so that the view and the paragraphs agree wherever
-    // the view is.
-    field.document()->documentLayout()->documentSize();
-    QCoreApplication::processEvents();
+    QVERIFY(showCheckedAndLaidOut(field, html));
     QScrollBar *scrollBar = field.verticalScrollBar();
     QList<int> tops;
     for (int top = 0; top < scrollBar->maximum() + scrollBar->pageStep() / 4; top += scrollBar->pageStep() / 4)
@@ -1302,7 +1304,7 @@ void TestSpellChecking::marksInViewOfRandomTablesWithinTables()
             continue;
         scrollBar->setValue(top);
         const QRectF view = QRectF(field.viewport()->rect().translated(0, scrollBar->value()));
-        const QList<SpellHighlighter::Mark> shown = highlighter->marksInView();
+        const QList<SpellHighlighter::Mark> shown = SpellHighlighter::of(&field)->marksInView();
         const QList<SpellHighlighter::Mark> crossing = marksCrossing(placed, view);
         if (shown != crossing)
             QFAIL(qPrintable(QStringLiteral("the view from %1 to %2 shows [%3] instead of [%4]; the document: %5")
