@@ -11,10 +11,10 @@ class QUrl;
 
 // The pictures and style sheets that a text field's styled text names, as
 // Qt asks for them while it reads pasted HTML (see readingDocument) and while
-// the field's document lays the text out. Any web page or document can put such text on the
-// clipboard, naming any file: Qt, answered nothing, reads it whole (a device
-// without end until memory runs out, a pipe for ever), and decodes every
-// picture carried in the text however large.
+// the field's document lays the text out. Any web page or document can put
+// such text on the clipboard, naming any file: Qt, answered nothing, reads it
+// whole (a device without end until memory runs out, a pipe for ever), and
+// decodes every picture carried in the text however large.
 //
 // Here no file, device, pipe or socket is ever opened for what the text
 // names, and nothing is waited for. A picture named shows as a placeholder of
@@ -45,10 +45,9 @@ public:
     // into. Qt asks it for backgrounds and style sheets while it reads, and
     // for the text's own pictures only later, when the field's document lays
     // the text out: so every picture this one is asked for is a background,
-    // answered as such. It reads no
-    // file, takes the shown document's base URL and default style sheet, and
-    // answers each name once. It serves one reading, while this object
-    // lives.
+    // answered as such. It reads no file, takes the shown document's base URL
+    // and default style sheet, and answers each name once. It serves one
+    // reading, while this object lives.
     std::unique_ptr<QTextDocument> readingDocument(const QTextDocument &shown);
 
     // The placeholder, as drawn: the same picture at every call.
