@@ -30,6 +30,8 @@ private slots:
     void readsOnlyWhatNestsWithinTheBound();
     void linksHoldNothing_data();
     void linksHoldNothing();
+    void styleSheetsCostWithinTheBound_data();
+    void styleSheetsCostWithinTheBound();
 };
 
 void TestStyledNesting::countsAsQtNests_data()
@@ -220,6 +222,59 @@ void TestStyledNesting::linksHoldNothing()
     };
     QCOMPARE(wordsOf(StyledNesting::fromHtml(html, nullptr)), LinkHtml::Words);
     QCOMPARE(wordsOf(StyledNesting::textOfHtml(html)), LinkHtml::Words);
+}
+
+void TestStyledNesting::styleSheetsCostWithinTheBound_data()
+{
+    QTest::addColumn<QString>("html");
+    // Whether the style sheet's red reaches the words "core".
+    QTest::addColumn<bool>("styled");
+
+    const auto spans = [](int depth, const QString &core) {
+        return QStringLiteral("<table><tr><td>") + QStringLiteral("<span>").repeated(depth) + core
+               + QStringLiteral("</span>").repeated(depth) + QStringLiteral("</td></tr></table>");
+    };
+    const auto sheet = [](int rules, const QString &rule) {
+        QString sheet = QStringLiteral("<style>");
+        for (int i = 0; i < rules; ++i)
+            sheet += QStringLiteral(".c%1 b { margin: 0 } ").arg(i);
+        return sheet + rule + QStringLiteral("</style>");
+    };
+    const QString core = QStringLiteral("first <b>core</b> last");
+    // The rule that finds no division walks up through every span.
+    const QString red = QStringLiteral("td span { color: #ff0000 } td div span { margin: 0 }");
+
+    QTest::newRow("a rule of descendants over spans 400 deep")
+        << sheet(0, red) + spans(400, core) << false;
+    QTest::newRow("a rule of descendants over spans 200 deep") << sheet(0, red) + spans(200, core) << true;
+    QTest::newRow("many rules over spans 20 deep") << sheet(5000, red) + spans(20, core) << false;
+    QTest::newRow("a few rules over spans 20 deep") << sheet(20, red) + spans(20, core) << true;
+    QTest::newRow("a style sheet left open at the end")
+        << spans(400, core) + QStringLiteral("<style>") + red << false;
+    QTest::newRow("two style sheets, a link in one and one after them")
+        << QStringLiteral("<style><link href=\"a.css\">") + red + QStringLiteral("</style>") + spans(400, core)
+               + QStringLiteral("<link href=\"b.css\"><style>") + red + QStringLiteral("</style><p>omega</p>")
+        << false;
+}
+
+// Style sheets whose rules would cost Qt's reading more than the bound
+// against the depth of the nesting are left out, every word kept; within the
+// bound they style the text.
+void TestStyledNesting::styleSheetsCostWithinTheBound()
+{
+    QFETCH(QString, html);
+    QFETCH(bool, styled);
+
+    QTextDocument document;
+    QTextCursor(&document).insertFragment(StyledNesting::fromHtml(html, nullptr));
+    QStringList words = document.toPlainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    QVERIFY2(!words.isEmpty() && words.takeFirst() == QStringLiteral("first"), qPrintable(document.toPlainText()));
+    QCOMPARE(words.mid(0, 2), QStringList({QStringLiteral("core"), QStringLiteral("last")}));
+    const QTextCursor core = document.find(QStringLiteral("core"));
+    QVERIFY(!core.isNull());
+    QCOMPARE(core.charFormat().foreground().color() == QColor(Qt::red), styled);
+    if (html.endsWith(QStringLiteral("omega</p>")))
+        QCOMPARE(words.mid(2), QStringList(QStringLiteral("omega")));
 }
 
 QTEST_MAIN(TestStyledNesting)
