@@ -344,7 +344,8 @@ QString selectedText(const QTextCursor &selection)
     for (int row = firstRow; row < firstRow + rows; ++row) {
         for (int column = firstColumn; column < firstColumn + columns; ++column) {
             const QTextTableCell cell = table->cellAt(row, column);
-            const bool metFirst = row == std::max(cell.row(), firstRow) && column == std::max(cell.column(), firstColumn);
+            const bool metFirst =
+                row == std::max(cell.row(), firstRow) && column == std::max(cell.column(), firstColumn);
             if (cell.isValid() && metFirst)
                 cells.push_back(cell);
         }

@@ -12,10 +12,11 @@ class QTextCursor;
 // that goes into a field brings its tables only as deep as the field keeps
 // them: a table that would lie deeper comes in as its cells' paragraphs, row
 // by row, with their text in order and its styles, rules and empty
-// paragraphs; only those Qt made to hold a cell open are left out. Those paragraphs lie in the
-// deepest table kept, whose depth so bounds how much more a paste of tables
-// costs than one of paragraphs: 100 KB of HTML of tables nested 200 deep goes
-// into the notes in half a second; one level more kept would double that.
+// paragraphs; only those Qt made to hold a cell open are left out. Those
+// paragraphs lie in the deepest table kept, whose depth so bounds how much
+// more a paste of tables costs than one of paragraphs: 100 KB of HTML of
+// tables nested 200 deep goes into the notes in half a second; one level
+// more kept would double that.
 class TableNesting
 {
 public:
