@@ -517,9 +517,7 @@ QTextDocumentFragment StyledNesting::fromHtml(const QString &html, const QTextDo
     const HtmlScan scan(html, false);
     if (scan.deepest() > Deepest)
         return textOfHtml(html);
-    const qint64 depth = scan.deepest();
-    const bool keepStyleSheets = scan.styleRules() * depth * depth * depth <= StyleSheetWork;
-    return QTextDocumentFragment::fromHtml(scan.ended(keepStyleSheets), resources);
+    return QTextDocumentFragment::fromHtml(scan.ended(true), resources);
 }
 
 QTextDocumentFragment StyledNesting::fromMarkdown(const QString &markdown, QTextDocument *reading)

@@ -6,41 +6,101 @@
 #include "paragraphbreaks.h"
 #include "stylednesting.h"
 #include "tablenesting.h"
+#include "timedtrial.h"
 #include "undokeys.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 
-#include <optional>
+#include <algorithm>
 
 namespace {
 
 const QString MarkdownFormat = QStringLiteral("text/markdown");
 const QString QtRichTextFormat = QStringLiteral("application/x-qrichtext");
 
-// The styled forms of the data that Qt's own import takes, as it chooses
-// them, read as it reads them; none when the field is to take the data's text.
+// The styled form of pasted data that Qt's own import takes, as it chooses
+// it; none when the field is to take the data's text.
+struct StyledData
+{
+    enum class Form { None, Html, Markdown };
+    Form form = Form::None;
+    QString text;
+};
+
 // Markdown goes into every field, plain or styled, with what it brings: its
-// tables and the HTML written in it. Data nested too deep to read cheaply
-// comes in as its text. What the data names is answered by the document it
-// is read with, reading.
-std::optional<QTextDocumentFragment> styledFragment(const QMimeData &source, bool acceptsStyles,
-                                                    QTextDocument *reading)
+// tables and the HTML written in it.
+StyledData styledData(const QMimeData &source, bool acceptsStyles)
 {
     if (source.formats().constFirst() == MarkdownFormat)
-        return StyledNesting::fromMarkdown(QString::fromUtf8(source.data(MarkdownFormat)), reading);
+        return {StyledData::Form::Markdown, QString::fromUtf8(source.data(MarkdownFormat))};
     if (!acceptsStyles)
-        return std::nullopt;
+        return {};
     if (source.hasFormat(QtRichTextFormat))
-        return StyledNesting::fromHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />")
-                                           + QString::fromUtf8(source.data(QtRichTextFormat)),
-                                       reading);
+        return {StyledData::Form::Html, QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />")
+                                            + QString::fromUtf8(source.data(QtRichTextFormat))};
     if (source.hasHtml())
-        return StyledNesting::fromHtml(source.html(), reading);
-    return std::nullopt;
+        return {StyledData::Form::Html, source.html()};
+    return {};
+}
+
+// The data read as Qt reads it, bar what nests too deep to read cheaply.
+// What the data names is answered by the document it is read with, reading.
+QTextDocumentFragment read(const StyledData &data, QTextDocument *reading)
+{
+    if (data.form == StyledData::Form::Markdown)
+        return StyledNesting::fromMarkdown(data.text, reading);
+    return StyledNesting::fromHtml(data.text, reading);
+}
+
+// The data as its text, at a cost linear in its length: HTML as what Qt's
+// reading would show of it, every word in order; markdown as it is written.
+QTextDocumentFragment asText(const StyledData &data)
+{
+    if (data.form == StyledData::Form::Markdown)
+        return QTextDocumentFragment::fromPlainText(data.text);
+    return StyledNesting::textOfHtml(data.text);
+}
+
+// How long reading styled data of the length, and laying it out, may keep
+// the window from answering before it comes in as its text: the time Qt
+// spends on it rises with the length of ordinary documents too, and far
+// faster than that on some.
+std::chrono::milliseconds readingBound(qsizetype length)
+{
+    constexpr qint64 Million = 1'000'000;
+    const std::chrono::milliseconds forLength(TextField::StyledReadingTime.count() * qint64(length) / Million);
+    return std::max(TextField::StyledReadingTime, forLength);
+}
+
+// The data as it goes into the field at the cursor: read as Qt reads it
+// when a trial shows that reading it and laying it out there ends within the
+// bound, else as its text.
+QTextDocumentFragment readWithinBound(TextField &field, PastedResources &resources, const StyledData &data,
+                                      const QTextCursor &at)
+{
+    const auto styled = [&] {
+        const auto reading = resources.readingDocument(*field.document());
+        return read(data, reading.get());
+    };
+    // The trial does in a copy of the process all that the paste does here,
+    // on a copy of the field's text, and lays the text out whole.
+    const auto trial = [&] {
+        QTextDocument *const copy = field.document()->clone(&field);
+        copy->setTextWidth(field.document()->textWidth());
+        QTextCursor cursor(copy);
+        cursor.setPosition(at.anchor());
+        cursor.setPosition(at.position(), QTextCursor::KeepAnchor);
+        cursor.insertFragment(TableNesting::fitted(styled(), cursor));
+        copy->documentLayout()->documentSize();
+    };
+    if (TimedTrial::run(readingBound(data.text.size()), trial) == TimedTrial::Outcome::Ended)
+        return styled();
+    return asText(data);
 }
 
 } // namespace
@@ -131,10 +191,10 @@ void TextField::insertFromMimeData(const QMimeData *source)
     // replacement character is empty), and the document keeps only the text.
     const bool ownText = source->hasFormat(FieldMimeData::FieldTextFormat);
     if (!ownText) {
-        const auto reading = m_resources.readingDocument(*document());
-        if (const auto styled = styledFragment(*source, acceptRichText(), reading.get())) {
+        const StyledData styled = styledData(*source, acceptRichText());
+        if (styled.form != StyledData::Form::None) {
             QTextCursor cursor = textCursor();
-            cursor.insertFragment(TableNesting::fitted(*styled, cursor));
+            cursor.insertFragment(TableNesting::fitted(readWithinBound(*this, m_resources, styled, cursor), cursor));
             showCaret(cursor);
             return;
         }

@@ -4,6 +4,8 @@
 
 #include <QTextEdit>
 
+#include <chrono>
+
 class QInputMethodEvent;
 class QKeyEvent;
 class QMimeData;
@@ -39,6 +41,11 @@ class TextField : public QTextEdit
     Q_OBJECT
 
 public:
+    // How long reading styled text pasted or dropped into a field, and laying
+    // it out, may take for each million characters of it (and for less) before
+    // it comes in as its text, every word in order but without its styles.
+    static constexpr std::chrono::milliseconds StyledReadingTime{750};
+
     explicit TextField(QWidget *parent = nullptr);
 
     QVariant loadResource(int type, const QUrl &name) override;
