@@ -1,3 +1,4 @@
+#include "costlyhtml.h"
 #include "fieldtext.h"
 #include "generatedtext.h"
 #include "largedocument.h"
@@ -272,6 +273,44 @@ void pasteNestedTables(benchmark::State &state)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Pasting into the notes styled text that Qt's own reading takes seconds to
+// minutes over (each of the costly cases, by its number), and, as the last
+// number, an ordinary newsletter, which keeps its styles. Target: each under
+// two seconds, the newsletter under a tenth of a second.
+void pasteCostlyHtml(benchmark::State &state)
+{
+    const QList<CostlyHtml::Case> cases = CostlyHtml::cases();
+    const qsizetype which = qsizetype(state.range(0));
+    const QString html = which < cases.size() ? cases.at(which).html : CostlyHtml::newsletter();
+    state.SetLabel((which < cases.size() ? cases.at(which).name : QStringLiteral("a newsletter")).toStdString());
+    ZIVWindow *window = BaseWindow::create<ZIVWindow>(sampleDocument(QStringLiteral("Choose a site"), QString()));
+    window->show();
+    window->selectRow(1);
+    window->ItemTabPanel()->setValue(2);
+    QTextEdit *field = window->NotesField();
+    field->setFocus();
+    auto data = std::make_unique<QMimeData>();
+    data->setHtml(html);
+    QGuiApplication::clipboard()->setMimeData(data.release());
+    QImage target(field->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        state.PauseTiming();
+        window->setNotesField(QString());
+        settle(field);
+        state.ResumeTiming();
+        field->paste();
+        QCoreApplication::processEvents();
+        field->render(&target);
+    }
+    if (!field->toPlainText().contains(QStringLiteral("omega")))
+        state.SkipWithError("the notes did not take the paste's last word");
+    state.counters["html_KB"] = double(html.size()) / 1024.0;
+    window->setDirtyState(false);
+    window->close();
+    QGuiApplication::clipboard()->clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Moving from a row with 2 MB of spell-checked notes to a row whose notes
 // are shown only in part, read-only, and back. Target: each under 1 s.
 void switchFromLongNotes(benchmark::State &state)
@@ -415,6 +454,10 @@ BENCHMARK(pasteNestedTables)
     ->ArgsProduct({{TableNesting::Deepest, TableNesting::Deepest + 1, 200}, {3, 10}, {3}})
     ->Args({(StyledNesting::Deepest - 1) / 3, 1, 1})
     ->Args({20000, 1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(pasteCostlyHtml)
+    ->DenseRange(0, int(CostlyHtml::cases().size()))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(switchFromLongNotes)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,3 +1,4 @@
+#include "costlyhtml.h"
 #include "fieldtext.h"
 #include "pasteways.h"
 #include "textfield.h"
@@ -20,28 +21,6 @@
 namespace {
 
 const QString Kept = QStringLiteral("Keep");
-
-// The words every costly case holds around what makes it costly: "bold" is
-// bold where the text comes in styled.
-const QString Opening = QStringLiteral("<p>alpha <b>bold</b> ");
-
-QString repeated(const QString &text, int times)
-{
-    return text.repeated(times);
-}
-
-QString spans(int depth, const QString &core)
-{
-    return repeated(QStringLiteral("<span>"), depth) + core + repeated(QStringLiteral("</span>"), depth);
-}
-
-// A rule of descendants that finds nothing walks up from every element.
-const QString CostlyRules = QStringLiteral("td span { color: #ff0000 } td div span { margin: 0 } ");
-
-// A one-pixel PNG, carried in the text.
-const QString CarriedPixel =
-    QStringLiteral("<img src=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4"
-                   "2mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==\">");
 
 QStringList wordsOf(const QString &text)
 {
@@ -95,77 +74,10 @@ void TestCostlyPastes::costlyHtmlComesInWithinTheBound_data()
 {
     QTest::addColumn<QString>("html");
     QTest::addColumn<QStringList>("words");
-    // Whether Qt reads it within the bound, so that it comes in styled.
     QTest::addColumn<bool>("styled");
 
-    const QStringList around = {QStringLiteral("alpha"), QStringLiteral("bold")};
-    const QStringList core = around + QStringList{QStringLiteral("core"), QStringLiteral("omega")};
-    const QString closing = QStringLiteral(" omega</p>");
-
-    // Qt reads a style sheet again at each closing tag in it, adding a copy.
-    QTest::newRow("closing tags in a style sheet over nested spans")
-        << QStringLiteral("<style>") + CostlyRules + repeated(QStringLiteral("</x>"), 200) + QStringLiteral("</style>")
-               + Opening + spans(150, QStringLiteral("core")) + closing
-        << core << false;
-    QTest::newRow("3,000 closing tags in a style sheet")
-        << QStringLiteral("<style>") + repeated(QStringLiteral("</x> p { margin: 0 } "), 3000)
-               + QStringLiteral("</style>") + Opening + QStringLiteral("core") + closing
-        << core << false;
-    QTest::newRow("a style sheet named by entities over spans 990 deep")
-        << QStringLiteral("<&#115;tyle>") + CostlyRules + QStringLiteral("</&#115;tyle><table><tr><td>") + Opening
-               + spans(990, QStringLiteral("core")) + closing + QStringLiteral("</td></tr></table>")
-        << core << false;
-    QStringList selectors;
-    for (int i = 0; i < 3000; ++i)
-        selectors << QStringLiteral("td .c%1 span").arg(i);
-    QTest::newRow("one rule of 3,000 selectors over spans 265 deep")
-        << QStringLiteral("<style>") + selectors.join(QStringLiteral(", ")) + QStringLiteral(" { color: #ff0000 }</style>")
-               + QStringLiteral("<table><tr><td>") + Opening + spans(265, QStringLiteral("core")) + closing
-               + QStringLiteral("</td></tr></table>")
-        << core << false;
-    {
-        QString rules;
-        for (int i = 0; i < 300; ++i)
-            rules += QStringLiteral("td .c%1 span { color: #ff0000 } ").arg(i);
-        QString chains;
-        QStringList words = around;
-        for (int i = 0; i < 600; ++i) {
-            chains += spans(30, QStringLiteral("w%1 ").arg(i));
-            words << QStringLiteral("w%1").arg(i);
-        }
-        QTest::newRow("300 rules over 600 chains of spans 30 deep")
-            << QStringLiteral("<style>") + rules + QStringLiteral("</style><table><tr><td>") + Opening + chains
-                   + QStringLiteral("</p></td></tr></table>")
-            << words << false;
-    }
-    QTest::newRow("10,000 paragraphs of italics in the head")
-        << QStringLiteral("<html><head>") + repeated(QStringLiteral("<p><i>"), 10000)
-               + QStringLiteral("</head><body>") + Opening + QStringLiteral("core") + closing
-               + QStringLiteral("</body></html>")
-        << core << false;
-    for (const int pictures : {8000, 30000}) {
-        QTest::addRow("%d named pictures in one paragraph", pictures)
-            << Opening + repeated(QStringLiteral("<img src=\"a.png\">"), pictures) + QStringLiteral(" core") + closing
-            << core << false;
-    }
-    QTest::newRow("10,000 carried pictures in one paragraph")
-        << Opening + repeated(CarriedPixel, 10000) + QStringLiteral(" core") + closing << core << false;
-    // Past the depth at which the text comes in at once.
-    const QString deep = spans(1001, QStringLiteral("core")) + QStringLiteral("<p>omega</p>");
-    QTest::newRow("cells in a page's head, nested deep after")
-        << QStringLiteral("<html><head><title>Sheet</title><td>alpha</td><td>bold</td></head><body>") + deep
-               + QStringLiteral("</body></html>")
-        << core << false;
-    QTest::newRow("a cell in a script, nested deep after")
-        << QStringLiteral("<p>alpha</p><script><td>bold</script>") + deep << core << false;
-    QTest::newRow("a style sheet ended by entities, nested deep after")
-        << QStringLiteral("<style>p { margin: 0 }</&#115;tyle>") + Opening + deep << core << false;
-    QTest::newRow("a rule of descendants over spans 400 deep")
-        << QStringLiteral("<style>") + CostlyRules + QStringLiteral("</style><table><tr><td>") + Opening
-               + spans(400, QStringLiteral("core")) + QStringLiteral(" omega</p></td></tr></table>")
-        << core << false;
-    QTest::newRow("a link named by entities")
-        << QStringLiteral("<p>alpha</p><&#108;ink rel=stylesheet href=x.css><p><b>bold</b> core omega</p>") << core << true;
+    for (const CostlyHtml::Case &costly : CostlyHtml::cases())
+        QTest::newRow(qPrintable(costly.name)) << costly.html << costly.words << costly.styled;
 }
 
 // Each case comes into the field within the bound (the watchdog allows many
@@ -213,7 +125,7 @@ void TestCostlyPastes::costlyMarkdownComesInWithinTheBound_data()
     QTest::newRow("backtick runs of growing length, styled field") << runs << true << false;
     QTest::newRow("backtick runs of growing length, plain field") << runs << false << false;
     const QString pictures =
-        QStringLiteral("alpha ") + repeated(QStringLiteral("![x](a.png)"), 30000) + QStringLiteral(" omega\n");
+        QStringLiteral("alpha ") + QStringLiteral("![x](a.png)").repeated(30000) + QStringLiteral(" omega\n");
     QTest::newRow("30,000 pictures in one paragraph, styled field") << pictures << true << true;
     QTest::newRow("30,000 pictures in one paragraph, plain field") << pictures << false << true;
 }
@@ -246,24 +158,7 @@ void TestCostlyPastes::ordinaryDocumentsKeepTheirStyles_data()
 {
     QTest::addColumn<QString>("html");
 
-    // A newsletter: layout tables within each other, a division in each
-    // cell, and a style sheet of hundreds of classes.
-    QString newsletter = QStringLiteral("<html><head><style>");
-    for (int i = 0; i < 400; ++i)
-        newsletter += QStringLiteral(".c%1 { color: #0000%2 } ").arg(i).arg(i % 256, 2, 16, QLatin1Char('0'));
-    newsletter += QStringLiteral(".red { color: #ff0000 } .big { font-size: 20pt } .it { font-style: italic }"
-                                 "</style></head><body>");
-    QString letter = QStringLiteral("<table><tbody><tr><td class=\"big\">large</td></tr></tbody></table>"
-                                    "<p class=\"it\">slanted words</p><p>alpha <span class=\"red\">warm</span> omega</p>");
-    for (int level = 8; level > 0; --level) {
-        letter = QStringLiteral("<table width=\"100%\" class=\"c%1\"><tbody><tr><td class=\"c%2\"><div>")
-                     .arg(level)
-                     .arg(level + 100)
-                 + letter + QStringLiteral("</div></td></tr></tbody></table>");
-    }
-    newsletter += letter;
-    newsletter += QStringLiteral("</body></html>");
-    QTest::newRow("a newsletter") << newsletter;
+    QTest::newRow("a newsletter") << CostlyHtml::newsletter();
 
     // An office document: its own namespaces, a style sheet in a comment,
     // which Qt's reading passes over as a comment, conditional comments and
