@@ -23,6 +23,10 @@ enum class Kind {
     Definition,
     Body,
     Head,
+    // Its text keeps its spaces and line ends.
+    Preformatted,
+    // It ends a line within a paragraph.
+    LineBreak,
 };
 
 struct ElementInfo
@@ -33,7 +37,8 @@ struct ElementInfo
     bool block = false;
     // Its text starts and ends a line.
     bool breaks = false;
-    // Qt shows nothing of it nor of what lies in it.
+    // Qt shows nothing of it nor of what lies in it, but for the table Qt
+    // gives a cell or row written without one.
     bool hidden = false;
     // It holds nothing: it ends where it starts.
     bool empty = false;
@@ -41,6 +46,8 @@ struct ElementInfo
     // closed by '/', takes it to hold what follows, hidden: every word after
     // it up to the end of what it lies in.
     bool heldOpenByQt = false;
+    // Qt's reading of HTML knows no element of its name.
+    bool unknown = false;
 };
 
 ElementInfo infoOf(const QString &name)
@@ -48,8 +55,9 @@ ElementInfo infoOf(const QString &name)
     static const QHash<QString, ElementInfo> known = [] {
         QHash<QString, ElementInfo> elements;
         const ElementInfo block{Kind::Other, true, true, false, false};
-        for (const char *name : {"blockquote", "center", "div", "h1", "h2", "h3", "h4", "h5", "h6", "ol", "pre", "ul"})
+        for (const char *name : {"blockquote", "center", "div", "h1", "h2", "h3", "h4", "h5", "h6", "ol", "ul"})
             elements.insert(QString::fromLatin1(name), block);
+        elements.insert(QStringLiteral("pre"), {Kind::Preformatted, true, true, false, false});
         elements.insert(QStringLiteral("p"), {Kind::Paragraph, true, true, false, false});
         elements.insert(QStringLiteral("li"), {Kind::ListItem, true, true, false, false});
         elements.insert(QStringLiteral("td"), {Kind::Cell, true, true, false, false});
@@ -69,12 +77,17 @@ ElementInfo infoOf(const QString &name)
             elements.insert(QString::fromLatin1(name), {Kind::Other, false, false, true, false});
         elements.insert(QStringLiteral("link"), {Kind::Other, false, false, true, true, true});
         elements.insert(QStringLiteral("meta"), {Kind::Other, false, false, true, true});
-        elements.insert(QStringLiteral("br"), {Kind::Other, false, true, false, true});
+        elements.insert(QStringLiteral("br"), {Kind::LineBreak, false, false, false, true});
         elements.insert(QStringLiteral("hr"), {Kind::Other, true, true, false, true});
         elements.insert(QStringLiteral("img"), {Kind::Other, false, false, false, true});
+        for (const char *name : {"a", "address", "b", "big", "cite", "code", "dfn", "em", "font", "html", "i", "kbd",
+                                 "nobr", "s", "samp", "small", "span", "strong", "sub", "sup", "tt", "u", "var"})
+            elements.insert(QString::fromLatin1(name), {});
         return elements;
     }();
-    return known.value(name);
+    ElementInfo unknown;
+    unknown.unknown = true;
+    return known.value(name, unknown);
 }
 
 // Whether Qt puts an element of the kind into one of the other kind, or
@@ -96,6 +109,96 @@ bool allowedIn(Kind kind, Kind in)
     default:
         return true;
     }
+}
+
+// The characters Qt's reading of HTML reads for the named entities it knows.
+struct NamedEntity
+{
+    const char *name;
+    char16_t character;
+};
+
+constexpr NamedEntity NamedEntities[] = {
+    {"AElig", 0x00c6}, {"AMP", 0x0026}, {"Aacute", 0x00c1}, {"Acirc", 0x00c2}, {"Agrave", 0x00c0}, {"Alpha", 0x0391},
+    {"Aring", 0x00c5}, {"Atilde", 0x00c3}, {"Auml", 0x00c4}, {"Beta", 0x0392}, {"Ccedil", 0x00c7}, {"Chi", 0x03a7},
+    {"Dagger", 0x2021}, {"Delta", 0x0394}, {"ETH", 0x00d0}, {"Eacute", 0x00c9}, {"Ecirc", 0x00ca}, {"Egrave", 0x00c8},
+    {"Epsilon", 0x0395}, {"Eta", 0x0397}, {"Euml", 0x00cb}, {"GT", 0x003e}, {"Gamma", 0x0393}, {"Iacute", 0x00cd},
+    {"Icirc", 0x00ce}, {"Igrave", 0x00cc}, {"Iota", 0x0399}, {"Iuml", 0x00cf}, {"Kappa", 0x039a}, {"LT", 0x003c},
+    {"Lambda", 0x039b}, {"Mu", 0x039c}, {"Ntilde", 0x00d1}, {"Nu", 0x039d}, {"OElig", 0x0152}, {"Oacute", 0x00d3},
+    {"Ocirc", 0x00d4}, {"Ograve", 0x00d2}, {"Omega", 0x03a9}, {"Omicron", 0x039f}, {"Oslash", 0x00d8},
+    {"Otilde", 0x00d5}, {"Ouml", 0x00d6}, {"Phi", 0x03a6}, {"Pi", 0x03a0}, {"Prime", 0x2033}, {"Psi", 0x03a8},
+    {"QUOT", 0x0022}, {"Rho", 0x03a1}, {"Scaron", 0x0160}, {"Sigma", 0x03a3}, {"THORN", 0x00de}, {"Tau", 0x03a4},
+    {"Theta", 0x0398}, {"Uacute", 0x00da}, {"Ucirc", 0x00db}, {"Ugrave", 0x00d9}, {"Upsilon", 0x03a5},
+    {"Uuml", 0x00dc}, {"Xi", 0x039e}, {"Yacute", 0x00dd}, {"Yuml", 0x0178}, {"Zeta", 0x0396}, {"aacute", 0x00e1},
+    {"acirc", 0x00e2}, {"acute", 0x00b4}, {"aelig", 0x00e6}, {"agrave", 0x00e0}, {"alefsym", 0x2135},
+    {"alpha", 0x03b1}, {"amp", 0x0026}, {"and", 0x22a5}, {"ang", 0x2220}, {"apos", 0x0027}, {"aring", 0x00e5},
+    {"asymp", 0x2248}, {"atilde", 0x00e3}, {"auml", 0x00e4}, {"bdquo", 0x201e}, {"beta", 0x03b2}, {"brvbar", 0x00a6},
+    {"bull", 0x2022}, {"cap", 0x2229}, {"ccedil", 0x00e7}, {"cedil", 0x00b8}, {"cent", 0x00a2}, {"chi", 0x03c7},
+    {"circ", 0x02c6}, {"clubs", 0x2663}, {"cong", 0x2245}, {"copy", 0x00a9}, {"crarr", 0x21b5}, {"cup", 0x222a},
+    {"curren", 0x00a4}, {"dArr", 0x21d3}, {"dagger", 0x2020}, {"darr", 0x2193}, {"deg", 0x00b0}, {"delta", 0x03b4},
+    {"diams", 0x2666}, {"divide", 0x00f7}, {"eacute", 0x00e9}, {"ecirc", 0x00ea}, {"egrave", 0x00e8},
+    {"empty", 0x2205}, {"emsp", 0x0020}, {"ensp", 0x0020}, {"epsilon", 0x03b5}, {"equiv", 0x2261}, {"eta", 0x03b7},
+    {"eth", 0x00f0}, {"euml", 0x00eb}, {"euro", 0x20ac}, {"exist", 0x2203}, {"fnof", 0x0192}, {"forall", 0x2200},
+    {"frac12", 0x00bd}, {"frac14", 0x00bc}, {"frac34", 0x00be}, {"frasl", 0x2044}, {"gamma", 0x03b3}, {"ge", 0x2265},
+    {"gt", 0x003e}, {"hArr", 0x21d4}, {"harr", 0x2194}, {"hearts", 0x2665}, {"hellip", 0x2026}, {"iacute", 0x00ed},
+    {"icirc", 0x00ee}, {"iexcl", 0x00a1}, {"igrave", 0x00ec}, {"image", 0x2111}, {"infin", 0x221e}, {"int", 0x222b},
+    {"iota", 0x03b9}, {"iquest", 0x00bf}, {"isin", 0x2208}, {"iuml", 0x00ef}, {"kappa", 0x03ba}, {"lArr", 0x21d0},
+    {"lambda", 0x03bb}, {"lang", 0x2329}, {"laquo", 0x00ab}, {"larr", 0x2190}, {"lceil", 0x2308}, {"ldquo", 0x201c},
+    {"le", 0x2264}, {"lfloor", 0x230a}, {"lowast", 0x2217}, {"loz", 0x25ca}, {"lrm", 0x200e}, {"lsaquo", 0x2039},
+    {"lsquo", 0x2018}, {"lt", 0x003c}, {"macr", 0x00af}, {"mdash", 0x2014}, {"micro", 0x00b5}, {"middot", 0x00b7},
+    {"minus", 0x2212}, {"mu", 0x03bc}, {"nabla", 0x2207}, {"nbsp", 0x00a0}, {"ndash", 0x2013}, {"ne", 0x2260},
+    {"ni", 0x220b}, {"not", 0x00ac}, {"notin", 0x2209}, {"nsub", 0x2284}, {"ntilde", 0x00f1}, {"nu", 0x03bd},
+    {"oacute", 0x00f3}, {"ocirc", 0x00f4}, {"oelig", 0x0153}, {"ograve", 0x00f2}, {"oline", 0x203e},
+    {"omega", 0x03c9}, {"omicron", 0x03bf}, {"oplus", 0x2295}, {"or", 0x22a6}, {"ordf", 0x00aa}, {"ordm", 0x00ba},
+    {"oslash", 0x00f8}, {"otilde", 0x00f5}, {"otimes", 0x2297}, {"ouml", 0x00f6}, {"para", 0x00b6}, {"part", 0x2202},
+    {"percnt", 0x0025}, {"permil", 0x2030}, {"perp", 0x22a5}, {"phi", 0x03c6}, {"pi", 0x03c0}, {"piv", 0x03d6},
+    {"plusmn", 0x00b1}, {"pound", 0x00a3}, {"prime", 0x2032}, {"prod", 0x220f}, {"prop", 0x221d}, {"psi", 0x03c8},
+    {"quot", 0x0022}, {"rArr", 0x21d2}, {"radic", 0x221a}, {"rang", 0x232a}, {"raquo", 0x00bb}, {"rarr", 0x2192},
+    {"rceil", 0x2309}, {"rdquo", 0x201d}, {"real", 0x211c}, {"reg", 0x00ae}, {"rfloor", 0x230b}, {"rho", 0x03c1},
+    {"rlm", 0x200f}, {"rsaquo", 0x203a}, {"rsquo", 0x2019}, {"sbquo", 0x201a}, {"scaron", 0x0161}, {"sdot", 0x22c5},
+    {"sect", 0x00a7}, {"shy", 0x00ad}, {"sigma", 0x03c3}, {"sigmaf", 0x03c2}, {"sim", 0x223c}, {"spades", 0x2660},
+    {"sub", 0x2282}, {"sube", 0x2286}, {"sum", 0x2211}, {"sup", 0x2283}, {"sup1", 0x00b9}, {"sup2", 0x00b2},
+    {"sup3", 0x00b3}, {"supe", 0x2287}, {"szlig", 0x00df}, {"tau", 0x03c4}, {"there4", 0x2234}, {"theta", 0x03b8},
+    {"thetasym", 0x03d1}, {"thinsp", 0x0020}, {"thorn", 0x00fe}, {"tilde", 0x02dc}, {"times", 0x00d7},
+    {"trade", 0x2122}, {"uArr", 0x21d1}, {"uacute", 0x00fa}, {"uarr", 0x2191}, {"ucirc", 0x00fb}, {"ugrave", 0x00f9},
+    {"uml", 0x00a8}, {"upsih", 0x03d2}, {"upsilon", 0x03c5}, {"uuml", 0x00fc}, {"weierp", 0x2118}, {"xi", 0x03be},
+    {"yacute", 0x00fd}, {"yen", 0x00a5}, {"yuml", 0x00ff}, {"zeta", 0x03b6}, {"zwj", 0x200d}, {"zwnj", 0x200c},
+};
+
+// What Qt's reading takes numbered entities from 0x80 to 0x9f for: the
+// characters Windows' Latin-1 code page puts there.
+constexpr char16_t WindowsLatin1[] = {
+    0x20ac, 0x0081, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008d, 0x017d, 0x008f, 0x0090, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
+    0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x009d, 0x017e, 0x0178,
+};
+
+// The text of the entity named (without its '&' and ';') as Qt's reading
+// of HTML reads it, or a null string where Qt reads no entity.
+QString entityText(QStringView entity)
+{
+    const auto named = std::lower_bound(std::begin(NamedEntities), std::end(NamedEntities), entity,
+                                        [](const NamedEntity &each, QStringView name) {
+                                            return QLatin1StringView(each.name) < name;
+                                        });
+    if (named != std::end(NamedEntities) && QLatin1StringView(named->name) == entity)
+        return QString(QChar(named->character));
+    if (entity.size() < 2 || entity.front() != u'#')
+        return {};
+    QStringView number = entity.sliced(1);
+    int base = 10;
+    if (number.front().toLower() == u'x') {
+        number = number.sliced(1);
+        base = 16;
+    }
+    // Read as Qt reads it, so that a sign or a "0x" is taken as it takes them.
+    bool read = false;
+    uint code = number.toUInt(&read, base);
+    if (!read)
+        return {};
+    if (code >= 0x80 && code < 0x80 + std::size(WindowsLatin1))
+        code = WindowsLatin1[code - 0x80];
+    return QStringView(QChar::fromUcs4(code)).toString();
 }
 
 // Whether a tag of an element that HTML has hold nothing but Qt's reading
@@ -121,11 +224,13 @@ public:
             if (c == u'<') {
                 m_tagStart = m_at - 1;
                 readTag();
-            } else if (m_keepText && m_hidden == 0) {
-                addText(c);
-            } else if (c == u'{' && m_inStyleSheet > 0) {
-                ++m_styleRules;
+                continue;
             }
+            if (c == u'{' && m_inStyleSheet > 0)
+                ++m_styleRules;
+            if (m_keepText && shown())
+                addText(c);
+            m_nodeEmpty = false;
         }
         if (m_inStyleSheet > 0)
             m_styleSheets.emplace_back(m_styleSheetStart, m_html.size());
@@ -135,7 +240,8 @@ public:
     // How many rules the style sheets of the HTML hold, at most: each of
     // them opens a '{'.
     qint64 styleRules() const { return m_styleRules; }
-    // The text as HTML of no elements but line breaks.
+    // The text as HTML of no elements but line breaks and preformatted
+    // paragraphs.
     const QString &text() const { return m_text; }
 
     // The HTML with every tag that Qt's reading would hold open closed by
@@ -174,7 +280,10 @@ private:
     {
         QString name;
         ElementInfo info;
-        // Where on the stack the nearest block at or below this one lies.
+        // Qt shows nothing of it: it hides what it lies in or is hidden.
+        bool hidden;
+        // Where on the stack the nearest block at or below this one lies:
+        // an element Qt shows as a block.
         int block;
     };
 
@@ -196,49 +305,65 @@ private:
         }
     }
 
-    // A name or value, quoted or not.
-    QStringView readWord()
+    // What an entity after a '&' reads as where Qt reads it: the entity
+    // named or numbered, of at most eight characters up to a ';' (or the
+    // end of the HTML), else the '&' itself, what follows it read as it is.
+    QString readEntity()
     {
         const qsizetype start = m_at;
+        qsizetype end = start;
+        bool ended = false;
+        while (end < m_html.size() && !ended) {
+            const QChar c = m_html[end++];
+            if (c.isSpace() || end - start > 9)
+                return QStringLiteral("&");
+            ended = c == u';';
+        }
+        const qsizetype length = end - start - (ended ? 1 : 0);
+        const QString text = length > 0 ? entityText(m_html.sliced(start, length)) : QString();
+        if (text.isNull())
+            return QStringLiteral("&");
+        m_at = end;
+        return text;
+    }
+
+    // A name or value, quoted or not, with its entities read where Qt reads
+    // them when it is kept. No entity Qt reads holds a character that ends
+    // a word, so a word ends in the same place either way.
+    QString readWord(bool keep)
+    {
+        QString word;
+        const auto take = [&](QChar c, bool entities) {
+            if (keep)
+                word += entities && c == u'&' ? readEntity() : QString(c);
+        };
         if (at(u'"')) {
             ++m_at;
-            skipPast(u'"');
-            return m_html.sliced(start + 1, std::max<qsizetype>(0, m_at - start - 2));
-        }
-        if (at(u'\'')) {
+            while (m_at < m_html.size()) {
+                const QChar c = m_html[m_at++];
+                if (c == u'"')
+                    break;
+                take(c, true);
+            }
+        } else if (at(u'\'')) {
             ++m_at;
             while (m_at < m_html.size()) {
                 const QChar c = m_html[m_at++];
                 // Qt takes a quote after a backslash as part of the value.
                 if (c == u'\'' && m_html[m_at - 2] != u'\\')
                     break;
+                take(c, false);
             }
-            return m_html.sliced(start + 1, std::max<qsizetype>(0, m_at - start - 2));
-        }
-        while (m_at < m_html.size()) {
-            const QChar c = m_html[m_at];
-            if (c == u'>' || (c == u'/' && at(u'>', 1)) || c == u'<' || c == u'=' || c.isSpace())
-                break;
-            ++m_at;
-        }
-        return m_html.sliced(start, m_at - start);
-    }
-
-    void readAttributes()
-    {
-        while (m_at < m_html.size()) {
-            skipSpace();
-            if (at(u'>') || at(u'/'))
-                return;
-            if (readWord().isEmpty())
-                return;
-            skipSpace();
-            if (at(u'=')) {
+        } else {
+            while (m_at < m_html.size()) {
+                const QChar c = m_html[m_at];
+                if (c == u'>' || (c == u'/' && at(u'>', 1)) || c == u'<' || c == u'=' || c.isSpace())
+                    break;
                 ++m_at;
-                skipSpace();
-                readWord();
+                take(c, true);
             }
         }
+        return word;
     }
 
     // Reads what follows a '<'.
@@ -257,14 +382,14 @@ private:
         }
         if (at(u'/')) {
             ++m_at;
-            const QString name = readWord().toString().toLower().trimmed();
+            const QString name = readWord(true).toLower().trimmed();
             skipPast(u'>');
             close(name);
             return;
         }
-        const QString name = readWord().toString().toLower();
+        const QString name = readWord(true).toLower();
         if (m_at < m_html.size() && m_html[m_at].isSpace())
-            readAttributes();
+            skipAttributes();
         bool closed = false;
         while (m_at < m_html.size() && m_html[m_at] != u'>') {
             closed = closed || m_html[m_at] == u'/';
@@ -274,14 +399,41 @@ private:
         open(name, closed, end);
     }
 
+    void skipAttributes()
+    {
+        while (m_at < m_html.size()) {
+            skipSpace();
+            if (at(u'>') || at(u'/'))
+                return;
+            const qsizetype start = m_at;
+            readWord(false);
+            if (m_at == start)
+                return;
+            skipSpace();
+            if (at(u'=')) {
+                ++m_at;
+                skipSpace();
+                readWord(false);
+            }
+        }
+    }
+
     // Opens the element whose start tag ends at the '>' at end, or at the
     // end of the HTML.
     void open(const QString &name, bool closed, qsizetype end)
     {
+        // Qt reads every start tag into a node of its own, or into the empty
+        // node of text it last began, which keeps it hidden if it was.
+        const bool hiddenNode = m_holder == TextHolder::Node && m_nodeEmpty && m_nodeHidden;
         // Qt takes a tag without a name for text.
-        if (name.isEmpty())
+        if (name.isEmpty()) {
+            beginTextNode(hiddenNode);
             return;
+        }
         ElementInfo info = infoOf(name);
+        // An element Qt knows is shown or hidden as its name has it.
+        if (info.unknown)
+            info.hidden = hiddenNode;
         if (info.heldOpenByQt && !closed) {
             // A tag the HTML ends holds nothing after it.
             if (m_heldOpen == HeldOpen::AsQtReads)
@@ -289,28 +441,42 @@ private:
             else if (end < m_html.size())
                 m_unended.push_back(end);
         }
-        // Cells and rows without a table around them get one.
+        // Cells and rows without a table around them get one, which Qt
+        // shows even where what it lies in is hidden.
         if (info.kind == Kind::Cell && m_open.value(QStringLiteral("tr")) == 0) {
-            push(QStringLiteral("table"), infoOf(QStringLiteral("table")));
-            push(QStringLiteral("tr"), infoOf(QStringLiteral("tr")));
+            push(QStringLiteral("table"), infoOf(QStringLiteral("table")), true);
+            push(QStringLiteral("tr"), infoOf(QStringLiteral("tr")), true);
         } else if (info.kind == Kind::Row && m_open.value(QStringLiteral("table")) == 0) {
-            push(QStringLiteral("table"), infoOf(QStringLiteral("table")));
+            push(QStringLiteral("table"), infoOf(QStringLiteral("table")), true);
         }
         // A paragraph closes the inline elements of the paragraph it would
-        // lie in, and that paragraph; a list item the list item it would lie
-        // in directly.
+        // lie in, and that paragraph, or else a paragraph it would lie in
+        // directly (one that is hidden, which is no block); a list item the
+        // list item it would lie in directly.
         if (info.kind == Kind::Paragraph && !m_stack.empty()) {
             const int block = m_stack.back().block;
             if (block >= 0 && m_stack[std::size_t(block)].info.kind == Kind::Paragraph)
                 popTo(block);
+            else if (m_stack.back().info.kind == Kind::Paragraph)
+                popTo(int(m_stack.size()) - 1);
         } else if (info.kind == Kind::ListItem && !m_stack.empty() && m_stack.back().info.kind == Kind::ListItem) {
             popTo(int(m_stack.size()) - 1);
         }
         while (!m_stack.empty() && !allowedIn(info.kind, m_stack.back().info.kind))
             popTo(int(m_stack.size()) - 1);
-        lineBreak(info);
-        if (!info.empty && !closed)
-            push(name, info);
+        if (!info.hidden && shownWithin()) {
+            if (info.kind == Kind::LineBreak)
+                addLineBreak();
+            else
+                lineBreak(info);
+        }
+        if (!info.empty && !closed) {
+            push(name, info, false);
+            m_holder = info.kind == Kind::Table || info.kind == Kind::Row ? TextHolder::TableElement
+                                                                         : TextHolder::Element;
+        } else {
+            beginTextNode(false);
+        }
     }
 
     void close(const QString &name)
@@ -320,15 +486,30 @@ private:
             return;
         while (m_stack.back().name != name)
             popTo(int(m_stack.size()) - 1);
+        const bool hiddenNode = m_holder == TextHolder::Node && m_nodeEmpty && m_nodeHidden;
         popTo(int(m_stack.size()) - 1);
+        beginTextNode(hiddenNode);
     }
 
-    void push(const QString &name, const ElementInfo &info)
+    // Qt reads what follows an element's end into a node of text of its
+    // own, shown or hidden as the element it lies in is, or into the empty
+    // node of text it last began, which keeps it hidden if it was.
+    void beginTextNode(bool hidden)
     {
+        m_holder = TextHolder::Node;
+        m_nodeHidden = hidden || !shownWithin();
+        m_nodeEmpty = true;
+    }
+
+    // A table Qt gives a cell or row is implied.
+    void push(const QString &name, const ElementInfo &info, bool implied)
+    {
+        const bool hidden = !implied && (info.hidden || !shownWithin());
+        const bool block = info.block && !hidden;
         const int below = m_stack.empty() ? -1 : m_stack.back().block;
-        m_stack.push_back({name, info, info.block ? int(m_stack.size()) : below});
+        m_stack.push_back({name, info, hidden, block ? int(m_stack.size()) : below});
         ++m_open[name];
-        m_hidden += info.hidden;
+        m_preformatted += info.kind == Kind::Preformatted;
         m_deepest = std::max(m_deepest, int(m_stack.size()));
         if (name == StyleSheet && m_inStyleSheet++ == 0)
             m_styleSheetStart = m_at;
@@ -340,22 +521,70 @@ private:
         while (int(m_stack.size()) > size) {
             const Open &last = m_stack.back();
             --m_open[last.name];
-            m_hidden -= last.info.hidden;
+            m_preformatted -= last.info.kind == Kind::Preformatted;
             if (last.name == StyleSheet && --m_inStyleSheet == 0)
                 m_styleSheets.emplace_back(m_styleSheetStart, m_tagStart);
-            lineBreak(last.info);
+            if (!last.hidden)
+                lineBreak(last.info);
             m_stack.pop_back();
         }
     }
 
+    // Whether Qt shows what lies in the innermost open element.
+    bool shownWithin() const { return m_stack.empty() || !m_stack.back().hidden; }
+
+    // Whether Qt shows the text read now: Qt's reading keeps none of the
+    // text right after a table's or row's start tag.
+    bool shown() const
+    {
+        switch (m_holder) {
+        case TextHolder::Element:
+            return shownWithin();
+        case TextHolder::TableElement:
+            return false;
+        case TextHolder::Node:
+            return !m_nodeHidden;
+        }
+        return false;
+    }
+
     void addText(QChar c)
     {
+        followPreformatted();
         if (m_breakDue && !c.isSpace()) {
             m_text += QStringLiteral("<br>");
             m_breakDue = false;
         }
         m_text += c;
         m_textInLine = m_textInLine || !c.isSpace();
+    }
+
+    // A line break Qt shows where it is written, whatever came before it,
+    // so that two make an empty line.
+    void addLineBreak()
+    {
+        if (!m_keepText)
+            return;
+        followPreformatted();
+        if (m_breakDue)
+            m_text += QStringLiteral("<br>");
+        m_text += QStringLiteral("<br>");
+        m_breakDue = false;
+        m_textInLine = true;
+    }
+
+    // The text of preformatted elements goes into a preformatted paragraph,
+    // which Qt's reading of the text keeps the spaces and line ends of, and
+    // which is a paragraph of its own.
+    void followPreformatted()
+    {
+        const bool preformatted = m_preformatted > 0;
+        if (preformatted == m_textPreformatted)
+            return;
+        m_text += preformatted ? QStringLiteral("<pre>") : QStringLiteral("</pre>");
+        m_textPreformatted = preformatted;
+        m_breakDue = false;
+        m_textInLine = false;
     }
 
     // A line ends here if text came since the last one ended and more comes.
@@ -376,8 +605,17 @@ private:
     std::vector<Open> m_stack;
     // How many elements of each name are open.
     QHash<QString, int> m_open;
-    // How many open elements hide what lies in them.
-    int m_hidden = 0;
+    // How many preformatted elements are open.
+    int m_preformatted = 0;
+    // What Qt's reading puts the text read now into: the element last
+    // opened, a table or row (whose own text it drops) or else, or a node of
+    // text of its own, which is hidden or not, and is empty as long as no
+    // text came into it. The text that comes first lies in the document's
+    // own node, shown, which no element takes the place of.
+    enum class TextHolder { Element, TableElement, Node };
+    TextHolder m_holder = TextHolder::Node;
+    bool m_nodeHidden = false;
+    bool m_nodeEmpty = false;
     int m_deepest = 0;
     // Where the tag being read starts, at its '<'.
     qsizetype m_tagStart = 0;
@@ -390,36 +628,53 @@ private:
     QString m_text;
     bool m_textInLine = false;
     bool m_breakDue = false;
+    bool m_textPreformatted = false;
 };
 
 // The line without its code spans, whose text Qt reads as text: each run of
 // backticks with the next run as long on the line, and what lies between.
+// Each run's next run as long is found once, from the end of the line, so
+// that the cost stays linear in the line's length.
 QString withoutCodeSpans(QStringView line)
 {
-    QString kept;
-    qsizetype at = 0;
-    const auto runAt = [&](qsizetype from) {
-        qsizetype end = from;
-        while (end < line.size() && line[end] == u'`')
-            ++end;
-        return end - from;
+    struct Run
+    {
+        qsizetype start;
+        qsizetype length;
+        // The next run as long, if any.
+        qsizetype closing = -1;
     };
-    while (at < line.size()) {
+    std::vector<Run> runs;
+    for (qsizetype at = 0; at < line.size();) {
         if (line[at] != u'`') {
-            kept += line[at++];
+            ++at;
             continue;
         }
-        const qsizetype run = runAt(at);
-        qsizetype close = at + run;
-        while (close < line.size() && !(line[close] == u'`' && runAt(close) == run))
-            close += line[close] == u'`' ? runAt(close) : 1;
-        if (close >= line.size()) {
-            kept += line.sliced(at, run);
-            at += run;
-        } else {
-            at = close + run;
-        }
+        qsizetype end = at;
+        while (end < line.size() && line[end] == u'`')
+            ++end;
+        runs.push_back({at, end - at});
+        at = end;
     }
+    QHash<qsizetype, qsizetype> nextOfLength;
+    for (qsizetype run = qsizetype(runs.size()) - 1; run >= 0; --run) {
+        runs[std::size_t(run)].closing = nextOfLength.value(runs[std::size_t(run)].length, -1);
+        nextOfLength.insert(runs[std::size_t(run)].length, run);
+    }
+    QString kept;
+    qsizetype from = 0;
+    for (std::size_t run = 0; run < runs.size();) {
+        const Run &opening = runs[run];
+        if (opening.closing < 0) {
+            ++run;
+            continue;
+        }
+        const Run &closing = runs[std::size_t(opening.closing)];
+        kept += line.sliced(from, opening.start - from);
+        from = closing.start + closing.length;
+        run = std::size_t(opening.closing) + 1;
+    }
+    kept += line.sliced(from);
     return kept;
 }
 

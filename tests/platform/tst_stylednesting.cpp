@@ -1,7 +1,10 @@
 #include "linkhtml.h"
 #include "nestedhtml.h"
+#include "seeds.h"
 #include "stylednesting.h"
 
+#include <QImage>
+#include <QRandomGenerator>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -9,6 +12,128 @@
 #include <QtTest>
 
 using NestedHtml::Kind;
+
+namespace {
+
+// Resources for Qt's reading of HTML that read no file: every picture a
+// placeholder, every other resource empty.
+class NoFiles : public QTextDocument
+{
+protected:
+    QVariant loadResource(int type, const QUrl &) override
+    {
+        if (type == QTextDocument::ImageResource)
+            return QImage(4, 4, QImage::Format_RGB32);
+        return QString();
+    }
+};
+
+QStringList wordsOf(QString text)
+{
+    text.remove(QChar::ObjectReplacementCharacter);
+    return text.split(QRegularExpression(QStringLiteral("[\\s\\x{2028}\\x{2029}]+")), Qt::SkipEmptyParts);
+}
+
+// The words Qt's own reading shows of the HTML as fromHtml hands it to Qt.
+QStringList wordsQtShows(const QString &html)
+{
+    NoFiles resources;
+    return wordsOf(StyledNesting::fromHtml(html, &resources).toPlainText());
+}
+
+// How deep Qt's reading nests the deepest text it shows: a style sheet gives
+// the text of every element as many pixels as elements it lies within.
+int depthQtShows(const QString &html)
+{
+    const int deepest = 60;
+    QString sheet = QStringLiteral("<style>");
+    for (int depth = 1; depth <= deepest; ++depth)
+        sheet += QStringList(depth, QStringLiteral("*")).join(u' ')
+                 + QStringLiteral(" { font-size: %1px }\n").arg(depth);
+    NoFiles resources;
+    QTextDocument document;
+    QTextCursor(&document).insertFragment(StyledNesting::fromHtml(sheet + QStringLiteral("</style>") + html, &resources));
+    int depth = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            if (!wordsOf(fragment.fragment().text()).isEmpty())
+                depth = std::max(depth, fragment.fragment().charFormat().font().pixelSize());
+        }
+    }
+    return depth;
+}
+
+// A tag name as HTML may write it: as it is, in upper case, or its first
+// letter an entity, numbered or hexadecimal.
+QString written(const QString &name, QRandomGenerator &random)
+{
+    switch (random.bounded(6)) {
+    case 0:
+        return name.toUpper();
+    case 1:
+        return QStringLiteral("&#%1;").arg(name.front().unicode()) + name.mid(1);
+    case 2:
+        return QStringLiteral("&#x%1;").arg(name.front().unicode(), 0, 16) + name.mid(1);
+    default:
+        return name;
+    }
+}
+
+// Small random HTML of paragraphs, lists, divisions, preformatted text,
+// line breaks, pictures, comments, links and unknown elements, their names
+// written with entities or not; closing tags close what is open, or
+// nothing. Each word is new, so that a word lost or shown out of order is
+// seen.
+QString randomHtml(QRandomGenerator &random)
+{
+    static const QStringList names = {
+        QStringLiteral("b"),     QStringLiteral("span"),  QStringLiteral("div"),   QStringLiteral("p"),
+        QStringLiteral("p"),     QStringLiteral("ul"),    QStringLiteral("li"),    QStringLiteral("dl"),
+        QStringLiteral("dd"),    QStringLiteral("pre"),   QStringLiteral("html"),  QStringLiteral("body"),
+        QStringLiteral("x"),
+    };
+    QString html;
+    QStringList open;
+    int word = 0;
+    const int parts = 4 + random.bounded(30);
+    for (int part = 0; part < parts; ++part) {
+        switch (random.bounded(12)) {
+        case 0:
+        case 1:
+        case 2:
+            open << names.at(random.bounded(names.size()));
+            html += QStringLiteral("<%1>").arg(written(open.constLast(), random));
+            break;
+        case 3:
+        case 4:
+            if (open.isEmpty()) {
+                html += QStringLiteral("</x>");
+            } else {
+                const qsizetype closed = random.bounded(open.size());
+                html += QStringLiteral("</%1>").arg(written(open.at(closed), random));
+                open.resize(closed);
+            }
+            break;
+        case 5:
+            html += QStringLiteral("<%1 rel=stylesheet href=\"x.css\">").arg(written(QStringLiteral("link"), random));
+            break;
+        case 6:
+            html += random.bounded(2) ? QStringLiteral("<br>") : QStringLiteral("<img src=\"a.png\">");
+            break;
+        case 7:
+            html += random.bounded(2) ? QStringLiteral("<!-- <td>no </style> -->") : QStringLiteral(" p { color: red } ");
+            break;
+        default:
+            html += QStringLiteral(" w%1 ").arg(word++);
+            if (random.bounded(3) == 0)
+                html += QStringLiteral("\n  ");
+            break;
+        }
+    }
+    return html;
+}
+
+} // namespace
 
 // The depth of styled text, found without reading it, as deep as Qt's
 // reading of HTML nests it or deeper, never shallower; and what comes in of
@@ -26,6 +151,12 @@ private slots:
     void countsMarkdown();
     void textKeepsEveryWord_data();
     void textKeepsEveryWord();
+    void textShowsWhatQtShows_data();
+    void textShowsWhatQtShows();
+    void textShowsWhatQtShowsAtRandom_data();
+    void textShowsWhatQtShowsAtRandom();
+    void countsNoShallowerThanQtAtRandom_data();
+    void countsNoShallowerThanQtAtRandom();
     void readsOnlyWhatNestsWithinTheBound_data();
     void readsOnlyWhatNestsWithinTheBound();
     void linksHoldNothing_data();
@@ -83,6 +214,23 @@ void TestStyledNesting::countsAsQtNests_data()
                                        + QStringLiteral("<b>a</b>")
                                 << 1;
     QTest::newRow("a closing link closes nothing") << QStringLiteral("<b><link href=x>a</link>b</b><i>c</i>") << 1;
+    // Qt reads the entities in tag names, numbered ones only with a ';'
+    // within eight characters of the '&', or at the end of the HTML.
+    QTest::newRow("a name with a numbered entity") << QStringLiteral("<&#116;d>a") << 3;
+    QTest::newRow("a name with a hexadecimal entity") << QStringLiteral("<&#x74;d>a") << 3;
+    QTest::newRow("a name with a hexadecimal entity in upper case") << QStringLiteral("<&#X74;D>a") << 3;
+    QTest::newRow("a name with a signed entity") << QStringLiteral("<&#+116;d>a") << 3;
+    QTest::newRow("a name with an entity at the end") << QStringLiteral("<t&#100") << 3;
+    QTest::newRow("an entity without its ';'") << QStringLiteral("<&#116d>a<b>b") << 2;
+    QTest::newRow("an entity of nine characters") << QStringLiteral("<&#00000116;d>a<b>b") << 2;
+    QTest::newRow("a closing tag named with an entity") << QStringLiteral("<div><span>a</&#115;pan><b>b") << 2;
+    QTest::newRow("names with named entities")
+        << QStringLiteral("<x&amp;y><u>a</x&#38;y><b>b</b><z&lt;><i>c</z&LT;><s>d") << 2;
+    QTest::newRow("a style closed by a name with an entity") << QStringLiteral("<style>a</&#115;tyle><b>x") << 1;
+    // Nothing is a block within a page's head, so a paragraph there closes
+    // no paragraph but the one it would lie in directly.
+    QTest::newRow("paragraphs in the head") << QStringLiteral("<head><p><i>a<p><i>b<p><i>c") << 7;
+    QTest::newRow("paragraphs in a style") << QStringLiteral("<style><p><b>a<p><b>b") << 5;
 }
 
 void TestStyledNesting::countsAsQtNests()
@@ -168,6 +316,92 @@ void TestStyledNesting::textKeepsEveryWord_data()
                                 << QStringLiteral("link");
     QTest::newRow("links") << QStringLiteral("<p>a</p><link rel=stylesheet href=x><p>b</p></link>c<link href=y />d")
                            << QStringLiteral("a\nb\ncd");
+    QTest::newRow("preformatted") << QStringLiteral("a<pre>\nb  c\n\td\n\ne</pre>f  g")
+                                  << QStringLiteral("a\nb  c\n\td\n\ne\nf g");
+    QTest::newRow("line breaks") << QStringLiteral("a<br><br>b<p>c<br></p><p>d</p><br>e")
+                                 << QStringLiteral("a\n\nb\nc\n\nd\n\ne");
+}
+
+void TestStyledNesting::textShowsWhatQtShows_data()
+{
+    QTest::addColumn<QString>("html");
+
+    QTest::newRow("cells after the title")
+        << QStringLiteral("<html><head><title>Sheet</title><td>alpha</td><td>beta</td></head>"
+                          "<body>gamma</body></html>");
+    QTest::newRow("cells in a style") << QStringLiteral("<style>p { color: red }<td>alpha<td>beta</style>gamma");
+    QTest::newRow("a cell in a script") << QStringLiteral("<script><td>alpha</td>beta</script>gamma");
+    QTest::newRow("a table's words after the row in a script")
+        << QStringLiteral("<script><td>alpha</td>beta</tr>gamma</table>delta</script>epsilon");
+    QTest::newRow("a row in a style") << QStringLiteral("<style><tr>alpha<td>beta</style>gamma");
+    QTest::newRow("a style left open over cells")
+        << QStringLiteral("<p>alpha</p><style>p { color: red }<td>beta<td><b>gamma</b>");
+    QTest::newRow("a table in a style") << QStringLiteral("<style><table><tr><td>alpha</table>beta</style>gamma");
+    QTest::newRow("the text of a table and a row")
+        << QStringLiteral("<table>alpha<tr>beta</b>gamma<td>delta</td>epsilon</table>zeta");
+    QTest::newRow("the text of a row after a tag") << QStringLiteral("<table><tr>alpha<>beta<td>gamma</table>");
+    QTest::newRow("a style named with an entity") << QStringLiteral("<&#115;tyle>p { color: red }</style><p>alpha</p>");
+    QTest::newRow("a style closed by a name with an entity")
+        << QStringLiteral("<style>p { color: red }</&#115;tyle><p>alpha beta</p>");
+    QTest::newRow("a link named with an entity")
+        << QStringLiteral("<p>alpha</p><&#108;ink rel=stylesheet href=x.css><p>beta gamma</p>");
+    QTest::newRow("a script named with a hexadecimal entity")
+        << QStringLiteral("alpha<&#x73;cript>beta</&#X73;CRIPT>gamma");
+    QTest::newRow("a cell named with an entity in the head")
+        << QStringLiteral("<head><&#116;d>alpha</head>beta");
+    QTest::newRow("paragraphs in the head") << QStringLiteral("<head><p><i>alpha<p><td>beta</head>gamma");
+}
+
+// What comes in of styled text read as text holds the words Qt's reading of
+// it shows, in their order: no more, no fewer.
+void TestStyledNesting::textShowsWhatQtShows()
+{
+    QFETCH(QString, html);
+
+    QCOMPARE(wordsOf(StyledNesting::textOfHtml(html).toPlainText()), wordsQtShows(html));
+}
+
+void TestStyledNesting::textShowsWhatQtShowsAtRandom_data()
+{
+    QTest::addColumn<quint32>("seed");
+
+    for (const quint32 seed : Seeds::chosen("BRV_STYLED_TEXT_SEEDS", {1u, 2u, 3u, 4711u}))
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+void TestStyledNesting::textShowsWhatQtShowsAtRandom()
+{
+    QFETCH(quint32, seed);
+
+    QRandomGenerator random(seed);
+    for (int each = 0; each < 100; ++each) {
+        const QString html = randomHtml(random);
+        QVERIFY(StyledNesting::ofHtml(html) <= StyledNesting::Deepest);
+        const QStringList words = wordsOf(StyledNesting::textOfHtml(html).toPlainText());
+        const QStringList shown = wordsQtShows(html);
+        QVERIFY2(words == shown, qPrintable(html + QStringLiteral("\nread as text: ") + words.join(u' ')
+                                            + QStringLiteral("\nshown by Qt: ") + shown.join(u' ')));
+    }
+}
+
+void TestStyledNesting::countsNoShallowerThanQtAtRandom_data()
+{
+    textShowsWhatQtShowsAtRandom_data();
+}
+
+// However the elements lie, the scan counts them as deep as Qt's reading
+// nests what it shows, or deeper.
+void TestStyledNesting::countsNoShallowerThanQtAtRandom()
+{
+    QFETCH(quint32, seed);
+
+    QRandomGenerator random(seed);
+    for (int each = 0; each < 100; ++each) {
+        const QString html = randomHtml(random);
+        const int counted = StyledNesting::ofHtml(html);
+        const int nested = depthQtShows(html);
+        QVERIFY2(counted >= nested, qPrintable(html + QStringLiteral("\ncounted %1, nested %2").arg(counted).arg(nested)));
+    }
 }
 
 void TestStyledNesting::textKeepsEveryWord()
@@ -193,7 +427,7 @@ void TestStyledNesting::readsOnlyWhatNestsWithinTheBound()
     const NestedHtml::Nesting nesting = NestedHtml::nested(kind, depth);
     QTextDocument document;
     QTextCursor(&document).insertFragment(StyledNesting::fromHtml(nesting.html, nullptr));
-    QCOMPARE(document.toPlainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts),
+    QCOMPARE(document.toPlainText().split(QRegularExpression(QStringLiteral("[\\s\\x{2028}\\x{2029}]+")), Qt::SkipEmptyParts),
              nesting.words);
     const QTextCursor core = document.find(QStringLiteral("core"));
     QVERIFY(!core.isNull());
@@ -218,7 +452,7 @@ void TestStyledNesting::linksHoldNothing()
     QFETCH(QString, html);
 
     const auto wordsOf = [](const QTextDocumentFragment &fragment) {
-        return fragment.toPlainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        return fragment.toPlainText().split(QRegularExpression(QStringLiteral("[\\s\\x{2028}\\x{2029}]+")), Qt::SkipEmptyParts);
     };
     QCOMPARE(wordsOf(StyledNesting::fromHtml(html, nullptr)), LinkHtml::Words);
     QCOMPARE(wordsOf(StyledNesting::textOfHtml(html)), LinkHtml::Words);
@@ -267,7 +501,7 @@ void TestStyledNesting::styleSheetsCostWithinTheBound()
 
     QTextDocument document;
     QTextCursor(&document).insertFragment(StyledNesting::fromHtml(html, nullptr));
-    QStringList words = document.toPlainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    QStringList words = document.toPlainText().split(QRegularExpression(QStringLiteral("[\\s\\x{2028}\\x{2029}]+")), Qt::SkipEmptyParts);
     QVERIFY2(!words.isEmpty() && words.takeFirst() == QStringLiteral("first"), qPrintable(document.toPlainText()));
     QCOMPARE(words.mid(0, 2), QStringList({QStringLiteral("core"), QStringLiteral("last")}));
     const QTextCursor core = document.find(QStringLiteral("core"));
