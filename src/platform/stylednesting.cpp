@@ -206,8 +206,6 @@ QString entityText(QStringView entity)
 // Qt will be once such tags are ended.
 enum class HeldOpen { AsQtReads, Ended };
 
-const QString StyleSheet = QStringLiteral("style");
-
 // Reads HTML where and as Qt's reading of HTML reads it, keeping only the
 // elements that hold the place being read, each once: every step costs the
 // same whatever the depth, so the scan is linear in the text's length.
@@ -222,55 +220,35 @@ public:
         while (m_at < m_html.size()) {
             const QChar c = m_html[m_at++];
             if (c == u'<') {
-                m_tagStart = m_at - 1;
                 readTag();
                 continue;
             }
-            if (c == u'{' && m_inStyleSheet > 0)
-                ++m_styleRules;
             if (m_keepText && shown())
                 addText(c);
             m_nodeEmpty = false;
         }
-        if (m_inStyleSheet > 0)
-            m_styleSheets.emplace_back(m_styleSheetStart, m_html.size());
     }
 
     int deepest() const { return m_deepest; }
-    // How many rules the style sheets of the HTML hold, at most: each of
-    // them opens a '{'.
-    qint64 styleRules() const { return m_styleRules; }
     // The text as HTML of no elements but line breaks and preformatted
     // paragraphs.
     const QString &text() const { return m_text; }
 
     // The HTML with every tag that Qt's reading would hold open closed by
-    // '/', which Qt reads as a tag that ends where it starts, and, unless
-    // they are kept, its style sheets left empty; nothing else of it changes.
-    QString ended(bool keepStyleSheets) const
+    // '/', which Qt reads as a tag that ends where it starts; nothing else of
+    // it changes.
+    QString ended() const
     {
-        if (m_unended.empty() && (keepStyleSheets || m_styleSheets.empty()))
+        if (m_unended.empty())
             return m_html.toString();
         QString html;
         html.reserve(m_html.size() + qsizetype(m_unended.size()));
         qsizetype from = 0;
-        auto sheet = m_styleSheets.cbegin();
-        const auto cutTo = [&](qsizetype at) {
-            for (; !keepStyleSheets && sheet != m_styleSheets.cend() && sheet->first < at; ++sheet) {
-                html += m_html.sliced(from, sheet->first - from);
-                from = std::max(from, sheet->second);
-            }
-        };
         for (const qsizetype end : m_unended) {
-            cutTo(end);
-            // A tag within a style sheet left out goes with it.
-            if (end < from)
-                continue;
             html += m_html.sliced(from, end - from);
             html += u'/';
             from = end;
         }
-        cutTo(m_html.size());
         html += m_html.sliced(from);
         return html;
     }
@@ -511,8 +489,6 @@ private:
         ++m_open[name];
         m_preformatted += info.kind == Kind::Preformatted;
         m_deepest = std::max(m_deepest, int(m_stack.size()));
-        if (name == StyleSheet && m_inStyleSheet++ == 0)
-            m_styleSheetStart = m_at;
     }
 
     // Closes the elements from the size on.
@@ -522,8 +498,6 @@ private:
             const Open &last = m_stack.back();
             --m_open[last.name];
             m_preformatted -= last.info.kind == Kind::Preformatted;
-            if (last.name == StyleSheet && --m_inStyleSheet == 0)
-                m_styleSheets.emplace_back(m_styleSheetStart, m_tagStart);
             if (!last.hidden)
                 lineBreak(last.info);
             m_stack.pop_back();
@@ -617,14 +591,6 @@ private:
     bool m_nodeHidden = false;
     bool m_nodeEmpty = false;
     int m_deepest = 0;
-    // Where the tag being read starts, at its '<'.
-    qsizetype m_tagStart = 0;
-    // How many style elements are open, where the outermost one's text
-    // starts, and where the text of each outermost one starts and ends.
-    int m_inStyleSheet = 0;
-    qsizetype m_styleSheetStart = 0;
-    std::vector<std::pair<qsizetype, qsizetype>> m_styleSheets;
-    qint64 m_styleRules = 0;
     QString m_text;
     bool m_textInLine = false;
     bool m_breakDue = false;
@@ -772,7 +738,7 @@ QTextDocumentFragment StyledNesting::fromHtml(const QString &html, const QTextDo
     const HtmlScan scan(html, false);
     if (scan.deepest() > Deepest)
         return textOfHtml(html);
-    return QTextDocumentFragment::fromHtml(scan.ended(true), resources);
+    return QTextDocumentFragment::fromHtml(scan.ended(), resources);
 }
 
 QTextDocumentFragment StyledNesting::fromMarkdown(const QString &markdown, QTextDocument *reading)

@@ -34,18 +34,10 @@ class StyledNesting
 public:
     // The deepest nesting of elements styled text comes in with: read as
     // HTML at this depth, 1x1 tables, lists, spans, divisions, fonts and
-    // quotes each take well under a tenth of a second.
+    // quotes each take well under a tenth of a second. Deeper text comes in
+    // as its text at once, where a trial of Qt's reading would only run out
+    // its time.
     static constexpr int Deepest = 1000;
-
-    // How much work Qt's reading may spend on applying the style sheets of
-    // HTML, counted as their rules times the cube of the nesting's depth: a
-    // rule of descendants ("td span") costs each element it may apply to a
-    // walk up through the elements it lies in, more than once, so one rule
-    // over 1,000 nested spans takes some 14 s. HTML whose style sheets would
-    // cost more comes in with them empty, its words and the styles of its
-    // elements' own attributes as they are; at this bound the worst takes
-    // well under half a second.
-    static constexpr qint64 StyleSheetWork = 20'000'000;
 
     // How many elements the deepest place of the HTML lies within, as Qt's
     // reading of HTML nests them once fromHtml has ended its links (the cells
@@ -66,9 +58,10 @@ public:
     static QTextDocumentFragment textOfHtml(QStringView html);
 
     // The HTML as Qt reads it, with the resources given and its links
-    // ended where they start, when it nests no deeper than Deepest, without
-    // its style sheets when they would cost more than StyleSheetWork; else
-    // its text.
+    // ended where they start, when it nests no deeper than Deepest; else its
+    // text. What else makes Qt's reading costly (style sheets over deep
+    // nesting, thousands of pictures in a paragraph) is for the caller to
+    // bound: see TextField.
     static QTextDocumentFragment fromHtml(const QString &html, const QTextDocument *resources);
 
     // The markdown as Qt reads it when it nests no deeper than Deepest, read

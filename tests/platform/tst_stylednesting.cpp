@@ -161,8 +161,8 @@ private slots:
     void readsOnlyWhatNestsWithinTheBound();
     void linksHoldNothing_data();
     void linksHoldNothing();
-    void styleSheetsCostWithinTheBound_data();
-    void styleSheetsCostWithinTheBound();
+    void styleSheetsStyleTheText_data();
+    void styleSheetsStyleTheText();
 };
 
 void TestStyledNesting::countsAsQtNests_data()
@@ -458,7 +458,7 @@ void TestStyledNesting::linksHoldNothing()
     QCOMPARE(wordsOf(StyledNesting::textOfHtml(html)), LinkHtml::Words);
 }
 
-void TestStyledNesting::styleSheetsCostWithinTheBound_data()
+void TestStyledNesting::styleSheetsStyleTheText_data()
 {
     QTest::addColumn<QString>("html");
     // Whether the style sheet's red reaches the words "core".
@@ -478,23 +478,21 @@ void TestStyledNesting::styleSheetsCostWithinTheBound_data()
     // The rule that finds no division walks up through every span.
     const QString red = QStringLiteral("td span { color: #ff0000 } td div span { margin: 0 }");
 
-    QTest::newRow("a rule of descendants over spans 400 deep")
-        << sheet(0, red) + spans(400, core) << false;
     QTest::newRow("a rule of descendants over spans 200 deep") << sheet(0, red) + spans(200, core) << true;
-    QTest::newRow("many rules over spans 20 deep") << sheet(5000, red) + spans(20, core) << false;
+    QTest::newRow("many rules over spans 20 deep") << sheet(5000, red) + spans(20, core) << true;
     QTest::newRow("a few rules over spans 20 deep") << sheet(20, red) + spans(20, core) << true;
-    QTest::newRow("a style sheet left open at the end")
-        << spans(400, core) + QStringLiteral("<style>") + red << false;
+    // Qt applies no style sheet left open, nor the text of one after a tag.
+    QTest::newRow("a style sheet left open at the end") << spans(20, core) + QStringLiteral("<style>") + red << false;
     QTest::newRow("two style sheets, a link in one and one after them")
-        << QStringLiteral("<style><link href=\"a.css\">") + red + QStringLiteral("</style>") + spans(400, core)
+        << QStringLiteral("<style><link href=\"a.css\">") + red + QStringLiteral("</style>") + spans(20, core)
                + QStringLiteral("<link href=\"b.css\"><style>") + red + QStringLiteral("</style><p>omega</p>")
         << false;
 }
 
-// Style sheets whose rules would cost Qt's reading more than the bound
-// against the depth of the nesting are left out, every word kept; within the
-// bound they style the text.
-void TestStyledNesting::styleSheetsCostWithinTheBound()
+// Style sheets go to Qt's reading as they are, the links in them ended: they
+// style the text, and every word stays. (What they cost Qt is bounded where
+// pasted text comes in: see the costly pastes.)
+void TestStyledNesting::styleSheetsStyleTheText()
 {
     QFETCH(QString, html);
     QFETCH(bool, styled);
