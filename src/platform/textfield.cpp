@@ -10,11 +10,14 @@
 #include "undokeys.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -109,6 +112,16 @@ TextField::TextField(QWidget *parent)
     : QTextEdit(parent)
 {
     UndoKeys::watch(this);
+}
+
+bool TextField::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTextEdit::event(event);
+    // Qt's text edit would show the tooltip itself, as markup where it looks
+    // like markup; what it does with the event besides is its scroll area's.
+    showToolTip(*static_cast<QHelpEvent *>(event));
+    return QAbstractScrollArea::event(event);
 }
 
 void TextField::keyPressEvent(QKeyEvent *event)
@@ -226,4 +239,23 @@ void TextField::showCaret(const QTextCursor &cursor)
 {
     setTextCursor(cursor);
     ensureCursorVisible();
+}
+
+void TextField::showToolTip(const QHelpEvent &event)
+{
+    // Where, for whom and when Qt's text edit shows a tooltip: for the
+    // character at the event's place, at the mouse, over the viewport, none
+    // in a field that takes no interaction, and nothing done where the
+    // character has none.
+    if (textInteractionFlags() == Qt::NoTextInteraction)
+        return;
+    QString tip = cursorForPosition(event.pos()).charFormat().toolTip();
+    if (tip.isEmpty())
+        return;
+    // The tooltip's label reads what looks like markup as markup; such a
+    // tooltip goes to it escaped, its spaces and lines kept as a plain label
+    // keeps them. Any other goes as it is, and shows as it did.
+    if (Qt::mightBeRichText(tip))
+        tip = Qt::convertFromPlainText(tip, Qt::WhiteSpacePre);
+    QToolTip::showText(event.globalPos(), tip, viewport());
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+class QHelpEvent;
 class QInputMethodEvent;
 class QKeyEvent;
 class QMimeData;
@@ -32,6 +33,10 @@ class QMimeData;
 // given to it that is its child: it reads no file for them, and decodes the
 // pictures the text carries only within a bound (see PastedResources).
 //
+// A tooltip the field's text carries (the title of pasted HTML) shows as the
+// text it is: Qt would take one that looks like markup as rich text, and its
+// tooltip would read the files and style sheets that markup names.
+//
 // The undo and redo keys (the platform's and the Edit menu's) are the
 // field's while its document has a step to undo or redo, with or without
 // modifiers; otherwise they go on to the window's shortcuts (its Edit menu),
@@ -51,6 +56,7 @@ public:
     QVariant loadResource(int type, const QUrl &name) override;
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
@@ -60,6 +66,7 @@ private:
     bool isEditable() const;
     void insertAtCaret(const QString &text);
     void showCaret(const QTextCursor &cursor);
+    void showToolTip(const QHelpEvent &event);
 
     PastedResources m_resources;
 };

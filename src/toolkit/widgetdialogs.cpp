@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -25,6 +26,14 @@ void WidgetDialogs::prepareAlert(QMessageBox &box, const QString &message, const
     box.setIcon(QMessageBox::Warning);
     box.setText(message);
     box.setInformativeText(explanation);
+    // The texts carry file names and error texts from outside, which the box
+    // would read as markup where they look like it, and its labels would read
+    // the files that markup names; the program writes no markup of its own.
+    // Each label is told, as Qt 6.4's box keeps its format from the label of
+    // the explanation.
+    box.setTextFormat(Qt::PlainText);
+    for (QLabel *label : box.findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
 }
 
 QString WidgetDialogs::defaultSuffix(const QString &filter)

@@ -27,8 +27,9 @@ public:
     // the files of the filter.
     std::optional<QString> openFileDialog(QWidget *parent, const QString &filter) override;
 
-    // The alert both boxes start from: title, icon and texts. Built apart so it
-    // can be inspected without running it.
+    // The alert both boxes start from: title, icon and texts, shown as plain
+    // text whatever they hold. Built apart so it can be inspected without
+    // running it.
     static void prepareAlert(QMessageBox &box, const QString &message, const QString &explanation);
     // The folder the choosers start in: the documents folder when it exists,
     // else the home folder. A chooser sent to a missing folder shows a path

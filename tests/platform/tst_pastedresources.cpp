@@ -10,7 +10,6 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -18,7 +17,6 @@
 #include <QtTest>
 
 #include <optional>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -30,9 +28,6 @@ namespace {
 constexpr char ChildSwitch[] = "--paste";
 // A generous bound: it only tells a paste that ends from one that hangs.
 constexpr int EndMs = 60000;
-// What the pasting process may take: should it read a device without end, it
-// runs out of memory in itself, not in the machine.
-constexpr rlim_t ChildMemory = rlim_t(1) << 30;
 
 const QString Pasted = QStringLiteral("pasted");
 const QString Shown = QStringLiteral("shown");
@@ -244,27 +239,7 @@ void TestPastedResources::pasteInChild(const QTemporaryDir &folder, const QByteA
     child.setWorkingDirectory(folder.path());
     const QStringList arguments = {QString::fromLatin1(ChildSwitch), folder.path(),
                                    markdown ? QStringLiteral("markdown") : QStringLiteral("html"), kind};
-#ifdef __SANITIZE_ADDRESS__
-    // The address sanitizer maps terabytes of shadow memory at start-up,
-    // which a bound on the address space refuses: it bounds the process's
-    // memory itself.
-    environment->insert(QStringLiteral("ASAN_OPTIONS"), environment->value(QStringLiteral("ASAN_OPTIONS"))
-                                                            + QStringLiteral(":hard_rss_limit_mb=2048"));
-    const QString ending = ChildProcess::runSelf(child, arguments, *environment, EndMs);
-#else
-    rlimit memory{};
-    QCOMPARE(::getrlimit(RLIMIT_AS, &memory), 0);
-    const rlimit bounded{std::min(ChildMemory, memory.rlim_max), memory.rlim_max};
-    QCOMPARE(::setrlimit(RLIMIT_AS, &bounded), 0);
-    const auto restore = qScopeGuard([&memory] { ::setrlimit(RLIMIT_AS, &memory); });
-    // Started with the bound, and waited for without it.
-    child.setProcessEnvironment(*environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), arguments);
-    child.waitForStarted(EndMs);
-    QCOMPARE(::setrlimit(RLIMIT_AS, &memory), 0);
-    const QString ending = ChildProcess::awaitEnd(child, EndMs);
-#endif
+    const QString ending = ChildProcess::runSelfBounded(child, arguments, *environment, EndMs);
     QCOMPARE(ending, ChildProcess::exitedWith(0));
 
     QFile shown(folder.filePath(Shown));

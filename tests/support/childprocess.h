@@ -12,10 +12,12 @@
 #include <QStringList>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <optional>
 #include <utility>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -288,6 +290,39 @@ inline QString runSelf(QProcess &child, const QStringList &arguments, const QPro
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(QCoreApplication::applicationFilePath(), arguments);
     return awaitEnd(child, boundMs);
+}
+
+// What a child run with bounded memory may take: should it read a device
+// without end, it runs out of memory in itself, not in the machine.
+constexpr rlim_t BoundedMemory = rlim_t(1) << 30;
+
+// Runs this executable as runSelf does, its memory bounded. The address
+// sanitizer maps terabytes of shadow memory at start-up, which a bound on the
+// address space refuses: under it, the sanitizer bounds the process's memory
+// itself.
+inline QString runSelfBounded(QProcess &child, const QStringList &arguments, QProcessEnvironment environment,
+                              int boundMs)
+{
+#ifdef __SANITIZE_ADDRESS__
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS"))
+                                                           + QStringLiteral(":hard_rss_limit_mb=2048"));
+    return runSelf(child, arguments, environment, boundMs);
+#else
+    rlimit memory{};
+    if (::getrlimit(RLIMIT_AS, &memory) != 0)
+        return QStringLiteral("never started: the memory bound could not be read");
+    const rlimit bounded{std::min(BoundedMemory, memory.rlim_max), memory.rlim_max};
+    if (::setrlimit(RLIMIT_AS, &bounded) != 0)
+        return QStringLiteral("never started: the memory bound could not be set");
+    // Started with the bound, and waited for without it.
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    child.waitForStarted(boundMs);
+    if (::setrlimit(RLIMIT_AS, &memory) != 0)
+        qFatal("The test's memory bound could not be given back");
+    return awaitEnd(child, boundMs);
+#endif
 }
 
 } // namespace ChildProcess

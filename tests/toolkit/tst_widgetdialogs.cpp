@@ -3,6 +3,8 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -43,6 +45,8 @@ private slots:
     void choiceAnswers();
     void choiceLooks();
     void errorAlert();
+    void alertTextsShowAsTheyAre_data();
+    void alertTextsShowAsTheyAre();
     void defaultSuffix_data();
     void defaultSuffix();
     void saveChooserFilters();
@@ -142,6 +146,51 @@ void TestWidgetDialogs::errorAlert()
     QSDialogs::showError(QStringLiteral("Unable to save the file."), QString());
     QCOMPARE(title, QStringLiteral("Error"));
     QCOMPARE(captions, QStringList{QStringLiteral("OK")});
+}
+
+void TestWidgetDialogs::alertTextsShowAsTheyAre_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("explanation");
+
+    // The picture is in the test's folder, %1.
+    const QString picture = QStringLiteral("Unable to open \"<img src=\"%1/tall.png\">\".");
+    const QString plain = QStringLiteral("Unable to save the file.");
+    QTest::newRow("a picture named in the message") << picture << QString();
+    QTest::newRow("a picture named in the explanation") << plain << picture;
+    QTest::newRow("pictures named in both") << picture << picture;
+    QTest::newRow("plain words") << plain << QStringLiteral("The disk is full.");
+}
+
+// An alert's texts carry file names and error texts as they came: the box
+// shows them as they are, and lays out no picture that markup in them names.
+void TestWidgetDialogs::alertTextsShowAsTheyAre()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, explanation);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QImage tall(8, 2000, QImage::Format_RGB32);
+    tall.fill(Qt::red);
+    QVERIFY(tall.save(folder.filePath(QStringLiteral("tall.png"))));
+    message.replace(QStringLiteral("%1"), folder.path());
+    explanation.replace(QStringLiteral("%1"), folder.path());
+
+    QMessageBox box;
+    WidgetDialogs::prepareAlert(box, message, explanation);
+    QCOMPARE(box.text(), message);
+    QCOMPARE(box.informativeText(), explanation);
+    const QList<QLabel *> labels = box.findChildren<QLabel *>();
+    for (const QString &text : {message, explanation}) {
+        if (text.isEmpty())
+            continue;
+        const auto shown = std::find_if(labels.cbegin(), labels.cend(),
+                                        [&text](const QLabel *label) { return label->text() == text; });
+        QVERIFY2(shown != labels.cend(), qPrintable(text));
+        // A line or a few of text, never the picture's height.
+        QVERIFY2((*shown)->sizeHint().height() < tall.height(), qPrintable(text));
+    }
 }
 
 void TestWidgetDialogs::defaultSuffix_data()

@@ -1,0 +1,295 @@
+#include "childprocess.h"
+#include "textfield.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QHelpEvent>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolTip>
+#include <QtTest>
+
+#include <optional>
+#include <sys/stat.h>
+
+namespace {
+
+// Makes this executable run as a process that pastes and rests the mouse, not
+// as the test: the arguments that follow are the folder holding what to
+// paste, its kind (html or markdown) and the field's (styled or plain).
+constexpr char ChildSwitch[] = "--hover";
+// A generous bound: it only tells a tooltip that shows from one that hangs.
+constexpr int EndMs = 30000;
+
+const QString Pasted = QStringLiteral("pasted");
+const QString Shown = QStringLiteral("shown");
+// The word the tooltip rests on in every row's text.
+const QString Hovered = QStringLiteral("hoverme");
+
+// The tooltip on show: the label Qt shows it in, a window of its own.
+QLabel *shownTip()
+{
+    if (!QToolTip::isVisible())
+        return nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *label = qobject_cast<QLabel *>(window);
+        if (label && label->windowType() == Qt::ToolTip && label->isVisible())
+            return label;
+    }
+    return nullptr;
+}
+
+// What the label shows: the text of the document it lays out rich text in,
+// else its text as it is.
+QString shownText(const QLabel &label)
+{
+    if (const auto *document = label.findChild<QTextDocument *>())
+        return document->toPlainText();
+    return label.text();
+}
+
+// Whether the label lays out a picture.
+bool showsPicture(const QLabel &label)
+{
+    const auto *document = label.findChild<QTextDocument *>();
+    if (!document)
+        return false;
+    const QList<QTextFormat> formats = document->allFormats();
+    return std::any_of(formats.cbegin(), formats.cend(), [](const QTextFormat &f) { return f.isImageFormat(); });
+}
+
+// The middle of the word in the field's viewport, where the mouse rests on it.
+std::optional<QPoint> middleOf(const QTextEdit &field, const QString &word)
+{
+    const QTextCursor found = field.document()->find(word);
+    if (found.isNull())
+        return std::nullopt;
+    QTextCursor start = found;
+    start.setPosition(found.selectionStart());
+    QTextCursor end = found;
+    end.setPosition(found.selectionEnd());
+    const QRect first = field.cursorRect(start);
+    const QRect last = field.cursorRect(end);
+    return QPoint((first.left() + last.left()) / 2, first.center().y());
+}
+
+// Rests the mouse on the word: the help event Qt sends the widget under the
+// mouse, which goes on to the field when its viewport takes none. False when
+// the field does not hold the word.
+bool hover(QTextEdit &field, const QString &word)
+{
+    const std::optional<QPoint> at = middleOf(field, word);
+    if (!at)
+        return false;
+    QHelpEvent event(QEvent::ToolTip, *at, field.viewport()->mapToGlobal(*at));
+    QApplication::sendEvent(field.viewport(), &event);
+    return true;
+}
+
+// The child: pastes the folder's data by key into a field on show, rests the
+// mouse on the word and writes what the tooltip shows to the folder: whether
+// it is on show, whether it shows a picture, then its text.
+int runChild(const QStringList &arguments)
+{
+    if (arguments.size() < 5)
+        return 2;
+    const QDir folder(arguments.at(2));
+    QFile pasted(folder.filePath(Pasted));
+    if (!pasted.open(QIODevice::ReadOnly))
+        return 2;
+    auto *data = new QMimeData;
+    if (arguments.at(3) == QLatin1String("markdown"))
+        data->setData(QStringLiteral("text/markdown"), pasted.readAll());
+    else
+        data->setHtml(QString::fromUtf8(pasted.readAll()));
+
+    TextField field;
+    field.setAcceptRichText(arguments.at(4) != QLatin1String("plain"));
+    field.resize(400, 200);
+    field.show();
+    if (!QTest::qWaitForWindowExposed(&field))
+        return 2;
+    field.activateWindow();
+    field.setFocus();
+    QGuiApplication::clipboard()->setMimeData(data);
+    QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+    if (!hover(field, Hovered))
+        return 3;
+    // Qt may fade a tooltip in.
+    QDeadlineTimer shownIn(5000);
+    while (!shownTip() && !shownIn.hasExpired())
+        QTest::qWait(20);
+    const QLabel *tip = shownTip();
+
+    QFile shown(folder.filePath(Shown));
+    if (!tip || !shown.open(QIODevice::WriteOnly))
+        return 2;
+    shown.write(showsPicture(*tip) ? "picture\n" : "no picture\n");
+    shown.write(shownText(*tip).toUtf8());
+    return shown.flush() ? 0 : 2;
+}
+
+} // namespace
+
+// The tooltips that text in a field carries (the titles of pasted HTML):
+// they show as the text they are, never read as markup, and so read no file
+// that such markup names; otherwise they show where and when Qt shows them.
+class TestFieldTooltips : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tooltipsReadNoFile_data();
+    void tooltipsReadNoFile();
+    void tooltipsShowAsQtShowsThem_data();
+    void tooltipsShowAsQtShowsThem();
+};
+
+void TestFieldTooltips::tooltipsReadNoFile_data()
+{
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("markdown");
+    QTest::addColumn<QString>("field");
+
+    // In the folder: "pipe", a named pipe no one writes to; "picture.png", a
+    // picture. Titles name the folder as %1; the markup holds the title,
+    // escaped, as %2.
+    const QString span = QStringLiteral("<p>alpha <span title=\"%2\">hoverme</span> omega</p>");
+    const QString link = QStringLiteral("<p>alpha <a href=\"https://example.org/\" title=\"%2\">hoverme</a> omega</p>");
+    const QString cell =
+        QStringLiteral("<table><tr><td>alpha</td><td><span title=\"%2\">hoverme</span></td></tr></table><p>omega</p>");
+    const QString markdown = QStringLiteral("alpha <span title=\"%2\">hoverme</span> omega\n");
+    const QString device = QStringLiteral("<img src=\"/dev/zero\">");
+    const QString pipe = QStringLiteral("<img src=\"%1/pipe\">");
+    const QString picture = QStringLiteral("<img src=\"%1/picture.png\">");
+    const QString styled = QStringLiteral("styled");
+    const QString plain = QStringLiteral("plain");
+
+    QTest::newRow("device in a span") << span << device << false << styled;
+    QTest::newRow("named pipe in a span") << span << pipe << false << styled;
+    QTest::newRow("picture in a span") << span << picture << false << styled;
+    QTest::newRow("device in a link") << link << device << false << styled;
+    QTest::newRow("picture in a link") << link << picture << false << styled;
+    QTest::newRow("device in a table cell") << cell << device << false << styled;
+    QTest::newRow("named pipe in a table cell") << cell << pipe << false << styled;
+    QTest::newRow("style sheet importing a named pipe")
+        << span << QStringLiteral("<style>@import url(%1/pipe);</style>words") << false << styled;
+    QTest::newRow("device in markdown, plain field") << markdown << device << true << plain;
+    QTest::newRow("named pipe in markdown, plain field") << markdown << pipe << true << plain;
+    QTest::newRow("picture in markdown, plain field") << markdown << picture << true << plain;
+    QTest::newRow("markup naming nothing") << span << QStringLiteral("<b>bold</b> &amp; <i>more</i>") << false << styled;
+    QTest::newRow("words") << span << QStringLiteral("a title  of words") << false << styled;
+}
+
+// Resting the mouse on a word whose title names a device, a pipe or a
+// picture ends at once, reading none of them, and shows the title as typed.
+void TestFieldTooltips::tooltipsReadNoFile()
+{
+    QFETCH(QString, markup);
+    QFETCH(QString, title);
+    QFETCH(bool, markdown);
+    QFETCH(QString, field);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
+    QImage picture(37, 23, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(folder.filePath(QStringLiteral("picture.png"))));
+    title.replace(QStringLiteral("%1"), folder.path());
+    const QByteArray pasted = markup.replace(QStringLiteral("%2"), title.toHtmlEscaped()).toUtf8();
+    QFile file(folder.filePath(Pasted));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(pasted), pasted.size());
+    file.close();
+    const QString settings = folder.filePath(QStringLiteral("settings"));
+    QVERIFY(QDir().mkdir(settings));
+    const std::optional<QProcessEnvironment> environment = ChildProcess::privateEnvironment(settings);
+    QVERIFY(environment);
+
+    QProcess child;
+    child.setWorkingDirectory(folder.path());
+    const QStringList arguments = {QString::fromLatin1(ChildSwitch), folder.path(),
+                                   markdown ? QStringLiteral("markdown") : QStringLiteral("html"), field};
+    QCOMPARE(ChildProcess::runSelfBounded(child, arguments, *environment, EndMs), ChildProcess::exitedWith(0));
+
+    QFile shown(folder.filePath(Shown));
+    QVERIFY(shown.open(QIODevice::ReadOnly));
+    QCOMPARE(shown.readLine(), QByteArray("no picture\n"));
+    QCOMPARE(QString::fromUtf8(shown.readAll()), title);
+}
+
+void TestFieldTooltips::tooltipsShowAsQtShowsThem_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("tip");
+
+    QTest::newRow("a word with a title") << QStringLiteral("hoverme") << QStringLiteral("a title");
+    QTest::newRow("a link with a title") << QStringLiteral("linked") << QStringLiteral("where it leads");
+    QTest::newRow("a word without") << QStringLiteral("alpha") << QString();
+}
+
+// Titles that do not look like markup show in the field as in Qt's own text
+// edit: the same text, at the same place, none where the word has none; and
+// the tooltip goes when the mouse leaves.
+void TestFieldTooltips::tooltipsShowAsQtShowsThem()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, tip);
+
+    const QString html = QStringLiteral("<p>alpha <span title=\"a title\">hoverme</span> omega "
+                                        "<a href=\"https://example.org/\" title=\"where it leads\">linked</a></p>");
+    QTextEdit reference;
+    TextField field;
+    // Where the reference placed its tooltip, from where the mouse rested.
+    std::optional<QPoint> offset;
+    for (QTextEdit *edit : {&reference, static_cast<QTextEdit *>(&field)}) {
+        const QString kind = QString::fromLatin1(edit->metaObject()->className());
+        QToolTip::hideText();
+        QTRY_VERIFY2(!QToolTip::isVisible(), qPrintable(kind));
+        edit->setHtml(html);
+        edit->resize(400, 200);
+        edit->show();
+        QVERIFY(QTest::qWaitForWindowExposed(edit));
+
+        const std::optional<QPoint> at = middleOf(*edit, word);
+        QVERIFY(at);
+        const QPoint global = edit->viewport()->mapToGlobal(*at);
+        QHelpEvent event(QEvent::ToolTip, *at, global);
+        QApplication::sendEvent(edit->viewport(), &event);
+        if (tip.isEmpty()) {
+            QVERIFY2(!shownTip(), qPrintable(kind));
+            continue;
+        }
+        QTRY_VERIFY2(shownTip(), qPrintable(kind));
+        QCOMPARE(QToolTip::text(), tip);
+        QCOMPARE(shownText(*shownTip()), tip);
+        if (!offset)
+            offset = shownTip()->pos() - global;
+        QCOMPARE(shownTip()->pos() - global, *offset);
+
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(edit->viewport(), &leave);
+        QTRY_VERIFY2(!QToolTip::isVisible(), qPrintable(kind));
+        edit->hide();
+    }
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], ChildSwitch) == 0)
+        return runChild(QCoreApplication::arguments());
+    TestFieldTooltips test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_fieldtooltips.moc"
