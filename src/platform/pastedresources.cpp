@@ -139,6 +139,11 @@ QPixmap PastedResources::carried(const QUrl &name)
     const int depth = format == QImage::Format_Invalid ? 0 : QImage::toPixelFormat(format).bitsPerPixel();
     if (shownBytes(size, depth) > room)
         return QPixmap();
+    if (m_sizesOnly) {
+        const QPixmap sized(size);
+        m_decoded.push_back(sized);
+        return sized;
+    }
     // Should the header understate the size, the decoder still stops at the room.
     constexpr qint64 Megabyte = qint64(1) << 20;
     reader.setAllocationLimit(int((room + Megabyte - 1) / Megabyte));
@@ -150,6 +155,11 @@ QPixmap PastedResources::carried(const QUrl &name)
         return QPixmap();
     m_decoded.push_back(picture);
     return picture;
+}
+
+void PastedResources::answerSizesOnly()
+{
+    m_sizesOnly = true;
 }
 
 qint64 PastedResources::held()

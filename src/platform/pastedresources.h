@@ -53,6 +53,12 @@ public:
     // The placeholder, as drawn: the same picture at every call.
     static QPixmap placeholder();
 
+    // From now on a picture carried in the text is answered, where it would
+    // be decoded, by an undrawn picture of its size: all that laying the text
+    // out needs of it, for a trial of what a paste costs (see TextField) that
+    // leaves the pictures to be decoded, within the bound, where they show.
+    void answerSizesOnly();
+
 private:
     class Reading;
 
@@ -67,4 +73,5 @@ private:
 
     std::vector<QPixmap> m_decoded;
     QPixmap m_placeholder;
+    bool m_sizesOnly = false;
 };

@@ -91,8 +91,11 @@ QTextDocumentFragment readWithinBound(TextField &field, PastedResources &resourc
         return read(data, reading.get());
     };
     // The trial does in a copy of the process all that the paste does here,
-    // on a copy of the field's text, and lays the text out whole.
+    // on a copy of the field's text, and lays the text out whole; the
+    // pictures the text carries are decoded where they show, within their
+    // own bound.
     const auto trial = [&] {
+        resources.answerSizesOnly();
         QTextDocument *const copy = field.document()->clone(&field);
         copy->setTextWidth(field.document()->textWidth());
         QTextCursor cursor(copy);
@@ -101,7 +104,12 @@ QTextDocumentFragment readWithinBound(TextField &field, PastedResources &resourc
         cursor.insertFragment(TableNesting::fitted(styled(), cursor));
         copy->documentLayout()->documentSize();
     };
-    if (TimedTrial::run(readingBound(data.text.size()), trial) == TimedTrial::Outcome::Ended)
+    // Text nested too deep to read cheaply is known to come in as its text
+    // without a trial, which would only run out its time.
+    const bool markdown = data.form == StyledData::Form::Markdown;
+    const int depth = markdown ? StyledNesting::ofMarkdown(data.text) : StyledNesting::ofHtml(data.text);
+    if (depth <= StyledNesting::Deepest
+        && TimedTrial::run(readingBound(data.text.size()), trial) == TimedTrial::Outcome::Ended)
         return styled();
     return asText(data);
 }
@@ -253,9 +261,10 @@ void TextField::showToolTip(const QHelpEvent &event)
     if (tip.isEmpty())
         return;
     // The tooltip's label reads what looks like markup as markup; such a
-    // tooltip goes to it escaped, its spaces and lines kept as a plain label
-    // keeps them. Any other goes as it is, and shows as it did.
+    // tooltip goes to it escaped, its spaces and lines kept and its lines
+    // unwrapped, as a plain tooltip shows them. Any other goes as it is, and
+    // shows as it did.
     if (Qt::mightBeRichText(tip))
-        tip = Qt::convertFromPlainText(tip, Qt::WhiteSpacePre);
+        tip = QStringLiteral("<p style=\"white-space: pre\">") + tip.toHtmlEscaped() + QStringLiteral("</p>");
     QToolTip::showText(event.globalPos(), tip, viewport());
 }
