@@ -26,7 +26,11 @@ class QMimeData;
 // line feeds, and back into the program's fields, styled or not, as the field
 // held it (see FieldMimeData). Styled text from elsewhere, where the field
 // takes it, is read as Qt's own import reads it, and goes in with its tables
-// nested no deeper than a field keeps them (see TableNesting).
+// nested no deeper than a field keeps them (see TableNesting). Qt's reading
+// cannot be stopped part way, and a few kilobytes can cost it minutes: styled
+// text is read here only when reading and laying it out ended within
+// StyledReadingTime in a trial (see TimedTrial), and comes in as its text
+// otherwise, or at once when it nests too deep to read (see StyledNesting).
 //
 // The pictures and style sheets that styled text in the field names are the
 // field's to answer, for the document the field shows and for any document
