@@ -239,19 +239,16 @@ void pasteIntoGoal(benchmark::State &state)
 // 1,800 or 6,000 words (40 or 110 KB). 1x1 tables come as deep as styled text
 // is read (three elements a level) and 20,000 deep (1.5 MB), which comes in
 // as its text. Target: well under a second.
-void pasteNestedTables(benchmark::State &state)
+// Pastes the data into the notes of a window on show, emptied before each
+// paste, handled and drawn; answers the notes' text after the last paste.
+QString pasteIntoNotes(benchmark::State &state, std::unique_ptr<QMimeData> data)
 {
-    const NestedTableHtml::Tables tables =
-        NestedTableHtml::nested(int(state.range(0)), int(state.range(1)), int(state.range(2)));
     ZIVWindow *window = BaseWindow::create<ZIVWindow>(sampleDocument(QStringLiteral("Choose a site"), QString()));
     window->show();
     window->selectRow(1);
     window->ItemTabPanel()->setValue(2);
     QTextEdit *field = window->NotesField();
     field->setFocus();
-    auto data = std::make_unique<QMimeData>();
-    data->setHtml(tables.html);
-    data->setText(tables.words.join(QLatin1Char(' ')));
     QGuiApplication::clipboard()->setMimeData(data.release());
     QImage target(field->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -263,14 +260,25 @@ void pasteNestedTables(benchmark::State &state)
         QCoreApplication::processEvents();
         field->render(&target);
     }
-    if (field->toPlainText().simplified() != tables.words.join(QLatin1Char(' ')))
-        state.SkipWithError("the notes did not take every word of the paste");
-    state.counters["html_KB"] = double(tables.html.size()) / 1024.0;
-    state.counters["words"] = double(tables.words.size());
+    const QString notes = field->toPlainText();
     window->setDirtyState(false);
     window->close();
     QGuiApplication::clipboard()->clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return notes;
+}
+
+void pasteNestedTables(benchmark::State &state)
+{
+    const NestedTableHtml::Tables tables =
+        NestedTableHtml::nested(int(state.range(0)), int(state.range(1)), int(state.range(2)));
+    auto data = std::make_unique<QMimeData>();
+    data->setHtml(tables.html);
+    data->setText(tables.words.join(QLatin1Char(' ')));
+    if (pasteIntoNotes(state, std::move(data)).simplified() != tables.words.join(QLatin1Char(' ')))
+        state.SkipWithError("the notes did not take every word of the paste");
+    state.counters["html_KB"] = double(tables.html.size()) / 1024.0;
+    state.counters["words"] = double(tables.words.size());
 }
 
 // Pasting into the notes styled text that Qt's own reading takes seconds to
@@ -283,32 +291,11 @@ void pasteCostlyHtml(benchmark::State &state)
     const qsizetype which = qsizetype(state.range(0));
     const QString html = which < cases.size() ? cases.at(which).html : CostlyHtml::newsletter();
     state.SetLabel((which < cases.size() ? cases.at(which).name : QStringLiteral("a newsletter")).toStdString());
-    ZIVWindow *window = BaseWindow::create<ZIVWindow>(sampleDocument(QStringLiteral("Choose a site"), QString()));
-    window->show();
-    window->selectRow(1);
-    window->ItemTabPanel()->setValue(2);
-    QTextEdit *field = window->NotesField();
-    field->setFocus();
     auto data = std::make_unique<QMimeData>();
     data->setHtml(html);
-    QGuiApplication::clipboard()->setMimeData(data.release());
-    QImage target(field->size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        state.PauseTiming();
-        window->setNotesField(QString());
-        settle(field);
-        state.ResumeTiming();
-        field->paste();
-        QCoreApplication::processEvents();
-        field->render(&target);
-    }
-    if (!field->toPlainText().contains(QStringLiteral("omega")))
+    if (!pasteIntoNotes(state, std::move(data)).contains(QStringLiteral("omega")))
         state.SkipWithError("the notes did not take the paste's last word");
     state.counters["html_KB"] = double(html.size()) / 1024.0;
-    window->setDirtyState(false);
-    window->close();
-    QGuiApplication::clipboard()->clear();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Moving from a row with 2 MB of spell-checked notes to a row whose notes

@@ -101,12 +101,8 @@ void TestCostlyPastes::costlyHtmlComesInWithinTheBound()
     QCOMPARE(shown, words);
     QCOMPARE(formatOf(field, QStringLiteral("bold")).fontWeight() == QFont::Bold, styled);
 
-    QTest::keyClick(&field, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(&field, QStringLiteral(" on"));
-    QVERIFY(FieldText::text(*field.document()).endsWith(QStringLiteral(" on")));
-    field.undo();
-    field.undo();
-    QCOMPARE(FieldText::text(*field.document()), Kept + QLatin1Char(' '));
+    // The field goes on.
+    PasteWays::checkGoesOn(&field, Kept + QLatin1Char(' '));
 }
 
 void TestCostlyPastes::costlyMarkdownComesInWithinTheBound_data()

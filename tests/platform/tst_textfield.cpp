@@ -742,12 +742,7 @@ void TestTextField::deepNestingComesInAsText()
     QCOMPARE(tables.deepest, styled && kind == NestedHtml::Kind::Tables ? TableNesting::Deepest : 0);
 
     // The field goes on.
-    QTest::keyClick(&field, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(&field, QStringLiteral(" on"));
-    QVERIFY(FieldText::text(*field.document()).endsWith(QStringLiteral(" on")));
-    field.undo();
-    field.undo();
-    QCOMPARE(FieldText::text(*field.document()), Kept + QLatin1Char(' '));
+    PasteWays::checkGoesOn(&field, Kept + QLatin1Char(' '));
 }
 
 void TestTextField::flattenedCellsKeepWhatShows_data()

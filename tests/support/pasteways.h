@@ -137,6 +137,19 @@ inline void emptyClipboard()
     QGuiApplication::clipboard()->clear(QClipboard::Selection);
 }
 
+// Whether the field goes on after a paste that left it holding the text
+// before it and more: typing at the end adds to it, and undoing the typing
+// and the paste gives the text before back.
+inline void checkGoesOn(QTextEdit *field, const QString &before)
+{
+    QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral(" on"));
+    QVERIFY(FieldText::text(*field->document()).endsWith(QStringLiteral(" on")));
+    field->undo();
+    field->undo();
+    QCOMPARE(FieldText::text(*field->document()), before);
+}
+
 // Where the end of the field's text is, in its viewport: a click or a drop
 // there puts the caret after the last character.
 inline QPoint endOfText(QTextEdit *field)
