@@ -291,9 +291,10 @@ void pasteCostlyHtml(benchmark::State &state)
     const qsizetype which = qsizetype(state.range(0));
     const QString html = which < cases.size() ? cases.at(which).html : CostlyHtml::newsletter();
     state.SetLabel((which < cases.size() ? cases.at(which).name : QStringLiteral("a newsletter")).toStdString());
+    const QString last = which < cases.size() ? cases.at(which).words.constLast() : QStringLiteral("omega");
     auto data = std::make_unique<QMimeData>();
     data->setHtml(html);
-    if (!pasteIntoNotes(state, std::move(data)).contains(QStringLiteral("omega")))
+    if (!pasteIntoNotes(state, std::move(data)).contains(last))
         state.SkipWithError("the notes did not take the paste's last word");
     state.counters["html_KB"] = double(html.size()) / 1024.0;
 }
