@@ -420,8 +420,10 @@ private:
                 m_unended.push_back(end);
         }
         // Cells and rows without a table around them get one, which Qt
-        // shows even where what it lies in is hidden.
-        if (info.kind == Kind::Cell && m_open.value(QStringLiteral("tr")) == 0) {
+        // shows even where what it lies in is hidden. A header cell gets
+        // none: outside a row it lies in what no element holds, and closes
+        // what it would have lain in.
+        if (name == QStringLiteral("td") && m_open.value(QStringLiteral("tr")) == 0) {
             push(QStringLiteral("table"), infoOf(QStringLiteral("table")), true);
             push(QStringLiteral("tr"), infoOf(QStringLiteral("tr")), true);
         } else if (info.kind == Kind::Row && m_open.value(QStringLiteral("table")) == 0) {
