@@ -218,15 +218,16 @@ public:
         , m_heldOpen(heldOpen)
     {
         while (m_at < m_html.size()) {
+            const qsizetype start = m_at;
             const QChar c = m_html[m_at++];
             if (c == u'<') {
                 readTag();
                 continue;
             }
-            if (m_keepText && shown())
-                addText(c);
-            m_nodeEmpty = false;
+            const QString read = c == u'&' ? readEntity() : QString(c);
+            takeText(m_html.sliced(start, m_at - start), read);
         }
+        flushSpace();
     }
 
     int deepest() const { return m_deepest; }
@@ -263,6 +264,9 @@ private:
         // Where on the stack the nearest block at or below this one lies:
         // an element Qt shows as a block.
         int block;
+        // Qt shows it inline: it is no block, table, row or table part, nor
+        // hidden. The table and row Qt gives a cell are inline.
+        bool inlineShown;
     };
 
     bool at(QChar c, qsizetype ahead = 0) const
@@ -400,9 +404,10 @@ private:
     // end of the HTML.
     void open(const QString &name, bool closed, qsizetype end)
     {
-        // Qt reads every start tag into a node of its own, or into the empty
-        // node of text it last began, which keeps it hidden if it was.
-        const bool hiddenNode = m_holder == TextHolder::Node && m_nodeEmpty && m_nodeHidden;
+        // Qt reads every start tag into a node of its own, or into the node
+        // of text it last began if that holds nothing (see reusesNode),
+        // which keeps it hidden if it was.
+        const bool hiddenNode = newNode() && m_nodeHidden;
         // Qt takes a tag without a name for text.
         if (name.isEmpty()) {
             beginTextNode(hiddenNode);
@@ -454,7 +459,11 @@ private:
             push(name, info, false);
             m_holder = info.kind == Kind::Table || info.kind == Kind::Row ? TextHolder::TableElement
                                                                          : TextHolder::Element;
+            m_pathHasNoInline = false;
         } else {
+            // The node of text after it follows it: it lies in the
+            // innermost open element.
+            m_beforeNodeHasNoInline = !inlineShown(info, false, info.hidden || !shownWithin());
             beginTextNode(false);
         }
     }
@@ -464,11 +473,67 @@ private:
         // Qt passes over a closing tag that closes nothing.
         if (m_open.value(name) == 0)
             return;
+        const bool hiddenNode = newNode() && m_nodeHidden;
         while (m_stack.back().name != name)
             popTo(int(m_stack.size()) - 1);
-        const bool hiddenNode = m_holder == TextHolder::Node && m_nodeEmpty && m_nodeHidden;
         popTo(int(m_stack.size()) - 1);
         beginTextNode(hiddenNode);
+    }
+
+    // Qt begins a node: it takes the place of the node of text it last
+    // began if that holds nothing, or only a space after a node Qt shows
+    // as no inline element (a block, a table, a hidden element), whose
+    // space is then lost. Whether it did.
+    bool newNode()
+    {
+        const bool reused = m_holder == TextHolder::Node && !m_root
+                            && (m_nodeEmpty || (m_nodeOneSpace && m_beforeNodeHasNoInline));
+        if (reused)
+            m_pendingSpace = {};
+        flushSpace();
+        m_nodeOneSpace = false;
+        // The node it follows is the one before the node of text it takes
+        // the place of, or else the last one.
+        if (!reused)
+            m_beforeNodeHasNoInline = m_pathHasNoInline;
+        m_root = false;
+        return reused;
+    }
+
+    // Text read into the node Qt reads text into now: raw as written, read
+    // as Qt reads it. A single space that begins a node of text waits to
+    // be seen whether Qt keeps it.
+    void takeText(QStringView raw, const QString &read)
+    {
+        if (m_holder == TextHolder::Node && !m_root && m_nodeEmpty && read.size() == 1 && read.front().isSpace()) {
+            m_nodeEmpty = false;
+            m_nodeOneSpace = true;
+            m_pendingSpace = raw;
+            return;
+        }
+        flushSpace();
+        m_nodeOneSpace = false;
+        m_nodeEmpty = false;
+        if (m_keepText && shown()) {
+            for (const QChar c : raw)
+                addText(c);
+        }
+    }
+
+    // Shows the single space a node of text holds, Qt keeping it.
+    void flushSpace()
+    {
+        if (m_keepText && !m_pendingSpace.isEmpty() && shown()) {
+            for (const QChar c : m_pendingSpace)
+                addText(c);
+        }
+        m_pendingSpace = {};
+    }
+
+    static bool inlineShown(const ElementInfo &info, bool implied, bool hidden)
+    {
+        const bool tablePart = info.kind == Kind::Table || info.kind == Kind::Row || info.kind == Kind::TablePart;
+        return !hidden && !info.block && (implied || !tablePart);
     }
 
     // Qt reads what follows an element's end into a node of text of its
@@ -479,6 +544,7 @@ private:
         m_holder = TextHolder::Node;
         m_nodeHidden = hidden || !shownWithin();
         m_nodeEmpty = true;
+        m_pathHasNoInline = m_nodeHidden;
     }
 
     // A table Qt gives a cell or row is implied.
@@ -487,7 +553,7 @@ private:
         const bool hidden = !implied && (info.hidden || !shownWithin());
         const bool block = info.block && !hidden;
         const int below = m_stack.empty() ? -1 : m_stack.back().block;
-        m_stack.push_back({name, info, hidden, block ? int(m_stack.size()) : below});
+        m_stack.push_back({name, info, hidden, block ? int(m_stack.size()) : below, inlineShown(info, implied, hidden)});
         ++m_open[name];
         m_preformatted += info.kind == Kind::Preformatted;
         m_deepest = std::max(m_deepest, int(m_stack.size()));
@@ -502,6 +568,8 @@ private:
             m_preformatted -= last.info.kind == Kind::Preformatted;
             if (!last.hidden)
                 lineBreak(last.info);
+            m_pathHasNoInline = m_pathHasNoInline || !last.inlineShown;
+            m_beforeNodeHasNoInline = m_beforeNodeHasNoInline || !last.inlineShown;
             m_stack.pop_back();
         }
     }
@@ -592,6 +660,19 @@ private:
     TextHolder m_holder = TextHolder::Node;
     bool m_nodeHidden = false;
     bool m_nodeEmpty = false;
+    // The text read now lies in the document's own node, which no node
+    // takes the place of.
+    bool m_root = true;
+    // The node of text holds a single space, which m_pendingSpace holds
+    // as written until Qt keeps or drops it.
+    bool m_nodeOneSpace = false;
+    QStringView m_pendingSpace;
+    // Whether Qt shows no inline element on the way from the last node
+    // begun up to the innermost open element, and from the node before
+    // it: Qt walks up from the node before a node of text holding a space
+    // while it finds inline elements outside the node's parent.
+    bool m_pathHasNoInline = false;
+    bool m_beforeNodeHasNoInline = false;
     int m_deepest = 0;
     QString m_text;
     bool m_textInLine = false;

@@ -364,6 +364,13 @@ void TestStyledNesting::textShowsWhatQtShows_data()
     QTest::newRow("a table closed in a script in a header cell") << QStringLiteral("<th><script>alpha</table>beta");
     QTest::newRow("a list item closed in a style in a header cell")
         << QStringLiteral("<li> alpha <TH><style></&#108;i> beta");
+    // Qt drops a node of text holding a single space after an element it
+    // shows as no inline one, so that the words around it run together.
+    QTest::newRow("a space after a style") << QStringLiteral("alpha<style></style> <b>beta</b>");
+    QTest::newRow("a space after a link") << QStringLiteral("alpha<link rel=stylesheet href=\"x.css\"> <b>beta</b>");
+    QTest::newRow("a space after a script, closing bold") << QStringLiteral("<b>alpha<script></script> </b>beta");
+    QTest::newRow("a space after an entity") << QStringLiteral("alpha<title></title>&nbsp;<b>beta</b>");
+    QTest::newRow("a space after bold") << QStringLiteral("<b>alpha<style></style></b> <i>beta</i>");
 }
 
 // What comes in of styled text read as text holds the words Qt's reading of
