@@ -228,6 +228,10 @@ public:
             takeText(m_html.sliced(start, m_at - start), read);
         }
         flushSpace();
+        // What Qt puts at the end of a cell is shown even where the HTML
+        // ends before the cell's table.
+        if (m_keepText)
+            popTo(0);
     }
 
     int deepest() const { return m_deepest; }
@@ -267,6 +271,14 @@ private:
         // Qt shows it inline: it is no block, table, row or table part, nor
         // hidden. The table and row Qt gives a cell are inline.
         bool inlineShown;
+        // Of a cell: where on the stack its table lies. Of a shown table:
+        // how many of its cells are open, where in the text begins what
+        // Qt puts at the end of its next cell instead, and that text once
+        // the cell has begun.
+        int table = -1;
+        int openCells = 0;
+        qsizetype displacedFrom = -1;
+        QString displaced;
     };
 
     bool at(QChar c, qsizetype ahead = 0) const
@@ -554,6 +566,10 @@ private:
         const bool block = info.block && !hidden;
         const int below = m_stack.empty() ? -1 : m_stack.back().block;
         m_stack.push_back({name, info, hidden, block ? int(m_stack.size()) : below, inlineShown(info, implied, hidden)});
+        if (m_keepText && info.kind == Kind::Cell && !hidden && !m_tables.empty())
+            beginCell();
+        if (m_keepText && info.kind == Kind::Table && !hidden)
+            m_tables.push_back(int(m_stack.size()) - 1);
         ++m_open[name];
         m_preformatted += info.kind == Kind::Preformatted;
         m_deepest = std::max(m_deepest, int(m_stack.size()));
@@ -570,8 +586,58 @@ private:
                 lineBreak(last.info);
             m_pathHasNoInline = m_pathHasNoInline || !last.inlineShown;
             m_beforeNodeHasNoInline = m_beforeNodeHasNoInline || !last.inlineShown;
+            const bool table = !m_tables.empty() && m_tables.back() == int(m_stack.size()) - 1;
+            if (last.table >= 0)
+                --m_stack[std::size_t(last.table)].openCells;
+            if (table) {
+                addDisplaced(m_stack.back());
+                m_tables.pop_back();
+            }
             m_stack.pop_back();
+            if (table && !m_tables.empty())
+                endInnerTable(m_stack[std::size_t(m_tables.back())]);
         }
+    }
+
+    // Qt's reading puts a cell's text at the cell's start, and what follows
+    // a table within another, outside its cells, at the end of the cell of
+    // the other that comes next: after that cell's text, where Qt's reading
+    // of the text shows it.
+    void beginCell()
+    {
+        Open &table = m_stack[std::size_t(m_tables.back())];
+        m_stack.back().table = m_tables.back();
+        ++table.openCells;
+        addDisplaced(table);
+        if (table.displacedFrom >= 0) {
+            table.displaced = m_text.sliced(table.displacedFrom);
+            m_text.truncate(table.displacedFrom);
+            table.displacedFrom = -1;
+        }
+    }
+
+    // A table ended within the table given: Qt's reading goes on at the end
+    // of the table's cell open now, or else of the cell that comes next.
+    void endInnerTable(Open &table)
+    {
+        addDisplaced(table);
+        if (table.openCells == 0 && table.displacedFrom < 0) {
+            table.displacedFrom = m_text.size();
+            // It begins a line there only if a block ends with the table.
+            m_breakDue = false;
+            m_textInLine = true;
+        }
+    }
+
+    // The text Qt puts at the end of a cell, once what Qt's reading puts
+    // before it is read: it follows the cell's text with no space between.
+    void addDisplaced(Open &table)
+    {
+        qsizetype start = 0;
+        while (start < table.displaced.size() && table.displaced[start].isSpace())
+            ++start;
+        m_text += QStringView(table.displaced).sliced(start);
+        table.displaced.clear();
     }
 
     // Whether Qt shows what lies in the innermost open element.
@@ -673,6 +739,8 @@ private:
     // while it finds inline elements outside the node's parent.
     bool m_pathHasNoInline = false;
     bool m_beforeNodeHasNoInline = false;
+    // Where on the stack the shown tables lie.
+    std::vector<int> m_tables;
     int m_deepest = 0;
     QString m_text;
     bool m_textInLine = false;

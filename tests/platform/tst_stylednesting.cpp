@@ -371,6 +371,13 @@ void TestStyledNesting::textShowsWhatQtShows_data()
     QTest::newRow("a space after a script, closing bold") << QStringLiteral("<b>alpha<script></script> </b>beta");
     QTest::newRow("a space after an entity") << QStringLiteral("alpha<title></title>&nbsp;<b>beta</b>");
     QTest::newRow("a space after bold") << QStringLiteral("<b>alpha<style></style></b> <i>beta</i>");
+    // What follows a table ended in a row outside its cells Qt puts at the
+    // end of the row's next cell.
+    QTest::newRow("a table in a row") << QStringLiteral("<tr><table></table> alpha <td> beta gamma");
+    QTest::newRow("a table after a cell") << QStringLiteral("<td></td><table></table> alpha <td> beta</td> gamma");
+    QTest::newRow("a table ended with bold") << QStringLiteral("<td></td><b><table></b> alpha <td> beta");
+    QTest::newRow("a table ended with a paragraph")
+        << QStringLiteral("<table><tr><td></td><p><table></p> alpha <td> beta</table> gamma");
 }
 
 // What comes in of styled text read as text holds the words Qt's reading of
