@@ -218,15 +218,20 @@ public:
         , m_heldOpen(heldOpen)
     {
         while (m_at < m_html.size()) {
+            const qsizetype start = m_at;
             const QChar c = m_html[m_at++];
             if (c == u'<') {
                 readTag();
                 continue;
             }
-            if (m_keepText && shown())
-                addText(c);
-            m_nodeEmpty = false;
+            const QString read = c == u'&' ? readEntity() : QString(c);
+            takeText(m_html.sliced(start, m_at - start), read);
         }
+        flushSpace();
+        // What Qt puts at the end of a cell is shown even where the HTML
+        // ends before the cell's table.
+        if (m_keepText)
+            popTo(0);
     }
 
     int deepest() const { return m_deepest; }
@@ -263,6 +268,17 @@ private:
         // Where on the stack the nearest block at or below this one lies:
         // an element Qt shows as a block.
         int block;
+        // Qt shows it inline: it is no block, table, row or table part, nor
+        // hidden. The table and row Qt gives a cell are inline.
+        bool inlineShown;
+        // Of a cell: where on the stack its table lies. Of a shown table:
+        // how many of its cells are open, where in the text begins what
+        // Qt puts at the end of its next cell instead, and that text once
+        // the cell has begun.
+        int table = -1;
+        int openCells = 0;
+        qsizetype displacedFrom = -1;
+        QString displaced;
     };
 
     bool at(QChar c, qsizetype ahead = 0) const
@@ -400,9 +416,10 @@ private:
     // end of the HTML.
     void open(const QString &name, bool closed, qsizetype end)
     {
-        // Qt reads every start tag into a node of its own, or into the empty
-        // node of text it last began, which keeps it hidden if it was.
-        const bool hiddenNode = m_holder == TextHolder::Node && m_nodeEmpty && m_nodeHidden;
+        // Qt reads every start tag into a node of its own, or into the node
+        // of text it last began if that holds nothing (see reusesNode),
+        // which keeps it hidden if it was.
+        const bool hiddenNode = newNode() && m_nodeHidden;
         // Qt takes a tag without a name for text.
         if (name.isEmpty()) {
             beginTextNode(hiddenNode);
@@ -420,8 +437,10 @@ private:
                 m_unended.push_back(end);
         }
         // Cells and rows without a table around them get one, which Qt
-        // shows even where what it lies in is hidden.
-        if (info.kind == Kind::Cell && m_open.value(QStringLiteral("tr")) == 0) {
+        // shows even where what it lies in is hidden. A header cell gets
+        // none: outside a row it lies in what no element holds, and closes
+        // what it would have lain in.
+        if (name == QStringLiteral("td") && m_open.value(QStringLiteral("tr")) == 0) {
             push(QStringLiteral("table"), infoOf(QStringLiteral("table")), true);
             push(QStringLiteral("tr"), infoOf(QStringLiteral("tr")), true);
         } else if (info.kind == Kind::Row && m_open.value(QStringLiteral("table")) == 0) {
@@ -452,7 +471,11 @@ private:
             push(name, info, false);
             m_holder = info.kind == Kind::Table || info.kind == Kind::Row ? TextHolder::TableElement
                                                                          : TextHolder::Element;
+            m_pathHasNoInline = false;
         } else {
+            // The node of text after it follows it: it lies in the
+            // innermost open element.
+            m_beforeNodeHasNoInline = !inlineShown(info, false, info.hidden || !shownWithin());
             beginTextNode(false);
         }
     }
@@ -462,11 +485,67 @@ private:
         // Qt passes over a closing tag that closes nothing.
         if (m_open.value(name) == 0)
             return;
+        const bool hiddenNode = newNode() && m_nodeHidden;
         while (m_stack.back().name != name)
             popTo(int(m_stack.size()) - 1);
-        const bool hiddenNode = m_holder == TextHolder::Node && m_nodeEmpty && m_nodeHidden;
         popTo(int(m_stack.size()) - 1);
         beginTextNode(hiddenNode);
+    }
+
+    // Qt begins a node: it takes the place of the node of text it last
+    // began if that holds nothing, or only a space after a node Qt shows
+    // as no inline element (a block, a table, a hidden element), whose
+    // space is then lost. Whether it did.
+    bool newNode()
+    {
+        const bool reused = m_holder == TextHolder::Node && !m_root
+                            && (m_nodeEmpty || (m_nodeOneSpace && m_beforeNodeHasNoInline));
+        if (reused)
+            m_pendingSpace = {};
+        flushSpace();
+        m_nodeOneSpace = false;
+        // The node it follows is the one before the node of text it takes
+        // the place of, or else the last one.
+        if (!reused)
+            m_beforeNodeHasNoInline = m_pathHasNoInline;
+        m_root = false;
+        return reused;
+    }
+
+    // Text read into the node Qt reads text into now: raw as written, read
+    // as Qt reads it. A single space that begins a node of text waits to
+    // be seen whether Qt keeps it.
+    void takeText(QStringView raw, const QString &read)
+    {
+        if (m_holder == TextHolder::Node && !m_root && m_nodeEmpty && read.size() == 1 && read.front().isSpace()) {
+            m_nodeEmpty = false;
+            m_nodeOneSpace = true;
+            m_pendingSpace = raw;
+            return;
+        }
+        flushSpace();
+        m_nodeOneSpace = false;
+        m_nodeEmpty = false;
+        if (m_keepText && shown()) {
+            for (const QChar c : raw)
+                addText(c);
+        }
+    }
+
+    // Shows the single space a node of text holds, Qt keeping it.
+    void flushSpace()
+    {
+        if (m_keepText && !m_pendingSpace.isEmpty() && shown()) {
+            for (const QChar c : m_pendingSpace)
+                addText(c);
+        }
+        m_pendingSpace = {};
+    }
+
+    static bool inlineShown(const ElementInfo &info, bool implied, bool hidden)
+    {
+        const bool tablePart = info.kind == Kind::Table || info.kind == Kind::Row || info.kind == Kind::TablePart;
+        return !hidden && !info.block && (implied || !tablePart);
     }
 
     // Qt reads what follows an element's end into a node of text of its
@@ -477,6 +556,7 @@ private:
         m_holder = TextHolder::Node;
         m_nodeHidden = hidden || !shownWithin();
         m_nodeEmpty = true;
+        m_pathHasNoInline = m_nodeHidden;
     }
 
     // A table Qt gives a cell or row is implied.
@@ -485,7 +565,11 @@ private:
         const bool hidden = !implied && (info.hidden || !shownWithin());
         const bool block = info.block && !hidden;
         const int below = m_stack.empty() ? -1 : m_stack.back().block;
-        m_stack.push_back({name, info, hidden, block ? int(m_stack.size()) : below});
+        m_stack.push_back({name, info, hidden, block ? int(m_stack.size()) : below, inlineShown(info, implied, hidden)});
+        if (m_keepText && info.kind == Kind::Cell && !hidden && !m_tables.empty())
+            beginCell();
+        if (m_keepText && info.kind == Kind::Table && !hidden)
+            m_tables.push_back(int(m_stack.size()) - 1);
         ++m_open[name];
         m_preformatted += info.kind == Kind::Preformatted;
         m_deepest = std::max(m_deepest, int(m_stack.size()));
@@ -500,8 +584,60 @@ private:
             m_preformatted -= last.info.kind == Kind::Preformatted;
             if (!last.hidden)
                 lineBreak(last.info);
+            m_pathHasNoInline = m_pathHasNoInline || !last.inlineShown;
+            m_beforeNodeHasNoInline = m_beforeNodeHasNoInline || !last.inlineShown;
+            const bool table = !m_tables.empty() && m_tables.back() == int(m_stack.size()) - 1;
+            if (last.table >= 0)
+                --m_stack[std::size_t(last.table)].openCells;
+            if (table) {
+                addDisplaced(m_stack.back());
+                m_tables.pop_back();
+            }
             m_stack.pop_back();
+            if (table && !m_tables.empty())
+                endInnerTable(m_stack[std::size_t(m_tables.back())]);
         }
+    }
+
+    // Qt's reading puts a cell's text at the cell's start, and what follows
+    // a table within another, outside its cells, at the end of the cell of
+    // the other that comes next: after that cell's text, where Qt's reading
+    // of the text shows it.
+    void beginCell()
+    {
+        Open &table = m_stack[std::size_t(m_tables.back())];
+        m_stack.back().table = m_tables.back();
+        ++table.openCells;
+        addDisplaced(table);
+        if (table.displacedFrom >= 0) {
+            table.displaced = m_text.sliced(table.displacedFrom);
+            m_text.truncate(table.displacedFrom);
+            table.displacedFrom = -1;
+        }
+    }
+
+    // A table ended within the table given: Qt's reading goes on at the end
+    // of the table's cell open now, or else of the cell that comes next.
+    void endInnerTable(Open &table)
+    {
+        addDisplaced(table);
+        if (table.openCells == 0 && table.displacedFrom < 0) {
+            table.displacedFrom = m_text.size();
+            // It begins a line there only if a block ends with the table.
+            m_breakDue = false;
+            m_textInLine = true;
+        }
+    }
+
+    // The text Qt puts at the end of a cell, once what Qt's reading puts
+    // before it is read: it follows the cell's text with no space between.
+    void addDisplaced(Open &table)
+    {
+        qsizetype start = 0;
+        while (start < table.displaced.size() && table.displaced[start].isSpace())
+            ++start;
+        m_text += QStringView(table.displaced).sliced(start);
+        table.displaced.clear();
     }
 
     // Whether Qt shows what lies in the innermost open element.
@@ -590,6 +726,21 @@ private:
     TextHolder m_holder = TextHolder::Node;
     bool m_nodeHidden = false;
     bool m_nodeEmpty = false;
+    // The text read now lies in the document's own node, which no node
+    // takes the place of.
+    bool m_root = true;
+    // The node of text holds a single space, which m_pendingSpace holds
+    // as written until Qt keeps or drops it.
+    bool m_nodeOneSpace = false;
+    QStringView m_pendingSpace;
+    // Whether Qt shows no inline element on the way from the last node
+    // begun up to the innermost open element, and from the node before
+    // it: Qt walks up from the node before a node of text holding a space
+    // while it finds inline elements outside the node's parent.
+    bool m_pathHasNoInline = false;
+    bool m_beforeNodeHasNoInline = false;
+    // Where on the stack the shown tables lie.
+    std::vector<int> m_tables;
     int m_deepest = 0;
     QString m_text;
     bool m_textInLine = false;

@@ -80,7 +80,8 @@ QString written(const QString &name, QRandomGenerator &random)
 }
 
 // Small random HTML of paragraphs, lists, divisions, preformatted text,
-// line breaks, pictures, comments, links and unknown elements, their names
+// tables and their parts, a page's head, titles, styles and scripts, line
+// breaks, pictures, comments, links and unknown elements, their names
 // written with entities or not; closing tags close what is open, or
 // nothing. Each word is new, so that a word lost or shown out of order is
 // seen.
@@ -90,7 +91,9 @@ QString randomHtml(QRandomGenerator &random)
         QStringLiteral("b"),     QStringLiteral("span"),  QStringLiteral("div"),   QStringLiteral("p"),
         QStringLiteral("p"),     QStringLiteral("ul"),    QStringLiteral("li"),    QStringLiteral("dl"),
         QStringLiteral("dd"),    QStringLiteral("pre"),   QStringLiteral("html"),  QStringLiteral("body"),
-        QStringLiteral("x"),
+        QStringLiteral("x"),     QStringLiteral("table"), QStringLiteral("tr"),    QStringLiteral("td"),
+        QStringLiteral("th"),    QStringLiteral("caption"), QStringLiteral("thead"), QStringLiteral("tbody"),
+        QStringLiteral("head"),  QStringLiteral("title"), QStringLiteral("style"), QStringLiteral("script"),
     };
     QString html;
     QStringList open;
@@ -196,6 +199,7 @@ void TestStyledNesting::countsAsQtNests_data()
     QTest::newRow("a cell with no table") << QStringLiteral("<td>a") << 3;
     QTest::newRow("a row with no table") << QStringLiteral("<tr><td>a") << 3;
     QTest::newRow("a cell in a cell") << QStringLiteral("<table><tr><td><b>a<td>b") << 4;
+    QTest::newRow("a header cell with no row") << QStringLiteral("<b><th>a</b><i>b") << 2;
     QTest::newRow("closing tags that close nothing") << QStringLiteral("</div></div><b>x</i></b>") << 1;
     QTest::newRow("a closing tag closes what lies in it")
         << QStringLiteral("<div><span><b>x</div><i>y</i><div><u>z") << 3;
@@ -350,6 +354,30 @@ void TestStyledNesting::textShowsWhatQtShows_data()
     QTest::newRow("a cell named with an entity in the head")
         << QStringLiteral("<head><&#116;d>alpha</head>beta");
     QTest::newRow("paragraphs in the head") << QStringLiteral("<head><p><i>alpha<p><td>beta</head>gamma");
+    // Qt gives a header cell outside a row no table: it lies in what no
+    // element holds, shown, and what it lay in is closed.
+    QTest::newRow("a header cell in the title")
+        << QStringLiteral("<title><br><img src=\"a.png\"> alpha <&#x73;pan><th> beta gamma </&#x73;pan> delta");
+    QTest::newRow("a row after a header cell")
+        << QStringLiteral("<span></SPAN><LINK rel=stylesheet href=\"x.css\"><th> alpha beta <b></th>"
+                          "<link rel=stylesheet href=\"x.css\"><div><tr></div> gamma </x> delta");
+    QTest::newRow("a table closed in a script in a header cell") << QStringLiteral("<th><script>alpha</table>beta");
+    QTest::newRow("a list item closed in a style in a header cell")
+        << QStringLiteral("<li> alpha <TH><style></&#108;i> beta");
+    // Qt drops a node of text holding a single space after an element it
+    // shows as no inline one, so that the words around it run together.
+    QTest::newRow("a space after a style") << QStringLiteral("alpha<style></style> <b>beta</b>");
+    QTest::newRow("a space after a link") << QStringLiteral("alpha<link rel=stylesheet href=\"x.css\"> <b>beta</b>");
+    QTest::newRow("a space after a script, closing bold") << QStringLiteral("<b>alpha<script></script> </b>beta");
+    QTest::newRow("a space after an entity") << QStringLiteral("alpha<title></title>&nbsp;<b>beta</b>");
+    QTest::newRow("a space after bold") << QStringLiteral("<b>alpha<style></style></b> <i>beta</i>");
+    // What follows a table ended in a row outside its cells Qt puts at the
+    // end of the row's next cell.
+    QTest::newRow("a table in a row") << QStringLiteral("<tr><table></table> alpha <td> beta gamma");
+    QTest::newRow("a table after a cell") << QStringLiteral("<td></td><table></table> alpha <td> beta</td> gamma");
+    QTest::newRow("a table ended with bold") << QStringLiteral("<td></td><b><table></b> alpha <td> beta");
+    QTest::newRow("a table ended with a paragraph")
+        << QStringLiteral("<table><tr><td></td><p><table></p> alpha <td> beta</table> gamma");
 }
 
 // What comes in of styled text read as text holds the words Qt's reading of

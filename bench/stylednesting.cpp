@@ -1,0 +1,54 @@
+#include "stylednesting.h"
+
+#include <QStringList>
+#include <QTextDocumentFragment>
+
+#include "widgetbenchmarks.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// About as many kilobytes as given of HTML that makes the scan's work hard, by the number:
+// tables in rows outside their cells, each unclosed and deeper, whose text
+// Qt moves to the next cell; cells in hidden elements, header cells that
+// close what they lie in; single spaces after hidden elements; lists and
+// spans thousands deep, never closed.
+QString hostileHtml(int which, qsizetype kilobytes)
+{
+    static const QStringList units = {
+        QStringLiteral("<table><tr><td>a</td><p><table></p> b <td> c "),
+        QStringLiteral("<title><span><td>a</td><th> b </span> c <script><td>d</table>e"),
+        QStringLiteral("a<style></style> <b>b<link href=x> </b>c"),
+        QStringLiteral("<ul><li><span><b>a "),
+    };
+    const QString &unit = units.at(which);
+    return unit.repeated(kilobytes * 1024 / unit.size());
+}
+
+// Styled text nested too deep for Qt's reading comes in as its text: the
+// scan that reads it must stay linear in the HTML's length (a quarter of
+// the HTML, a quarter of the time). Target: a megabyte of any of these
+// well under a second.
+void textOfHostileHtml(benchmark::State &state)
+{
+    const QString html = hostileHtml(int(state.range(0)), qsizetype(state.range(1)));
+    qsizetype words = 0;
+    for (auto _ : state) {
+        const QTextDocumentFragment text = StyledNesting::textOfHtml(html);
+        words = text.toPlainText().size();
+        benchmark::DoNotOptimize(words);
+    }
+    if (words == 0)
+        state.SkipWithError("the text came in empty");
+    state.counters["html_KB"] = double(html.size()) / 1024.0;
+}
+
+} // namespace
+
+BENCHMARK(textOfHostileHtml)->ArgsProduct({{0, 1, 2, 3}, {256, 1024}})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    return runWidgetBenchmarks(argc, argv);
+}
