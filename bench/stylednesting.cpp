@@ -44,8 +44,28 @@ void textOfHostileHtml(benchmark::State &state)
     state.counters["html_KB"] = double(html.size()) / 1024.0;
 }
 
+// How deep markdown nests, on one line of backtick runs of growing length,
+// none closed, of the kilobytes given: the code spans are found in time
+// linear in the line's length. Target: a megabyte well under a tenth of a
+// second.
+void depthOfBacktickRuns(benchmark::State &state)
+{
+    QString runs = QStringLiteral("alpha ");
+    for (int length = 1; runs.size() < state.range(0) * 1024; ++length)
+        runs += QString(length, u'`') + QStringLiteral(" x ");
+    int depth = -1;
+    for (auto _ : state) {
+        depth = StyledNesting::ofMarkdown(runs);
+        benchmark::DoNotOptimize(depth);
+    }
+    if (depth != 0)
+        state.SkipWithError("the runs were taken for nesting");
+    state.counters["markdown_KB"] = double(runs.size()) / 1024.0;
+}
+
 } // namespace
 
+BENCHMARK(depthOfBacktickRuns)->Arg(300)->Arg(1200)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(textOfHostileHtml)->ArgsProduct({{0, 1, 2, 3}, {256, 1024}})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)

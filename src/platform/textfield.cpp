@@ -73,11 +73,13 @@ QTextDocumentFragment asText(const StyledData &data)
 // the window from answering before it comes in as its text: the time Qt
 // spends on it rises with the length of ordinary documents too, and far
 // faster than that on some.
+std::chrono::milliseconds readingTime = TextField::StyledReadingTime;
+
 std::chrono::milliseconds readingBound(qsizetype length)
 {
     constexpr qint64 Million = 1'000'000;
-    const std::chrono::milliseconds forLength(TextField::StyledReadingTime.count() * qint64(length) / Million);
-    return std::max(TextField::StyledReadingTime, forLength);
+    const std::chrono::milliseconds forLength(readingTime.count() * qint64(length) / Million);
+    return std::max(readingTime, forLength);
 }
 
 // The data as it goes into the field at the cursor: read as Qt reads it
@@ -130,6 +132,11 @@ bool TextField::event(QEvent *event)
     // like markup; what it does with the event besides is its scroll area's.
     showToolTip(*static_cast<QHelpEvent *>(event));
     return QAbstractScrollArea::event(event);
+}
+
+void TextField::setStyledReadingTime(std::chrono::milliseconds time)
+{
+    readingTime = time;
 }
 
 void TextField::keyPressEvent(QKeyEvent *event)

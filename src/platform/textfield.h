@@ -55,6 +55,12 @@ public:
     // it comes in as its text, every word in order but without its styles.
     static constexpr std::chrono::milliseconds StyledReadingTime{750};
 
+    // The time every field allows instead of StyledReadingTime, from now on:
+    // for a test whose point is what styled text becomes, not how long
+    // reading it may take, so that the load of the machine it runs on does
+    // not decide what it checks. The program keeps StyledReadingTime.
+    static void setStyledReadingTime(std::chrono::milliseconds time);
+
     explicit TextField(QWidget *parent = nullptr);
 
     QVariant loadResource(int type, const QUrl &name) override;

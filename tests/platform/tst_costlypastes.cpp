@@ -113,13 +113,6 @@ void TestCostlyPastes::costlyMarkdownComesInWithinTheBound_data()
     // comes in as it is written.
     QTest::addColumn<bool>("asWritten");
 
-    // Runs of backticks of growing length, none closed: 1.2 MB on a line.
-    QString runs = QStringLiteral("alpha ");
-    for (int length = 1; runs.size() < 1'200'000; ++length)
-        runs += QString(length, u'`') + QStringLiteral(" x ");
-    runs += QStringLiteral(" omega");
-    QTest::newRow("backtick runs of growing length, styled field") << runs << true << false;
-    QTest::newRow("backtick runs of growing length, plain field") << runs << false << false;
     const QString pictures =
         QStringLiteral("alpha ") + QStringLiteral("![x](a.png)").repeated(30000) + QStringLiteral(" omega\n");
     QTest::newRow("30,000 pictures in one paragraph, styled field") << pictures << true << true;

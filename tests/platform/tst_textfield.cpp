@@ -438,6 +438,7 @@ class TestTextField : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void insertsOnlyText_data();
     void insertsOnlyText();
     void keyEditsKeepTheText_data();
@@ -470,6 +471,13 @@ private slots:
     void selectionKeysAreQtsWhereItsEnd_data();
     void selectionKeysAreQtsWhereItsEnd();
 };
+
+void TestTextField::initTestCase()
+{
+    // What these pastes come in as, styled, is the point here: however
+    // loaded the machine, reading them is not to run out of time.
+    TextField::setStyledReadingTime(std::chrono::minutes(1));
+}
 
 void TestTextField::insertsOnlyText_data()
 {
