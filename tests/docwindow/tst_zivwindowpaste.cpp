@@ -2,6 +2,7 @@
 #include "fieldtext.h"
 #include "pasteways.h"
 #include "tabpanel.h"
+#include "textfield.h"
 #include "tst_editingfixture.h"
 
 #include <QAction>
@@ -32,7 +33,13 @@ class TestZIVWindowPaste : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { ZIVUtilities::initialize(); }
+    void initTestCase()
+    {
+        ZIVUtilities::initialize();
+        // What pastes become in the window is the point here: however loaded
+        // the machine, reading them is not to run out of time.
+        TextField::setStyledReadingTime(std::chrono::minutes(1));
+    }
     void pasteIntoGoalOrNotes_data();
     void pasteIntoGoalOrNotes();
 };

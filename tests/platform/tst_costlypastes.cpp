@@ -180,6 +180,13 @@ void TestCostlyPastes::ordinaryDocumentsKeepTheirStyles()
 {
     QFETCH(QString, html);
 
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers slow the program's own part of a paste, and the copy of
+    // the process its trial makes, several times over; Qt's reading, which
+    // the bound is for, they leave as it is.
+    TextField::setStyledReadingTime(TextField::StyledReadingTime * 4);
+    const auto standard = qScopeGuard([] { TextField::setStyledReadingTime(TextField::StyledReadingTime); });
+#endif
     TextField field;
     showField(field, true);
     const auto restore = qScopeGuard(&PasteWays::emptyClipboard);

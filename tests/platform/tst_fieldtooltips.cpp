@@ -286,6 +286,10 @@ void TestFieldTooltips::tooltipsShowAsQtShowsThem()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // What pasted text names and carries is the point here, in the test and
+    // in its children: however loaded the machine, reading it is not to run
+    // out of time.
+    TextField::setStyledReadingTime(std::chrono::minutes(1));
     if (argc > 1 && qstrcmp(argv[1], ChildSwitch) == 0)
         return runChild(QCoreApplication::arguments());
     TestFieldTooltips test;
