@@ -565,7 +565,8 @@ private:
         const bool hidden = !implied && (info.hidden || !shownWithin());
         const bool block = info.block && !hidden;
         const int below = m_stack.empty() ? -1 : m_stack.back().block;
-        m_stack.push_back({name, info, hidden, block ? int(m_stack.size()) : below, inlineShown(info, implied, hidden)});
+        m_stack.push_back(
+            {name, info, hidden, block ? int(m_stack.size()) : below, inlineShown(info, implied, hidden)});
         if (m_keepText && info.kind == Kind::Cell && !hidden && !m_tables.empty())
             beginCell();
         if (m_keepText && info.kind == Kind::Table && !hidden)

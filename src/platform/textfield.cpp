@@ -69,12 +69,14 @@ QTextDocumentFragment asText(const StyledData &data)
     return StyledNesting::textOfHtml(data.text);
 }
 
+// The time allowed for each million characters: StyledReadingTime, unless a
+// test set another.
+std::chrono::milliseconds readingTime = TextField::StyledReadingTime;
+
 // How long reading styled data of the length, and laying it out, may keep
 // the window from answering before it comes in as its text: the time Qt
 // spends on it rises with the length of ordinary documents too, and far
 // faster than that on some.
-std::chrono::milliseconds readingTime = TextField::StyledReadingTime;
-
 std::chrono::milliseconds readingBound(qsizetype length)
 {
     constexpr qint64 Million = 1'000'000;

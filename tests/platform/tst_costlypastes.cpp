@@ -47,9 +47,19 @@ void paste(TextField &field, const QString &text, const QString &format)
     QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
 }
 
+// Pastes as paste does, failing the test should the paste take seconds: many
+// times the bound, where Qt's own reading of the costly cases takes seconds
+// to minutes.
+void pasteWithinTheBound(TextField &field, const QString &text, const QString &format)
+{
+    const Watchdog watchdog(std::chrono::seconds(8), QTest::currentDataTag());
+    paste(field, text, format);
+}
+
 QTextCharFormat formatOf(const TextField &field, const QString &word)
 {
-    const QTextCursor found = field.document()->find(word, 0, QTextDocument::FindCaseSensitively | QTextDocument::FindWholeWords);
+    const QTextCursor found =
+        field.document()->find(word, 0, QTextDocument::FindCaseSensitively | QTextDocument::FindWholeWords);
     if (found.isNull())
         return {};
     return found.charFormat();
@@ -80,9 +90,8 @@ void TestCostlyPastes::costlyHtmlComesInWithinTheBound_data()
         QTest::newRow(qPrintable(costly.name)) << costly.html << costly.words << costly.styled;
 }
 
-// Each case comes into the field within the bound (the watchdog allows many
-// times the bound, where Qt's own reading takes seconds to minutes), with
-// every word Qt's reading would show, in order, and the field goes on.
+// Each case comes into the field within the bound, with every word Qt's
+// reading would show, in order, and the field goes on.
 void TestCostlyPastes::costlyHtmlComesInWithinTheBound()
 {
     QFETCH(QString, html);
@@ -92,10 +101,7 @@ void TestCostlyPastes::costlyHtmlComesInWithinTheBound()
     TextField field;
     showField(field, true);
     const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
-    {
-        const Watchdog watchdog(std::chrono::seconds(8), QTest::currentDataTag());
-        paste(field, html, QStringLiteral("text/html"));
-    }
+    pasteWithinTheBound(field, html, QStringLiteral("text/html"));
     QStringList shown = wordsOf(field.document()->toPlainText().remove(QChar::ObjectReplacementCharacter));
     QCOMPARE(shown.takeFirst(), Kept);
     QCOMPARE(shown, words);
@@ -108,39 +114,32 @@ void TestCostlyPastes::costlyHtmlComesInWithinTheBound()
 void TestCostlyPastes::costlyMarkdownComesInWithinTheBound_data()
 {
     QTest::addColumn<QString>("markdown");
+    // Whether the field takes styles.
     QTest::addColumn<bool>("styled");
-    // Whether Qt's reading takes longer than the bound, so that the markdown
-    // comes in as it is written.
-    QTest::addColumn<bool>("asWritten");
 
     const QString pictures =
         QStringLiteral("alpha ") + QStringLiteral("![x](a.png)").repeated(30000) + QStringLiteral(" omega\n");
-    QTest::newRow("30,000 pictures in one paragraph, styled field") << pictures << true << true;
-    QTest::newRow("30,000 pictures in one paragraph, plain field") << pictures << false << true;
+    QTest::newRow("30,000 pictures in one paragraph, styled field") << pictures << true;
+    QTest::newRow("30,000 pictures in one paragraph, plain field") << pictures << false;
 }
 
 // Markdown that costs Qt's reading seconds comes in within the bound, as it
-// is written, its first and last words in place.
+// is written.
 void TestCostlyPastes::costlyMarkdownComesInWithinTheBound()
 {
     QFETCH(QString, markdown);
     QFETCH(bool, styled);
-    QFETCH(bool, asWritten);
 
     TextField field;
     showField(field, styled);
     const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
-    {
-        const Watchdog watchdog(std::chrono::seconds(8), QTest::currentDataTag());
-        paste(field, markdown, QStringLiteral("text/markdown"));
-    }
+    pasteWithinTheBound(field, markdown, QStringLiteral("text/markdown"));
     const QStringList shown = wordsOf(field.document()->toPlainText());
     QVERIFY(shown.size() > 2);
     QCOMPARE(shown.first(), Kept);
     QCOMPARE(shown.at(1), QStringLiteral("alpha"));
     QCOMPARE(shown.last(), QStringLiteral("omega"));
-    if (asWritten)
-        QCOMPARE(FieldText::text(*field.document()), Kept + QLatin1Char(' ') + markdown);
+    QCOMPARE(FieldText::text(*field.document()), Kept + QLatin1Char(' ') + markdown);
 }
 
 void TestCostlyPastes::ordinaryDocumentsKeepTheirStyles_data()
@@ -158,7 +157,8 @@ void TestCostlyPastes::ordinaryDocumentsKeepTheirStyles_data()
                "<style><!-- p.MsoNormal { margin: 0cm; font-size: 11pt } .red { color: #ff0000 }"
                " .it { font-style: italic } --></style><!--[if gte mso 9]><xml><o:OfficeDocumentSettings>"
                "</o:OfficeDocumentSettings></xml><![endif]--></head><body lang=EN-GB>"
-               "<p class=MsoNormal><i><span style='font-family:\"Calibri\",sans-serif'>slanted words</span></i><o:p></o:p></p>"
+               "<p class=MsoNormal><i><span style='font-family:\"Calibri\",sans-serif'>slanted words</span></i>"
+               "<o:p></o:p></p>"
                "<table class=MsoTableGrid border=1><tr><td><p class=MsoNormal>alpha <span style='color:red'>warm</span>"
                " omega</p></td><td><p class=MsoNormal><span style='font-size:20.0pt'>large</span></p></td></tr>"
                "</table></body></html>");

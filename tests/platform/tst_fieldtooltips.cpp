@@ -28,8 +28,6 @@ constexpr char ChildSwitch[] = "--hover";
 // A generous bound: it only tells a tooltip that shows from one that hangs.
 constexpr int EndMs = 30000;
 
-const QString Pasted = QStringLiteral("pasted");
-const QString Shown = QStringLiteral("shown");
 // The word the tooltip rests on in every row's text.
 const QString Hovered = QStringLiteral("hoverme");
 
@@ -101,7 +99,7 @@ int runChild(const QStringList &arguments)
     if (arguments.size() < 5)
         return 2;
     const QDir folder(arguments.at(2));
-    QFile pasted(folder.filePath(Pasted));
+    QFile pasted(folder.filePath(ChildProcess::PastedFile));
     if (!pasted.open(QIODevice::ReadOnly))
         return 2;
     auto *data = new QMimeData;
@@ -128,7 +126,7 @@ int runChild(const QStringList &arguments)
         QTest::qWait(20);
     const QLabel *tip = shownTip();
 
-    QFile shown(folder.filePath(Shown));
+    QFile shown(folder.filePath(ChildProcess::ShownFile));
     if (!tip || !shown.open(QIODevice::WriteOnly))
         return 2;
     shown.write(showsPicture(*tip) ? "picture\n" : "no picture\n");
@@ -185,7 +183,8 @@ void TestFieldTooltips::tooltipsReadNoFile_data()
     QTest::newRow("device in markdown, plain field") << markdown << device << true << plain;
     QTest::newRow("named pipe in markdown, plain field") << markdown << pipe << true << plain;
     QTest::newRow("picture in markdown, plain field") << markdown << picture << true << plain;
-    QTest::newRow("markup naming nothing") << span << QStringLiteral("<b>bold</b> &amp; <i>more</i>") << false << styled;
+    QTest::newRow("markup naming nothing")
+        << span << QStringLiteral("<b>bold</b> &amp; <i>more</i>") << false << styled;
     QTest::newRow("words") << span << QStringLiteral("a title  of words") << false << styled;
 }
 
@@ -206,22 +205,10 @@ void TestFieldTooltips::tooltipsReadNoFile()
     QVERIFY(picture.save(folder.filePath(QStringLiteral("picture.png"))));
     title.replace(QStringLiteral("%1"), folder.path());
     const QByteArray pasted = markup.replace(QStringLiteral("%2"), title.toHtmlEscaped()).toUtf8();
-    QFile file(folder.filePath(Pasted));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(pasted), pasted.size());
-    file.close();
-    const QString settings = folder.filePath(QStringLiteral("settings"));
-    QVERIFY(QDir().mkdir(settings));
-    const std::optional<QProcessEnvironment> environment = ChildProcess::privateEnvironment(settings);
-    QVERIFY(environment);
+    QCOMPARE(ChildProcess::runPastingChild(folder.path(), ChildSwitch, pasted, markdown, field, EndMs),
+             ChildProcess::exitedWith(0));
 
-    QProcess child;
-    child.setWorkingDirectory(folder.path());
-    const QStringList arguments = {QString::fromLatin1(ChildSwitch), folder.path(),
-                                   markdown ? QStringLiteral("markdown") : QStringLiteral("html"), field};
-    QCOMPARE(ChildProcess::runSelfBounded(child, arguments, *environment, EndMs), ChildProcess::exitedWith(0));
-
-    QFile shown(folder.filePath(Shown));
+    QFile shown(folder.filePath(ChildProcess::ShownFile));
     QVERIFY(shown.open(QIODevice::ReadOnly));
     QCOMPARE(shown.readLine(), QByteArray("no picture\n"));
     QCOMPARE(QString::fromUtf8(shown.readAll()), title);

@@ -29,8 +29,6 @@ constexpr char ChildSwitch[] = "--paste";
 // A generous bound: it only tells a paste that ends from one that hangs.
 constexpr int EndMs = 60000;
 
-const QString Pasted = QStringLiteral("pasted");
-const QString Shown = QStringLiteral("shown");
 
 // The bytes a picture takes once it can be shown, as the bound counts them.
 qint64 shownBytes(const QPixmap &picture)
@@ -146,7 +144,7 @@ int runChild(const QStringList &arguments)
     if (arguments.size() < 5)
         return 2;
     const QDir folder(arguments.at(2));
-    QFile pasted(folder.filePath(Pasted));
+    QFile pasted(folder.filePath(ChildProcess::PastedFile));
     if (!pasted.open(QIODevice::ReadOnly))
         return 2;
     const bool markdown = arguments.at(3) == QLatin1String("markdown");
@@ -159,7 +157,7 @@ int runChild(const QStringList &arguments)
     if (!pasteInto(field, styledData(pasted.readAll(), markdown, {})))
         return 2;
 
-    QFile shown(folder.filePath(Shown));
+    QFile shown(folder.filePath(ChildProcess::ShownFile));
     if (!shown.open(QIODevice::WriteOnly))
         return 2;
     shown.write(QByteArray::number(heldBytes(picturesShown(*field.document()))) + '\n');
@@ -226,23 +224,10 @@ private:
 void TestPastedResources::pasteInChild(const QTemporaryDir &folder, const QByteArray &markup, bool markdown,
                                        const QString &kind, const QStringList &words)
 {
-    QFile pasted(folder.filePath(Pasted));
-    QVERIFY(pasted.open(QIODevice::WriteOnly));
-    QCOMPARE(pasted.write(markup), markup.size());
-    pasted.close();
-    const QString settings = folder.filePath(QStringLiteral("settings"));
-    QVERIFY(QDir().mkdir(settings));
-    std::optional<QProcessEnvironment> environment = ChildProcess::privateEnvironment(settings);
-    QVERIFY(environment);
+    QCOMPARE(ChildProcess::runPastingChild(folder.path(), ChildSwitch, markup, markdown, kind, EndMs),
+             ChildProcess::exitedWith(0));
 
-    QProcess child;
-    child.setWorkingDirectory(folder.path());
-    const QStringList arguments = {QString::fromLatin1(ChildSwitch), folder.path(),
-                                   markdown ? QStringLiteral("markdown") : QStringLiteral("html"), kind};
-    const QString ending = ChildProcess::runSelfBounded(child, arguments, *environment, EndMs);
-    QCOMPARE(ending, ChildProcess::exitedWith(0));
-
-    QFile shown(folder.filePath(Shown));
+    QFile shown(folder.filePath(ChildProcess::ShownFile));
     QVERIFY(shown.open(QIODevice::ReadOnly));
     const qint64 held = shown.readLine().trimmed().toLongLong();
     QTextDocument text;

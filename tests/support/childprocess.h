@@ -325,4 +325,33 @@ inline QString runSelfBounded(QProcess &child, const QStringList &arguments, QPr
 #endif
 }
 
+// The files a child that pastes reads what it pastes from, and writes what
+// it shows to, in the folder it is given.
+inline const QString PastedFile = QStringLiteral("pasted");
+inline const QString ShownFile = QStringLiteral("shown");
+
+// Runs this executable, its memory bounded, as a child that pastes: the
+// markup written to PastedFile in the folder, which is also the child's
+// working folder and holds its private settings; the child's arguments are
+// the switch, the folder, "markdown" or "html" and the field's kind. How it
+// ended, or why it never started.
+inline QString runPastingChild(const QString &folder, const char *childSwitch, const QByteArray &markup,
+                               bool markdown, const QString &field, int boundMs)
+{
+    QFile pasted(QDir(folder).filePath(PastedFile));
+    if (!pasted.open(QIODevice::WriteOnly) || pasted.write(markup) != markup.size() || !pasted.flush())
+        return QStringLiteral("never started: what to paste could not be written");
+    pasted.close();
+    const QString settings = QDir(folder).filePath(QStringLiteral("settings"));
+    const std::optional<QProcessEnvironment> environment =
+        QDir().mkdir(settings) ? privateEnvironment(settings) : std::nullopt;
+    if (!environment)
+        return QStringLiteral("never started: its folders could not be made");
+    QProcess child;
+    child.setWorkingDirectory(folder);
+    const QStringList arguments = {QString::fromLatin1(childSwitch), folder,
+                                   markdown ? QStringLiteral("markdown") : QStringLiteral("html"), field};
+    return runSelfBounded(child, arguments, *environment, boundMs);
+}
+
 } // namespace ChildProcess
