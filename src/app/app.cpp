@@ -10,6 +10,7 @@
 #include "macpreferences.h"
 #include "modalrunner.h"
 #include "navira.h"
+#include "pastereader.h"
 #include "preferenceswindow.h"
 #include "qsdialogs.h"
 #include "qsmiscui.h"
@@ -190,6 +191,9 @@ int App::run(const QStringList &paths)
     });
     if (channel.handOver(paths))
         return 0;
+    // The process that reads styled pastes starts now, while the program
+    // starts, so that the first paste finds it ready.
+    PasteReader::instance();
     // From here on this start is the program, and the system's requests to
     // end it go through its own ending, also while a start-up step shows an
     // alert.

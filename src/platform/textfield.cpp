@@ -4,9 +4,9 @@
 #include "fieldtext.h"
 #include "lineselection.h"
 #include "paragraphbreaks.h"
+#include "pastereader.h"
 #include "stylednesting.h"
 #include "tablenesting.h"
-#include "timedtrial.h"
 #include "undokeys.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -17,9 +17,12 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QToolTip>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -51,71 +54,66 @@ StyledData styledData(const QMimeData &source, bool acceptsStyles)
     return {};
 }
 
-// The data read as Qt reads it, bar what nests too deep to read cheaply.
-// What the data names is answered by the document it is read with, reading.
-QTextDocumentFragment read(const StyledData &data, QTextDocument *reading)
-{
-    if (data.form == StyledData::Form::Markdown)
-        return StyledNesting::fromMarkdown(data.text, reading);
-    return StyledNesting::fromHtml(data.text, reading);
-}
-
 // The data as its text, at a cost linear in its length: HTML as what Qt's
 // reading would show of it, every word in order; markdown as it is written.
-QTextDocumentFragment asText(const StyledData &data)
+QString asText(const StyledData &data)
 {
     if (data.form == StyledData::Form::Markdown)
-        return QTextDocumentFragment::fromPlainText(data.text);
-    return StyledNesting::textOfHtml(data.text);
+        return data.text;
+    return StyledNesting::textOfHtml(data.text).toPlainText();
 }
 
-// The time allowed for each million characters: StyledReadingTime, unless a
-// test set another.
+// The processor time allowed for each million characters: StyledReadingTime,
+// unless a test set another.
 std::chrono::milliseconds readingTime = TextField::StyledReadingTime;
+std::chrono::milliseconds leastReadingTime = TextField::LeastReadingTime;
 
-// How long reading styled data of the length, and laying it out, may keep
-// the window from answering before it comes in as its text: the time Qt
-// spends on it rises with the length of ordinary documents too, and far
-// faster than that on some.
+// How much processor time reading styled data of the length, and laying it
+// out, may take before it comes in as its text: the time Qt spends on it
+// rises with the length of ordinary documents too, and far faster than that
+// on some.
 std::chrono::milliseconds readingBound(qsizetype length)
 {
     constexpr qint64 Million = 1'000'000;
     const std::chrono::milliseconds forLength(readingTime.count() * qint64(length) / Million);
-    return std::max(readingTime, forLength);
+    return std::max(leastReadingTime, forLength);
 }
 
-// The data as it goes into the field at the cursor: read as Qt reads it
-// when a trial shows that reading it and laying it out there ends within the
-// bound, else as its text.
-QTextDocumentFragment readWithinBound(TextField &field, PastedResources &resources, const StyledData &data,
-                                      const QTextCursor &at)
+// How many tables the cursor lies within.
+int tablesAround(const QTextCursor &at)
 {
-    const auto styled = [&] {
-        const auto reading = resources.readingDocument(*field.document());
-        return read(data, reading.get());
-    };
-    // The trial does in a copy of the process all that the paste does here,
-    // on a copy of the field's text, and lays the text out whole; the
-    // pictures the text carries are decoded where they show, within their
-    // own bound.
-    const auto trial = [&] {
-        resources.answerSizesOnly();
-        QTextDocument *const copy = field.document()->clone(&field);
-        copy->setTextWidth(field.document()->textWidth());
-        QTextCursor cursor(copy);
-        cursor.setPosition(at.anchor());
-        cursor.setPosition(at.position(), QTextCursor::KeepAnchor);
-        cursor.insertFragment(TableNesting::fitted(styled(), cursor));
-        copy->documentLayout()->documentSize();
-    };
+    int tables = 0;
+    for (const QTextFrame *frame = at.currentFrame(); frame; frame = frame->parentFrame())
+        tables += qobject_cast<const QTextTable *>(frame) != nullptr;
+    return tables;
+}
+
+// The data read as Qt reads it, to go into the field at the cursor, when
+// reading it and laying it out there ends within the bound; else nothing.
+// The reading is done by the program's reading process, which is ended
+// when its time is up.
+std::optional<QTextDocumentFragment> readWithinBound(const TextField &field, const StyledData &data,
+                                                     const QTextCursor &at)
+{
     // Text nested too deep to read cheaply is known to come in as its text
-    // without a trial, which would only run out its time.
+    // without a reading, which would only run out its time.
     const bool markdown = data.form == StyledData::Form::Markdown;
     const int depth = markdown ? StyledNesting::ofMarkdown(data.text) : StyledNesting::ofHtml(data.text);
-    if (depth <= StyledNesting::Deepest
-        && TimedTrial::run(readingBound(data.text.size()), trial) == TimedTrial::Outcome::Ended)
-        return styled();
-    return asText(data);
+    if (depth > StyledNesting::Deepest)
+        return std::nullopt;
+    PasteReading::Request request;
+    request.form = markdown ? PasteReading::Request::Form::Markdown : PasteReading::Request::Form::Html;
+    request.text = data.text;
+    const QTextDocument &shown = *field.document();
+    request.baseUrl = shown.baseUrl();
+    request.defaultStyleSheet = shown.defaultStyleSheet();
+    request.textWidth = shown.textWidth();
+    request.font = shown.defaultFont();
+    request.tablesAround = std::min(tablesAround(at), TableNesting::Deepest);
+    QTextDocumentFragment fragment;
+    if (PasteReader::instance().read(request, readingBound(data.text.size()), fragment) != PasteReader::Outcome::Read)
+        return std::nullopt;
+    return fragment;
 }
 
 } // namespace
@@ -136,9 +134,10 @@ bool TextField::event(QEvent *event)
     return QAbstractScrollArea::event(event);
 }
 
-void TextField::setStyledReadingTime(std::chrono::milliseconds time)
+void TextField::setStyledReadingTime(std::chrono::milliseconds time, std::chrono::milliseconds least)
 {
     readingTime = time;
+    leastReadingTime = least;
 }
 
 void TextField::keyPressEvent(QKeyEvent *event)
@@ -224,8 +223,13 @@ void TextField::insertFromMimeData(const QMimeData *source)
         const StyledData styled = styledData(*source, acceptRichText());
         if (styled.form != StyledData::Form::None) {
             QTextCursor cursor = textCursor();
-            cursor.insertFragment(TableNesting::fitted(readWithinBound(*this, m_resources, styled, cursor), cursor));
-            showCaret(cursor);
+            if (const auto read = readWithinBound(*this, styled, cursor)) {
+                // Read where it fits the tables around the cursor.
+                cursor.insertFragment(*read);
+                showCaret(cursor);
+            } else {
+                insertAtCaret(asText(styled));
+            }
             return;
         }
     }

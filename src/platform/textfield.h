@@ -28,9 +28,11 @@ class QMimeData;
 // takes it, is read as Qt's own import reads it, and goes in with its tables
 // nested no deeper than a field keeps them (see TableNesting). Qt's reading
 // cannot be stopped part way, and a few kilobytes can cost it minutes: styled
-// text is read here only when reading and laying it out ended within
-// StyledReadingTime in a trial (see TimedTrial), and comes in as its text
-// otherwise, or at once when it nests too deep to read (see StyledNesting).
+// text is read by the program's reading process (see PasteReader), and comes
+// in styled only when reading it and laying it out there took no more
+// processor time than its length allows (StyledReadingTime); else it comes
+// in as its text, as it does at once when it nests too deep to read (see
+// StyledNesting).
 //
 // The pictures and style sheets that styled text in the field names are the
 // field's to answer, for the document the field shows and for any document
@@ -50,16 +52,22 @@ class TextField : public QTextEdit
     Q_OBJECT
 
 public:
-    // How long reading styled text pasted or dropped into a field, and laying
-    // it out, may take for each million characters of it (and for less) before
-    // it comes in as its text, every word in order but without its styles.
-    static constexpr std::chrono::milliseconds StyledReadingTime{750};
+    // How much processor time reading styled text pasted or dropped into a
+    // field, and laying it out, may take for each million characters of it,
+    // and at least, before it comes in as its text, every word in order but
+    // without its styles. Qt takes up to some five seconds a million
+    // characters for ordinary documents (tables of short cells the most); a
+    // few kilobytes of some text take it minutes.
+    static constexpr std::chrono::milliseconds StyledReadingTime{12'000};
+    static constexpr std::chrono::milliseconds LeastReadingTime{750};
 
-    // The time every field allows instead of StyledReadingTime, from now on:
-    // for a test whose point is what styled text becomes, not how long
-    // reading it may take, so that the load of the machine it runs on does
-    // not decide what it checks. The program keeps StyledReadingTime.
-    static void setStyledReadingTime(std::chrono::milliseconds time);
+    // The times every field allows instead of StyledReadingTime and
+    // LeastReadingTime, from now on: for a test whose point is what styled
+    // text becomes, not what reading it may cost, or whose build (with the
+    // sanitizers) makes the reading process's own work cost several times
+    // what it does in the program. The program keeps the standard times.
+    static void setStyledReadingTime(std::chrono::milliseconds time,
+                                     std::chrono::milliseconds least = LeastReadingTime);
 
     explicit TextField(QWidget *parent = nullptr);
 

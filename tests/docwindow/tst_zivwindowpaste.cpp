@@ -38,7 +38,7 @@ private slots:
         ZIVUtilities::initialize();
         // What pastes become in the window is the point here: however loaded
         // the machine, reading them is not to run out of time.
-        TextField::setStyledReadingTime(std::chrono::minutes(1));
+        TextField::setStyledReadingTime(std::chrono::minutes(1), std::chrono::minutes(1));
     }
     void pasteIntoGoalOrNotes_data();
     void pasteIntoGoalOrNotes();

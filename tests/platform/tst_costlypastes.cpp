@@ -181,10 +181,10 @@ void TestCostlyPastes::ordinaryDocumentsKeepTheirStyles()
     QFETCH(QString, html);
 
 #ifdef __SANITIZE_ADDRESS__
-    // The sanitizers slow the program's own part of a paste, and the copy of
-    // the process its trial makes, several times over; Qt's reading, which
-    // the bound is for, they leave as it is.
-    TextField::setStyledReadingTime(TextField::StyledReadingTime * 4);
+    // The sanitizers slow the program's own part of a paste several times
+    // over, in the reading process too; Qt's reading, which the bound is
+    // for, they leave as it is.
+    TextField::setStyledReadingTime(TextField::StyledReadingTime * 4, TextField::LeastReadingTime * 4);
     const auto standard = qScopeGuard([] { TextField::setStyledReadingTime(TextField::StyledReadingTime); });
 #endif
     TextField field;

@@ -503,7 +503,7 @@ int main(int argc, char **argv)
     // What pasted text names and carries is the point here, in the test and
     // in its children: however loaded the machine, reading it is not to run
     // out of time.
-    TextField::setStyledReadingTime(std::chrono::minutes(1));
+    TextField::setStyledReadingTime(std::chrono::minutes(1), std::chrono::minutes(1));
     if (argc > 1 && qstrcmp(argv[1], ChildSwitch) == 0)
         return runChild(QCoreApplication::arguments());
     TestPastedResources test;

@@ -476,7 +476,7 @@ void TestTextField::initTestCase()
 {
     // What these pastes come in as, styled, is the point here: however
     // loaded the machine, reading them is not to run out of time.
-    TextField::setStyledReadingTime(std::chrono::minutes(1));
+    TextField::setStyledReadingTime(std::chrono::minutes(1), std::chrono::minutes(1));
 }
 
 void TestTextField::insertsOnlyText_data()

@@ -1,0 +1,264 @@
+#include "documenttranscript.h"
+
+#include <QDataStream>
+#include <QHash>
+#include <QIODevice>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+
+namespace {
+
+constexpr quint32 Magic = 0x42525654; // "BRVT"
+constexpr QDataStream::Version StreamVersion = QDataStream::Qt_6_4;
+
+// What comes next in a frame's content.
+enum Item : quint8 { Block = 1, Frame, Table, End };
+
+class Writer
+{
+public:
+    Writer(const QTextDocument &document, QDataStream &out)
+        : m_document(document)
+        , m_out(out)
+    {
+    }
+
+    void write()
+    {
+        m_out << Magic << qint32(m_document.characterCount()) << m_document.allFormats();
+        writeContent(m_document.rootFrame()->begin());
+    }
+
+private:
+    void writeContent(QTextFrame::iterator it)
+    {
+        for (; !it.atEnd(); ++it) {
+            if (QTextFrame *const frame = it.currentFrame()) {
+                if (auto *const table = qobject_cast<QTextTable *>(frame))
+                    writeTable(*table);
+                else
+                    writeFrame(*frame);
+            } else {
+                writeBlock(it.currentBlock());
+            }
+        }
+        m_out << quint8(End);
+    }
+
+    void writeBlock(const QTextBlock &block)
+    {
+        // A paragraph of a list names the list by the object it has in the
+        // document, and the list's format with it.
+        const QTextList *const list = block.textList();
+        const qint32 listIndex = list ? list->objectIndex() : -1;
+        m_out << quint8(Block) << qint32(block.blockFormatIndex()) << qint32(block.charFormatIndex()) << listIndex
+              << qint32(list ? list->formatIndex() : -1);
+        qint32 runs = 0;
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            ++runs;
+        m_out << runs;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment run = it.fragment();
+            m_out << qint32(run.charFormatIndex()) << run.text();
+        }
+    }
+
+    void writeFrame(const QTextFrame &frame)
+    {
+        m_out << quint8(Frame) << qint32(frame.formatIndex());
+        writeContent(frame.begin());
+    }
+
+    void writeTable(const QTextTable &table)
+    {
+        m_out << quint8(Table) << qint32(table.formatIndex()) << qint32(table.rows()) << qint32(table.columns());
+        for (int row = 0; row < table.rows(); ++row) {
+            for (int column = 0; column < table.columns(); ++column) {
+                const QTextTableCell cell = table.cellAt(row, column);
+                // A spanning cell is written once, where it starts.
+                if (cell.row() != row || cell.column() != column)
+                    continue;
+                m_out << qint32(cell.rowSpan()) << qint32(cell.columnSpan()) << qint32(cell.tableCellFormatIndex());
+                writeContent(cell.begin());
+            }
+        }
+    }
+
+    const QTextDocument &m_document;
+    QDataStream &m_out;
+};
+
+// A transcript that does not read as one written here.
+struct Damaged
+{
+};
+
+class Reader
+{
+public:
+    explicit Reader(QDataStream &in)
+        : m_in(in)
+    {
+    }
+
+    // The document read into the one given, which is empty.
+    void read(QTextDocument &document)
+    {
+        quint32 magic = 0;
+        qint32 characters = 0;
+        m_in >> magic >> characters >> m_formats;
+        check(magic == Magic);
+        // Objects of the writer's document (lists, frames) do not exist here.
+        for (QTextFormat &format : m_formats)
+            format.setObjectIndex(-1);
+        QTextCursor cursor(&document);
+        // One edit: the document tells of its changes once, at the end.
+        cursor.beginEditBlock();
+        readContent(cursor);
+        cursor.endEditBlock();
+        check(m_in.atEnd() && document.characterCount() == characters);
+    }
+
+private:
+    void check(bool sound)
+    {
+        if (!sound || m_in.status() != QDataStream::Ok)
+            throw Damaged();
+    }
+
+    template<typename T>
+    T next()
+    {
+        T value{};
+        m_in >> value;
+        check(true);
+        return value;
+    }
+
+    QTextFormat format(qint32 index)
+    {
+        check(index >= 0 && index < m_formats.size());
+        return m_formats.at(index);
+    }
+
+    // Reads the content of a frame (or a table's cell) whose first paragraph
+    // the cursor stands in, empty; the cursor ends in the last paragraph.
+    // Qt keeps a paragraph before and after every frame within another, so
+    // content is a paragraph, then frames each followed by a paragraph.
+    void readContent(QTextCursor &cursor)
+    {
+        bool first = true;
+        for (;;) {
+            const auto item = next<quint8>();
+            if (item == End)
+                return;
+            if (item == Block) {
+                if (!first)
+                    cursor.insertBlock();
+                readBlock(cursor);
+            } else if (item == Frame || item == Table) {
+                check(!first);
+                QTextFrame *const inner = item == Frame ? readFrame(cursor) : readTable(cursor);
+                // On to the paragraph Qt keeps after the frame.
+                cursor.setPosition(inner->lastPosition() + 1);
+                const auto after = next<quint8>();
+                check(after == Block);
+                readBlock(cursor);
+            } else {
+                check(false);
+            }
+            first = false;
+        }
+    }
+
+    void readBlock(QTextCursor &cursor)
+    {
+        const auto blockFormat = next<qint32>();
+        const auto charFormat = next<qint32>();
+        const auto listIndex = next<qint32>();
+        const auto listFormat = next<qint32>();
+        cursor.setBlockFormat(format(blockFormat).toBlockFormat());
+        cursor.setBlockCharFormat(format(charFormat).toCharFormat());
+        if (listIndex >= 0) {
+            QTextList *&list = m_lists[listIndex];
+            if (list)
+                list->add(cursor.block());
+            else
+                list = cursor.createList(format(listFormat).toListFormat());
+        }
+        const auto runs = next<qint32>();
+        for (qint32 run = 0; run < runs; ++run) {
+            const auto runFormat = next<qint32>();
+            const auto text = next<QString>();
+            cursor.insertText(text, format(runFormat).toCharFormat());
+        }
+    }
+
+    QTextFrame *readFrame(QTextCursor &cursor)
+    {
+        QTextFrame *const frame = cursor.insertFrame(format(next<qint32>()).toFrameFormat());
+        readContent(cursor);
+        return frame;
+    }
+
+    QTextFrame *readTable(QTextCursor &cursor)
+    {
+        const QTextTableFormat tableFormat = format(next<qint32>()).toTableFormat();
+        const auto rows = next<qint32>();
+        const auto columns = next<qint32>();
+        check(rows > 0 && columns > 0 && qint64(rows) * columns <= m_in.device()->bytesAvailable());
+        QTextTable *const table = cursor.insertTable(rows, columns, tableFormat);
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                const QTextTableCell there = table->cellAt(row, column);
+                if (there.row() != row || there.column() != column)
+                    continue;
+                const auto rowSpan = next<qint32>();
+                const auto columnSpan = next<qint32>();
+                check(rowSpan >= 1 && columnSpan >= 1 && rowSpan <= rows - row && columnSpan <= columns - column);
+                if (rowSpan > 1 || columnSpan > 1)
+                    table->mergeCells(row, column, rowSpan, columnSpan);
+                QTextTableCell cell = table->cellAt(row, column);
+                cell.setFormat(format(next<qint32>()).toCharFormat());
+                QTextCursor inCell = cell.firstCursorPosition();
+                readContent(inCell);
+            }
+        }
+        return table;
+    }
+
+    QDataStream &m_in;
+    QList<QTextFormat> m_formats;
+    QHash<qint32, QTextList *> m_lists;
+};
+
+} // namespace
+
+QByteArray DocumentTranscript::write(const QTextDocument &document)
+{
+    QByteArray transcript;
+    QDataStream out(&transcript, QIODevice::WriteOnly);
+    out.setVersion(StreamVersion);
+    Writer(document, out).write();
+    return transcript;
+}
+
+bool DocumentTranscript::read(const QByteArray &transcript, QTextDocumentFragment &fragment)
+{
+    QDataStream in(transcript);
+    in.setVersion(StreamVersion);
+    QTextDocument document;
+    document.setUndoRedoEnabled(false);
+    try {
+        Reader(in).read(document);
+    } catch (const Damaged &) {
+        fragment = QTextDocumentFragment();
+        return false;
+    }
+    fragment = QTextDocumentFragment(&document);
+    return true;
+}

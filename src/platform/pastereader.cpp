@@ -1,0 +1,299 @@
+#include "pastereader.h"
+
+#include "documenttranscript.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long a reading process may spend no processor time on a paste before
+// it counts as stuck: far longer than any wait of a busy machine's.
+constexpr auto Stuck = 5s;
+// The largest transcript taken: far more than any reading within its time
+// makes.
+constexpr qint64 MostTranscript = qint64(1) << 34;
+// How long a process that is starting may take to say it is ready.
+constexpr auto Starting = 60s;
+
+// The processor time the process has spent, in nanoseconds; -1 when it has
+// ended.
+qint64 processorTime(pid_t process)
+{
+    clockid_t clock;
+    if (::clock_getcpuclockid(process, &clock) != 0)
+        return -1;
+    timespec spent{};
+    if (::clock_gettime(clock, &spent) != 0)
+        return -1;
+    return qint64(spent.tv_sec) * 1'000'000'000 + spent.tv_nsec;
+}
+
+// Watches a reading: whether the process has spent more than its time on
+// it, or no time for too long.
+class Watch
+{
+public:
+    Watch(pid_t process, std::chrono::milliseconds time)
+        : m_process(process)
+        , m_start(processorTime(process))
+        , m_time(std::chrono::nanoseconds(time).count())
+        , m_lastSpent(m_start)
+        , m_lastProgress(Stuck)
+    {
+    }
+
+    // How long to wait at most before looking again; negative when the
+    // reading is to end now.
+    int nextLook()
+    {
+        const qint64 spent = processorTime(m_process);
+        if (spent < 0 || m_start < 0)
+            return -1;
+        if (spent - m_start > m_time)
+            return -1;
+        if (spent != m_lastSpent) {
+            m_lastSpent = spent;
+            m_lastProgress.setRemainingTime(Stuck);
+        } else if (m_lastProgress.hasExpired()) {
+            return -1;
+        }
+        // The time left, in milliseconds of the processor, is at least as
+        // long on the wall; no longer than a tenth of a second between looks.
+        const qint64 left = (m_time - (spent - m_start)) / 1'000'000 + 1;
+        return int(std::min<qint64>(left, 100));
+    }
+
+private:
+    pid_t m_process;
+    qint64 m_start;
+    qint64 m_time;
+    qint64 m_lastSpent;
+    QDeadlineTimer m_lastProgress;
+};
+
+// Waits until the socket is ready for the events, while the watch allows.
+bool await(int socket, short events, Watch &watch)
+{
+    // What is there already counts, however long ago the process ended.
+    int look = 0;
+    for (;;) {
+        pollfd ready = {socket, events, 0};
+        const int result = ::poll(&ready, 1, look);
+        if (result < 0 && errno != EINTR)
+            return false;
+        if (result > 0)
+            return (ready.revents & events) != 0;
+        look = watch.nextLook();
+        if (look < 0)
+            return false;
+    }
+}
+
+bool send(int socket, const char *from, qint64 length, Watch &watch)
+{
+    while (length > 0) {
+        if (!await(socket, POLLOUT, watch))
+            return false;
+        const ssize_t written = ::send(socket, from, size_t(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (written < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (written <= 0)
+            return false;
+        from += written;
+        length -= written;
+    }
+    return true;
+}
+
+bool receive(int socket, char *into, qint64 length, Watch &watch)
+{
+    while (length > 0) {
+        if (!await(socket, POLLIN, watch))
+            return false;
+        const ssize_t read = ::recv(socket, into, size_t(std::min<qint64>(length, 1 << 20)), MSG_DONTWAIT);
+        if (read < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (read <= 0)
+            return false;
+        into += read;
+        length -= read;
+    }
+    return true;
+}
+
+} // namespace
+
+PasteReader &PasteReader::instance()
+{
+    static PasteReader reader;
+    return reader;
+}
+
+PasteReader::PasteReader()
+{
+    start();
+}
+
+PasteReader::~PasteReader()
+{
+    end();
+}
+
+pid_t PasteReader::process() const
+{
+    return m_process;
+}
+
+QString PasteReader::readingProgram()
+{
+    const QString name = QStringLiteral("brevander-reader");
+    QStringList places;
+    if (QCoreApplication::instance())
+        places << QCoreApplication::applicationDirPath() + QStringLiteral("/../libexec/") + name;
+    places << QStringLiteral(BRV_READER_INSTALLED) << QStringLiteral(BRV_READER_BUILT);
+    for (const QString &place : places) {
+        const QFileInfo program(place);
+        if (program.isFile() && program.isExecutable())
+            return program.absoluteFilePath();
+    }
+    return QString();
+}
+
+bool PasteReader::start()
+{
+    if (m_process > 0)
+        return true;
+    const QByteArray program = QFile::encodeName(readingProgram());
+    if (program.isEmpty())
+        return false;
+    int sockets[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
+        return false;
+    // The process's end of the pair becomes its descriptor 3; every other
+    // descriptor of the program is closed on exec.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, sockets[1], 3);
+    char *arguments[] = {const_cast<char *>(program.constData()), nullptr};
+    pid_t process = 0;
+    const int failed = ::posix_spawn(&process, program.constData(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(sockets[1]);
+    if (failed != 0) {
+        ::close(sockets[0]);
+        return false;
+    }
+    m_process = process;
+    m_socket = sockets[0];
+    m_ready = false;
+    return true;
+}
+
+bool PasteReader::awaitReady()
+{
+    if (m_ready)
+        return true;
+    // Starting takes the time it takes on the wall, whatever the load.
+    const QDeadlineTimer deadline(Starting);
+    for (;;) {
+        pollfd ready = {m_socket, POLLIN, 0};
+        const int result = ::poll(&ready, 1, int(std::min<qint64>(deadline.remainingTime(), 1000)));
+        if (result < 0 && errno == EINTR)
+            continue;
+        if (result < 0 || (result == 0 && deadline.hasExpired()))
+            return false;
+        if (result == 0)
+            continue;
+        char byte = 0;
+        m_ready = ::recv(m_socket, &byte, 1, MSG_DONTWAIT) == 1 && byte == 'R';
+        return m_ready;
+    }
+}
+
+void PasteReader::end()
+{
+    if (m_process <= 0)
+        return;
+    ::close(m_socket);
+    ::kill(m_process, SIGKILL);
+    int status = 0;
+    while (::waitpid(m_process, &status, 0) < 0 && errno == EINTR) {
+    }
+    m_process = 0;
+    m_socket = -1;
+    m_ready = false;
+}
+
+namespace {
+
+// Hands the request over on the socket and takes back what was read, while
+// the watch allows.
+bool exchange(int socket, const PasteReading::Request &request, Watch &watch, QTextDocumentFragment &read)
+{
+    const QByteArray bytes = request.toBytes();
+    const qint64 length = bytes.size();
+    qint64 size = -1;
+    if (!send(socket, reinterpret_cast<const char *>(&length), sizeof length, watch)
+        || !send(socket, bytes.constData(), length, watch)
+        || !receive(socket, reinterpret_cast<char *>(&size), sizeof size, watch) || size < 0
+        || size > MostTranscript)
+        return false;
+    QByteArray transcript(size, Qt::Uninitialized);
+    if (!receive(socket, transcript.data(), size, watch))
+        return false;
+    // While the process lays the text out, what it read is read back here.
+    if (!DocumentTranscript::read(transcript, read))
+        return false;
+    char laidOut = 0;
+    return receive(socket, &laidOut, 1, watch) && laidOut == 'L';
+}
+
+} // namespace
+
+PasteReader::Outcome PasteReader::read(const PasteReading::Request &request, std::chrono::milliseconds time,
+                                       QTextDocumentFragment &fragment)
+{
+    fragment = QTextDocumentFragment();
+    // A process that ended since the last paste (ended by someone else, or
+    // by a lack of memory) is replaced before this one is handed over.
+    int status = 0;
+    if (m_process > 0 && ::waitpid(m_process, &status, WNOHANG) == m_process) {
+        ::close(m_socket);
+        m_process = 0;
+        m_socket = -1;
+        m_ready = false;
+    }
+    if (!start())
+        return Outcome::NotTried;
+    if (!awaitReady()) {
+        end();
+        return start() && awaitReady() ? read(request, time, fragment) : Outcome::NotTried;
+    }
+    Watch watch(m_process, time);
+    QTextDocumentFragment read;
+    if (!exchange(m_socket, request, watch, read)) {
+        // Ended, and a new process made ready for the next paste.
+        end();
+        start();
+        return Outcome::Failed;
+    }
+    fragment = read;
+    return Outcome::Read;
+}

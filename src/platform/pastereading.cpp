@@ -1,0 +1,173 @@
+#include "pastereading.h"
+
+#include "documenttranscript.h"
+#include "pastedresources.h"
+#include "stylednesting.h"
+#include "tablenesting.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDataStream>
+#include <QIODevice>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
+#include <cerrno>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr QDataStream::Version StreamVersion = QDataStream::Qt_6_4;
+
+// A document whose pictures are answered as the field would answer them
+// when it lays its text out: those the text carries by their size alone,
+// which is all that laying out needs, and the rest by the placeholder.
+class LayoutDocument : public QTextDocument
+{
+public:
+    LayoutDocument() { m_resources.answerSizesOnly(); }
+
+protected:
+    QVariant loadResource(int type, const QUrl &name) override { return m_resources.load(type, name); }
+
+private:
+    PastedResources m_resources;
+};
+
+// A place that lies within the number of tables given, for fitting a paste
+// as the field fits it there.
+QTextCursor placeWithin(QTextDocument &document, int tables)
+{
+    QTextCursor cursor(&document);
+    for (int i = 0; i < tables; ++i)
+        cursor = cursor.insertTable(1, 1)->cellAt(0, 0).firstCursorPosition();
+    return cursor;
+}
+
+bool readAll(int socket, char *into, qint64 length)
+{
+    while (length > 0) {
+        const ssize_t read = ::read(socket, into, size_t(std::min<qint64>(length, 1 << 20)));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            return false;
+        into += read;
+        length -= read;
+    }
+    return true;
+}
+
+bool writeAll(int socket, const char *from, qint64 length)
+{
+    while (length > 0) {
+        const ssize_t written = ::send(socket, from, size_t(length), MSG_NOSIGNAL);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        from += written;
+        length -= written;
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray PasteReading::Request::toBytes() const
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(StreamVersion);
+    out << quint8(form) << text << baseUrl << defaultStyleSheet << textWidth << font << qint32(tablesAround);
+    return bytes;
+}
+
+bool PasteReading::Request::fromBytes(const QByteArray &bytes, Request &request)
+{
+    QDataStream in(bytes);
+    in.setVersion(StreamVersion);
+    quint8 form = 0;
+    qint32 tables = 0;
+    in >> form >> request.text >> request.baseUrl >> request.defaultStyleSheet >> request.textWidth >> request.font
+        >> tables;
+    request.form = Form(form);
+    request.tablesAround = tables;
+    return in.status() == QDataStream::Ok && in.atEnd() && form <= quint8(Form::Markdown) && tables >= 0
+        && tables <= TableNesting::Deepest;
+}
+
+class PasteReading::Impl
+{
+public:
+    LayoutDocument laidOut;
+};
+
+PasteReading::PasteReading(const Request &request)
+    : m_impl(new Impl)
+{
+    // The field's document as far as the reading takes from it.
+    QTextDocument shown;
+    shown.setBaseUrl(request.baseUrl);
+    shown.setDefaultStyleSheet(request.defaultStyleSheet);
+    PastedResources resources;
+    const auto reading = resources.readingDocument(shown);
+    const QTextDocumentFragment read = request.form == Request::Form::Markdown
+        ? StyledNesting::fromMarkdown(request.text, reading.get())
+        : StyledNesting::fromHtml(request.text, reading.get());
+    QTextDocument place;
+    const QTextDocumentFragment fitted =
+        TableNesting::fitted(read, placeWithin(place, request.tablesAround));
+    QTextDocument &laidOut = m_impl->laidOut;
+    laidOut.setUndoRedoEnabled(false);
+    laidOut.setDefaultFont(request.font);
+    laidOut.setTextWidth(request.textWidth);
+    QTextCursor(&laidOut).insertFragment(fitted);
+}
+
+QByteArray PasteReading::transcript() const
+{
+    return DocumentTranscript::write(m_impl->laidOut);
+}
+
+void PasteReading::layOut()
+{
+    m_impl->laidOut.documentLayout()->documentSize();
+}
+
+PasteReading::~PasteReading()
+{
+    delete m_impl;
+}
+
+int PasteReading::serve(int socket)
+{
+    // Ready: the one that started this process may hand it pastes.
+    if (!writeAll(socket, "R", 1))
+        return 1;
+    for (;;) {
+        qint64 length = 0;
+        if (!readAll(socket, reinterpret_cast<char *>(&length), sizeof length))
+            return 0;
+        if (length < 0 || length > (qint64(1) << 34))
+            return 1;
+        QByteArray bytes(length, Qt::Uninitialized);
+        if (!readAll(socket, bytes.data(), length))
+            return 0;
+        Request request;
+        if (!Request::fromBytes(bytes, request))
+            return 1;
+        bytes.clear();
+        PasteReading reading(request);
+        const QByteArray transcript = reading.transcript();
+        const qint64 size = transcript.size();
+        if (!writeAll(socket, reinterpret_cast<const char *>(&size), sizeof size)
+            || !writeAll(socket, transcript.constData(), size))
+            return 0;
+        reading.layOut();
+        if (!writeAll(socket, "L", 1))
+            return 0;
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFont>
+#include <QString>
+#include <QUrl>
+
+// Styled text pasted into a text field, read and laid out as the field would
+// read and lay it out. This is the work of the reading process (see
+// PasteReader): Qt's reading cannot be stopped part way, and some text of a
+// few kilobytes costs it minutes and gigabytes, so the program hands every
+// styled paste to a process of its own that it may end at any time.
+class PasteReading
+{
+public:
+    // What a field hands over of a paste: the text, and of the field what
+    // decides how Qt reads and lays it out there.
+    struct Request
+    {
+        enum class Form : quint8 { Html, Markdown };
+        Form form = Form::Html;
+        QString text;
+        // The field's document: its base URL and default style sheet, which
+        // the reading takes, the width it lays its text out at and its font.
+        QUrl baseUrl;
+        QString defaultStyleSheet;
+        qreal textWidth = -1;
+        QFont font;
+        // How many tables the place the text goes into lies within.
+        int tablesAround = 0;
+
+        QByteArray toBytes() const;
+        // False when the bytes do not hold a request.
+        static bool fromBytes(const QByteArray &bytes, Request &request);
+    };
+
+    // The request read as the field reads it (with no file read for what it
+    // names, its tables nested no deeper than the field keeps them), written
+    // out as a DocumentTranscript.
+    explicit PasteReading(const Request &request);
+    QByteArray transcript() const;
+
+    // Lays the text out whole at the field's width, as the field would: what
+    // decides, with the reading, whether the field can take it styled.
+    void layOut();
+
+    ~PasteReading();
+
+    // Serves requests on the socket until it closes: the reading process's
+    // whole work, once its application exists. Each request comes as a
+    // length and its bytes; the answer is the transcript, as a length and
+    // its bytes, once the text is read, then a byte once it is laid out.
+    static int serve(int socket);
+
+private:
+    class Impl;
+    Impl *m_impl;
+};
