@@ -227,6 +227,15 @@ bool PasteReader::awaitReady()
     }
 }
 
+bool PasteReader::answers()
+{
+    Watch watch(m_process, Stuck);
+    const qint64 nothing = 0;
+    char answer = 0;
+    return send(m_socket, reinterpret_cast<const char *>(&nothing), sizeof nothing, watch)
+        && receive(m_socket, &answer, 1, watch) && answer == 'R';
+}
+
 void PasteReader::end()
 {
     if (m_process <= 0)
@@ -271,20 +280,13 @@ PasteReader::Outcome PasteReader::read(const PasteReading::Request &request, std
                                        QTextDocumentFragment &fragment)
 {
     fragment = QTextDocumentFragment();
-    // A process that ended since the last paste (ended by someone else, or
-    // by a lack of memory) is replaced before this one is handed over.
-    int status = 0;
-    if (m_process > 0 && ::waitpid(m_process, &status, WNOHANG) == m_process) {
-        ::close(m_socket);
-        m_process = 0;
-        m_socket = -1;
-        m_ready = false;
-    }
-    if (!start())
-        return Outcome::NotTried;
-    if (!awaitReady()) {
+    // A process that ended or stopped since the last paste (by someone
+    // else's doing, or a lack of memory) is replaced before this paste is
+    // handed over, so that only the paste's own reading decides.
+    if (!start() || !awaitReady() || !answers()) {
         end();
-        return start() && awaitReady() ? read(request, time, fragment) : Outcome::NotTried;
+        if (!start() || !awaitReady())
+            return Outcome::NotTried;
     }
     Watch watch(m_process, time);
     QTextDocumentFragment read;

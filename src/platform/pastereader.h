@@ -62,6 +62,8 @@ private:
     bool start();
     // Waits for the process to say it is ready.
     bool awaitReady();
+    // Whether the process answers that it is there.
+    bool answers();
     // Ends the process, and waits for it.
     void end();
 

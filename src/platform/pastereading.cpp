@@ -151,6 +151,12 @@ int PasteReading::serve(int socket)
         qint64 length = 0;
         if (!readAll(socket, reinterpret_cast<char *>(&length), sizeof length))
             return 0;
+        // Asked whether it is there.
+        if (length == 0) {
+            if (!writeAll(socket, "R", 1))
+                return 0;
+            continue;
+        }
         if (length < 0 || length > (qint64(1) << 34))
             return 1;
         QByteArray bytes(length, Qt::Uninitialized);

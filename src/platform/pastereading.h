@@ -49,7 +49,8 @@ public:
     // Serves requests on the socket until it closes: the reading process's
     // whole work, once its application exists. Each request comes as a
     // length and its bytes; the answer is the transcript, as a length and
-    // its bytes, once the text is read, then a byte once it is laid out.
+    // its bytes, once the text is read, then a byte once it is laid out. A
+    // length of nothing asks whether it is there, and is answered so.
     static int serve(int socket);
 
 private:

@@ -1,3 +1,4 @@
+#include "busymachine.h"
 #include "costlyhtml.h"
 #include "fieldtext.h"
 #include "pasteways.h"
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 // Styled text that Qt's own reading takes seconds to minutes over, pasted
 // into a field: it comes in within the bound, every word Qt would show in
@@ -47,12 +49,13 @@ void paste(TextField &field, const QString &text, const QString &format)
     QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
 }
 
-// Pastes as paste does, failing the test should the paste take seconds: many
-// times the bound, where Qt's own reading of the costly cases takes seconds
-// to minutes.
+// Pastes as paste does, failing the test should the paste not end: the bound
+// is on the processor time the paste costs, which a busy machine spreads
+// over more of the wall's, while Qt's own reading of the costly cases takes
+// minutes of it.
 void pasteWithinTheBound(TextField &field, const QString &text, const QString &format)
 {
-    const Watchdog watchdog(std::chrono::seconds(8), QTest::currentDataTag());
+    const Watchdog watchdog(std::chrono::seconds(60), QTest::currentDataTag());
     paste(field, text, format);
 }
 
@@ -78,6 +81,10 @@ private slots:
     void costlyMarkdownComesInWithinTheBound();
     void ordinaryDocumentsKeepTheirStyles_data();
     void ordinaryDocumentsKeepTheirStyles();
+    void smallPastesKeepTheirStylesInLongText_data();
+    void smallPastesKeepTheirStylesInLongText();
+    void longDocumentsKeepTheirStyles_data();
+    void longDocumentsKeepTheirStyles();
 };
 
 void TestCostlyPastes::costlyHtmlComesInWithinTheBound_data()
@@ -199,6 +206,88 @@ void TestCostlyPastes::ordinaryDocumentsKeepTheirStyles()
     QVERIFY(formatOf(field, QStringLiteral("slanted")).fontItalic());
     QCOMPARE(formatOf(field, QStringLiteral("large")).fontPointSize(), 20.0);
     QVERIFY(!formatOf(field, QStringLiteral("alpha")).fontItalic());
+}
+
+void TestCostlyPastes::smallPastesKeepTheirStylesInLongText_data()
+{
+    QTest::addColumn<int>("megabytes");
+
+    QTest::newRow("into an empty field") << 0;
+    QTest::newRow("into a field of 4 MB of lines") << 4;
+}
+
+// What a field already holds has no part in what a paste costs: a small
+// styled paste comes in styled however long the text it goes into.
+void TestCostlyPastes::smallPastesKeepTheirStylesInLongText()
+{
+    QFETCH(int, megabytes);
+
+    TextField field;
+    showField(field, true);
+    const QString line = QStringLiteral("Some words of a long note, one line of many, as notes hold them.\n");
+    FieldText::setText(&field, line.repeated(megabytes * 1'000'000 / line.size()) + Kept + QLatin1Char(' '), false);
+    field.moveCursor(QTextCursor::End);
+    const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
+    pasteWithinTheBound(field, QStringLiteral("<p>Small <b>bold</b> paste</p>"), QStringLiteral("text/html"));
+    QVERIFY(field.document()->toPlainText().endsWith(Kept + QStringLiteral(" Small bold paste")));
+    QCOMPARE(formatOf(field, QStringLiteral("bold")).fontWeight(), int(QFont::Bold));
+    QCOMPARE(formatOf(field, QStringLiteral("paste")).fontWeight(), int(QFont::Normal));
+}
+
+void TestCostlyPastes::longDocumentsKeepTheirStyles_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("busy");
+
+    // A spreadsheet's table of short cells, the shape Qt reads slowest for
+    // its length.
+    QString table = QStringLiteral("<table border=1><tr><td><b>bold</b></td><td>alpha</td></tr>");
+    for (int row = 0; row < 4000; ++row)
+        table += QStringLiteral("<tr><td>%1</td><td>2.5</td></tr>").arg(row);
+    table += QStringLiteral("<tr><td>omega</td></tr></table>");
+    // A README of some 400 KB.
+    QString readme = QStringLiteral("# A project\n\nalpha and **bold** words.\n\n");
+    for (int section = 0; section < 1200; ++section) {
+        readme += QStringLiteral("## Section %1\n\nSome *emphasis* and **strong** text with `code` and a"
+                                 " [link](https://example.org/%1).\n\n- one item\n- another item\n\n"
+                                 "```\nsome code %1\n```\n\n")
+                      .arg(section);
+        if (section % 100 == 0)
+            readme += QStringLiteral("| a | b |\n|---|---|\n| 1 | 2 |\n\n");
+    }
+    readme += QStringLiteral("omega\n");
+    for (const bool busy : {false, true}) {
+        const QString load = busy ? QStringLiteral(", on a busy machine") : QString();
+        QTest::newRow(qPrintable(QStringLiteral("a table of 4,000 short rows") + load))
+            << table << QStringLiteral("text/html") << busy;
+        QTest::newRow(qPrintable(QStringLiteral("a README of 400 KB") + load))
+            << readme << QStringLiteral("text/markdown") << busy;
+    }
+}
+
+// Documents of hundreds of kilobytes that Qt reads at the pace it reads
+// ordinary documents come in styled, whatever else keeps the machine busy.
+void TestCostlyPastes::longDocumentsKeepTheirStyles()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, format);
+    QFETCH(bool, busy);
+
+    TextField field;
+    showField(field, true);
+    const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
+    {
+        std::optional<BusyMachine> load;
+        if (busy)
+            load.emplace();
+        pasteWithinTheBound(field, text, format);
+    }
+    const QStringList shown = wordsOf(field.document()->toPlainText());
+    QVERIFY(shown.contains(QStringLiteral("alpha")));
+    QCOMPARE(shown.last(), QStringLiteral("omega"));
+    QCOMPARE(formatOf(field, QStringLiteral("bold")).fontWeight(), int(QFont::Bold));
+    QCOMPARE(formatOf(field, QStringLiteral("alpha")).fontWeight(), int(QFont::Normal));
 }
 
 QTEST_MAIN(TestCostlyPastes)

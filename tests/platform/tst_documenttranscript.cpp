@@ -1,0 +1,141 @@
+#include "costlyhtml.h"
+#include "documenttranscript.h"
+
+#include <QRandomGenerator>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QtTest>
+
+// A document written out and read back inserts as the document itself does,
+// wherever it goes; a damaged transcript reads as nothing.
+namespace {
+
+// Where a fragment goes in a field: its places differ in how Qt merges the
+// fragment's first and last paragraphs with the ones around.
+enum class Place { Empty, AfterText, InsideText, InCell };
+
+QString insertedAt(const QTextDocumentFragment &fragment, Place place)
+{
+    QTextDocument field;
+    QTextCursor cursor(&field);
+    switch (place) {
+    case Place::Empty:
+        break;
+    case Place::AfterText:
+        cursor.insertText(QStringLiteral("before"));
+        break;
+    case Place::InsideText:
+        cursor.insertText(QStringLiteral("ab"));
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("cd"));
+        cursor.setPosition(1);
+        break;
+    case Place::InCell:
+        cursor = cursor.insertTable(2, 2)->cellAt(1, 0).firstCursorPosition();
+        break;
+    }
+    cursor.insertFragment(fragment);
+    return field.toHtml();
+}
+
+QByteArray transcriptOf(const QString &html)
+{
+    QTextDocument document;
+    QTextCursor(&document).insertFragment(QTextDocumentFragment::fromHtml(html));
+    return DocumentTranscript::write(document);
+}
+
+} // namespace
+
+class TestDocumentTranscript : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsBackAsWritten_data();
+    void readsBackAsWritten();
+    void damagedTranscriptsReadAsNothing_data();
+    void damagedTranscriptsReadAsNothing();
+};
+
+void TestDocumentTranscript::readsBackAsWritten_data()
+{
+    QTest::addColumn<QString>("html");
+
+    QTest::newRow("nothing") << QString();
+    QTest::newRow("words") << QStringLiteral("plain words");
+    QTest::newRow("styled runs") << QStringLiteral("<p>Small <b>bold</b> <i style='color:red'>paste</i></p>");
+    QTest::newRow("headings and paragraphs") << QStringLiteral("<h1>Head</h1><p align=center>para</p><p>two</p>");
+    QTest::newRow("a rule first") << QStringLiteral("<hr><p>after the rule</p>");
+    QTest::newRow("lists within lists")
+        << QStringLiteral("<ul><li>one</li><li>two<ol><li>n</li></ol></li></ul><p>after</p><ul><li>again</li></ul>");
+    QTest::newRow("line breaks and separators") << QStringLiteral("a<br>b<pre>c\nd</pre>e&#8232;f&#x2029;g");
+    QTest::newRow("a table with spans")
+        << QStringLiteral("<table border=1><tr><td colspan=2 rowspan=2>a</td><td>b</td></tr><tr><td>c</td></tr>"
+                          "<tr><td>d</td><td bgcolor=yellow>e</td><td>f</td></tr></table>");
+    QTest::newRow("tables within cells, lists in cells")
+        << QStringLiteral("<p>x</p><table><tr><td><ul><li>a</li><li>b</li></ul></td><td><table><tr><td>in</td>"
+                          "</tr></table>after</td></tr></table>tail");
+    QTest::newRow("a table first and last") << QStringLiteral("<table><tr><td>only</td></tr></table>");
+    QTest::newRow("frames") << QStringLiteral("<div style='margin:10px'>div</div><blockquote>q</blockquote>");
+    QTest::newRow("pictures and links")
+        << QStringLiteral("<img src=a.png width=20> pic <a href='x' title='a tip'>link</a>");
+    QTest::newRow("backgrounds and sizes")
+        << QStringLiteral("<p style='background:red'>bg</p><span style='font-size:20pt'>big</span>");
+    QTest::newRow("a newsletter, eight tables deep") << CostlyHtml::newsletter();
+}
+
+// The fragment read back inserts, at the start of a field, after text, in
+// the middle of a paragraph and in a cell, as the document written does.
+void TestDocumentTranscript::readsBackAsWritten()
+{
+    QFETCH(QString, html);
+
+    QTextDocument written;
+    QTextCursor(&written).insertFragment(QTextDocumentFragment::fromHtml(html));
+    QTextDocumentFragment read;
+    QVERIFY(DocumentTranscript::read(DocumentTranscript::write(written), read));
+    const QTextDocumentFragment whole(&written);
+    for (const Place place : {Place::Empty, Place::AfterText, Place::InsideText, Place::InCell})
+        QCOMPARE(insertedAt(read, place), insertedAt(whole, place));
+}
+
+void TestDocumentTranscript::damagedTranscriptsReadAsNothing_data()
+{
+    QTest::addColumn<QByteArray>("transcript");
+
+    const QByteArray sound = transcriptOf(QStringLiteral(
+        "<ul><li>a</li></ul><table><tr><td rowspan=2>b</td><td>c</td></tr><tr><td><b>d</b></td></tr></table>e"));
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not a transcript") << QByteArrayLiteral("<p>html</p>");
+    for (const qsizetype cut : {qsizetype(4), sound.size() / 3, sound.size() / 2, sound.size() - 1})
+        QTest::newRow(qPrintable(QStringLiteral("cut at %1").arg(cut))) << sound.first(cut);
+    QTest::newRow("trailing bytes") << sound + QByteArrayLiteral("x");
+    // Damage anywhere in the structure, the formats or the text.
+    QRandomGenerator random(4711);
+    for (int i = 0; i < 40; ++i) {
+        QByteArray damaged = sound;
+        const qsizetype at = random.bounded(qsizetype(8), sound.size());
+        damaged[at] = char(damaged.at(at) ^ (1 << random.bounded(8)));
+        QTest::newRow(qPrintable(QStringLiteral("bit flipped at %1").arg(at))) << damaged;
+    }
+    // A table that claims more cells than could ever follow.
+    QByteArray huge = transcriptOf(QStringLiteral("<table><tr><td>x</td></tr></table>"));
+    QTest::newRow("a table of a billion cells") << huge.replace(QByteArray::fromHex("0000000100000001"),
+                                                               QByteArray::fromHex("0000800000008000"));
+}
+
+// A damaged transcript reads as no fragment, or as some fragment, but never
+// crashes, hangs or takes memory out of proportion.
+void TestDocumentTranscript::damagedTranscriptsReadAsNothing()
+{
+    QFETCH(QByteArray, transcript);
+
+    QTextDocumentFragment read = QTextDocumentFragment::fromPlainText(QStringLiteral("left over"));
+    if (!DocumentTranscript::read(transcript, read))
+        QVERIFY(read.isEmpty());
+}
+
+QTEST_MAIN(TestDocumentTranscript)
+#include "tst_documenttranscript.moc"
