@@ -8,6 +8,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QDataStream>
 #include <QIODevice>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -44,6 +45,24 @@ QTextCursor placeWithin(QTextDocument &document, int tables)
     for (int i = 0; i < tables; ++i)
         cursor = cursor.insertTable(1, 1)->cellAt(0, 0).firstCursorPosition();
     return cursor;
+}
+
+// Whether laying the document out may cost more than its length: a field
+// lays its text out a piece at a time, while the window answers, but each
+// paragraph whole, and a paragraph of thousands of pictures or of a great
+// many characters costs that layout far more than its length. Any other
+// text, tables of any size included, costs it about as much as reading it.
+bool needsLayout(const QTextDocument &document)
+{
+    constexpr int LongParagraph = 10'000;
+    constexpr int ManyObjects = 1'000;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.length() > LongParagraph)
+            return true;
+        if (block.length() > ManyObjects && block.text().count(QChar::ObjectReplacementCharacter) > ManyObjects)
+            return true;
+    }
+    return false;
 }
 
 bool readAll(int socket, char *into, qint64 length)
@@ -134,7 +153,8 @@ QByteArray PasteReading::transcript() const
 
 void PasteReading::layOut()
 {
-    m_impl->laidOut.documentLayout()->documentSize();
+    if (needsLayout(m_impl->laidOut))
+        m_impl->laidOut.documentLayout()->documentSize();
 }
 
 PasteReading::~PasteReading()

@@ -40,7 +40,9 @@ public:
     explicit PasteReading(const Request &request);
     QByteArray transcript() const;
 
-    // Lays the text out whole at the field's width, as the field would: what
+    // Lays the text out whole at the field's width, as the field would, when
+    // it holds a paragraph whose layout may cost more than its length (one
+    // of thousands of pictures or of tens of thousands of characters): what
     // decides, with the reading, whether the field can take it styled.
     void layOut();
 

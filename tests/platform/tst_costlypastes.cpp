@@ -243,12 +243,12 @@ void TestCostlyPastes::longDocumentsKeepTheirStyles_data()
     // A spreadsheet's table of short cells, the shape Qt reads slowest for
     // its length.
     QString table = QStringLiteral("<table border=1><tr><td><b>bold</b></td><td>alpha</td></tr>");
-    for (int row = 0; row < 4000; ++row)
+    for (int row = 0; row < 12000; ++row)
         table += QStringLiteral("<tr><td>%1</td><td>2.5</td></tr>").arg(row);
     table += QStringLiteral("<tr><td>omega</td></tr></table>");
-    // A README of some 400 KB.
+    // A README of some 500 KB.
     QString readme = QStringLiteral("# A project\n\nalpha and **bold** words.\n\n");
-    for (int section = 0; section < 1200; ++section) {
+    for (int section = 0; section < 3000; ++section) {
         readme += QStringLiteral("## Section %1\n\nSome *emphasis* and **strong** text with `code` and a"
                                  " [link](https://example.org/%1).\n\n- one item\n- another item\n\n"
                                  "```\nsome code %1\n```\n\n")
@@ -259,9 +259,9 @@ void TestCostlyPastes::longDocumentsKeepTheirStyles_data()
     readme += QStringLiteral("omega\n");
     for (const bool busy : {false, true}) {
         const QString load = busy ? QStringLiteral(", on a busy machine") : QString();
-        QTest::newRow(qPrintable(QStringLiteral("a table of 4,000 short rows") + load))
+        QTest::newRow(qPrintable(QStringLiteral("a table of 12,000 short rows") + load))
             << table << QStringLiteral("text/html") << busy;
-        QTest::newRow(qPrintable(QStringLiteral("a README of 400 KB") + load))
+        QTest::newRow(qPrintable(QStringLiteral("a README of 500 KB") + load))
             << readme << QStringLiteral("text/markdown") << busy;
     }
 }

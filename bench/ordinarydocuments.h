@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+
+// Styled documents of the shapes people paste, of about the size asked for,
+// in kilobytes: what Qt reads at its ordinary pace for their length.
+namespace OrdinaryDocuments {
+
+// A word processor's page: a style sheet of classes, headings, paragraphs of
+// styled spans and links, a list now and then.
+inline QString office(int kilobytes)
+{
+    QString html = QStringLiteral("<html><head><style>p.MsoNormal { margin: 0; font-family: Calibri }"
+                                  " .s1 { color: #333 } h1 { font-size: 16pt }</style></head><body>");
+    for (int i = 0; html.size() < kilobytes * 1000; ++i) {
+        html += QStringLiteral("<h1>Heading %1</h1><p class=MsoNormal><span style='font-size:11pt;color:#222'>"
+                               "Some ordinary words of a report, number %1, with <b>bold</b> and <i>italic</i>"
+                               " parts and a <a href='https://example.org/%1'>link</a>.</span></p>")
+                    .arg(i);
+        if (i % 7 == 0)
+            html += QStringLiteral("<ul><li>one item</li><li>two <b>items</b></li></ul>");
+    }
+    return html + QStringLiteral("</body></html>");
+}
+
+// A web page: divisions within divisions, a style sheet of descendants,
+// pictures named.
+inline QString webPage(int kilobytes)
+{
+    QString html = QStringLiteral("<html><head><style>.nav a { color: blue } div.c { margin: 4px }"
+                                  " .x .y span { color: red }</style></head><body>");
+    for (int i = 0; html.size() < kilobytes * 1000; ++i) {
+        html += QStringLiteral("<div class=c><div class=x><div class=y><span>Article %1</span> <a href='#'>more</a>"
+                               "</div></div><p>Text of the article %1 goes on for some words and then some more"
+                               " words.</p><img src='a%2.png' width=20 height=20></div>")
+                    .arg(i)
+                    .arg(i % 10);
+    }
+    return html + QStringLiteral("</body></html>");
+}
+
+// A spreadsheet's table: rows of five short cells.
+inline QString table(int kilobytes)
+{
+    QString html = QStringLiteral("<table border=1>");
+    for (int row = 0; html.size() < kilobytes * 1000; ++row) {
+        html += QStringLiteral("<tr><td>%1</td><td>12.5</td><td>north</td><td>3</td><td>ok</td></tr>").arg(row);
+    }
+    return html + QStringLiteral("</table>");
+}
+
+// A README: sections of paragraphs, lists, code and now and then a table.
+inline QString markdown(int kilobytes)
+{
+    QString text = QStringLiteral("# A project\n\n");
+    for (int section = 0; text.size() < kilobytes * 1000; ++section) {
+        text += QStringLiteral("## Section %1\n\nSome *emphasis* and **strong** text with `code` and a"
+                               " [link](https://example.org/%1).\n\n- one item\n- another item\n\n"
+                               "```\nsome code %1\n```\n\n")
+                    .arg(section);
+        if (section % 100 == 0)
+            text += QStringLiteral("| a | b |\n|---|---|\n| 1 | 2 |\n\n");
+    }
+    return text;
+}
+
+} // namespace OrdinaryDocuments
