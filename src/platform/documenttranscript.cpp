@@ -1,5 +1,6 @@
 #include "documenttranscript.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QHash>
 #include <QIODevice>
@@ -100,8 +101,9 @@ struct Damaged
 class Reader
 {
 public:
-    explicit Reader(QDataStream &in)
+    Reader(QDataStream &in, qint64 mostCharacters)
         : m_in(in)
+        , m_mostCharacters(mostCharacters)
     {
     }
 
@@ -110,8 +112,11 @@ public:
     {
         quint32 magic = 0;
         qint32 characters = 0;
-        m_in >> magic >> characters >> m_formats;
+        m_in >> magic;
         check(magic == Magic);
+        m_in >> characters;
+        check(characters > 0 && characters <= m_mostCharacters);
+        m_in >> m_formats;
         // Objects of the writer's document (lists, frames) do not exist here.
         for (QTextFormat &format : m_formats)
             format.setObjectIndex(-1);
@@ -120,7 +125,7 @@ public:
         cursor.beginEditBlock();
         readContent(cursor);
         cursor.endEditBlock();
-        check(m_in.atEnd() && document.characterCount() == characters);
+        check(document.characterCount() == characters);
     }
 
 private:
@@ -210,7 +215,8 @@ private:
         const QTextTableFormat tableFormat = format(next<qint32>()).toTableFormat();
         const auto rows = next<qint32>();
         const auto columns = next<qint32>();
-        check(rows > 0 && columns > 0 && qint64(rows) * columns <= m_in.device()->bytesAvailable());
+        // Each cell holds a character at least.
+        check(rows > 0 && columns > 0 && qint64(rows) * columns <= m_mostCharacters);
         QTextTable *const table = cursor.insertTable(rows, columns, tableFormat);
         for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < columns; ++column) {
@@ -232,6 +238,7 @@ private:
     }
 
     QDataStream &m_in;
+    const qint64 m_mostCharacters;
     QList<QTextFormat> m_formats;
     QHash<qint32, QTextList *> m_lists;
 };
@@ -241,22 +248,41 @@ private:
 QByteArray DocumentTranscript::write(const QTextDocument &document)
 {
     QByteArray transcript;
-    QDataStream out(&transcript, QIODevice::WriteOnly);
+    QBuffer buffer(&transcript);
+    buffer.open(QIODevice::WriteOnly);
+    write(document, buffer);
+    return transcript;
+}
+
+void DocumentTranscript::write(const QTextDocument &document, QIODevice &to)
+{
+    QDataStream out(&to);
     out.setVersion(StreamVersion);
     Writer(document, out).write();
-    return transcript;
 }
 
 bool DocumentTranscript::read(const QByteArray &transcript, QTextDocumentFragment &fragment)
 {
-    QDataStream in(transcript);
+    QBuffer buffer;
+    buffer.setData(transcript);
+    buffer.open(QIODevice::ReadOnly);
+    // A transcript holds more bytes than its document has characters.
+    if (read(buffer, transcript.size(), fragment) && buffer.atEnd())
+        return true;
+    fragment = QTextDocumentFragment();
+    return false;
+}
+
+bool DocumentTranscript::read(QIODevice &from, qint64 mostCharacters, QTextDocumentFragment &fragment)
+{
+    QDataStream in(&from);
     in.setVersion(StreamVersion);
     QTextDocument document;
     document.setUndoRedoEnabled(false);
+    fragment = QTextDocumentFragment();
     try {
-        Reader(in).read(document);
+        Reader(in, mostCharacters).read(document);
     } catch (const Damaged &) {
-        fragment = QTextDocumentFragment();
         return false;
     }
     fragment = QTextDocumentFragment(&document);

@@ -5,9 +5,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
@@ -26,9 +28,6 @@ using namespace std::chrono_literals;
 // How long a reading process may spend no processor time on a paste before
 // it counts as stuck: far longer than any wait of a busy machine's.
 constexpr auto Stuck = 5s;
-// The largest transcript taken: far more than any reading within its time
-// makes.
-constexpr qint64 MostTranscript = qint64(1) << 34;
 // How long a process that is starting may take to say it is ready.
 constexpr auto Starting = 60s;
 
@@ -68,7 +67,11 @@ public:
             return -1;
         if (spent - m_start > m_time)
             return -1;
-        if (spent != m_lastSpent) {
+        // Time spent here between looks, reading what the process wrote,
+        // is no time the process failed to spend.
+        const bool watched = m_sinceLook.isValid() && m_sinceLook.elapsed() < 1000;
+        m_sinceLook.start();
+        if (spent != m_lastSpent || !watched) {
             m_lastSpent = spent;
             m_lastProgress.setRemainingTime(Stuck);
         } else if (m_lastProgress.hasExpired()) {
@@ -86,6 +89,7 @@ private:
     qint64 m_time;
     qint64 m_lastSpent;
     QDeadlineTimer m_lastProgress;
+    QElapsedTimer m_sinceLook;
 };
 
 // Waits until the socket is ready for the events, while the watch allows.
@@ -252,26 +256,73 @@ void PasteReader::end()
 
 namespace {
 
+// Reads what comes on the socket as it comes, while the watch allows: a
+// read waits for all it asks for, and fails when the watch ends the wait or
+// the socket closes. What it takes from the socket beyond what was read so
+// far it holds for the next read.
+class SocketReader : public QIODevice
+{
+public:
+    SocketReader(int socket, Watch &watch)
+        : m_socket(socket)
+        , m_watch(watch)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 length) override
+    {
+        while (m_held.size() - m_next < length) {
+            if (m_next > 0) {
+                m_held.remove(0, m_next);
+                m_next = 0;
+            }
+            if (!await(m_socket, POLLIN, m_watch))
+                return -1;
+            constexpr qsizetype Piece = 1 << 20;
+            const qsizetype had = m_held.size();
+            m_held.resize(had + Piece);
+            const ssize_t read = ::recv(m_socket, m_held.data() + had, size_t(Piece), MSG_DONTWAIT);
+            m_held.resize(had + std::max<ssize_t>(read, 0));
+            if (read == 0 || (read < 0 && errno != EINTR && errno != EAGAIN))
+                return -1;
+        }
+        std::memcpy(data, m_held.constData() + m_next, size_t(length));
+        m_next += length;
+        return length;
+    }
+
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    int m_socket;
+    Watch &m_watch;
+    QByteArray m_held;
+    qsizetype m_next = 0;
+};
+
 // Hands the request over on the socket and takes back what was read, while
-// the watch allows.
+// the watch allows: what the process read, read back here while the process
+// writes it and while it lays the text out.
 bool exchange(int socket, const PasteReading::Request &request, Watch &watch, QTextDocumentFragment &read)
 {
     const QByteArray bytes = request.toBytes();
     const qint64 length = bytes.size();
-    qint64 size = -1;
     if (!send(socket, reinterpret_cast<const char *>(&length), sizeof length, watch)
-        || !send(socket, bytes.constData(), length, watch)
-        || !receive(socket, reinterpret_cast<char *>(&size), sizeof size, watch) || size < 0
-        || size > MostTranscript)
+        || !send(socket, bytes.constData(), length, watch))
         return false;
-    QByteArray transcript(size, Qt::Uninitialized);
-    if (!receive(socket, transcript.data(), size, watch))
-        return false;
-    // While the process lays the text out, what it read is read back here.
-    if (!DocumentTranscript::read(transcript, read))
+    SocketReader answer(socket, watch);
+    // Reading styled text gives a document of no more characters than some
+    // for each character of the text (a cell spanning many columns made of
+    // a few): a transcript that claims more is damaged.
+    const qint64 mostCharacters = std::max<qint64>(qint64(1) << 20, 64 * qint64(request.text.size()));
+    if (!DocumentTranscript::read(answer, mostCharacters, read))
         return false;
     char laidOut = 0;
-    return receive(socket, &laidOut, 1, watch) && laidOut == 'L';
+    return answer.read(&laidOut, 1) == 1 && laidOut == 'L';
 }
 
 } // namespace

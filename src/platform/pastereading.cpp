@@ -93,6 +93,45 @@ bool writeAll(int socket, const char *from, qint64 length)
     return true;
 }
 
+// Writes what is written to it on to the socket, a piece at a time, so that
+// the other end reads while this one writes.
+class SocketWriter : public QIODevice
+{
+public:
+    explicit SocketWriter(int socket)
+        : m_socket(socket)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return true; }
+
+    // Writes what is held; false when the socket has closed.
+    bool flush()
+    {
+        m_sound = m_sound && writeAll(m_socket, m_held.constData(), m_held.size());
+        m_held.clear();
+        return m_sound;
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        constexpr qsizetype Piece = 256 * 1024;
+        m_held.append(data, length);
+        if (m_held.size() >= Piece && !flush())
+            return -1;
+        return length;
+    }
+
+private:
+    int m_socket;
+    QByteArray m_held;
+    bool m_sound = true;
+};
+
 } // namespace
 
 QByteArray PasteReading::Request::toBytes() const
@@ -151,6 +190,13 @@ QByteArray PasteReading::transcript() const
     return DocumentTranscript::write(m_impl->laidOut);
 }
 
+bool PasteReading::writeTranscript(int socket) const
+{
+    SocketWriter writer(socket);
+    DocumentTranscript::write(m_impl->laidOut, writer);
+    return writer.flush();
+}
+
 void PasteReading::layOut()
 {
     if (needsLayout(m_impl->laidOut))
@@ -187,10 +233,7 @@ int PasteReading::serve(int socket)
             return 1;
         bytes.clear();
         PasteReading reading(request);
-        const QByteArray transcript = reading.transcript();
-        const qint64 size = transcript.size();
-        if (!writeAll(socket, reinterpret_cast<const char *>(&size), sizeof size)
-            || !writeAll(socket, transcript.constData(), size))
+        if (!reading.writeTranscript(socket))
             return 0;
         reading.layOut();
         if (!writeAll(socket, "L", 1))

@@ -39,6 +39,9 @@ public:
     // out as a DocumentTranscript.
     explicit PasteReading(const Request &request);
     QByteArray transcript() const;
+    // The transcript written to the socket as it is made; false when the
+    // socket has closed.
+    bool writeTranscript(int socket) const;
 
     // Lays the text out whole at the field's width, as the field would, when
     // it holds a paragraph whose layout may cost more than its length (one
@@ -50,9 +53,9 @@ public:
 
     // Serves requests on the socket until it closes: the reading process's
     // whole work, once its application exists. Each request comes as a
-    // length and its bytes; the answer is the transcript, as a length and
-    // its bytes, once the text is read, then a byte once it is laid out. A
-    // length of nothing asks whether it is there, and is answered so.
+    // length and its bytes; the answer is the transcript, written as it is
+    // made once the text is read, then a byte once it is laid out. A length
+    // of nothing asks whether it is there, and is answered so.
     static int serve(int socket);
 
 private:
