@@ -210,6 +210,15 @@ PasteReading::~PasteReading()
 
 int PasteReading::serve(int socket)
 {
+    // What a first reading sets up once (the fonts, Qt's reading itself) is
+    // set up before the first paste comes.
+    {
+        Request first;
+        first.text = QStringLiteral("<p><b>a</b> <i>b</i></p><table><tr><td>c</td></tr></table>");
+        PasteReading reading(first);
+        reading.transcript();
+        reading.m_impl->laidOut.documentLayout()->documentSize();
+    }
     // Ready: the one that started this process may hand it pastes.
     if (!writeAll(socket, "R", 1))
         return 1;
