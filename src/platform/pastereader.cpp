@@ -171,7 +171,9 @@ QString PasteReader::readingProgram()
     QStringList places;
     if (QCoreApplication::instance())
         places << QCoreApplication::applicationDirPath() + QStringLiteral("/../libexec/") + name;
-    places << QStringLiteral(BRV_READER_INSTALLED) << QStringLiteral(BRV_READER_BUILT);
+    // A program run where it was built takes the reading program built with
+    // it, before any installed one.
+    places << QStringLiteral(BRV_READER_BUILT) << QStringLiteral(BRV_READER_INSTALLED);
     for (const QString &place : places) {
         const QFileInfo program(place);
         if (program.isFile() && program.isExecutable())

@@ -48,8 +48,9 @@ public:
     // The reading process, for tests: 0 when there is none.
     pid_t process() const;
 
-    // The program a reading process runs, found beside the program, where it
-    // is installed, or where it was built.
+    // The program a reading process runs, found beside the program (in the
+    // libexec folder next to its own), where it was built, or where it is
+    // installed.
     static QString readingProgram();
 
     PasteReader(const PasteReader &) = delete;

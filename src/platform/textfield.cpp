@@ -38,11 +38,27 @@ struct StyledData
     QString text;
 };
 
+// The first of the data's formats that holds what was copied: the X11
+// clipboard lists the names of its own requests (TARGETS and the like)
+// among the formats, before those of the data.
+QString firstFormat(const QMimeData &source)
+{
+    static const QStringList requests = {QStringLiteral("TARGETS"), QStringLiteral("MULTIPLE"),
+                                         QStringLiteral("TIMESTAMP"), QStringLiteral("SAVE_TARGETS")};
+    const QStringList formats = source.formats();
+    for (const QString &format : formats) {
+        if (!requests.contains(format))
+            return format;
+    }
+    return QString();
+}
+
 // Markdown goes into every field, plain or styled, with what it brings: its
-// tables and the HTML written in it.
+// tables and the HTML written in it. It is taken, as Qt takes it, when it is
+// the data's first format.
 StyledData styledData(const QMimeData &source, bool acceptsStyles)
 {
-    if (source.formats().constFirst() == MarkdownFormat)
+    if (firstFormat(source) == MarkdownFormat)
         return {StyledData::Form::Markdown, QString::fromUtf8(source.data(MarkdownFormat))};
     if (!acceptsStyles)
         return {};

@@ -441,6 +441,8 @@ private slots:
     void initTestCase();
     void insertsOnlyText_data();
     void insertsOnlyText();
+    void markdownComesInAsTheFirstFormat_data();
+    void markdownComesInAsTheFirstFormat();
     void keyEditsKeepTheText_data();
     void keyEditsKeepTheText();
     void deepTablesComeInAsParagraphs_data();
@@ -519,6 +521,49 @@ void TestTextField::insertsOnlyText()
     QTextCursor last(field.document());
     last.movePosition(QTextCursor::End);
     QCOMPARE(last.charFormat().fontWeight() == QFont::Bold, styled && data == Data::Html);
+}
+
+void TestTextField::markdownComesInAsTheFirstFormat_data()
+{
+    // The formats the data lists, in order, each holding the same words:
+    // markdown written as such, HTML as bold.
+    QTest::addColumn<QStringList>("formats");
+    QTest::addColumn<bool>("asMarkdown");
+
+    const QString markdown = QStringLiteral("text/markdown");
+    const QString html = QStringLiteral("text/html");
+    QTest::newRow("markdown alone") << QStringList{markdown} << true;
+    // As the X11 clipboard lists what another program offers.
+    QTest::newRow("markdown after the clipboard's own targets")
+        << QStringList{QStringLiteral("TARGETS"), QStringLiteral("MULTIPLE"), markdown} << true;
+    QTest::newRow("markdown after HTML") << QStringList{QStringLiteral("TARGETS"), html, markdown} << false;
+    QTest::newRow("HTML after markdown") << QStringList{markdown, html} << true;
+}
+
+// Markdown comes in as markdown when it is the first format the data holds,
+// whatever the clipboard lists of itself before it.
+void TestTextField::markdownComesInAsTheFirstFormat()
+{
+    QFETCH(QStringList, formats);
+    QFETCH(bool, asMarkdown);
+
+    TextField field;
+    field.setAcceptRichText(true);
+    auto data = std::make_unique<QMimeData>();
+    for (const QString &format : formats) {
+        if (format == QLatin1String("text/markdown"))
+            data->setData(format, QByteArrayLiteral("markdown **strong** words"));
+        else if (format == QLatin1String("text/html"))
+            data->setData(format, QByteArrayLiteral("html <b>strong</b> words"));
+        else
+            data->setData(format, QByteArray());
+    }
+    const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
+    QGuiApplication::clipboard()->setMimeData(data.release());
+    field.paste();
+    QCOMPARE(field.toPlainText(), asMarkdown ? QStringLiteral("markdown strong words")
+                                             : QStringLiteral("html strong words"));
+    QCOMPARE(field.document()->find(QStringLiteral("strong")).charFormat().fontWeight(), int(QFont::Bold));
 }
 
 void TestTextField::keyEditsKeepTheText_data()
