@@ -38,7 +38,9 @@ public:
     // The two choosers as they are shown, built apart like the alert: the save
     // chooser in the folder with the proposed name alone in its file-name field
     // (a proposal that holds a folder of its own goes there instead), the open
-    // chooser in the folder with the field empty.
+    // chooser in the folder with the field empty. Either shows the names of
+    // files and folders as they are: the questions Qt's chooser asks and the
+    // tooltips of its lists read none of them as markup.
     static void prepareSaveChooser(QFileDialog &chooser, const QString &proposedName, const QString &filter,
                                    const QString &folder);
     static void prepareOpenChooser(QFileDialog &chooser, const QString &filter, const QString &folder);
