@@ -1,5 +1,7 @@
 #include "widgetdialogs.h"
 
+#include "qsdialogs.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QChildEvent>
@@ -111,6 +113,43 @@ private:
     }
 };
 
+// Qt's save chooser, which asks before it replaces a file through the
+// program's own question, showing the name as it is, rather than in a box of
+// its own. It declares no class of its own to Qt's meta-object system: Qt
+// leaves the choosing to the platform's native chooser, where there is one,
+// only for a chooser of Qt's own class, and a native chooser asks in its own
+// words.
+class SaveChooser : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        // Where the platform's native chooser does the choosing, Qt's own is
+        // kept off the screen, and the native one has asked by now.
+        if (testAttribute(Qt::WA_DontShowOnScreen) || acceptMode() != AcceptSave || fileMode() != AnyFile
+            || testOption(DontConfirmOverwrite)) {
+            QFileDialog::accept();
+            return;
+        }
+        // The file the chooser would replace, where Qt's chooser asks.
+        const QStringList chosen = selectedFiles();
+        const QFileInfo file(chosen.value(0));
+        if (chosen.isEmpty() || !file.exists() || file.isDir()) {
+            QFileDialog::accept();
+            return;
+        }
+        // Qt's words, with Qt's "No" the program's "Cancel".
+        if (!QSDialogs::showChoice(QStringLiteral("%1 already exists.").arg(file.fileName()),
+                                   QStringLiteral("Do you want to replace it?"), QStringLiteral("Replace"), this))
+            return;
+        setOption(DontConfirmOverwrite);
+        QFileDialog::accept();
+        setOption(DontConfirmOverwrite, false);
+    }
+};
+
 } // namespace
 
 void WidgetDialogs::prepareAlert(QMessageBox &box, const QString &message, const QString &explanation)
@@ -194,7 +233,7 @@ void WidgetDialogs::prepareOpenChooser(QFileDialog &chooser, const QString &filt
 std::optional<QString> WidgetDialogs::saveAsDialogSheet(QWidget *parent, const QString &proposedName,
                                                         const QString &filter)
 {
-    QFileDialog chooser(parent);
+    SaveChooser chooser(parent);
     prepareSaveChooser(chooser, proposedName, filter, userStartFolder());
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return std::nullopt;

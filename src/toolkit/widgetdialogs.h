@@ -20,7 +20,9 @@ public:
     // The save chooser of the platform, proposing the name in the start folder
     // (startFolder) unless the name holds a folder of its own. With a filter it
     // lists only those files and gives a name typed without an extension the
-    // filter's first one.
+    // filter's first one. Before it replaces a file, Qt's chooser asks through
+    // QSDialogs::showChoice: "NAME already exists.", "Do you want to replace
+    // it?", with the action "Replace"; "Cancel" leaves it open.
     std::optional<QString> saveAsDialogSheet(QWidget *parent, const QString &proposedName,
                                              const QString &filter) override;
     // The open chooser of the platform, starting in the start folder, listing

@@ -1,4 +1,5 @@
 #include "qsdialogs.h"
+#include "scripteddialogs.h"
 #include "widgetdialogs.h"
 
 #include <QAbstractButton>
@@ -146,6 +147,21 @@ bool showsPicture(const QLabel &label)
     return std::any_of(formats.cbegin(), formats.cend(), [](const QTextFormat &f) { return f.isImageFormat(); });
 }
 
+// Scripted questions over the real save chooser: the chooser is Qt's, and
+// the program's questions it asks are answered from the script.
+class ScriptedQuestions : public ScriptedDialogs
+{
+public:
+    std::optional<QString> saveAsDialogSheet(QWidget *parent, const QString &proposedName,
+                                             const QString &filter) override
+    {
+        return m_choosers.saveAsDialogSheet(parent, proposedName, filter);
+    }
+
+private:
+    WidgetDialogs m_choosers;
+};
+
 } // namespace
 
 class TestWidgetDialogs : public QObject
@@ -169,6 +185,8 @@ private slots:
     void startFolder();
     void choosersStartInTheStartFolder_data();
     void choosersStartInTheStartFolder();
+    void replaceQuestion_data();
+    void replaceQuestion();
     void chooserQuestionsShowNamesAsTheyAre_data();
     void chooserQuestionsShowNamesAsTheyAre();
     void sideListTooltipShowsPathAsItIs();
@@ -432,6 +450,66 @@ void TestWidgetDialogs::choosersStartInTheStartFolder()
     QCOMPARE(open.acceptMode(), QFileDialog::AcceptOpen);
     QCOMPARE(open.fileMode(), QFileDialog::ExistingFile);
     QCOMPARE(open.nameFilters(), QStringList{QStringLiteral("ZIV (*.brvd)")});
+}
+
+void TestWidgetDialogs::replaceQuestion_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("replace") << true;
+    QTest::newRow("cancel") << false;
+}
+
+// Return in the save chooser on the name of a file that exists asks, through
+// the program's own question, whether to replace it: "Replace" takes the
+// name, "Cancel" leaves the chooser open. The file stays as it was either
+// way, for the caller to write.
+void TestWidgetDialogs::replaceQuestion()
+{
+    QFETCH(bool, replace);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("plan.brvd"));
+    QFile existing(file);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    QVERIFY(existing.write("kept") == 4);
+    existing.close();
+
+    ScriptedQuestions dialogs;
+    dialogs.queueChoice(replace);
+    QObject script;
+    QWidget *chooser = nullptr;
+    QString proposed;
+    bool stillOpen = false;
+    QString askedByQt;
+    whenFound(&script, shownModal<QFileDialog>, [&](QWidget *shown) {
+        chooser = shown;
+        auto *field = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(field);
+        proposed = field->text();
+        // A question Qt's chooser asks in a box of its own is answered "No".
+        whenFound(&script, shownModal<QMessageBox>, [&](QWidget *box) {
+            askedByQt = static_cast<QMessageBox *>(box)->text();
+            static_cast<QMessageBox *>(box)->button(QMessageBox::No)->click();
+        });
+        QTest::keyClick(field, Qt::Key_Return);
+        stillOpen = chooser->isVisible();
+        if (stillOpen)
+            static_cast<QFileDialog *>(chooser)->reject();
+    });
+    const std::optional<QString> chosen = QSDialogs::saveAsDialogSheet(nullptr, file, QStringLiteral("ZIV (*.brvd)"));
+
+    QCOMPARE(proposed, QStringLiteral("plan.brvd"));
+    QCOMPARE(askedByQt, QString());
+    QCOMPARE(dialogs.count(ScriptedDialogs::Kind::Choice), 1);
+    const ScriptedDialogs::Call asked = dialogs.last(ScriptedDialogs::Kind::Choice);
+    QCOMPARE(asked.message, QStringLiteral("plan.brvd already exists."));
+    QCOMPARE(asked.explanation, QStringLiteral("Do you want to replace it?"));
+    QCOMPARE(asked.actionCaption, QStringLiteral("Replace"));
+    QCOMPARE(asked.parent, chooser);
+    QCOMPARE(stillOpen, !replace);
+    QCOMPARE(chosen, replace ? std::optional<QString>(file) : std::nullopt);
+    QVERIFY(existing.open(QIODevice::ReadOnly));
+    QCOMPARE(existing.readAll(), QByteArray("kept"));
 }
 
 void TestWidgetDialogs::chooserQuestionsShowNamesAsTheyAre_data()
