@@ -20,7 +20,9 @@ public:
     // The save chooser of the platform, proposing the name in the start folder
     // (startFolder) unless the name holds a folder of its own. With a filter it
     // lists only those files and gives a name typed without an extension the
-    // filter's first one.
+    // filter's first one. Before it replaces a file, Qt's chooser asks through
+    // QSDialogs::showChoice: "NAME already exists.", "Do you want to replace
+    // it?", with the action "Replace"; "Cancel" leaves it open.
     std::optional<QString> saveAsDialogSheet(QWidget *parent, const QString &proposedName,
                                              const QString &filter) override;
     // The open chooser of the platform, starting in the start folder, listing
@@ -38,7 +40,9 @@ public:
     // The two choosers as they are shown, built apart like the alert: the save
     // chooser in the folder with the proposed name alone in its file-name field
     // (a proposal that holds a folder of its own goes there instead), the open
-    // chooser in the folder with the field empty.
+    // chooser in the folder with the field empty. Either shows the names of
+    // files and folders as they are: the questions Qt's chooser asks and the
+    // tooltips of its lists read none of them as markup.
     static void prepareSaveChooser(QFileDialog &chooser, const QString &proposedName, const QString &filter,
                                    const QString &folder);
     static void prepareOpenChooser(QFileDialog &chooser, const QString &filter, const QString &folder);

@@ -139,6 +139,10 @@ void TestZIVWindowSpelling::marksShowUnderASelection()
     }
     QTextEdit *edit = notes ? window->NotesField() : window->GoalField();
     QCoreApplication::processEvents();
+    QVERIFY(SpellHighlighter::of(edit));
+    // The notes' word is in their second paragraph, which a share may leave
+    // waiting.
+    QTRY_VERIFY_WITH_TIMEOUT(!SpellHighlighter::of(edit)->hasPendingParagraphs(), 60000);
     QVERIFY(edit->isVisible());
     const int word = int(edit->toPlainText().indexOf(QStringLiteral("gaol")));
     QCOMPARE(SpellMarks::drawnWords(edit), QStringList{"gaol"});

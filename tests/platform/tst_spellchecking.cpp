@@ -495,9 +495,12 @@ void TestSpellChecking::marksUnknownWords()
     QFETCH(QString, text);
     QFETCH(QStringList, marked);
     QTextEdit field;
-    new SpellHighlighter(&field, wordList());
+    auto *highlighter = new SpellHighlighter(&field, wordList());
     field.show();
     field.setPlainText(text);
+    // The edit checks its first paragraph at once and the rest a share at a
+    // time, which a loaded machine may end before the last paragraph.
+    QTRY_VERIFY_WITH_TIMEOUT(!highlighter->hasPendingParagraphs(), 60000);
     QCOMPARE(SpellMarks::markedWords(field.document()), marked);
     // The field draws them, in red, all of them being in view.
     QCOMPARE(SpellMarks::drawnWords(&field), marked);
@@ -904,12 +907,14 @@ void TestSpellChecking::marksShowUnderASelection()
     QFETCH(int, from);
     QFETCH(int, to);
     QTextEdit field;
-    new SpellHighlighter(&field, wordList());
+    auto *highlighter = new SpellHighlighter(&field, wordList());
     field.show();
     field.activateWindow();
     field.setFocus();
     QVERIFY(QTest::qWaitForWindowExposed(&field));
     field.setPlainText(QStringLiteral("the goal\nis a nwe car\nand a good price"));
+    // The word is in the second paragraph, which a share may leave waiting.
+    QTRY_VERIFY_WITH_TIMEOUT(!highlighter->hasPendingParagraphs(), 60000);
     const int word = int(field.toPlainText().indexOf(QStringLiteral("nwe")));
     QCOMPARE(SpellMarks::drawnWords(&field), QStringList{"nwe"});
     const int unselected = SpellMarks::redPixelsUnder(&field, word, 3);

@@ -1,15 +1,24 @@
 #include "qsdialogs.h"
+#include "scripteddialogs.h"
 #include "widgetdialogs.h"
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,6 +40,127 @@ QPushButton *buttonCaptioned(QMessageBox *box, const QString &caption)
     }
     return nullptr;
 }
+
+// Runs the step on the widget the finder finds, once there is one, checking
+// at every turn of whichever event loop runs, nested ones included. The
+// checking belongs to the owner and ends with it.
+void whenFound(QObject *owner, std::function<QWidget *()> find, std::function<void(QWidget *)> step)
+{
+    auto *poll = new QTimer(owner);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, find, step] {
+        if (QWidget *found = find()) {
+            poll->stop();
+            poll->deleteLater();
+            step(found);
+        }
+    });
+    poll->start();
+}
+
+template<typename Dialog>
+QWidget *shownModal()
+{
+    auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+    return dialog && dialog->isVisible() ? dialog : nullptr;
+}
+
+QWidget *shownMenu()
+{
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+// A picture 2000 pixels tall in the folder, and a name that is markup
+// showing it: "&#47;" stands for '/' in markup, which a name cannot hold.
+QString pictureMarkup(const QTemporaryDir &folder, QImage &picture)
+{
+    picture = QImage(8, 2000, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString path = folder.filePath(QStringLiteral("tall.png"));
+    if (!picture.save(path))
+        return QString();
+    return QStringLiteral("<img src=%1>").arg(QString(path).replace(QLatin1Char('/'), QStringLiteral("&#47;")));
+}
+
+// What a box showed: its text, whether every label that shows text shows it
+// as plain text, and the height the tallest of them asks for.
+struct ShownBox
+{
+    QString text;
+    bool plain = true;
+    int tallest = 0;
+};
+
+ShownBox shownBy(const QMessageBox &box)
+{
+    ShownBox shown{box.text()};
+    for (const QLabel *label : box.findChildren<QLabel *>()) {
+        if (label->text().isEmpty())
+            continue;
+        shown.plain = shown.plain && label->textFormat() == Qt::PlainText;
+        shown.tallest = std::max(shown.tallest, label->sizeHint().height());
+    }
+    return shown;
+}
+
+// The list item that shows the name, once the list shows it.
+QModelIndex itemNamed(const QListView &list, const QString &name)
+{
+    const QAbstractItemModel *model = list.model();
+    for (int row = 0; row < model->rowCount(list.rootIndex()); ++row) {
+        const QModelIndex item = model->index(row, 0, list.rootIndex());
+        if (item.data().toString() == name)
+            return item;
+    }
+    return QModelIndex();
+}
+
+// The tooltip on show: the label Qt shows it in, a window of its own.
+QLabel *shownTip()
+{
+    if (!QToolTip::isVisible())
+        return nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *label = qobject_cast<QLabel *>(window);
+        if (label && label->windowType() == Qt::ToolTip && label->isVisible())
+            return label;
+    }
+    return nullptr;
+}
+
+// What the label shows: the text of the document it lays out rich text in,
+// else its text as it is.
+QString shownText(const QLabel &label)
+{
+    if (const auto *document = label.findChild<QTextDocument *>())
+        return document->toPlainText();
+    return label.text();
+}
+
+// Whether the label lays out a picture.
+bool showsPicture(const QLabel &label)
+{
+    const auto *document = label.findChild<QTextDocument *>();
+    if (!document)
+        return false;
+    const QList<QTextFormat> formats = document->allFormats();
+    return std::any_of(formats.cbegin(), formats.cend(), [](const QTextFormat &f) { return f.isImageFormat(); });
+}
+
+// Scripted questions over the real save chooser: the chooser is Qt's, and
+// the program's questions it asks are answered from the script.
+class ScriptedQuestions : public ScriptedDialogs
+{
+public:
+    std::optional<QString> saveAsDialogSheet(QWidget *parent, const QString &proposedName,
+                                             const QString &filter) override
+    {
+        return m_choosers.saveAsDialogSheet(parent, proposedName, filter);
+    }
+
+private:
+    WidgetDialogs m_choosers;
+};
 
 } // namespace
 
@@ -55,6 +185,11 @@ private slots:
     void startFolder();
     void choosersStartInTheStartFolder_data();
     void choosersStartInTheStartFolder();
+    void replaceQuestion_data();
+    void replaceQuestion();
+    void chooserQuestionsShowNamesAsTheyAre_data();
+    void chooserQuestionsShowNamesAsTheyAre();
+    void sideListTooltipShowsPathAsItIs();
 
 private:
     WidgetDialogs m_dialogs;
@@ -315,6 +450,192 @@ void TestWidgetDialogs::choosersStartInTheStartFolder()
     QCOMPARE(open.acceptMode(), QFileDialog::AcceptOpen);
     QCOMPARE(open.fileMode(), QFileDialog::ExistingFile);
     QCOMPARE(open.nameFilters(), QStringList{QStringLiteral("ZIV (*.brvd)")});
+}
+
+void TestWidgetDialogs::replaceQuestion_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("replace") << true;
+    QTest::newRow("cancel") << false;
+}
+
+// Return in the save chooser on the name of a file that exists asks, through
+// the program's own question, whether to replace it: "Replace" takes the
+// name, "Cancel" leaves the chooser open. The file stays as it was either
+// way, for the caller to write.
+void TestWidgetDialogs::replaceQuestion()
+{
+    QFETCH(bool, replace);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("plan.brvd"));
+    QFile existing(file);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    QVERIFY(existing.write("kept") == 4);
+    existing.close();
+
+    ScriptedQuestions dialogs;
+    dialogs.queueChoice(replace);
+    QObject script;
+    QWidget *chooser = nullptr;
+    QString proposed;
+    bool stillOpen = false;
+    QString askedByQt;
+    whenFound(&script, shownModal<QFileDialog>, [&](QWidget *shown) {
+        chooser = shown;
+        auto *field = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(field);
+        proposed = field->text();
+        // A question Qt's chooser asks in a box of its own is answered "No".
+        whenFound(&script, shownModal<QMessageBox>, [&](QWidget *box) {
+            askedByQt = static_cast<QMessageBox *>(box)->text();
+            static_cast<QMessageBox *>(box)->button(QMessageBox::No)->click();
+        });
+        QTest::keyClick(field, Qt::Key_Return);
+        stillOpen = chooser->isVisible();
+        if (stillOpen)
+            static_cast<QFileDialog *>(chooser)->reject();
+    });
+    const std::optional<QString> chosen = QSDialogs::saveAsDialogSheet(nullptr, file, QStringLiteral("ZIV (*.brvd)"));
+
+    QCOMPARE(proposed, QStringLiteral("plan.brvd"));
+    QCOMPARE(askedByQt, QString());
+    QCOMPARE(dialogs.count(ScriptedDialogs::Kind::Choice), 1);
+    const ScriptedDialogs::Call asked = dialogs.last(ScriptedDialogs::Kind::Choice);
+    QCOMPARE(asked.message, QStringLiteral("plan.brvd already exists."));
+    QCOMPARE(asked.explanation, QStringLiteral("Do you want to replace it?"));
+    QCOMPARE(asked.actionCaption, QStringLiteral("Replace"));
+    QCOMPARE(asked.parent, chooser);
+    QCOMPARE(stillOpen, !replace);
+    QCOMPARE(chosen, replace ? std::optional<QString>(file) : std::nullopt);
+    QVERIFY(existing.open(QIODevice::ReadOnly));
+    QCOMPARE(existing.readAll(), QByteArray("kept"));
+}
+
+void TestWidgetDialogs::chooserQuestionsShowNamesAsTheyAre_data()
+{
+    QTest::addColumn<bool>("saveChooser");
+    // How the question comes: "menu" chooses Delete from the list's context
+    // menu, "typed" types the name and Return.
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    // Qt's question, the name as %1.
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("fileRemains");
+
+    const QString deleting = QStringLiteral("Are you sure you want to delete '%1'?");
+    QTest::newRow("deleting from the context menu, kept")
+        << false << "menu" << QMessageBox::No << deleting << true;
+    QTest::newRow("deleting from the context menu, deleted")
+        << false << "menu" << QMessageBox::Yes << deleting << false;
+    QTest::newRow("deleting from the save chooser's context menu")
+        << true << "menu" << QMessageBox::No << deleting << true;
+    QTest::newRow("opening a name that is not there")
+        << false << "typed" << QMessageBox::Ok
+        << QStringLiteral("%1\nFile not found.\nPlease verify the correct file name was given.") << false;
+}
+
+// The questions Qt's choosers ask about a file show its name as it is, in
+// Qt's words and with Qt's answers, and lay out no picture that the name
+// would show as markup.
+void TestWidgetDialogs::chooserQuestionsShowNamesAsTheyAre()
+{
+    QFETCH(bool, saveChooser);
+    QFETCH(QString, how);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QString, question);
+    QFETCH(bool, fileRemains);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QImage picture;
+    const QString name = pictureMarkup(folder, picture) + QStringLiteral(".brvd");
+    QVERIFY(name != QLatin1String(".brvd"));
+    const QString file = folder.filePath(name);
+    if (how != QLatin1String("typed")) {
+        QFile document(file);
+        QVERIFY(document.open(QIODevice::WriteOnly));
+    }
+
+    const QString filter = QStringLiteral("ZIV (*.brvd)");
+    QFileDialog chooser;
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    if (saveChooser)
+        WidgetDialogs::prepareSaveChooser(chooser, QStringLiteral("untitled.brvd"), filter, folder.path());
+    else
+        WidgetDialogs::prepareOpenChooser(chooser, filter, folder.path());
+    chooser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+
+    QObject script;
+    std::optional<ShownBox> shown;
+    whenFound(&script, shownModal<QMessageBox>, [&](QWidget *found) {
+        auto *box = static_cast<QMessageBox *>(found);
+        shown = shownBy(*box);
+        QVERIFY(box->button(answer));
+        box->button(answer)->click();
+    });
+    if (how == QLatin1String("typed")) {
+        auto *field = chooser.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(field);
+        field->setText(name);
+        QTest::keyClick(field, Qt::Key_Return);
+    } else {
+        auto *list = chooser.findChild<QListView *>(QStringLiteral("listView"));
+        QVERIFY(list);
+        QTRY_VERIFY(itemNamed(*list, name).isValid());
+        const QModelIndex item = itemNamed(*list, name);
+        list->setCurrentIndex(item);
+        whenFound(&script, shownMenu, [](QWidget *found) {
+            auto *menu = static_cast<QMenu *>(found);
+            for (QAction *action : menu->actions()) {
+                if (action->objectName() == QLatin1String("qt_delete_action"))
+                    menu->setActiveAction(action);
+            }
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        const QPoint at = list->visualRect(item).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &click);
+    }
+    QTRY_VERIFY(shown);
+    QCOMPARE(shown->text, QString(question).replace(QStringLiteral("%1"), name));
+    QVERIFY2(shown->tallest < picture.height(), qPrintable(QString::number(shown->tallest)));
+    QVERIFY(shown->plain);
+    QCOMPARE(QFile::exists(file), fileRemains);
+}
+
+// The side list's tooltip, the path of the folder it names, shows the path as
+// it is where it looks like markup, and lays out no picture that the markup
+// would show.
+void TestWidgetDialogs::sideListTooltipShowsPathAsItIs()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QImage picture;
+    const QString named = folder.filePath(pictureMarkup(folder, picture));
+    QVERIFY(QDir().mkdir(named));
+
+    QFileDialog chooser;
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    WidgetDialogs::prepareOpenChooser(chooser, QStringLiteral("ZIV (*.brvd)"), folder.path());
+    chooser.setSidebarUrls({QUrl::fromLocalFile(named)});
+    chooser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+    auto *sideList = chooser.findChild<QAbstractItemView *>(QStringLiteral("sidebar"));
+    QVERIFY(sideList);
+    const QModelIndex item = sideList->model()->index(0, 0);
+    QCOMPARE(item.data(Qt::ToolTipRole).toString(), named);
+
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    const QPoint at = sideList->visualRect(item).center();
+    QHelpEvent rest(QEvent::ToolTip, at, sideList->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(sideList->viewport(), &rest);
+    QTRY_VERIFY(shownTip());
+    QCOMPARE(shownText(*shownTip()), named);
+    QVERIFY(!showsPicture(*shownTip()));
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(TestWidgetDialogs)
