@@ -14,6 +14,7 @@
 #include <QTextTable>
 
 #include <cerrno>
+#include <malloc.h>
 #include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -203,6 +204,12 @@ void PasteReading::layOut()
         m_impl->laidOut.documentLayout()->documentSize();
 }
 
+void PasteReading::release()
+{
+    delete m_impl;
+    m_impl = nullptr;
+}
+
 PasteReading::~PasteReading()
 {
     delete m_impl;
@@ -247,5 +254,9 @@ int PasteReading::serve(int socket)
         reading.layOut();
         if (!writeAll(socket, "L", 1))
             return 0;
+        // What reading a long paste took goes back to the system between
+        // pastes: the process stays small.
+        reading.release();
+        ::malloc_trim(0);
     }
 }

@@ -49,6 +49,9 @@ public:
     // decides, with the reading, whether the field can take it styled.
     void layOut();
 
+    // Lets go of what was read.
+    void release();
+
     ~PasteReading();
 
     // Serves requests on the socket until it closes: the reading process's
