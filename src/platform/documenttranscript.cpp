@@ -162,9 +162,7 @@ private:
             if (item == End)
                 return;
             if (item == Block) {
-                if (!first)
-                    cursor.insertBlock();
-                readBlock(cursor);
+                readBlock(cursor, !first);
             } else if (item == Frame || item == Table) {
                 check(!first);
                 QTextFrame *const inner = item == Frame ? readFrame(cursor) : readTable(cursor);
@@ -172,7 +170,7 @@ private:
                 cursor.setPosition(inner->lastPosition() + 1);
                 const auto after = next<quint8>();
                 check(after == Block);
-                readBlock(cursor);
+                readBlock(cursor, false);
             } else {
                 check(false);
             }
@@ -180,14 +178,24 @@ private:
         }
     }
 
-    void readBlock(QTextCursor &cursor)
+    // Reads a paragraph: into the one the cursor stands in, which is empty,
+    // or, with a new one, into a paragraph of its own after it.
+    void readBlock(QTextCursor &cursor, bool newParagraph)
     {
-        const auto blockFormat = next<qint32>();
-        const auto charFormat = next<qint32>();
+        const QTextBlockFormat blockFormat = format(next<qint32>()).toBlockFormat();
+        const QTextCharFormat charFormat = format(next<qint32>()).toCharFormat();
         const auto listIndex = next<qint32>();
         const auto listFormat = next<qint32>();
-        cursor.setBlockFormat(format(blockFormat).toBlockFormat());
-        cursor.setBlockCharFormat(format(charFormat).toCharFormat());
+        if (newParagraph) {
+            cursor.insertBlock(blockFormat, charFormat);
+        } else {
+            // Paragraphs Qt made (a cell's, the one after a frame) mostly
+            // have the formats already.
+            if (cursor.blockFormat() != blockFormat)
+                cursor.setBlockFormat(blockFormat);
+            if (cursor.blockCharFormat() != charFormat)
+                cursor.setBlockCharFormat(charFormat);
+        }
         if (listIndex >= 0) {
             QTextList *&list = m_lists[listIndex];
             if (list)
@@ -229,7 +237,9 @@ private:
                 if (rowSpan > 1 || columnSpan > 1)
                     table->mergeCells(row, column, rowSpan, columnSpan);
                 QTextTableCell cell = table->cellAt(row, column);
-                cell.setFormat(format(next<qint32>()).toCharFormat());
+                const QTextCharFormat cellFormat = format(next<qint32>()).toCharFormat();
+                if (cell.format() != cellFormat)
+                    cell.setFormat(cellFormat);
                 QTextCursor inCell = cell.firstCursorPosition();
                 readContent(inCell);
             }
