@@ -2,7 +2,7 @@
 // window waiting, handled and drawn, by shape and size, into an empty field
 // and into one holding 4 MB of lines, on a quiet machine and on a busy one.
 
-#include "ordinarydocuments.h"
+#include "../tests/support/ordinarydocuments.h"
 #include "widgetbenchmarks.h"
 #include "../tests/support/busymachine.h"
 

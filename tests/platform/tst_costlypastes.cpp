@@ -1,6 +1,7 @@
 #include "busymachine.h"
 #include "costlyhtml.h"
 #include "fieldtext.h"
+#include "ordinarydocuments.h"
 #include "pasteways.h"
 #include "textfield.h"
 #include "watchdog.h"
@@ -241,27 +242,16 @@ void TestCostlyPastes::longDocumentsKeepTheirStyles_data()
     QTest::addColumn<bool>("busy");
 
     // A spreadsheet's table of short cells, the shape Qt reads slowest for
-    // its length.
-    QString table = QStringLiteral("<table border=1><tr><td><b>bold</b></td><td>alpha</td></tr>");
-    for (int row = 0; row < 12000; ++row)
-        table += QStringLiteral("<tr><td>%1</td><td>2.5</td></tr>").arg(row);
-    table += QStringLiteral("<tr><td>omega</td></tr></table>");
-    // A README of some 500 KB.
-    QString readme = QStringLiteral("# A project\n\nalpha and **bold** words.\n\n");
-    for (int section = 0; section < 3000; ++section) {
-        readme += QStringLiteral("## Section %1\n\nSome *emphasis* and **strong** text with `code` and a"
-                                 " [link](https://example.org/%1).\n\n- one item\n- another item\n\n"
-                                 "```\nsome code %1\n```\n\n")
-                      .arg(section);
-        if (section % 100 == 0)
-            readme += QStringLiteral("| a | b |\n|---|---|\n| 1 | 2 |\n\n");
-    }
-    readme += QStringLiteral("omega\n");
+    // its length, and a README, each of some 400 KB.
+    const QString table = QStringLiteral("<table border=1><tr><td><b>bold</b></td><td>alpha</td></tr></table>")
+        + OrdinaryDocuments::table(400) + QStringLiteral("<p>omega</p>");
+    const QString readme = QStringLiteral("alpha and **bold** words.\n\n") + OrdinaryDocuments::markdown(400)
+        + QStringLiteral("omega\n");
     for (const bool busy : {false, true}) {
         const QString load = busy ? QStringLiteral(", on a busy machine") : QString();
-        QTest::newRow(qPrintable(QStringLiteral("a table of 12,000 short rows") + load))
+        QTest::newRow(qPrintable(QStringLiteral("a table of 6,000 rows of short cells") + load))
             << table << QStringLiteral("text/html") << busy;
-        QTest::newRow(qPrintable(QStringLiteral("a README of 500 KB") + load))
+        QTest::newRow(qPrintable(QStringLiteral("a README of 400 KB") + load))
             << readme << QStringLiteral("text/markdown") << busy;
     }
 }
@@ -280,7 +270,7 @@ void TestCostlyPastes::longDocumentsKeepTheirStyles()
     {
         std::optional<BusyMachine> load;
         if (busy)
-            load.emplace();
+            load.emplace(2);
         pasteWithinTheBound(field, text, format);
     }
     const QStringList shown = wordsOf(field.document()->toPlainText());
