@@ -10,6 +10,7 @@
 #include "macpreferences.h"
 #include "modalrunner.h"
 #include "navira.h"
+#include "plainqttexts.h"
 #include "preferenceswindow.h"
 #include "qsdialogs.h"
 #include "qsmiscui.h"
@@ -159,6 +160,9 @@ App &App::current()
 
 bool App::startUp()
 {
+    // Qt's own boxes and file choosers, the print dialog's among them, show
+    // the names of files as they are.
+    PlainQtTexts::install();
     // Tests install scripted dialogs before starting; the program gets the real ones.
     static WidgetDialogs realDialogs;
     if (!QSDialogs::provider())
