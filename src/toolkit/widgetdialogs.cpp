@@ -21,8 +21,9 @@ QString userStartFolder()
 }
 
 // Qt's save chooser, which asks before it replaces a file through the
-// program's own question, showing the name as it is, rather than in a box of
-// its own. It declares no class of its own to Qt's meta-object system: Qt
+// program's own question rather than in a box of its own: the question shows
+// the name as it is by the program's own means, whatever Qt's box does with
+// its labels. It declares no class of its own to Qt's meta-object system: Qt
 // leaves the choosing to the platform's native chooser, where there is one,
 // only for a chooser of Qt's own class, and a native chooser asks in its own
 // words.
