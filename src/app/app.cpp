@@ -11,6 +11,7 @@
 #include "modalrunner.h"
 #include "navira.h"
 #include "pastereader.h"
+#include "plainqttexts.h"
 #include "preferenceswindow.h"
 #include "qsdialogs.h"
 #include "qsmiscui.h"
@@ -160,6 +161,9 @@ App &App::current()
 
 bool App::startUp()
 {
+    // Qt's own boxes and file choosers, the print dialog's among them, show
+    // the names of files as they are.
+    PlainQtTexts::install();
     // Tests install scripted dialogs before starting; the program gets the real ones.
     static WidgetDialogs realDialogs;
     if (!QSDialogs::provider())

@@ -40,8 +40,9 @@ public:
     static App &current();
 
     // The start-up before the event loop: the menu bar, the application's nine
-    // menu bindings, the real dialogs, the console, the unhandled-error report
-    // and the shell seams; then the Open event (Event_Open). Answers false when
+    // menu bindings, the real dialogs, Qt's own boxes and choosers kept plain
+    // (PlainQtTexts), the console, the unhandled-error report and the shell
+    // seams; then the Open event (Event_Open). Answers false when
     // start-up failed; the alert has been shown and exitStatus() is non-zero.
     bool startUp();
     // The run. When the program is running already (or still starting), the

@@ -1,21 +1,16 @@
 #include "widgetdialogs.h"
 
+#include "plainqttexts.h"
 #include "qsdialogs.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QChildEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHelpEvent>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTextDocument>
-#include <QToolTip>
 
 namespace {
 
@@ -25,97 +20,10 @@ QString userStartFolder()
                                       QDir::homePath());
 }
 
-// The box shows its texts as they are. Each label is told, as Qt 6.4's box
-// keeps its format from the label of the explanation.
-void showPlain(QMessageBox &box)
-{
-    box.setTextFormat(Qt::PlainText);
-    for (QLabel *label : box.findChildren<QLabel *>())
-        label->setTextFormat(Qt::PlainText);
-}
-
-// Keeps Qt's own chooser from reading the names it shows as markup. Its
-// questions name files and folders ("Are you sure you want to delete '%1'?",
-// "'%1' is write protected.", "%1\nFile not found.", "%1\nDirectory not
-// found.") and the tooltips of its side list name folders, and Qt reads any
-// of them that looks like markup as markup: a name such as
-// "<img src=&#47;dev&#47;zero>.brvd", which any download may carry, has the
-// label read the device it names when it is laid out, and one naming a named
-// pipe waits on it for good.
-class PlainChooserTexts : public QObject
-{
-public:
-    explicit PlainChooserTexts(QFileDialog &chooser)
-        : QObject(&chooser)
-    {
-        chooser.installEventFilter(this);
-        for (QAbstractItemView *list : chooser.findChildren<QAbstractItemView *>())
-            list->viewport()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::ChildAdded:
-            childAdded(watched, static_cast<QChildEvent *>(event)->child());
-            break;
-        case QEvent::Polish:
-            // However the box came by its labels, it is polished as it is
-            // shown, before it is first laid out.
-            if (auto *box = qobject_cast<QMessageBox *>(watched))
-                showPlain(*box);
-            break;
-        case QEvent::ToolTip:
-            return showToolTip(watched, static_cast<QHelpEvent *>(event));
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    void childAdded(QObject *parent, QObject *child)
-    {
-        // Qt's questions are boxes on the chooser, still being built when
-        // they are added: each is watched as it builds its labels.
-        if (parent == this->parent()) {
-            if (child->isWidgetType())
-                child->installEventFilter(this);
-            return;
-        }
-        // Qt's box makes its label bare and gives it its text once the label
-        // is in the box's layout: told here, the label never takes the text
-        // as markup, not even for the accessibility tools that may read it
-        // at once.
-        auto *label = qobject_cast<QLabel *>(child);
-        if (label && qobject_cast<QMessageBox *>(parent))
-            label->setTextFormat(Qt::PlainText);
-    }
-
-    // Shows the tooltip of the list item under the pointer escaped where it
-    // looks like markup, its spaces kept and its lines unwrapped as a plain
-    // tooltip shows them; any other is left to the list.
-    bool showToolTip(QObject *watched, const QHelpEvent *event) const
-    {
-        auto *list = qobject_cast<QAbstractItemView *>(watched->parent());
-        if (!list || list->viewport() != watched)
-            return false;
-        const QModelIndex item = list->indexAt(event->pos());
-        const QString tip = item.data(Qt::ToolTipRole).toString();
-        if (!Qt::mightBeRichText(tip))
-            return false;
-        QToolTip::showText(event->globalPos(),
-                           QStringLiteral("<p style=\"white-space: pre\">") + tip.toHtmlEscaped()
-                               + QStringLiteral("</p>"),
-                           list->viewport(), list->visualRect(item));
-        return true;
-    }
-};
-
 // Qt's save chooser, which asks before it replaces a file through the
-// program's own question, showing the name as it is, rather than in a box of
-// its own. It declares no class of its own to Qt's meta-object system: Qt
+// program's own question rather than in a box of its own: the question shows
+// the name as it is by the program's own means, whatever Qt's box does with
+// its labels. It declares no class of its own to Qt's meta-object system: Qt
 // leaves the choosing to the platform's native chooser, where there is one,
 // only for a chooser of Qt's own class, and a native chooser asks in its own
 // words.
@@ -161,7 +69,7 @@ void WidgetDialogs::prepareAlert(QMessageBox &box, const QString &message, const
     // The texts carry file names and error texts from outside, which the box
     // would read as markup where they look like it, and its labels would read
     // the files that markup names; the program writes no markup of its own.
-    showPlain(box);
+    PlainQtTexts::showPlain(box);
 }
 
 QString WidgetDialogs::defaultSuffix(const QString &filter)
@@ -217,7 +125,7 @@ void WidgetDialogs::prepareSaveChooser(QFileDialog &chooser, const QString &prop
     if (QFileInfo(proposedName).isRelative() && !proposedName.contains(QLatin1Char('/')))
         chooser.setDirectory(folder);
     chooser.selectFile(proposedName);
-    new PlainChooserTexts(chooser);
+    PlainQtTexts::install();
 }
 
 void WidgetDialogs::prepareOpenChooser(QFileDialog &chooser, const QString &filter, const QString &folder)
@@ -227,7 +135,7 @@ void WidgetDialogs::prepareOpenChooser(QFileDialog &chooser, const QString &filt
     if (!filter.isEmpty())
         chooser.setNameFilter(filter);
     chooser.setDirectory(folder);
-    new PlainChooserTexts(chooser);
+    PlainQtTexts::install();
 }
 
 std::optional<QString> WidgetDialogs::saveAsDialogSheet(QWidget *parent, const QString &proposedName,

@@ -42,7 +42,7 @@ public:
     // (a proposal that holds a folder of its own goes there instead), the open
     // chooser in the folder with the field empty. Either shows the names of
     // files and folders as they are: the questions Qt's chooser asks and the
-    // tooltips of its lists read none of them as markup.
+    // tooltips of its lists read none of them as markup (PlainQtTexts).
     static void prepareSaveChooser(QFileDialog &chooser, const QString &proposedName, const QString &filter,
                                    const QString &folder);
     static void prepareOpenChooser(QFileDialog &chooser, const QString &filter, const QString &folder);

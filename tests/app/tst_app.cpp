@@ -22,11 +22,17 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 #include <QSettings>
 #include <QTextEdit>
 #include <QTemporaryDir>
@@ -90,6 +96,7 @@ private slots:
     void preferencesDialogThroughTheMenu();
     void newWindowsAndDocumentsTakeThePreferences();
     void pageSetupThroughTheMenu();
+    void printDialogQuestionShowsTheFileNameAsItIs();
     void oneAboutBoxAtATime();
     void helpAnswersFalse();
     void quitQuestion();
@@ -582,6 +589,69 @@ void TestApp::pageSetupThroughTheMenu()
     QVERIFY(m_app.printDialog(m_app.printer(), nullptr));
     QCOMPARE(prints, QList<QPrinter *>{m_app.printer()});
     QVERIFY_THROWS_EXCEPTION(NilObjectException, m_app.printDialog(nullptr, nullptr));
+}
+
+// The print dialog, printing to a file that exists, asks in Qt's words
+// whether to replace it, and shows a name that looks like markup as it is,
+// laying out no picture that the markup names.
+void TestApp::printDialogQuestionShowsTheFileNameAsItIs()
+{
+    QImage picture(8, 2000, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString picturePath = m_dir->filePath(QStringLiteral("tall.png"));
+    QVERIFY(picture.save(picturePath));
+    // "&#47;" stands for '/' in markup, which a file name cannot hold.
+    const QString file = m_dir->filePath(
+        QStringLiteral("<img src=%1>.pdf").arg(QString(picturePath).replace(QLatin1Char('/'), QStringLiteral("&#47;"))));
+    QVERIFY(TestFiles::writeFile(file, "kept"));
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+
+    QString asked;
+    bool plain = true;
+    int tallest = 0;
+    bool stillOpen = false;
+    bool pressed = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->isVisible()) {
+            asked = box->text();
+            for (const QLabel *label : box->findChildren<QLabel *>()) {
+                if (label->text().isEmpty())
+                    continue;
+                plain = plain && label->textFormat() == Qt::PlainText;
+                tallest = std::max(tallest, label->sizeHint().height());
+            }
+            box->button(QMessageBox::No)->click();
+        } else if (auto *dialog = qobject_cast<QPrintDialog *>(modal); dialog && dialog->isVisible()) {
+            if (!asked.isEmpty()) {
+                poll.stop();
+                stillOpen = true;
+                dialog->reject();
+                return;
+            }
+            // Pressed from outside the poll, which does not run again while
+            // the question it brings is open.
+            auto *buttons = dialog->findChild<QDialogButtonBox *>();
+            if (!pressed && buttons && buttons->button(QDialogButtonBox::Ok)) {
+                pressed = true;
+                QTimer::singleShot(0, buttons->button(QDialogButtonBox::Ok), &QAbstractButton::click);
+            }
+        }
+    });
+    poll.start();
+    QVERIFY(!m_app.printDialog(&printer, nullptr));
+
+    QCOMPARE(asked, file + QStringLiteral(" already exists.\nDo you want to overwrite it?"));
+    QVERIFY2(tallest < picture.height(), qPrintable(QString::number(tallest)));
+    QVERIFY(plain);
+    QVERIFY(stillOpen);
+    QFile kept(file);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("kept"));
 }
 
 void TestApp::oneAboutBoxAtATime()
