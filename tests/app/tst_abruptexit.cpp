@@ -5,6 +5,7 @@
 #include "consolewindow.h"
 #include "navira.h"
 #include "navirawindow.h"
+#include "programstate.h"
 #include "qsmiscui.h"
 #include "zivwindow.h"
 
@@ -46,34 +47,17 @@ QString autoLogPath(const QString &home)
     return QDir(home).filePath(QStringLiteral("auto.log"));
 }
 
-// Runs the step once the program is in the state, checking at every turn of
-// whichever event loop runs, nested ones included.
+
+// Runs the step once the program is in the state.
 void whenReady(std::function<bool()> ready, std::function<void()> step)
 {
-    auto *poll = new QTimer(QCoreApplication::instance());
-    poll->setInterval(20);
-    const QDeadlineTimer deadline(StateMs);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, deadline, ready, step] {
-        if (ready()) {
-            poll->stop();
-            step();
-        } else if (deadline.hasExpired()) {
-            std::fputs("The program never reached the state to end in.\n", stderr);
-            std::exit(StateNotReached);
-        }
-    });
-    poll->start();
-}
-
-bool inMainLoop()
-{
-    return QThread::currentThread()->loopLevel() == 1;
+    ProgramState::whenReady(std::move(ready), std::move(step), StateMs, StateNotReached);
 }
 
 ZIVWindow *shownDocument()
 {
     auto *window = qobject_cast<ZIVWindow *>(QSMisc::getTopDocumentWindow());
-    return window && window->isVisible() && inMainLoop() ? window : nullptr;
+    return window && window->isVisible() && ProgramState::inMainLoop() ? window : nullptr;
 }
 
 bool quitQuestionOpen()
@@ -86,7 +70,7 @@ bool consoleShown()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (qobject_cast<ConsoleWindow *>(widget) && widget->isVisible())
-            return inMainLoop();
+            return ProgramState::inMainLoop();
     }
     return false;
 }
@@ -94,7 +78,7 @@ bool consoleShown()
 bool helpShown()
 {
     const NaviraWindow *help = Navira::helpWindow();
-    return help && help->isVisible() && inMainLoop();
+    return help && help->isVisible() && ProgramState::inMainLoop();
 }
 
 void endNow()
@@ -114,7 +98,7 @@ int runChild(int argc, char **argv)
     if (state == QLatin1String("noWindow")) {
         // A run always opens a window and ends when its last one closes, so
         // the steps before the first window are taken by hand.
-        whenReady(inMainLoop, endNow);
+        whenReady(ProgramState::inMainLoop, endNow);
         if (!app.startUp())
             return RunEndedEarly;
         app.exec();

@@ -1,7 +1,9 @@
 #include "app.h"
 #include "appmenu.h"
 #include "childprocess.h"
+#include "programstate.h"
 #include "qsmiscui.h"
+#include "shownlabels.h"
 #include "zivdocument.h"
 #include "zivwindow.h"
 
@@ -46,28 +48,11 @@ constexpr int EndMs = 60000;
 // What the child writes of the question it was asked, in its home folder.
 const QString AskedFile = QStringLiteral("asked");
 
-// Runs the step once the program is in the state, checking at every turn of
-// whichever event loop runs, nested ones included.
+
+// Runs the step once the program is in the state.
 void whenReady(std::function<bool()> ready, std::function<void()> step)
 {
-    auto *poll = new QTimer(QCoreApplication::instance());
-    poll->setInterval(20);
-    const QDeadlineTimer deadline(StateMs);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, deadline, ready, step] {
-        if (ready()) {
-            poll->stop();
-            step();
-        } else if (deadline.hasExpired()) {
-            std::fputs("The program never reached the state it was to reach.\n", stderr);
-            std::exit(StateNotReached);
-        }
-    });
-    poll->start();
-}
-
-bool inMainLoop()
-{
-    return QThread::currentThread()->loopLevel() == 1;
+    ProgramState::whenReady(std::move(ready), std::move(step), StateMs, StateNotReached);
 }
 
 ZIVWindow *shownDocument()
@@ -83,16 +68,6 @@ Dialog *shownModal()
     return dialog && dialog->isVisible() ? dialog : nullptr;
 }
 
-// Whether the label lays out a picture.
-bool showsPicture(const QLabel &label)
-{
-    const auto *document = label.findChild<QTextDocument *>();
-    if (!document)
-        return false;
-    const QList<QTextFormat> formats = document->allFormats();
-    return std::any_of(formats.cbegin(), formats.cend(), [](const QTextFormat &f) { return f.isImageFormat(); });
-}
-
 // Writes down the question: the name the chooser proposed, then for each
 // label of the box that shows text whether it shows it as plain text and
 // lays out no picture, then its text; its buttons last.
@@ -105,7 +80,7 @@ bool writeAsked(const QString &proposed, const QMessageBox &box)
     for (const QLabel *label : box.findChildren<QLabel *>()) {
         if (label->text().isEmpty())
             continue;
-        lines << (label->textFormat() == Qt::PlainText && !showsPicture(*label) ? QStringLiteral("plain")
+        lines << (label->textFormat() == Qt::PlainText && !ShownLabels::showsPicture(*label) ? QStringLiteral("plain")
                                                                                : QStringLiteral("markup"));
         lines << label->text();
     }
@@ -125,7 +100,7 @@ int runChild(int argc, char **argv)
 {
     App app(argc, argv);
     const QString document = QCoreApplication::arguments().value(2);
-    whenReady([] { return shownDocument() && inMainLoop(); }, [] {
+    whenReady([] { return shownDocument() && ProgramState::inMainLoop(); }, [] {
         shownDocument()->setDirtyState(true);
         whenReady(shownModal<QFileDialog>, [] {
             auto *field = shownModal<QFileDialog>()->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
@@ -144,7 +119,7 @@ int runChild(int argc, char **argv)
             QTest::keyClick(field, Qt::Key_Return);
         });
         AppMenu::instance().dispatch(QStringLiteral("FileSaveAs"));
-        whenReady([] { return inMainLoop() && shownDocument() && !shownDocument()->isWindowModified(); },
+        whenReady([] { return ProgramState::inMainLoop() && shownDocument() && !shownDocument()->isWindowModified(); },
                   [] { AppMenu::instance().dispatch(QStringLiteral("FileQuit")); });
     });
     return app.run({document}) == 0 ? 0 : RunEndedEarly;

@@ -1,4 +1,5 @@
 #include "childprocess.h"
+#include "shownlabels.h"
 #include "textfield.h"
 
 #include <QApplication>
@@ -30,38 +31,6 @@ constexpr int EndMs = 30000;
 
 // The word the tooltip rests on in every row's text.
 const QString Hovered = QStringLiteral("hoverme");
-
-// The tooltip on show: the label Qt shows it in, a window of its own.
-QLabel *shownTip()
-{
-    if (!QToolTip::isVisible())
-        return nullptr;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        auto *label = qobject_cast<QLabel *>(window);
-        if (label && label->windowType() == Qt::ToolTip && label->isVisible())
-            return label;
-    }
-    return nullptr;
-}
-
-// What the label shows: the text of the document it lays out rich text in,
-// else its text as it is.
-QString shownText(const QLabel &label)
-{
-    if (const auto *document = label.findChild<QTextDocument *>())
-        return document->toPlainText();
-    return label.text();
-}
-
-// Whether the label lays out a picture.
-bool showsPicture(const QLabel &label)
-{
-    const auto *document = label.findChild<QTextDocument *>();
-    if (!document)
-        return false;
-    const QList<QTextFormat> formats = document->allFormats();
-    return std::any_of(formats.cbegin(), formats.cend(), [](const QTextFormat &f) { return f.isImageFormat(); });
-}
 
 // The middle of the word in the field's viewport, where the mouse rests on it.
 std::optional<QPoint> middleOf(const QTextEdit &field, const QString &word)
@@ -122,15 +91,15 @@ int runChild(const QStringList &arguments)
         return 3;
     // Qt may fade a tooltip in.
     QDeadlineTimer shownIn(5000);
-    while (!shownTip() && !shownIn.hasExpired())
+    while (!ShownLabels::shownTip() && !shownIn.hasExpired())
         QTest::qWait(20);
-    const QLabel *tip = shownTip();
+    const QLabel *tip = ShownLabels::shownTip();
 
     QFile shown(folder.filePath(ChildProcess::ShownFile));
     if (!tip || !shown.open(QIODevice::WriteOnly))
         return 2;
-    shown.write(showsPicture(*tip) ? "picture\n" : "no picture\n");
-    shown.write(shownText(*tip).toUtf8());
+    shown.write(ShownLabels::showsPicture(*tip) ? "picture\n" : "no picture\n");
+    shown.write(ShownLabels::shownText(*tip).toUtf8());
     return shown.flush() ? 0 : 2;
 }
 
@@ -253,15 +222,15 @@ void TestFieldTooltips::tooltipsShowAsQtShowsThem()
         QHelpEvent event(QEvent::ToolTip, *at, global);
         QApplication::sendEvent(edit->viewport(), &event);
         if (tip.isEmpty()) {
-            QVERIFY2(!shownTip(), qPrintable(kind));
+            QVERIFY2(!ShownLabels::shownTip(), qPrintable(kind));
             continue;
         }
-        QTRY_VERIFY2(shownTip(), qPrintable(kind));
+        QTRY_VERIFY2(ShownLabels::shownTip(), qPrintable(kind));
         QCOMPARE(QToolTip::text(), tip);
-        QCOMPARE(shownText(*shownTip()), tip);
+        QCOMPARE(ShownLabels::shownText(*ShownLabels::shownTip()), tip);
         if (!offset)
-            offset = shownTip()->pos() - global;
-        QCOMPARE(shownTip()->pos() - global, *offset);
+            offset = ShownLabels::shownTip()->pos() - global;
+        QCOMPARE(ShownLabels::shownTip()->pos() - global, *offset);
 
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(edit->viewport(), &leave);

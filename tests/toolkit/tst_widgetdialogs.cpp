@@ -1,5 +1,6 @@
 #include "qsdialogs.h"
 #include "scripteddialogs.h"
+#include "shownlabels.h"
 #include "widgetdialogs.h"
 
 #include <QAbstractButton>
@@ -113,38 +114,6 @@ QModelIndex itemNamed(const QListView &list, const QString &name)
             return item;
     }
     return QModelIndex();
-}
-
-// The tooltip on show: the label Qt shows it in, a window of its own.
-QLabel *shownTip()
-{
-    if (!QToolTip::isVisible())
-        return nullptr;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        auto *label = qobject_cast<QLabel *>(window);
-        if (label && label->windowType() == Qt::ToolTip && label->isVisible())
-            return label;
-    }
-    return nullptr;
-}
-
-// What the label shows: the text of the document it lays out rich text in,
-// else its text as it is.
-QString shownText(const QLabel &label)
-{
-    if (const auto *document = label.findChild<QTextDocument *>())
-        return document->toPlainText();
-    return label.text();
-}
-
-// Whether the label lays out a picture.
-bool showsPicture(const QLabel &label)
-{
-    const auto *document = label.findChild<QTextDocument *>();
-    if (!document)
-        return false;
-    const QList<QTextFormat> formats = document->allFormats();
-    return std::any_of(formats.cbegin(), formats.cend(), [](const QTextFormat &f) { return f.isImageFormat(); });
 }
 
 // Scripted questions over the real save chooser: the chooser is Qt's, and
@@ -632,9 +601,9 @@ void TestWidgetDialogs::sideListTooltipShowsPathAsItIs()
     const QPoint at = sideList->visualRect(item).center();
     QHelpEvent rest(QEvent::ToolTip, at, sideList->viewport()->mapToGlobal(at));
     QApplication::sendEvent(sideList->viewport(), &rest);
-    QTRY_VERIFY(shownTip());
-    QCOMPARE(shownText(*shownTip()), named);
-    QVERIFY(!showsPicture(*shownTip()));
+    QTRY_VERIFY(ShownLabels::shownTip());
+    QCOMPARE(ShownLabels::shownText(*ShownLabels::shownTip()), named);
+    QVERIFY(!ShownLabels::showsPicture(*ShownLabels::shownTip()));
     QToolTip::hideText();
 }
 
