@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QTextDocument>
+#include <QTextFormat>
 #include <QUrl>
 
 #include <algorithm>
@@ -134,7 +135,7 @@ QPixmap PastedResources::carried(const QUrl &name)
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         return QPixmap();
-    const qint64 room = HeldBytes - held();
+    const qint64 room = roomLeft();
     const QImage::Format format = reader.imageFormat();
     const int depth = format == QImage::Format_Invalid ? 0 : QImage::toPixelFormat(format).bitsPerPixel();
     if (shownBytes(size, depth) > room)
@@ -160,6 +161,33 @@ QPixmap PastedResources::carried(const QUrl &name)
 void PastedResources::answerSizesOnly()
 {
     m_sizesOnly = true;
+}
+
+qint64 PastedResources::roomLeft()
+{
+    return std::min(HeldBytes, m_most) - held();
+}
+
+void PastedResources::limitRoom(qint64 bytes)
+{
+    m_most = bytes;
+}
+
+void PastedResources::holdPictures(const QTextDocument &document)
+{
+    const QList<QTextFormat> formats = document.allFormats();
+    for (const QTextFormat &format : formats) {
+        for (const int property : {int(QTextFormat::BackgroundBrush), int(QTextFormat::ForegroundBrush)}) {
+            const QPixmap picture = format.brushProperty(property).texture();
+            if (picture.isNull())
+                continue;
+            const bool held = std::any_of(m_decoded.cbegin(), m_decoded.cend(), [&](const QPixmap &known) {
+                return known.cacheKey() == picture.cacheKey();
+            });
+            if (!held)
+                m_decoded.push_back(picture);
+        }
+    }
 }
 
 qint64 PastedResources::held()

@@ -59,6 +59,17 @@ public:
     // leaves the pictures to be decoded, within the bound, where they show.
     void answerSizesOnly();
 
+    // What the decoded pictures may still hold, in bytes.
+    qint64 roomLeft();
+    // From now on the decoded pictures hold no more than the bytes given
+    // together: for the reading of a paste in another process, which takes
+    // no more than what the field has left.
+    void limitRoom(qint64 bytes);
+    // Counts the pictures the document's formats hold (the backgrounds of
+    // styled text read in another process) as decoded here, for as long as
+    // anything holds them.
+    void holdPictures(const QTextDocument &document);
+
 private:
     class Reading;
 
@@ -74,4 +85,5 @@ private:
     std::vector<QPixmap> m_decoded;
     QPixmap m_placeholder;
     bool m_sizesOnly = false;
+    qint64 m_most = HeldBytes;
 };

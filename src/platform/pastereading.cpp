@@ -140,7 +140,8 @@ QByteArray PasteReading::Request::toBytes() const
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(StreamVersion);
-    out << quint8(form) << text << baseUrl << defaultStyleSheet << textWidth << font << qint32(tablesAround);
+    out << quint8(form) << text << baseUrl << defaultStyleSheet << textWidth << font << qint32(tablesAround)
+        << pictureRoom;
     return bytes;
 }
 
@@ -151,7 +152,7 @@ bool PasteReading::Request::fromBytes(const QByteArray &bytes, Request &request)
     quint8 form = 0;
     qint32 tables = 0;
     in >> form >> request.text >> request.baseUrl >> request.defaultStyleSheet >> request.textWidth >> request.font
-        >> tables;
+        >> tables >> request.pictureRoom;
     request.form = Form(form);
     request.tablesAround = tables;
     return in.status() == QDataStream::Ok && in.atEnd() && form <= quint8(Form::Markdown) && tables >= 0
@@ -172,6 +173,7 @@ PasteReading::PasteReading(const Request &request)
     shown.setBaseUrl(request.baseUrl);
     shown.setDefaultStyleSheet(request.defaultStyleSheet);
     PastedResources resources;
+    resources.limitRoom(request.pictureRoom);
     const auto reading = resources.readingDocument(shown);
     const QTextDocumentFragment read = request.form == Request::Form::Markdown
         ? StyledNesting::fromMarkdown(request.text, reading.get())

@@ -28,6 +28,9 @@ public:
         QFont font;
         // How many tables the place the text goes into lies within.
         int tablesAround = 0;
+        // What the field's decoded pictures may still hold, in bytes: the
+        // backgrounds the text carries are decoded within it.
+        qint64 pictureRoom = 0;
 
         QByteArray toBytes() const;
         // False when the bytes do not hold a request.

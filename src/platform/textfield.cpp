@@ -108,8 +108,8 @@ int tablesAround(const QTextCursor &at)
 // reading it and laying it out there ends within the bound; else nothing.
 // The reading is done by the program's reading process, which is ended
 // when its time is up.
-std::optional<QTextDocumentFragment> readWithinBound(const TextField &field, const StyledData &data,
-                                                     const QTextCursor &at)
+std::optional<QTextDocumentFragment> readWithinBound(const TextField &field, PastedResources &resources,
+                                                     const StyledData &data, const QTextCursor &at)
 {
     // Text nested too deep to read cheaply is known to come in as its text
     // without a reading, which would only run out its time.
@@ -126,6 +126,7 @@ std::optional<QTextDocumentFragment> readWithinBound(const TextField &field, con
     request.textWidth = shown.textWidth();
     request.font = shown.defaultFont();
     request.tablesAround = std::min(tablesAround(at), TableNesting::Deepest);
+    request.pictureRoom = resources.roomLeft();
     QTextDocumentFragment fragment;
     if (PasteReader::instance().read(request, readingBound(data.text.size()), fragment) != PasteReader::Outcome::Read)
         return std::nullopt;
@@ -239,9 +240,10 @@ void TextField::insertFromMimeData(const QMimeData *source)
         const StyledData styled = styledData(*source, acceptRichText());
         if (styled.form != StyledData::Form::None) {
             QTextCursor cursor = textCursor();
-            if (const auto read = readWithinBound(*this, styled, cursor)) {
+            if (const auto read = readWithinBound(*this, m_resources, styled, cursor)) {
                 // Read where it fits the tables around the cursor.
                 cursor.insertFragment(*read);
+                m_resources.holdPictures(*document());
                 showCaret(cursor);
             } else {
                 insertAtCaret(asText(styled));
