@@ -4,6 +4,8 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <iterator>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -50,44 +52,128 @@ struct ElementInfo
     bool unknown = false;
 };
 
-ElementInfo infoOf(const QString &name)
+// The elements Qt's reading of HTML knows, by name in order, and what of
+// each decides where it puts what follows.
+struct KnownElement
 {
-    static const QHash<QString, ElementInfo> known = [] {
-        QHash<QString, ElementInfo> elements;
-        const ElementInfo block{Kind::Other, true, true, false, false};
-        for (const char *name : {"blockquote", "center", "div", "h1", "h2", "h3", "h4", "h5", "h6", "ol", "ul"})
-            elements.insert(QString::fromLatin1(name), block);
-        elements.insert(QStringLiteral("pre"), {Kind::Preformatted, true, true, false, false});
-        elements.insert(QStringLiteral("p"), {Kind::Paragraph, true, true, false, false});
-        elements.insert(QStringLiteral("li"), {Kind::ListItem, true, true, false, false});
-        elements.insert(QStringLiteral("td"), {Kind::Cell, true, true, false, false});
-        elements.insert(QStringLiteral("th"), {Kind::Cell, true, true, false, false});
-        elements.insert(QStringLiteral("tr"), {Kind::Row, false, true, false, false});
-        for (const char *name : {"thead", "tbody", "tfoot"})
-            elements.insert(QString::fromLatin1(name), {Kind::TablePart, false, true, false, false});
-        elements.insert(QStringLiteral("caption"), {Kind::Caption, true, true, false, false});
-        elements.insert(QStringLiteral("table"), {Kind::Table, false, true, false, false});
-        elements.insert(QStringLiteral("dl"), {Kind::DefinitionList, true, true, false, false});
-        elements.insert(QStringLiteral("dt"), {Kind::Definition, true, true, false, false});
-        elements.insert(QStringLiteral("dd"), {Kind::Definition, true, true, false, false});
-        elements.insert(QStringLiteral("body"), {Kind::Body, true, true, false, false});
-        elements.insert(QStringLiteral("qt"), {Kind::Body, true, true, false, false});
-        elements.insert(QStringLiteral("head"), {Kind::Head, false, false, true, false});
-        for (const char *name : {"script", "style", "title"})
-            elements.insert(QString::fromLatin1(name), {Kind::Other, false, false, true, false});
-        elements.insert(QStringLiteral("link"), {Kind::Other, false, false, true, true, true});
-        elements.insert(QStringLiteral("meta"), {Kind::Other, false, false, true, true});
-        elements.insert(QStringLiteral("br"), {Kind::LineBreak, false, false, false, true});
-        elements.insert(QStringLiteral("hr"), {Kind::Other, true, true, false, true});
-        elements.insert(QStringLiteral("img"), {Kind::Other, false, false, false, true});
-        for (const char *name : {"a", "address", "b", "big", "cite", "code", "dfn", "em", "font", "html", "i", "kbd",
-                                 "nobr", "s", "samp", "small", "span", "strong", "sub", "sup", "tt", "u", "var"})
-            elements.insert(QString::fromLatin1(name), {});
-        return elements;
-    }();
+    const char *name;
+    ElementInfo info;
+};
+
+constexpr ElementInfo Inline{};
+constexpr ElementInfo Block{Kind::Other, true, true, false, false};
+constexpr ElementInfo Hidden{Kind::Other, false, false, true, false};
+
+constexpr KnownElement KnownElements[] = {
+    {"a", Inline},
+    {"address", Inline},
+    {"b", Inline},
+    {"big", Inline},
+    {"blockquote", Block},
+    {"body", {Kind::Body, true, true, false, false}},
+    {"br", {Kind::LineBreak, false, false, false, true}},
+    {"caption", {Kind::Caption, true, true, false, false}},
+    {"center", Block},
+    {"cite", Inline},
+    {"code", Inline},
+    {"dd", {Kind::Definition, true, true, false, false}},
+    {"dfn", Inline},
+    {"div", Block},
+    {"dl", {Kind::DefinitionList, true, true, false, false}},
+    {"dt", {Kind::Definition, true, true, false, false}},
+    {"em", Inline},
+    {"font", Inline},
+    {"h1", Block},
+    {"h2", Block},
+    {"h3", Block},
+    {"h4", Block},
+    {"h5", Block},
+    {"h6", Block},
+    {"head", {Kind::Head, false, false, true, false}},
+    {"hr", {Kind::Other, true, true, false, true}},
+    {"html", Inline},
+    {"i", Inline},
+    {"img", {Kind::Other, false, false, false, true}},
+    {"kbd", Inline},
+    {"li", {Kind::ListItem, true, true, false, false}},
+    {"link", {Kind::Other, false, false, true, true, true}},
+    {"meta", {Kind::Other, false, false, true, true}},
+    {"nobr", Inline},
+    {"ol", Block},
+    {"p", {Kind::Paragraph, true, true, false, false}},
+    {"pre", {Kind::Preformatted, true, true, false, false}},
+    {"qt", {Kind::Body, true, true, false, false}},
+    {"s", Inline},
+    {"samp", Inline},
+    {"script", Hidden},
+    {"small", Inline},
+    {"span", Inline},
+    {"strong", Inline},
+    {"style", Hidden},
+    {"sub", Inline},
+    {"sup", Inline},
+    {"table", {Kind::Table, false, true, false, false}},
+    {"tbody", {Kind::TablePart, false, true, false, false}},
+    {"td", {Kind::Cell, true, true, false, false}},
+    {"tfoot", {Kind::TablePart, false, true, false, false}},
+    {"th", {Kind::Cell, true, true, false, false}},
+    {"thead", {Kind::TablePart, false, true, false, false}},
+    {"title", Hidden},
+    {"tr", {Kind::Row, false, true, false, false}},
+    {"tt", Inline},
+    {"u", Inline},
+    {"ul", Block},
+    {"var", Inline},
+};
+
+constexpr int KnownCount = int(std::size(KnownElements));
+
+constexpr bool before(const char *a, const char *b)
+{
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return static_cast<unsigned char>(*a) < static_cast<unsigned char>(*b);
+}
+
+static_assert(std::is_sorted(std::begin(KnownElements), std::end(KnownElements),
+                             [](const KnownElement &a, const KnownElement &b) { return before(a.name, b.name); }));
+
+// Where the element of the name lies among the known ones.
+constexpr int knownId(const char *name)
+{
+    for (int id = 0; id < KnownCount; ++id) {
+        if (!before(KnownElements[id].name, name) && !before(name, KnownElements[id].name))
+            return id;
+    }
+    return -1;
+}
+
+constexpr int TableId = knownId("table");
+constexpr int RowId = knownId("tr");
+constexpr int CellId = knownId("td");
+static_assert(TableId >= 0 && RowId >= 0 && CellId >= 0);
+
+// The known element of the name, in lower case, or -1.
+int knownIdOf(QStringView name)
+{
+    const auto found = std::lower_bound(std::begin(KnownElements), std::end(KnownElements), name,
+                                        [](const KnownElement &each, QStringView name) {
+                                            return QLatin1StringView(each.name) < name;
+                                        });
+    if (found == std::end(KnownElements) || QLatin1StringView(found->name) != name)
+        return -1;
+    return int(found - std::begin(KnownElements));
+}
+
+ElementInfo infoOf(int id)
+{
+    if (id >= 0 && id < KnownCount)
+        return KnownElements[id].info;
     ElementInfo unknown;
     unknown.unknown = true;
-    return known.value(name, unknown);
+    return unknown;
 }
 
 // Whether Qt puts an element of the kind into one of the other kind, or
@@ -173,18 +259,34 @@ constexpr char16_t WindowsLatin1[] = {
     0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x009d, 0x017e, 0x0178,
 };
 
-// The text of the entity named (without its '&' and ';') as Qt's reading
-// of HTML reads it, or a null string where Qt reads no entity.
-QString entityText(QStringView entity)
+// What an entity reads as: one or two UTF-16 units, or nothing where Qt
+// reads no entity. Kept by value, so that reading one allocates nothing.
+struct EntityText
 {
+    char16_t units[2] = {};
+    qsizetype size = 0;
+    bool read = false;
+
+    QStringView view() const { return QStringView(units, size); }
+};
+
+// The text of the entity named (without its '&' and ';') as Qt's reading
+// of HTML reads it, if Qt reads an entity there.
+EntityText entityText(QStringView entity)
+{
+    EntityText text;
     const auto named = std::lower_bound(std::begin(NamedEntities), std::end(NamedEntities), entity,
                                         [](const NamedEntity &each, QStringView name) {
                                             return QLatin1StringView(each.name) < name;
                                         });
-    if (named != std::end(NamedEntities) && QLatin1StringView(named->name) == entity)
-        return QString(QChar(named->character));
+    if (named != std::end(NamedEntities) && QLatin1StringView(named->name) == entity) {
+        text.units[0] = named->character;
+        text.size = 1;
+        text.read = true;
+        return text;
+    }
     if (entity.size() < 2 || entity.front() != u'#')
-        return {};
+        return text;
     QStringView number = entity.sliced(1);
     int base = 10;
     if (number.front().toLower() == u'x') {
@@ -195,10 +297,15 @@ QString entityText(QStringView entity)
     bool read = false;
     uint code = number.toUInt(&read, base);
     if (!read)
-        return {};
+        return text;
     if (code >= 0x80 && code < 0x80 + std::size(WindowsLatin1))
         code = WindowsLatin1[code - 0x80];
-    return QStringView(QChar::fromUcs4(code)).toString();
+    const auto units = QChar::fromUcs4(code);
+    text.units[0] = units.chars[0];
+    text.units[1] = units.chars[1];
+    text.size = units.size();
+    text.read = true;
+    return text;
 }
 
 // Whether a tag of an element that HTML has hold nothing but Qt's reading
@@ -217,15 +324,25 @@ public:
         , m_keepText(keepText)
         , m_heldOpen(heldOpen)
     {
+        if (m_keepText)
+            m_text.reserve(m_html.size() / 2);
         while (m_at < m_html.size()) {
-            const qsizetype start = m_at;
-            const QChar c = m_html[m_at++];
+            const QChar c = m_html[m_at];
             if (c == u'<') {
+                ++m_at;
                 readTag();
-                continue;
+            } else if (c == u'&') {
+                ++m_at;
+                const EntityText entity = readEntity();
+                takeText(entity.read ? entity.view() : QStringView(u"&"));
+            } else {
+                // The text up to the next tag or entity is taken at once.
+                qsizetype end = m_at + 1;
+                while (end < m_html.size() && m_html[end] != u'<' && m_html[end] != u'&')
+                    ++end;
+                takeText(m_html.sliced(m_at, end - m_at));
+                m_at = end;
             }
-            const QString read = c == u'&' ? readEntity() : QString(c);
-            takeText(m_html.sliced(start, m_at - start), read);
         }
         flushSpace();
         // What Qt puts at the end of a cell is shown even where the HTML
@@ -235,9 +352,11 @@ public:
     }
 
     int deepest() const { return m_deepest; }
-    // The text as HTML of no elements but line breaks and preformatted
-    // paragraphs.
-    const QString &text() const { return m_text; }
+
+    // The text Qt's reading shows, as plain text: its entities read, its
+    // spaces as Qt keeps them, each paragraph, cell and line break ended or
+    // separated by a line feed.
+    QString plainText() const;
 
     // The HTML with every tag that Qt's reading would hold open closed by
     // '/', which Qt reads as a tag that ends where it starts; nothing else of
@@ -261,7 +380,9 @@ public:
 private:
     struct Open
     {
-        QString name;
+        // Which element: a known one's place in KnownElements, or a name
+        // the scan met first then.
+        int id;
         ElementInfo info;
         // Qt shows nothing of it: it hides what it lies in or is hidden.
         bool hidden;
@@ -278,7 +399,7 @@ private:
         int table = -1;
         int openCells = 0;
         qsizetype displacedFrom = -1;
-        QString displaced;
+        QString displaced = {};
     };
 
     bool at(QChar c, qsizetype ahead = 0) const
@@ -301,8 +422,9 @@ private:
 
     // What an entity after a '&' reads as where Qt reads it: the entity
     // named or numbered, of at most eight characters up to a ';' (or the
-    // end of the HTML), else the '&' itself, what follows it read as it is.
-    QString readEntity()
+    // end of the HTML); else nothing, and what follows the '&' is read as
+    // it is.
+    EntityText readEntity()
     {
         const qsizetype start = m_at;
         qsizetype end = start;
@@ -310,26 +432,37 @@ private:
         while (end < m_html.size() && !ended) {
             const QChar c = m_html[end++];
             if (c.isSpace() || end - start > 9)
-                return QStringLiteral("&");
+                return {};
             ended = c == u';';
         }
         const qsizetype length = end - start - (ended ? 1 : 0);
-        const QString text = length > 0 ? entityText(m_html.sliced(start, length)) : QString();
-        if (text.isNull())
-            return QStringLiteral("&");
-        m_at = end;
+        if (length == 0)
+            return {};
+        const EntityText text = entityText(m_html.sliced(start, length));
+        if (text.read)
+            m_at = end;
         return text;
     }
 
-    // A name or value, quoted or not, with its entities read where Qt reads
-    // them when it is kept. No entity Qt reads holds a character that ends
-    // a word, so a word ends in the same place either way.
-    QString readWord(bool keep)
+    // A name or value, quoted or not, into m_word with its entities read
+    // where Qt reads them when it is kept. No entity Qt reads holds a
+    // character that ends a word, so a word ends in the same place either
+    // way.
+    void readWord(bool keep)
     {
-        QString word;
+        m_word.resize(0);
         const auto take = [&](QChar c, bool entities) {
-            if (keep)
-                word += entities && c == u'&' ? readEntity() : QString(c);
+            if (!keep)
+                return;
+            if (entities && c == u'&') {
+                const EntityText entity = readEntity();
+                if (entity.read)
+                    m_word += entity.view();
+                else
+                    m_word += u'&';
+            } else {
+                m_word += c;
+            }
         };
         if (at(u'"')) {
             ++m_at;
@@ -357,7 +490,35 @@ private:
                 take(c, true);
             }
         }
-        return word;
+    }
+
+    // The element named by m_word, which is in lower case: a known one's
+    // place in KnownElements, or else the name's own number, given the
+    // first time the name is met.
+    int idOfWord()
+    {
+        const int known = knownIdOf(m_word);
+        if (known >= 0)
+            return known;
+        const auto found = m_names.constFind(m_word);
+        if (found != m_names.cend())
+            return *found;
+        const int id = KnownCount + int(m_names.size());
+        m_names.insert(m_word, id);
+        return id;
+    }
+
+    int openOf(int id) const { return id < int(m_open.size()) ? m_open[std::size_t(id)] : 0; }
+
+    // Lowers the case of m_word's letters where it has any in upper case.
+    void lowerWord()
+    {
+        for (const QChar c : std::as_const(m_word)) {
+            if (c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z')) {
+                m_word = std::move(m_word).toLower();
+                return;
+            }
+        }
     }
 
     // Reads what follows a '<'.
@@ -376,12 +537,19 @@ private:
         }
         if (at(u'/')) {
             ++m_at;
-            const QString name = readWord(true).toLower().trimmed();
+            readWord(true);
+            lowerWord();
+            const QStringView trimmed = QStringView(m_word).trimmed();
+            if (trimmed.size() != m_word.size())
+                m_word = trimmed.toString();
+            const int id = m_word.isEmpty() ? -1 : idOfWord();
             skipPast(u'>');
-            close(name);
+            close(id);
             return;
         }
-        const QString name = readWord(true).toLower();
+        readWord(true);
+        lowerWord();
+        const int id = m_word.isEmpty() ? -1 : idOfWord();
         if (m_at < m_html.size() && m_html[m_at].isSpace())
             skipAttributes();
         bool closed = false;
@@ -390,7 +558,7 @@ private:
             ++m_at;
         }
         const qsizetype end = m_at++;
-        open(name, closed, end);
+        open(id, closed, end);
     }
 
     void skipAttributes()
@@ -413,19 +581,19 @@ private:
     }
 
     // Opens the element whose start tag ends at the '>' at end, or at the
-    // end of the HTML.
-    void open(const QString &name, bool closed, qsizetype end)
+    // end of the HTML; id is -1 for a tag without a name.
+    void open(int id, bool closed, qsizetype end)
     {
         // Qt reads every start tag into a node of its own, or into the node
         // of text it last began if that holds nothing (see reusesNode),
         // which keeps it hidden if it was.
         const bool hiddenNode = newNode() && m_nodeHidden;
         // Qt takes a tag without a name for text.
-        if (name.isEmpty()) {
+        if (id < 0) {
             beginTextNode(hiddenNode);
             return;
         }
-        ElementInfo info = infoOf(name);
+        ElementInfo info = infoOf(id);
         // An element Qt knows is shown or hidden as its name has it.
         if (info.unknown)
             info.hidden = hiddenNode;
@@ -440,11 +608,11 @@ private:
         // shows even where what it lies in is hidden. A header cell gets
         // none: outside a row it lies in what no element holds, and closes
         // what it would have lain in.
-        if (name == QStringLiteral("td") && m_open.value(QStringLiteral("tr")) == 0) {
-            push(QStringLiteral("table"), infoOf(QStringLiteral("table")), true);
-            push(QStringLiteral("tr"), infoOf(QStringLiteral("tr")), true);
-        } else if (info.kind == Kind::Row && m_open.value(QStringLiteral("table")) == 0) {
-            push(QStringLiteral("table"), infoOf(QStringLiteral("table")), true);
+        if (id == CellId && openOf(RowId) == 0) {
+            push(TableId, infoOf(TableId), true);
+            push(RowId, infoOf(RowId), true);
+        } else if (info.kind == Kind::Row && openOf(TableId) == 0) {
+            push(TableId, infoOf(TableId), true);
         }
         // A paragraph closes the inline elements of the paragraph it would
         // lie in, and that paragraph, or else a paragraph it would lie in
@@ -468,7 +636,7 @@ private:
                 lineBreak(info);
         }
         if (!info.empty && !closed) {
-            push(name, info, false);
+            push(id, info, false);
             m_holder = info.kind == Kind::Table || info.kind == Kind::Row ? TextHolder::TableElement
                                                                          : TextHolder::Element;
             m_pathHasNoInline = false;
@@ -480,13 +648,13 @@ private:
         }
     }
 
-    void close(const QString &name)
+    void close(int id)
     {
         // Qt passes over a closing tag that closes nothing.
-        if (m_open.value(name) == 0)
+        if (id < 0 || openOf(id) == 0)
             return;
         const bool hiddenNode = newNode() && m_nodeHidden;
-        while (m_stack.back().name != name)
+        while (m_stack.back().id != id)
             popTo(int(m_stack.size()) - 1);
         popTo(int(m_stack.size()) - 1);
         beginTextNode(hiddenNode);
@@ -501,7 +669,7 @@ private:
         const bool reused = m_holder == TextHolder::Node && !m_root
                             && (m_nodeEmpty || (m_nodeOneSpace && m_beforeNodeHasNoInline));
         if (reused)
-            m_pendingSpace = {};
+            m_pendingSpace = false;
         flushSpace();
         m_nodeOneSpace = false;
         // The node it follows is the one before the node of text it takes
@@ -512,34 +680,35 @@ private:
         return reused;
     }
 
-    // Text read into the node Qt reads text into now: raw as written, read
-    // as Qt reads it. A single space that begins a node of text waits to
-    // be seen whether Qt keeps it.
-    void takeText(QStringView raw, const QString &read)
+    // Text read into the node Qt reads text into now, its entities read. A
+    // single space that begins a node of text waits to be seen whether Qt
+    // keeps it.
+    void takeText(QStringView read)
     {
-        if (m_holder == TextHolder::Node && !m_root && m_nodeEmpty && read.size() == 1 && read.front().isSpace()) {
+        if (read.isEmpty())
+            return;
+        if (m_holder == TextHolder::Node && !m_root && m_nodeEmpty && read.front().isSpace()) {
             m_nodeEmpty = false;
             m_nodeOneSpace = true;
-            m_pendingSpace = raw;
-            return;
+            m_pendingSpace = true;
+            m_pendingCharacter = read.front();
+            read = read.sliced(1);
+            if (read.isEmpty())
+                return;
         }
         flushSpace();
         m_nodeOneSpace = false;
         m_nodeEmpty = false;
-        if (m_keepText && shown()) {
-            for (const QChar c : raw)
-                addText(c);
-        }
+        if (m_keepText && shown())
+            addText(read);
     }
 
     // Shows the single space a node of text holds, Qt keeping it.
     void flushSpace()
     {
-        if (m_keepText && !m_pendingSpace.isEmpty() && shown()) {
-            for (const QChar c : m_pendingSpace)
-                addText(c);
-        }
-        m_pendingSpace = {};
+        if (m_pendingSpace && m_keepText && shown())
+            addText(QStringView(&m_pendingCharacter, 1));
+        m_pendingSpace = false;
     }
 
     static bool inlineShown(const ElementInfo &info, bool implied, bool hidden)
@@ -560,18 +729,19 @@ private:
     }
 
     // A table Qt gives a cell or row is implied.
-    void push(const QString &name, const ElementInfo &info, bool implied)
+    void push(int id, const ElementInfo &info, bool implied)
     {
         const bool hidden = !implied && (info.hidden || !shownWithin());
         const bool block = info.block && !hidden;
         const int below = m_stack.empty() ? -1 : m_stack.back().block;
-        m_stack.push_back(
-            {name, info, hidden, block ? int(m_stack.size()) : below, inlineShown(info, implied, hidden)});
+        m_stack.push_back({id, info, hidden, block ? int(m_stack.size()) : below, inlineShown(info, implied, hidden)});
         if (m_keepText && info.kind == Kind::Cell && !hidden && !m_tables.empty())
             beginCell();
         if (m_keepText && info.kind == Kind::Table && !hidden)
             m_tables.push_back(int(m_stack.size()) - 1);
-        ++m_open[name];
+        if (id >= int(m_open.size()))
+            m_open.resize(std::size_t(id) + 1);
+        ++m_open[std::size_t(id)];
         m_preformatted += info.kind == Kind::Preformatted;
         m_deepest = std::max(m_deepest, int(m_stack.size()));
     }
@@ -581,7 +751,7 @@ private:
     {
         while (int(m_stack.size()) > size) {
             const Open &last = m_stack.back();
-            --m_open[last.name];
+            --m_open[std::size_t(last.id)];
             m_preformatted -= last.info.kind == Kind::Preformatted;
             if (!last.hidden)
                 lineBreak(last.info);
@@ -635,7 +805,7 @@ private:
     void addDisplaced(Open &table)
     {
         qsizetype start = 0;
-        while (start < table.displaced.size() && table.displaced[start].isSpace())
+        while (start < table.displaced.size() && collapsible(table.displaced[start]))
             ++start;
         m_text += QStringView(table.displaced).sliced(start);
         table.displaced.clear();
@@ -659,15 +829,55 @@ private:
         return false;
     }
 
-    void addText(QChar c)
+    // The marks in m_text, each after an Escape, of what Qt's reading of
+    // the text would make of the elements that remain of the HTML: a line
+    // break, and the start and end of preformatted text. An Escape of the
+    // text itself is doubled.
+    static constexpr char16_t Escape = 0xffff;
+    static constexpr char16_t LineBreakMark = u'b';
+    static constexpr char16_t PreformattedMark = u'p';
+    static constexpr char16_t FormattedMark = u'f';
+
+    // A space Qt's reading of HTML collapses with those around it.
+    static bool collapsible(QChar c) { return c.isSpace() && c != QChar::Nbsp && c != QChar::ParagraphSeparator; }
+
+    void mark(char16_t what)
+    {
+        m_text += QChar(Escape);
+        m_text += QChar(what);
+    }
+
+    void addText(QStringView text)
     {
         followPreformatted();
-        if (m_breakDue && !c.isSpace()) {
-            m_text += QStringLiteral("<br>");
+        qsizetype from = 0;
+        if (m_breakDue || !m_textInLine) {
+            while (from < text.size() && collapsible(text[from]))
+                ++from;
+            if (from == text.size()) {
+                appendText(text);
+                return;
+            }
+            appendText(text.first(from));
+            if (m_breakDue)
+                mark(LineBreakMark);
             m_breakDue = false;
+            m_textInLine = true;
         }
-        m_text += c;
-        m_textInLine = m_textInLine || !c.isSpace();
+        appendText(text.sliced(from));
+    }
+
+    void appendText(QStringView text)
+    {
+        if (!text.contains(QChar(Escape))) {
+            m_text += text;
+            return;
+        }
+        for (const QChar c : text) {
+            m_text += c;
+            if (c == QChar(Escape))
+                m_text += c;
+        }
     }
 
     // A line break Qt shows where it is written, whatever came before it,
@@ -678,8 +888,8 @@ private:
             return;
         followPreformatted();
         if (m_breakDue)
-            m_text += QStringLiteral("<br>");
-        m_text += QStringLiteral("<br>");
+            mark(LineBreakMark);
+        mark(LineBreakMark);
         m_breakDue = false;
         m_textInLine = true;
     }
@@ -692,7 +902,7 @@ private:
         const bool preformatted = m_preformatted > 0;
         if (preformatted == m_textPreformatted)
             return;
-        m_text += preformatted ? QStringLiteral("<pre>") : QStringLiteral("</pre>");
+        mark(preformatted ? PreformattedMark : FormattedMark);
         m_textPreformatted = preformatted;
         m_breakDue = false;
         m_textInLine = false;
@@ -713,9 +923,13 @@ private:
     // Where the start tags Qt's reading would hold open end, each at a '>'.
     std::vector<qsizetype> m_unended;
     qsizetype m_at = 0;
+    // The name or value read last, its letters in lower case if a name.
+    QString m_word;
+    // The number of each name met that no element Qt knows has.
+    QHash<QString, int> m_names;
     std::vector<Open> m_stack;
-    // How many elements of each name are open.
-    QHash<QString, int> m_open;
+    // How many elements of each are open.
+    std::vector<int> m_open;
     // How many preformatted elements are open.
     int m_preformatted = 0;
     // What Qt's reading puts the text read now into: the element last
@@ -730,10 +944,11 @@ private:
     // The text read now lies in the document's own node, which no node
     // takes the place of.
     bool m_root = true;
-    // The node of text holds a single space, which m_pendingSpace holds
-    // as written until Qt keeps or drops it.
+    // The node of text holds a single space, which m_pendingCharacter holds
+    // until Qt keeps or drops it.
     bool m_nodeOneSpace = false;
-    QStringView m_pendingSpace;
+    bool m_pendingSpace = false;
+    QChar m_pendingCharacter;
     // Whether Qt shows no inline element on the way from the last node
     // begun up to the innermost open element, and from the node before
     // it: Qt walks up from the node before a node of text holding a space
@@ -743,11 +958,126 @@ private:
     // Where on the stack the shown tables lie.
     std::vector<int> m_tables;
     int m_deepest = 0;
+    // The text as Qt's reading would take it in, with marks (see Escape).
     QString m_text;
     bool m_textInLine = false;
     bool m_breakDue = false;
     bool m_textPreformatted = false;
 };
+
+// Qt's reading of HTML takes in text that holds no element but line breaks
+// and preformatted text as this does: it drops spaces at the start of a
+// paragraph and after a line break, and collapses the others to one, outside
+// preformatted text; it drops a line feed right after the start of
+// preformatted text and one right before its end, and carriage returns in
+// it; it begins a paragraph with preformatted text, and after it with the
+// next text that is more than spaces. Its text as plain text has a line feed
+// for each paragraph separator, line separator and frame mark, and a space
+// for each no-break space.
+QString HtmlScan::plainText() const
+{
+    QString text;
+    text.reserve(m_text.size());
+    const auto add = [&](QChar c) {
+        switch (c.unicode()) {
+        case QChar::Nbsp:
+            text += u' ';
+            break;
+        case QChar::LineSeparator:
+        case QChar::ParagraphSeparator:
+        case 0xfdd0:
+        case 0xfdd1:
+            text += u'\n';
+            break;
+        default:
+            text += c;
+        }
+    };
+    const qsizetype size = m_text.size();
+    const auto markAt = [&](qsizetype i) { return i + 1 < size && m_text[i] == QChar(Escape) && m_text[i + 1] != QChar(Escape); };
+    // Whether Qt drops the next space that collapses; whether the paragraph
+    // now holds nothing, begun for preformatted text; whether preformatted
+    // text ended right before, and a line break before that.
+    bool dropSpace = true;
+    bool emptyParagraph = true;
+    bool preformatted = false;
+    bool afterPreformatted = false;
+    bool afterLineBreak = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (markAt(i)) {
+            const char16_t what = m_text[++i].unicode();
+            if (what == LineBreakMark) {
+                // A line break right after preformatted text begins a
+                // paragraph, as text does.
+                if (afterPreformatted)
+                    text += u'\n';
+                text += u'\n';
+                dropSpace = true;
+                emptyParagraph = false;
+                afterLineBreak = true;
+                afterPreformatted = false;
+            } else if (what == PreformattedMark) {
+                if (!emptyParagraph)
+                    text += u'\n';
+                emptyParagraph = true;
+                preformatted = true;
+                afterLineBreak = false;
+                afterPreformatted = false;
+                if (i + 2 < size && m_text[i + 1] == u'\n')
+                    ++i;
+            } else {
+                preformatted = false;
+                afterPreformatted = true;
+                dropSpace = afterLineBreak;
+                afterLineBreak = false;
+            }
+            continue;
+        }
+        QChar c = m_text[i];
+        if (c == QChar(Escape))
+            ++i;
+        afterLineBreak = false;
+        if (afterPreformatted) {
+            // The text up to the next mark is what Qt reads into the node
+            // after the preformatted text's.
+            afterPreformatted = false;
+            qsizetype end = i;
+            bool onlySpaces = true;
+            for (; end < size && !markAt(end); ++end) {
+                onlySpaces = onlySpaces && m_text[end].isSpace() && m_text[end] != QChar::LineSeparator;
+                if (m_text[end] == QChar(Escape))
+                    ++end;
+            }
+            if (!onlySpaces && !emptyParagraph) {
+                text += u'\n';
+                dropSpace = true;
+            } else if (end == i + 1 && end < size && c.isSpace()) {
+                // A single space before an element Qt drops with its node.
+                continue;
+            }
+        }
+        if (preformatted) {
+            if (c == u'\r')
+                continue;
+            if (c == u'\n' && markAt(i + 1) && m_text[i + 2] == QChar(FormattedMark))
+                continue;
+            add(c);
+            emptyParagraph = false;
+            continue;
+        }
+        if (collapsible(c)) {
+            if (dropSpace)
+                continue;
+            c = u' ';
+            dropSpace = true;
+        } else {
+            dropSpace = c == QChar::ParagraphSeparator;
+        }
+        add(c);
+        emptyParagraph = false;
+    }
+    return text;
+}
 
 // The line without its code spans, whose text Qt reads as text: each run of
 // backticks with the next run as long on the line, and what lies between.
@@ -876,20 +1206,16 @@ int StyledNesting::ofMarkdown(QStringView markdown)
     return deepest;
 }
 
-QTextDocumentFragment StyledNesting::textOfHtml(QStringView html)
+QString StyledNesting::textOfHtml(QStringView html)
 {
-    // The text's entities are read by Qt's own reading, of HTML that holds
-    // no element but line breaks, which costs no more than its length.
-    QString text = QTextDocumentFragment::fromHtml(HtmlScan(html, true).text()).toRawText();
-    text.replace(QChar::LineSeparator, QChar::ParagraphSeparator);
-    return QTextDocumentFragment::fromPlainText(text);
+    return HtmlScan(html, true).plainText();
 }
 
 QTextDocumentFragment StyledNesting::fromHtml(const QString &html, const QTextDocument *resources)
 {
     const HtmlScan scan(html, false);
     if (scan.deepest() > Deepest)
-        return textOfHtml(html);
+        return QTextDocumentFragment::fromPlainText(textOfHtml(html));
     return QTextDocumentFragment::fromHtml(scan.ended(), resources);
 }
 

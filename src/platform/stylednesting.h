@@ -51,11 +51,12 @@ public:
     static int ofMarkdown(QStringView markdown);
 
     // What Qt's reading of the HTML, its links ended as fromHtml ends them,
-    // would show of it, without styles: its text with its entities read,
-    // without what lies in styles, scripts and the like, each paragraph, cell
-    // and line break a paragraph of its own. Costs time linear in the HTML's
-    // length.
-    static QTextDocumentFragment textOfHtml(QStringView html);
+    // would show of it, as plain text without styles: its text with its
+    // entities read, without what lies in styles, scripts and the like, each
+    // paragraph, cell and line break ended or separated by a line feed where
+    // Qt's reading begins a paragraph or breaks a line. Costs time linear in
+    // the HTML's length, and no more than the text's length to take in.
+    static QString textOfHtml(QStringView html);
 
     // The HTML as Qt reads it, with the resources given and its links
     // ended where they start, when it nests no deeper than Deepest; else its

@@ -66,7 +66,7 @@ QTextDocumentFragment asText(const StyledData &data)
 {
     if (data.form == StyledData::Form::Markdown)
         return QTextDocumentFragment::fromPlainText(data.text);
-    return StyledNesting::textOfHtml(data.text);
+    return QTextDocumentFragment::fromPlainText(StyledNesting::textOfHtml(data.text));
 }
 
 // The time allowed for each million characters: StyledReadingTime, unless a

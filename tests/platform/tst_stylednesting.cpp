@@ -386,7 +386,7 @@ void TestStyledNesting::textShowsWhatQtShows()
 {
     QFETCH(QString, html);
 
-    QCOMPARE(wordsOf(StyledNesting::textOfHtml(html).toPlainText()), wordsQtShows(html));
+    QCOMPARE(wordsOf(StyledNesting::textOfHtml(html)), wordsQtShows(html));
 }
 
 void TestStyledNesting::textShowsWhatQtShowsAtRandom_data()
@@ -405,7 +405,7 @@ void TestStyledNesting::textShowsWhatQtShowsAtRandom()
     for (int each = 0; each < 100; ++each) {
         const QString html = randomHtml(random);
         QVERIFY(StyledNesting::ofHtml(html) <= StyledNesting::Deepest);
-        const QStringList words = wordsOf(StyledNesting::textOfHtml(html).toPlainText());
+        const QStringList words = wordsOf(StyledNesting::textOfHtml(html));
         const QStringList shown = wordsQtShows(html);
         QVERIFY2(words == shown, qPrintable(html + QStringLiteral("\nread as text: ") + words.join(u' ')
                                             + QStringLiteral("\nshown by Qt: ") + shown.join(u' ')));
@@ -437,7 +437,7 @@ void TestStyledNesting::textKeepsEveryWord()
     QFETCH(QString, html);
     QFETCH(QString, text);
 
-    QCOMPARE(StyledNesting::textOfHtml(html).toPlainText(), text);
+    QCOMPARE(StyledNesting::textOfHtml(html), text);
 }
 
 void TestStyledNesting::readsOnlyWhatNestsWithinTheBound_data()
@@ -483,7 +483,7 @@ void TestStyledNesting::linksHoldNothing()
         return fragment.toPlainText().split(QRegularExpression(QStringLiteral("[\\s\\x{2028}\\x{2029}]+")), Qt::SkipEmptyParts);
     };
     QCOMPARE(wordsOf(StyledNesting::fromHtml(html, nullptr)), LinkHtml::Words);
-    QCOMPARE(wordsOf(StyledNesting::textOfHtml(html)), LinkHtml::Words);
+    QCOMPARE(wordsOf(QTextDocumentFragment::fromPlainText(StyledNesting::textOfHtml(html))), LinkHtml::Words);
 }
 
 void TestStyledNesting::styleSheetsStyleTheText_data()
