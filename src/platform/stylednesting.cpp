@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <type_traits>
 #include <vector>
 
@@ -37,7 +38,8 @@ struct ElementInfo
     // Qt reads it as a block of its own: a new paragraph closes the inline
     // elements up to one.
     bool block = false;
-    // Its text starts and ends a line.
+    // Its text starts and ends a line. A table's and its cells' lines are
+    // those of its frame; a row ends one.
     bool breaks = false;
     // Qt shows nothing of it nor of what lies in it, but for the table Qt
     // gives a cell or row written without one.
@@ -112,12 +114,12 @@ constexpr KnownElement KnownElements[] = {
     {"style", Hidden},
     {"sub", Inline},
     {"sup", Inline},
-    {"table", {Kind::Table, false, true, false, false}},
-    {"tbody", {Kind::TablePart, false, true, false, false}},
+    {"table", {Kind::Table, false, false, false, false}},
+    {"tbody", {Kind::TablePart, false, false, false, false}},
     {"td", {Kind::Cell, true, true, false, false}},
-    {"tfoot", {Kind::TablePart, false, true, false, false}},
+    {"tfoot", {Kind::TablePart, false, false, false, false}},
     {"th", {Kind::Cell, true, true, false, false}},
-    {"thead", {Kind::TablePart, false, true, false, false}},
+    {"thead", {Kind::TablePart, false, false, false, false}},
     {"title", Hidden},
     {"tr", {Kind::Row, false, true, false, false}},
     {"tt", Inline},
@@ -153,7 +155,15 @@ constexpr int knownId(const char *name)
 constexpr int TableId = knownId("table");
 constexpr int RowId = knownId("tr");
 constexpr int CellId = knownId("td");
-static_assert(TableId >= 0 && RowId >= 0 && CellId >= 0);
+constexpr int DivisionId = knownId("div");
+constexpr int OrderedListId = knownId("ol");
+constexpr int ListId = knownId("ul");
+constexpr int RuleId = knownId("hr");
+constexpr int ImageId = knownId("img");
+constexpr int FirstHeadingId = knownId("h1");
+constexpr int LastHeadingId = knownId("h6");
+static_assert(TableId >= 0 && RowId >= 0 && CellId >= 0 && DivisionId >= 0 && OrderedListId >= 0 && ListId >= 0
+              && RuleId >= 0 && ImageId >= 0 && FirstHeadingId >= 0 && LastHeadingId - FirstHeadingId == 5);
 
 // The known element of the name, in lower case, or -1.
 int knownIdOf(QStringView name)
@@ -345,10 +355,11 @@ public:
             }
         }
         flushSpace();
-        // What Qt puts at the end of a cell is shown even where the HTML
-        // ends before the cell's table.
-        if (m_keepText)
+        // The tables the HTML leaves open end with it.
+        if (m_keepText) {
             popTo(0);
+            closeRun();
+        }
     }
 
     int deepest() const { return m_deepest; }
@@ -357,6 +368,12 @@ public:
     // spaces as Qt keeps them, each paragraph, cell and line break ended or
     // separated by a line feed.
     QString plainText() const;
+
+private:
+    // The text with its marks in the order of Qt's document.
+    QString inDocumentOrder() const;
+
+public:
 
     // The HTML with every tag that Qt's reading would hold open closed by
     // '/', which Qt reads as a tag that ends where it starts; nothing else of
@@ -392,15 +409,58 @@ private:
         // Qt shows it inline: it is no block, table, row or table part, nor
         // hidden. The table and row Qt gives a cell are inline.
         bool inlineShown;
-        // Of a cell: where on the stack its table lies. Of a shown table:
-        // how many of its cells are open, where in the text begins what
-        // Qt puts at the end of its next cell instead, and that text once
-        // the cell has begun.
+        // Of a shown table: its table in m_tables. Of a row: its table's,
+        // if shown, and which row of it it is.
         int table = -1;
-        int openCells = 0;
-        qsizetype displacedFrom = -1;
-        QString displaced = {};
+        int row = -1;
     };
+
+    // What the text read into one place of Qt's document holds, in order: a
+    // piece of m_text, the text of another place that goes on from this one,
+    // or a table.
+    struct Item
+    {
+        enum class Kind { Text, Place, Table, CellEnd } kind;
+        qsizetype from = 0;
+        qsizetype to = 0;
+        int id = -1;
+    };
+
+    // A place in Qt's document that its reading of HTML reads text into, from
+    // where it puts its cursor till it moves it: the document's end, a cell's
+    // start or end, or else where the cursor was. Text goes in before the
+    // tables begun there (Qt puts its cursor back before each table it
+    // begins), which follow in the order opposite to their start tags'.
+    struct Place
+    {
+        std::vector<Item> text;
+        std::vector<Item> tables;
+        // The table whose cell it lies in, and how far its cells had been
+        // passed over then (a number of moves in the table's moves), -1 for
+        // the document's end; whether at the cell's start.
+        int table = -1;
+        qsizetype moves = 0;
+        bool atStart = false;
+        // The place read into before, which this one goes on from where the
+        // cell is none of the table's.
+        int before = -1;
+    };
+
+    // A table Qt's reading of HTML shows: as many rows as it has, as many
+    // columns as its widest row has cells (its cells' spans aside), the
+    // moves of its reading from cell to cell, and the places read into it.
+    struct Table
+    {
+        std::vector<int> cellsInRow;
+        std::vector<char> moves;
+        std::vector<int> places;
+        // Once it has ended: whether Qt's reading gives it cells, and the
+        // places in each cell, of those put at its start from the last.
+        bool framed = false;
+        std::map<qint64, std::pair<std::vector<int>, std::vector<int>>> cells;
+    };
+    static constexpr char NextCell = 'c';
+    static constexpr char NextRow = 'r';
 
     bool at(QChar c, qsizetype ahead = 0) const
     {
@@ -587,12 +647,14 @@ private:
         // Qt reads every start tag into a node of its own, or into the node
         // of text it last began if that holds nothing (see reusesNode),
         // which keeps it hidden if it was.
+        const bool inElement = m_holder != TextHolder::Node;
         const bool hiddenNode = newNode() && m_nodeHidden;
         // Qt takes a tag without a name for text.
         if (id < 0) {
             beginTextNode(hiddenNode);
             return;
         }
+        const qint64 closedBefore = m_closes;
         ElementInfo info = infoOf(id);
         // An element Qt knows is shown or hidden as its name has it.
         if (info.unknown)
@@ -629,11 +691,32 @@ private:
         }
         while (!m_stack.empty() && !allowedIn(info.kind, m_stack.back().info.kind))
             popTo(int(m_stack.size()) - 1);
-        if (!info.hidden && shownWithin()) {
-            if (info.kind == Kind::LineBreak)
+        // The element begins a node of Qt's: within the last one begun, or
+        // after the end of what it lies in.
+        beginNode(inElement && m_closes == closedBefore);
+        const bool shown = !info.hidden && shownWithin();
+        m_nodeMayBreak = shown && !info.block && info.kind != Kind::Table && info.kind != Kind::Row
+                         && info.kind != Kind::TablePart;
+        // A list begins a paragraph with its own text, if it has any.
+        m_nodeBreaks = shown && (id == ListId || id == OrderedListId);
+        if (shown) {
+            if (info.kind == Kind::LineBreak) {
+                // Its line separator is text of its own.
+                takeParagraph(QStringView(u"\u2028"));
                 addLineBreak();
-            else
-                lineBreak(info);
+            } else if (id == RuleId) {
+                beginParagraph();
+                m_paragraphEmpty = false;
+                m_paragraphEmpty = false;
+            } else if (info.block && !m_nodeBreaks) {
+                beginParagraph();
+            } else if (info.kind == Kind::Table) {
+                m_paragraphEmpty = false;
+            } else if (id == ImageId) {
+                m_paragraphEmpty = false;
+                if (m_keepText)
+                    mark(ImageMark);
+            }
         }
         if (!info.empty && !closed) {
             push(id, info, false);
@@ -645,6 +728,8 @@ private:
             // innermost open element.
             m_beforeNodeHasNoInline = !inlineShown(info, false, info.hidden || !shownWithin());
             beginTextNode(false);
+            // Qt's reading ends the element at the next node.
+            ended(id, info, info.hidden || !shownWithin());
         }
     }
 
@@ -698,17 +783,91 @@ private:
         }
         flushSpace();
         m_nodeOneSpace = false;
+        beginTextNodeText();
         m_nodeEmpty = false;
-        if (m_keepText && shown())
+        if (m_keepText && shown()) {
+            takeParagraph(read);
             addText(read);
+        }
     }
 
     // Shows the single space a node of text holds, Qt keeping it.
     void flushSpace()
     {
-        if (m_pendingSpace && m_keepText && shown())
-            addText(QStringView(&m_pendingCharacter, 1));
+        if (m_pendingSpace) {
+            beginTextNodeText();
+            if (m_keepText && shown())
+                addText(QStringView(&m_pendingCharacter, 1));
+        }
         m_pendingSpace = false;
+    }
+
+    // Text comes into a node of text: the node begins, after the end of
+    // what came before it, unless it is the document's own.
+    void beginTextNodeText()
+    {
+        if (m_holder != TextHolder::Node || !m_nodeEmpty || m_root)
+            return;
+        beginNode(false);
+        m_nodeMayBreak = true;
+        m_nodeBreaks = false;
+    }
+
+    // Qt's reading goes from one node to the next: unless the next lies in
+    // the last, it ends the nodes it leaves, and remembers whether a
+    // paragraph ended with them. Text of a node that lies in no block
+    // (within others, each of its own) after a paragraph ended begins a
+    // paragraph, if text came since the last began.
+    void beginNode(bool within)
+    {
+        if (!within)
+            m_blockClosed = m_closedBlock;
+        m_closedBlock = false;
+        m_nodeTextSeen = false;
+    }
+
+    void ended(int id, const ElementInfo &info, bool hidden)
+    {
+        ++m_closes;
+        // A line ends with a block Qt shows, unless a table ends after it:
+        // Qt's reading begins no paragraph after a table.
+        if (!hidden && info.breaks)
+            m_paragraphEnded = true;
+        if (info.kind == Kind::Table && !m_tablesBegun.empty())
+            m_paragraphEnded = false;
+        if (info.kind == Kind::Cell || info.kind == Kind::Row || (id >= FirstHeadingId && id <= LastHeadingId))
+            m_closedBlock = true;
+        else if (info.kind == Kind::Table && !m_tablesBegun.empty())
+            m_closedBlock = false;
+        else if (!hidden && info.block && info.kind != Kind::Table)
+            m_closedBlock = true;
+    }
+
+    // The text of the node begun last comes: the first that is more than
+    // spaces may begin a paragraph.
+    void takeParagraph(QStringView text)
+    {
+        if (m_nodeTextSeen)
+            return;
+        for (const QChar c : text) {
+            if (!c.isSpace() || c == QChar::LineSeparator) {
+                m_nodeTextSeen = true;
+                if (!m_paragraphEmpty && ((m_nodeMayBreak && m_blockClosed) || m_nodeBreaks))
+                    m_paragraphEnded = true;
+                m_paragraphEmpty = false;
+                return;
+            }
+        }
+    }
+
+    // Qt's reading begins a paragraph for a block, unless the last holds
+    // nothing yet.
+    void beginParagraph()
+    {
+        if (m_keepText)
+            mark(ParagraphMark);
+        m_paragraphEmpty = true;
+        m_blockClosed = false;
     }
 
     static bool inlineShown(const ElementInfo &info, bool implied, bool hidden)
@@ -734,11 +893,10 @@ private:
         const bool hidden = !implied && (info.hidden || !shownWithin());
         const bool block = info.block && !hidden;
         const int below = m_stack.empty() ? -1 : m_stack.back().block;
-        m_stack.push_back({id, info, hidden, block ? int(m_stack.size()) : below, inlineShown(info, implied, hidden)});
-        if (m_keepText && info.kind == Kind::Cell && !hidden && !m_tables.empty())
-            beginCell();
-        if (m_keepText && info.kind == Kind::Table && !hidden)
-            m_tables.push_back(int(m_stack.size()) - 1);
+        Open element{id, info, hidden, block ? int(m_stack.size()) : below, inlineShown(info, implied, hidden)};
+        if (m_keepText)
+            beginTablePart(element);
+        m_stack.push_back(element);
         if (id >= int(m_open.size()))
             m_open.resize(std::size_t(id) + 1);
         ++m_open[std::size_t(id)];
@@ -753,62 +911,139 @@ private:
             const Open &last = m_stack.back();
             --m_open[std::size_t(last.id)];
             m_preformatted -= last.info.kind == Kind::Preformatted;
-            if (!last.hidden)
-                lineBreak(last.info);
+            ended(last.id, last.info, last.hidden);
             m_pathHasNoInline = m_pathHasNoInline || !last.inlineShown;
             m_beforeNodeHasNoInline = m_beforeNodeHasNoInline || !last.inlineShown;
-            const bool table = !m_tables.empty() && m_tables.back() == int(m_stack.size()) - 1;
-            if (last.table >= 0)
-                --m_stack[std::size_t(last.table)].openCells;
-            if (table) {
-                addDisplaced(m_stack.back());
-                m_tables.pop_back();
-            }
+            if (m_keepText)
+                endTablePart(last);
             m_stack.pop_back();
-            if (table && !m_tables.empty())
-                endInnerTable(m_stack[std::size_t(m_tables.back())]);
         }
     }
 
-    // Qt's reading puts a cell's text at the cell's start, and what follows
-    // a table within another, outside its cells, at the end of the cell of
-    // the other that comes next: after that cell's text, where Qt's reading
-    // of the text shows it.
-    void beginCell()
+    // Qt's reading of HTML counts a table's rows and cells when it begins
+    // the table, gives it as many cells as its rows and widest row have,
+    // and puts its cursor before it. It keeps the tables begun, and the cell
+    // of the last one its cursor goes into next: the next once a cell ends,
+    // the next row's first once a row ends (where not past it already). A
+    // cell moves its cursor to that cell's start; the end of a table, to the
+    // end of the next cell of the table begun before (or to the document's
+    // end). It does so for every end of a table, cell or row, whether it
+    // shows the element or not: a table it hides ends the one begun last.
+    void beginTablePart(Open &element)
     {
-        Open &table = m_stack[std::size_t(m_tables.back())];
-        m_stack.back().table = m_tables.back();
-        ++table.openCells;
-        addDisplaced(table);
-        if (table.displacedFrom >= 0) {
-            table.displaced = m_text.sliced(table.displacedFrom);
-            m_text.truncate(table.displacedFrom);
-            table.displacedFrom = -1;
+        const Kind kind = element.info.kind;
+        if (kind == Kind::Table && !element.hidden) {
+            element.table = int(m_tables.size());
+            m_tables.emplace_back();
+            closeRun();
+            m_places[std::size_t(m_place)].tables.push_back({Item::Kind::Table, 0, 0, element.table});
+            m_tablesBegun.push_back(element.table);
+        } else if (kind == Kind::Row && !m_stack.empty()) {
+            // A row lies in a table or in a part of one.
+            const Open *in = &m_stack.back();
+            if (in->info.kind == Kind::TablePart && m_stack.size() > 1)
+                in = &m_stack[m_stack.size() - 2];
+            if (in->info.kind == Kind::Table && in->table >= 0) {
+                element.table = in->table;
+                element.row = int(m_tables[std::size_t(in->table)].cellsInRow.size());
+                m_tables[std::size_t(in->table)].cellsInRow.push_back(0);
+            }
+        } else if (kind == Kind::Cell) {
+            if (!m_stack.empty() && m_stack.back().info.kind == Kind::Row && m_stack.back().table >= 0)
+                ++m_tables[std::size_t(m_stack.back().table)].cellsInRow[std::size_t(m_stack.back().row)];
+            if (!element.hidden && !m_tablesBegun.empty())
+                beginPlace(m_tablesBegun.back(), true);
         }
     }
 
-    // A table ended within the table given: Qt's reading goes on at the end
-    // of the table's cell open now, or else of the cell that comes next.
-    void endInnerTable(Open &table)
+    void endTablePart(const Open &element)
     {
-        addDisplaced(table);
-        if (table.openCells == 0 && table.displacedFrom < 0) {
-            table.displacedFrom = m_text.size();
-            // It begins a line there only if a block ends with the table.
-            m_breakDue = false;
-            m_textInLine = true;
+        switch (element.info.kind) {
+        case Kind::Cell:
+        case Kind::Row:
+            if (!m_tablesBegun.empty())
+                m_tables[std::size_t(m_tablesBegun.back())].moves.push_back(element.info.kind == Kind::Cell ? NextCell
+                                                                                                            : NextRow);
+            break;
+        case Kind::Table:
+            if (!m_tablesBegun.empty()) {
+                m_tablesBegun.pop_back();
+                beginPlace(m_tablesBegun.empty() ? -1 : m_tablesBegun.back(), false);
+            }
+            if (element.table >= 0)
+                endTable(element.table);
+            break;
+        default:
+            break;
         }
     }
 
-    // The text Qt puts at the end of a cell, once what Qt's reading puts
-    // before it is read: it follows the cell's text with no space between.
-    void addDisplaced(Open &table)
+    // Qt's reading moves its cursor: to the document's end (for no table),
+    // or to the start or end of the next cell of the table, if it has one.
+    // Qt's reading drops the spaces that follow.
+    void beginPlace(int table, bool atStart)
     {
-        qsizetype start = 0;
-        while (start < table.displaced.size() && collapsible(table.displaced[start]))
-            ++start;
-        m_text += QStringView(table.displaced).sliced(start);
-        table.displaced.clear();
+        closeRun();
+        Place place;
+        place.table = table;
+        place.atStart = atStart;
+        place.before = m_place;
+        if (table >= 0) {
+            place.moves = qsizetype(m_tables[std::size_t(table)].moves.size());
+            m_tables[std::size_t(table)].places.push_back(int(m_places.size()));
+        } else {
+            m_documentEnd.push_back(int(m_places.size()));
+        }
+        m_place = int(m_places.size());
+        m_places.push_back(std::move(place));
+        mark(DropSpaceMark);
+    }
+
+    // The text read so far goes into the place read into now.
+    void closeRun()
+    {
+        if (m_text.size() > m_runStart)
+            m_places[std::size_t(m_place)].text.push_back({Item::Kind::Text, m_runStart, m_text.size()});
+        m_runStart = m_text.size();
+    }
+
+    // A table has ended, its rows and cells known: each place read into it
+    // goes into its cell, or on from the place before where it has no such
+    // cell.
+    void endTable(int index)
+    {
+        Table &table = m_tables[std::size_t(index)];
+        const qint64 rows = qint64(table.cellsInRow.size());
+        const qint64 columns = table.cellsInRow.empty()
+                                   ? 0
+                                   : *std::max_element(table.cellsInRow.begin(), table.cellsInRow.end());
+        const qint64 cells = rows * columns;
+        table.framed = cells > 0;
+        qint64 cell = 0;
+        qint64 row = 0;
+        std::size_t moved = 0;
+        for (const int each : table.places) {
+            Place &place = m_places[std::size_t(each)];
+            for (; moved < std::size_t(place.moves); ++moved) {
+                if (table.moves[moved] == NextCell) {
+                    cell = std::min(cell + 1, cells);
+                } else {
+                    ++row;
+                    if (columns > 0)
+                        cell = std::max(cell, std::min(row * columns, cells));
+                }
+            }
+            if (cell >= cells) {
+                m_places[std::size_t(place.before)].text.push_back({Item::Kind::Place, 0, 0, each});
+                continue;
+            }
+            auto &[fromStart, atEnd] = table.cells[cell];
+            (place.atStart ? fromStart : atEnd).push_back(each);
+        }
+        table.places.clear();
+        table.places.shrink_to_fit();
+        table.moves.clear();
+        table.moves.shrink_to_fit();
     }
 
     // Whether Qt shows what lies in the innermost open element.
@@ -831,12 +1066,18 @@ private:
 
     // The marks in m_text, each after an Escape, of what Qt's reading of
     // the text would make of the elements that remain of the HTML: a line
-    // break, and the start and end of preformatted text. An Escape of the
+    // break; the end of a paragraph, which begins a line if text came since
+    // the last one began and more comes; the start and end of preformatted
+    // text; a place where Qt drops the spaces that follow; a picture, after
+    // which Qt keeps one space. An Escape of the
     // text itself is doubled.
     static constexpr char16_t Escape = 0xffff;
     static constexpr char16_t LineBreakMark = u'b';
+    static constexpr char16_t ParagraphMark = u'e';
     static constexpr char16_t PreformattedMark = u'p';
     static constexpr char16_t FormattedMark = u'f';
+    static constexpr char16_t DropSpaceMark = u'd';
+    static constexpr char16_t ImageMark = u'i';
 
     // A space Qt's reading of HTML collapses with those around it.
     static bool collapsible(QChar c) { return c.isSpace() && c != QChar::Nbsp && c != QChar::ParagraphSeparator; }
@@ -850,25 +1091,7 @@ private:
     void addText(QStringView text)
     {
         followPreformatted();
-        qsizetype from = 0;
-        if (m_breakDue || !m_textInLine) {
-            while (from < text.size() && collapsible(text[from]))
-                ++from;
-            if (from == text.size()) {
-                appendText(text);
-                return;
-            }
-            appendText(text.first(from));
-            if (m_breakDue)
-                mark(LineBreakMark);
-            m_breakDue = false;
-            m_textInLine = true;
-        }
-        appendText(text.sliced(from));
-    }
-
-    void appendText(QStringView text)
-    {
+        endParagraph();
         if (!text.contains(QChar(Escape))) {
             m_text += text;
             return;
@@ -887,11 +1110,9 @@ private:
         if (!m_keepText)
             return;
         followPreformatted();
-        if (m_breakDue)
-            mark(LineBreakMark);
+        endParagraph();
         mark(LineBreakMark);
-        m_breakDue = false;
-        m_textInLine = true;
+        m_paragraphEmpty = false;
     }
 
     // The text of preformatted elements goes into a preformatted paragraph,
@@ -904,17 +1125,16 @@ private:
             return;
         mark(preformatted ? PreformattedMark : FormattedMark);
         m_textPreformatted = preformatted;
-        m_breakDue = false;
-        m_textInLine = false;
+        m_paragraphEnded = false;
     }
 
-    // A line ends here if text came since the last one ended and more comes.
-    void lineBreak(const ElementInfo &info)
+    // A paragraph ended: the text that comes next begins another, wherever
+    // Qt's reading puts it, if text came since the last began.
+    void endParagraph()
     {
-        if (!info.breaks || !m_textInLine)
-            return;
-        m_breakDue = true;
-        m_textInLine = false;
+        if (m_paragraphEnded)
+            mark(ParagraphMark);
+        m_paragraphEnded = false;
     }
 
     QStringView m_html;
@@ -955,15 +1175,89 @@ private:
     // while it finds inline elements outside the node's parent.
     bool m_pathHasNoInline = false;
     bool m_beforeNodeHasNoInline = false;
-    // Where on the stack the shown tables lie.
-    std::vector<int> m_tables;
     int m_deepest = 0;
-    // The text as Qt's reading would take it in, with marks (see Escape).
+    // The text as Qt's reading would take it in, with marks (see Escape),
+    // in the order it is read; the places in Qt's document it is read into,
+    // the one read into now, and where in the text its last piece begins.
     QString m_text;
-    bool m_textInLine = false;
-    bool m_breakDue = false;
     bool m_textPreformatted = false;
+    // Whether a paragraph ended since text last came.
+    bool m_paragraphEnded = false;
+    // Whether Qt's reading holds the paragraph it began last empty yet
+    // (hasBlock), and whether a paragraph ended with the nodes it left last
+    // (blockTagClosed); how many elements have ended, whether a paragraph
+    // ended with those since the last node began, and whether the text of
+    // that node may begin a paragraph after that, or begins one, and
+    // whether it came.
+    bool m_paragraphEmpty = true;
+    bool m_blockClosed = false;
+    qint64 m_closes = 0;
+    bool m_closedBlock = false;
+    bool m_nodeMayBreak = false;
+    bool m_nodeBreaks = false;
+    bool m_nodeTextSeen = false;
+    std::vector<Place> m_places = std::vector<Place>(1);
+    int m_place = 0;
+    qsizetype m_runStart = 0;
+    // The places at the document's end, in order; the tables Qt shows; the
+    // tables Qt's reading has begun and not ended, as it keeps them.
+    std::vector<int> m_documentEnd = {0};
+    std::vector<Table> m_tables;
+    std::vector<int> m_tablesBegun;
 };
+
+// The places read into, in the order Qt's document holds them: the text of
+// each, then its tables from the last begun, each cell's places from the
+// last put at its start, then those put at its end. Walked without
+// recursion, for tables may lie within each other thousands deep.
+QString HtmlScan::inDocumentOrder() const
+{
+    QString text;
+    text.reserve(m_text.size() + 8);
+    const char16_t paragraphUnits[] = {Escape, ParagraphMark};
+    const QStringView paragraph(paragraphUnits, 2);
+    // What is yet to be written, the next last.
+    std::vector<Item> due;
+    const auto placeDue = [&](int index) {
+        const Place &place = m_places[std::size_t(index)];
+        due.insert(due.end(), place.tables.begin(), place.tables.end());
+        due.insert(due.end(), place.text.rbegin(), place.text.rend());
+    };
+    for (auto place = m_documentEnd.rbegin(); place != m_documentEnd.rend(); ++place)
+        due.push_back({Item::Kind::Place, 0, 0, *place});
+    while (!due.empty()) {
+        const Item item = due.back();
+        due.pop_back();
+        switch (item.kind) {
+        case Item::Kind::Text:
+            text += QStringView(m_text).sliced(item.from, item.to - item.from);
+            break;
+        case Item::Kind::Place:
+            placeDue(item.id);
+            break;
+        case Item::Kind::CellEnd:
+            text += paragraph;
+            break;
+        case Item::Kind::Table: {
+            const Table &table = m_tables[std::size_t(item.id)];
+            if (!table.framed)
+                break;
+            // Each cell is a paragraph of its own, and so is the table.
+            text += paragraph;
+            for (auto cell = table.cells.rbegin(); cell != table.cells.rend(); ++cell) {
+                const auto &[fromStart, atEnd] = cell->second;
+                due.push_back({Item::Kind::CellEnd});
+                for (auto place = atEnd.rbegin(); place != atEnd.rend(); ++place)
+                    due.push_back({Item::Kind::Place, 0, 0, *place});
+                for (const int place : fromStart)
+                    due.push_back({Item::Kind::Place, 0, 0, place});
+            }
+            break;
+        }
+        }
+    }
+    return text;
+}
 
 // Qt's reading of HTML takes in text that holds no element but line breaks
 // and preformatted text as this does: it drops spaces at the start of a
@@ -976,8 +1270,9 @@ private:
 // for each no-break space.
 QString HtmlScan::plainText() const
 {
+    const QString marked = inDocumentOrder();
     QString text;
-    text.reserve(m_text.size());
+    text.reserve(marked.size());
     const auto add = [&](QChar c) {
         switch (c.unicode()) {
         case QChar::Nbsp:
@@ -993,49 +1288,81 @@ QString HtmlScan::plainText() const
             text += c;
         }
     };
-    const qsizetype size = m_text.size();
-    const auto markAt = [&](qsizetype i) { return i + 1 < size && m_text[i] == QChar(Escape) && m_text[i + 1] != QChar(Escape); };
+    const qsizetype size = marked.size();
+    const auto markAt = [&](qsizetype i) {
+        return i + 1 < size && marked[i] == QChar(Escape) && marked[i + 1] != QChar(Escape);
+    };
     // Whether Qt drops the next space that collapses; whether the paragraph
     // now holds nothing, begun for preformatted text; whether preformatted
-    // text ended right before, and a line break before that.
+    // text ended right before, and a line break before that; whether text
+    // came since the last line began, and a paragraph ended since.
     bool dropSpace = true;
     bool emptyParagraph = true;
     bool preformatted = false;
     bool afterPreformatted = false;
     bool afterLineBreak = false;
+    bool textInLine = false;
+    bool paragraphEnded = false;
+    const auto lineBreak = [&] {
+        // A line break right after preformatted text begins a paragraph,
+        // as text does.
+        if (afterPreformatted)
+            text += u'\n';
+        text += u'\n';
+        dropSpace = true;
+        emptyParagraph = false;
+        afterLineBreak = true;
+        afterPreformatted = false;
+        textInLine = true;
+        paragraphEnded = false;
+    };
     for (qsizetype i = 0; i < size; ++i) {
         if (markAt(i)) {
-            const char16_t what = m_text[++i].unicode();
-            if (what == LineBreakMark) {
-                // A line break right after preformatted text begins a
-                // paragraph, as text does.
-                if (afterPreformatted)
-                    text += u'\n';
-                text += u'\n';
-                dropSpace = true;
+            switch (marked[++i].unicode()) {
+            case LineBreakMark:
+                if (paragraphEnded)
+                    lineBreak();
+                lineBreak();
+                break;
+            case ParagraphMark:
+                paragraphEnded = paragraphEnded || textInLine;
+                textInLine = false;
+                break;
+            case DropSpaceMark:
+                dropSpace = dropSpace || !preformatted;
+                break;
+            case ImageMark:
+                dropSpace = dropSpace && !textInLine;
                 emptyParagraph = false;
-                afterLineBreak = true;
-                afterPreformatted = false;
-            } else if (what == PreformattedMark) {
+                break;
+            case PreformattedMark:
                 if (!emptyParagraph)
                     text += u'\n';
                 emptyParagraph = true;
                 preformatted = true;
                 afterLineBreak = false;
                 afterPreformatted = false;
-                if (i + 2 < size && m_text[i + 1] == u'\n')
+                textInLine = false;
+                paragraphEnded = false;
+                if (i + 2 < size && marked[i + 1] == u'\n')
                     ++i;
-            } else {
+                break;
+            default:
                 preformatted = false;
                 afterPreformatted = true;
                 dropSpace = afterLineBreak;
                 afterLineBreak = false;
+                textInLine = false;
+                paragraphEnded = false;
             }
             continue;
         }
-        QChar c = m_text[i];
+        QChar c = marked[i];
         if (c == QChar(Escape))
             ++i;
+        if (paragraphEnded && !collapsible(c))
+            lineBreak();
+        textInLine = textInLine || !collapsible(c);
         afterLineBreak = false;
         if (afterPreformatted) {
             // The text up to the next mark is what Qt reads into the node
@@ -1044,8 +1371,8 @@ QString HtmlScan::plainText() const
             qsizetype end = i;
             bool onlySpaces = true;
             for (; end < size && !markAt(end); ++end) {
-                onlySpaces = onlySpaces && m_text[end].isSpace() && m_text[end] != QChar::LineSeparator;
-                if (m_text[end] == QChar(Escape))
+                onlySpaces = onlySpaces && marked[end].isSpace() && marked[end] != QChar::LineSeparator;
+                if (marked[end] == QChar(Escape))
                     ++end;
             }
             if (!onlySpaces && !emptyParagraph) {
@@ -1059,7 +1386,7 @@ QString HtmlScan::plainText() const
         if (preformatted) {
             if (c == u'\r')
                 continue;
-            if (c == u'\n' && markAt(i + 1) && m_text[i + 2] == QChar(FormattedMark))
+            if (c == u'\n' && markAt(i + 1) && marked[i + 2] == QChar(FormattedMark))
                 continue;
             add(c);
             emptyParagraph = false;

@@ -84,7 +84,8 @@ QString written(const QString &name, QRandomGenerator &random)
 // breaks, pictures, comments, links and unknown elements, their names
 // written with entities or not; closing tags close what is open, or
 // nothing. Each word is new, so that a word lost or shown out of order is
-// seen.
+// seen, and many lie right against a tag, so that two words run together
+// are seen too.
 QString randomHtml(QRandomGenerator &random)
 {
     static const QStringList names = {
@@ -126,14 +127,39 @@ QString randomHtml(QRandomGenerator &random)
         case 7:
             html += random.bounded(2) ? QStringLiteral("<!-- <td>no </style> -->") : QStringLiteral(" p { color: red } ");
             break;
-        default:
-            html += QStringLiteral(" w%1 ").arg(word++);
+        default: {
+            const int spaces = random.bounded(4);
+            html += (spaces & 1 ? QStringLiteral(" w%1") : QStringLiteral("w%1")).arg(word++);
+            if (spaces & 2)
+                html += u' ';
             if (random.bounded(3) == 0)
                 html += QStringLiteral("\n  ");
             break;
         }
+        }
     }
     return html;
+}
+
+// Why the text shows the words Qt's reading shows other than it does, if it
+// does: a character lost, added or moved, or two words run together that
+// Qt shows apart. Words Qt runs together across what it hides (a comment, an
+// empty table) may stand apart in the text.
+QString howWordsDiffer(const QStringList &words, const QStringList &shown)
+{
+    if (words.join(QString()) != shown.join(QString()))
+        return QStringLiteral("not the same characters in the same order");
+    QList<qsizetype> ends;
+    qsizetype end = 0;
+    for (const QString &word : words)
+        ends << (end += word.size());
+    end = 0;
+    for (const QString &word : shown) {
+        end += word.size();
+        if (!ends.contains(end))
+            return QStringLiteral("\"%1\" run into the word after it").arg(word);
+    }
+    return {};
 }
 
 } // namespace
@@ -378,6 +404,21 @@ void TestStyledNesting::textShowsWhatQtShows_data()
     QTest::newRow("a table ended with bold") << QStringLiteral("<td></td><b><table></b> alpha <td> beta");
     QTest::newRow("a table ended with a paragraph")
         << QStringLiteral("<table><tr><td></td><p><table></p> alpha <td> beta</table> gamma");
+    // Where it goes on after such a table is the table's next cell, which
+    // may be one Qt gives a row shorter than the widest, or none.
+    QTest::newRow("a table ended in a row shorter than the next")
+        << QStringLiteral("<table><tr><td>a</td><table><tr><td>b</td></table>c<tr><td>d<td>e</table>");
+    QTest::newRow("a table of cells ended in a row") << QStringLiteral("<td></td><table><tr><td>w12</table>w13<td>");
+    // Qt's reading ends the table it began last with every table's end,
+    // even one it hides.
+    QTest::newRow("a hidden table ends the one shown")
+        << QStringLiteral("<td></td><table></table> a b <style><table><th>c");
+    // After the end of a block, the text of each element within the last
+    // one begins a paragraph; a table's body shows its own text.
+    QTest::newRow("bold in a table's body after a list") << QStringLiteral("<ul><tbody>w4<b>w5");
+    QTest::newRow("elements within each other after a paragraph") << QStringLiteral("<p>a</p><b>x<i>y");
+    // An entity Qt reads only up to a ';' or the end of the HTML.
+    QTest::newRow("an entity without its ';' before hidden text") << QStringLiteral("&amp<title>");
 }
 
 // What comes in of styled text read as text holds the words Qt's reading of
@@ -407,8 +448,10 @@ void TestStyledNesting::textShowsWhatQtShowsAtRandom()
         QVERIFY(StyledNesting::ofHtml(html) <= StyledNesting::Deepest);
         const QStringList words = wordsOf(StyledNesting::textOfHtml(html));
         const QStringList shown = wordsQtShows(html);
-        QVERIFY2(words == shown, qPrintable(html + QStringLiteral("\nread as text: ") + words.join(u' ')
-                                            + QStringLiteral("\nshown by Qt: ") + shown.join(u' ')));
+        const QString difference = howWordsDiffer(words, shown);
+        QVERIFY2(difference.isEmpty(), qPrintable(html + QStringLiteral("\n") + difference
+                                                  + QStringLiteral("\nread as text: ") + words.join(u' ')
+                                                  + QStringLiteral("\nshown by Qt: ") + shown.join(u' ')));
     }
 }
 
