@@ -1295,7 +1295,8 @@ QString HtmlScan::plainText() const
     // Whether Qt drops the next space that collapses; whether the paragraph
     // now holds nothing, begun for preformatted text; whether preformatted
     // text ended right before, and a line break before that; whether text
-    // came since the last line began, and a paragraph ended since.
+    // came since the last line began (preformatted text is text of its
+    // line), and a paragraph ended since.
     bool dropSpace = true;
     bool emptyParagraph = true;
     bool preformatted = false;
@@ -1316,12 +1317,18 @@ QString HtmlScan::plainText() const
         textInLine = true;
         paragraphEnded = false;
     };
+    // The paragraph that ended is followed by another: the one that begins
+    // after preformatted text, if that ended since.
+    const auto beginLine = [&] {
+        afterPreformatted = false;
+        lineBreak();
+    };
     for (qsizetype i = 0; i < size; ++i) {
         if (markAt(i)) {
             switch (marked[++i].unicode()) {
             case LineBreakMark:
                 if (paragraphEnded)
-                    lineBreak();
+                    beginLine();
                 lineBreak();
                 break;
             case ParagraphMark:
@@ -1352,8 +1359,6 @@ QString HtmlScan::plainText() const
                 afterPreformatted = true;
                 dropSpace = afterLineBreak;
                 afterLineBreak = false;
-                textInLine = false;
-                paragraphEnded = false;
             }
             continue;
         }
@@ -1361,7 +1366,7 @@ QString HtmlScan::plainText() const
         if (c == QChar(Escape))
             ++i;
         if (paragraphEnded && !collapsible(c))
-            lineBreak();
+            beginLine();
         textInLine = textInLine || !collapsible(c);
         afterLineBreak = false;
         if (afterPreformatted) {
@@ -1378,6 +1383,7 @@ QString HtmlScan::plainText() const
             if (!onlySpaces && !emptyParagraph) {
                 text += u'\n';
                 dropSpace = true;
+                paragraphEnded = false;
             } else if (end == i + 1 && end < size && c.isSpace()) {
                 // A single space before an element Qt drops with its node.
                 continue;

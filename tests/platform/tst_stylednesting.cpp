@@ -417,6 +417,18 @@ void TestStyledNesting::textShowsWhatQtShows_data()
     // one begins a paragraph; a table's body shows its own text.
     QTest::newRow("bold in a table's body after a list") << QStringLiteral("<ul><tbody>w4<b>w5");
     QTest::newRow("elements within each other after a paragraph") << QStringLiteral("<p>a</p><b>x<i>y");
+    // Preformatted text is text of its line: a paragraph that ends after
+    // it, past spaces Qt keeps or not, begins a line for what follows.
+    QTest::newRow("a picture after preformatted text") << QStringLiteral("alpha<pre>beta</pre><img src=\"a.png\"> gamma");
+    QTest::newRow("a picture after preformatted text in a cell")
+        << QStringLiteral("<td><pre>alpha</td><img src=\"a.png\"> beta");
+    QTest::newRow("a picture after preformatted text closed by a table's head")
+        << QStringLiteral("<pre>alpha<thead><img src=\"a.png\"> beta");
+    QTest::newRow("a page after preformatted text") << QStringLiteral("<pre>alpha</pre><html></html> beta");
+    QTest::newRow("an unknown element after preformatted text") << QStringLiteral("<x><pre>alpha</x><x></x> beta");
+    QTest::newRow("a space in a table's body after preformatted text, then a paragraph")
+        << QStringLiteral("<pre>alpha<tbody> <p>beta");
+    QTest::newRow("a list closed with preformatted text") << QStringLiteral("<pre>alpha<ul></pre> beta");
     // An entity Qt reads only up to a ';' or the end of the HTML.
     QTest::newRow("an entity without its ';' before hidden text") << QStringLiteral("&amp<title>");
 }
