@@ -803,11 +803,15 @@ private:
     }
 
     // Text comes into a node of text: the node begins, after the end of
-    // what came before it, unless it is the document's own.
+    // what came before it, unless it is the document's own. One that begins
+    // with a single space begins once Qt keeps the space, so that it goes
+    // on from the element after which Qt reads it, not from what ended
+    // before that.
     void beginTextNodeText()
     {
-        if (m_holder != TextHolder::Node || !m_nodeEmpty || m_root)
+        if (m_holder != TextHolder::Node || m_nodeBegun || m_root)
             return;
+        m_nodeBegun = true;
         beginNode(false);
         m_nodeMayBreak = true;
         m_nodeBreaks = false;
@@ -884,6 +888,7 @@ private:
         m_holder = TextHolder::Node;
         m_nodeHidden = hidden || !shownWithin();
         m_nodeEmpty = true;
+        m_nodeBegun = false;
         m_pathHasNoInline = m_nodeHidden;
     }
 
@@ -1161,6 +1166,9 @@ private:
     TextHolder m_holder = TextHolder::Node;
     bool m_nodeHidden = false;
     bool m_nodeEmpty = false;
+    // Qt's reading has begun the node of text: text came into it, other
+    // than a single space it may yet drop with the node.
+    bool m_nodeBegun = true;
     // The text read now lies in the document's own node, which no node
     // takes the place of.
     bool m_root = true;

@@ -350,6 +350,10 @@ void TestStyledNesting::textKeepsEveryWord_data()
                                   << QStringLiteral("a\nb  c\n\td\n\ne\nf g");
     QTest::newRow("line breaks") << QStringLiteral("a<br><br>b<p>c<br></p><p>d</p><br>e")
                                  << QStringLiteral("a\n\nb\nc\n\nd\n\ne");
+    // What a hidden heading ends is no paragraph for the text after the
+    // next element, which begins with a space.
+    QTest::newRow("a space after a hidden heading and bold") << QStringLiteral("a<title><h1></h1></title><b></b> c")
+                                                             << QStringLiteral("a c");
 }
 
 void TestStyledNesting::textShowsWhatQtShows_data()
