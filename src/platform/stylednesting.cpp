@@ -413,6 +413,9 @@ private:
         // if shown, and which row of it it is.
         int table = -1;
         int row = -1;
+        // An element lies in it, which Qt's reading needs to end a division
+        // with a paragraph.
+        bool holdsElements = false;
     };
 
     // What the text read into one place of Qt's document holds, in order: a
@@ -691,6 +694,8 @@ private:
         }
         while (!m_stack.empty() && !allowedIn(info.kind, m_stack.back().info.kind))
             popTo(int(m_stack.size()) - 1);
+        if (!m_stack.empty())
+            m_stack.back().holdsElements = true;
         // The element begins a node of Qt's: within the last one begun, or
         // after the end of what it lies in.
         beginNode(inElement && m_closes == closedBefore);
@@ -699,6 +704,8 @@ private:
                          && info.kind != Kind::TablePart;
         // A list begins a paragraph with its own text, if it has any.
         m_nodeBreaks = shown && (id == ListId || id == OrderedListId);
+        if (m_nodeBreaks)
+            ++m_listsBegun;
         if (shown) {
             if (info.kind == Kind::LineBreak) {
                 // Its line separator is text of its own.
@@ -729,7 +736,7 @@ private:
             m_beforeNodeHasNoInline = !inlineShown(info, false, info.hidden || !shownWithin());
             beginTextNode(false);
             // Qt's reading ends the element at the next node.
-            ended(id, info, info.hidden || !shownWithin());
+            ended(id, info, info.hidden || !shownWithin(), false);
         }
     }
 
@@ -830,7 +837,15 @@ private:
         m_nodeTextSeen = false;
     }
 
-    void ended(int id, const ElementInfo &info, bool hidden)
+    // An element ends, holding elements or not. A paragraph ends with a
+    // cell, row or heading, shown or hidden; with a division that holds an
+    // element, hidden too; with a list, hidden too, while Qt's reading has
+    // lists begun, the last of which it ends; and with every other block
+    // Qt shows. A division Qt shows ends one here even where Qt's reading
+    // ends none (it holds no element, or follows a line break), and so does
+    // a list Qt shows once Qt's lists have ended: the text breaks there
+    // where Qt's does not, which keeps every word apart.
+    void ended(int id, const ElementInfo &info, bool hidden, bool holdsElements)
     {
         ++m_closes;
         // A line ends with a block Qt shows, unless a table ends after it:
@@ -845,6 +860,12 @@ private:
             m_closedBlock = false;
         else if (!hidden && info.block && info.kind != Kind::Table)
             m_closedBlock = true;
+        else if (id == DivisionId && holdsElements)
+            m_closedBlock = true;
+        if ((id == ListId || id == OrderedListId) && m_listsBegun > 0) {
+            --m_listsBegun;
+            m_closedBlock = true;
+        }
     }
 
     // The text of the node begun last comes: the first that is more than
@@ -916,7 +937,7 @@ private:
             const Open &last = m_stack.back();
             --m_open[std::size_t(last.id)];
             m_preformatted -= last.info.kind == Kind::Preformatted;
-            ended(last.id, last.info, last.hidden);
+            ended(last.id, last.info, last.hidden, last.holdsElements);
             m_pathHasNoInline = m_pathHasNoInline || !last.inlineShown;
             m_beforeNodeHasNoInline = m_beforeNodeHasNoInline || !last.inlineShown;
             if (m_keepText)
@@ -1204,6 +1225,9 @@ private:
     bool m_nodeMayBreak = false;
     bool m_nodeBreaks = false;
     bool m_nodeTextSeen = false;
+    // How many lists Qt's reading has begun and not ended: the end of a
+    // list, hidden or not, ends the last.
+    int m_listsBegun = 0;
     std::vector<Place> m_places = std::vector<Place>(1);
     int m_place = 0;
     qsizetype m_runStart = 0;

@@ -433,6 +433,14 @@ void TestStyledNesting::textShowsWhatQtShows_data()
     QTest::newRow("a space in a table's body after preformatted text, then a paragraph")
         << QStringLiteral("<pre>alpha<tbody> <p>beta");
     QTest::newRow("a list closed with preformatted text") << QStringLiteral("<pre>alpha<ul></pre> beta");
+    // Qt's reading ends a paragraph with a division that holds an element,
+    // hidden or not, and with a hidden list that ends the one shown.
+    QTest::newRow("a division holding a paragraph in the title") << QStringLiteral("alpha<title><div><p></title>beta");
+    QTest::newRow("a division holding a line break in a script, closed by a table's body")
+        << QStringLiteral("alpha<script><div><br><tbody><b>beta");
+    QTest::newRow("a division holding a list in the head, closed by a table's head")
+        << QStringLiteral("<thead>alpha<head><div><ul></thead>beta");
+    QTest::newRow("a list in the title") << QStringLiteral("<ul>alpha<title><ul></title>beta");
     // An entity Qt reads only up to a ';' or the end of the HTML.
     QTest::newRow("an entity without its ';' before hidden text") << QStringLiteral("&amp<title>");
 }
