@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -160,10 +161,13 @@ constexpr int OrderedListId = knownId("ol");
 constexpr int ListId = knownId("ul");
 constexpr int RuleId = knownId("hr");
 constexpr int ImageId = knownId("img");
+constexpr int LineBreakId = knownId("br");
+constexpr int MetaId = knownId("meta");
 constexpr int FirstHeadingId = knownId("h1");
 constexpr int LastHeadingId = knownId("h6");
 static_assert(TableId >= 0 && RowId >= 0 && CellId >= 0 && DivisionId >= 0 && OrderedListId >= 0 && ListId >= 0
-              && RuleId >= 0 && ImageId >= 0 && FirstHeadingId >= 0 && LastHeadingId - FirstHeadingId == 5);
+              && RuleId >= 0 && ImageId >= 0 && LineBreakId >= 0 && MetaId >= 0 && FirstHeadingId >= 0
+              && LastHeadingId - FirstHeadingId == 5);
 
 // The known element of the name, in lower case, or -1.
 int knownIdOf(QStringView name)
@@ -651,13 +655,17 @@ private:
         // of text it last began if that holds nothing (see reusesNode),
         // which keeps it hidden if it was.
         const bool inElement = m_holder != TextHolder::Node;
-        const bool hiddenNode = newNode() && m_nodeHidden;
+        const int emptyBefore = std::exchange(m_emptyBefore, -1);
+        m_takenAfterEmpty = -1;
+        const bool reused = newNode();
+        const bool hiddenNode = reused && m_nodeHidden;
         // Qt takes a tag without a name for text.
         if (id < 0) {
             beginTextNode(hiddenNode);
             return;
         }
         const qint64 closedBefore = m_closes;
+        const std::size_t depthBefore = m_stack.size();
         ElementInfo info = infoOf(id);
         // An element Qt knows is shown or hidden as its name has it.
         if (info.unknown)
@@ -726,11 +734,19 @@ private:
             }
         }
         if (!info.empty && !closed) {
+            // It took the node of text after an element that holds nothing,
+            // and lies where that element lay.
+            if (reused && emptyBefore >= 0 && depthBefore == m_emptyDepth && m_stack.size() == depthBefore)
+                m_takenAfterEmpty = emptyBefore;
             push(id, info, false);
             m_holder = info.kind == Kind::Table || info.kind == Kind::Row ? TextHolder::TableElement
                                                                          : TextHolder::Element;
             m_pathHasNoInline = false;
         } else {
+            if (id == LineBreakId || id == RuleId || id == ImageId || id == MetaId) {
+                m_emptyBefore = id;
+                m_emptyDepth = m_stack.size();
+            }
             // The node of text after it follows it: it lies in the
             // innermost open element.
             m_beforeNodeHasNoInline = !inlineShown(info, false, info.hidden || !shownWithin());
@@ -742,14 +758,35 @@ private:
 
     void close(int id)
     {
+        // A closing tag of a line break, rule, picture or meta element right
+        // after one of the name, with nothing begun since but the node of
+        // text after it or an element that took the place of that node,
+        // ends that node or element: Qt's reading goes on in a node of text
+        // of its own in what the element of the name lay in. Where that has
+        // been closed since (by closing tags whose nodes took the place of
+        // the node of text, or by the start tag that did), Qt's reading goes
+        // back into it. The scan does not, for that would cost it time as
+        // deep as what it went back into for each such tag: it goes on where
+        // it is, and may show text that Qt's reading hides there.
+        const bool afterEmpty = id >= 0 && (id == m_emptyBefore || id == m_takenAfterEmpty);
         // Qt passes over a closing tag that closes nothing.
-        if (id < 0 || openOf(id) == 0)
+        if (!afterEmpty && (id < 0 || openOf(id) == 0))
             return;
-        const bool hiddenNode = newNode() && m_nodeHidden;
-        while (m_stack.back().id != id)
+        const bool takenAfter = afterEmpty && id == m_takenAfterEmpty;
+        m_emptyBefore = -1;
+        m_takenAfterEmpty = -1;
+        const bool reused = newNode();
+        if (takenAfter) {
             popTo(int(m_stack.size()) - 1);
-        popTo(int(m_stack.size()) - 1);
-        beginTextNode(hiddenNode);
+        } else if (!afterEmpty) {
+            while (m_stack.back().id != id)
+                popTo(int(m_stack.size()) - 1);
+            popTo(int(m_stack.size()) - 1);
+        }
+        beginTextNode(reused && m_nodeHidden);
+        // The node of text after the element of the name is still the last.
+        if (afterEmpty && !takenAfter && reused)
+            m_emptyBefore = id;
     }
 
     // Qt begins a node: it takes the place of the node of text it last
@@ -1225,6 +1262,14 @@ private:
     bool m_nodeMayBreak = false;
     bool m_nodeBreaks = false;
     bool m_nodeTextSeen = false;
+    // The line break, rule, picture or meta element whose node of text is
+    // the last node Qt's reading began, and how many elements it lies in:
+    // the next start tag may take the place of that node. The element whose
+    // start tag did so, lying where that element lay, while no node began
+    // since: Qt's reading closes it with a closing tag of the other's name.
+    int m_emptyBefore = -1;
+    std::size_t m_emptyDepth = 0;
+    int m_takenAfterEmpty = -1;
     // How many lists Qt's reading has begun and not ended: the end of a
     // list, hidden or not, ends the last.
     int m_listsBegun = 0;

@@ -20,8 +20,10 @@ class QTextDocument;
 // contents of scripts and styles, which Qt reads as tags too) and nests them
 // as it does: a paragraph or list item closes the one it would lie in, a cell
 // its row's open cell, a closing tag every element it closes, one that closes
-// nothing is passed over. Where Qt would nest an element, so does the scan,
-// so that it may count deeper than Qt nests but not shallower.
+// nothing is passed over, and one of a line break, rule, picture or meta
+// element right after one closes the element begun in its place. Where Qt
+// would nest an element, so does the scan, so that it may count deeper than
+// Qt nests but not shallower.
 //
 // An element that HTML has hold nothing is read as holding nothing. Qt's
 // reading of HTML takes a <link> tag not closed by '/' to hold everything

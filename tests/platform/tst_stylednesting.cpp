@@ -227,6 +227,8 @@ void TestStyledNesting::countsAsQtNests_data()
     QTest::newRow("a cell in a cell") << QStringLiteral("<table><tr><td><b>a<td>b") << 4;
     QTest::newRow("a header cell with no row") << QStringLiteral("<b><th>a</b><i>b") << 2;
     QTest::newRow("closing tags that close nothing") << QStringLiteral("</div></div><b>x</i></b>") << 1;
+    QTest::newRow("a closing line break closes what began right after one")
+        << QStringLiteral("<br><b></br><i>x") << 1;
     QTest::newRow("a closing tag closes what lies in it")
         << QStringLiteral("<div><span><b>x</div><i>y</i><div><u>z") << 3;
     QTest::newRow("definitions") << QStringLiteral("<dl><dt>a<dd>b<dd>c</dl><div><dd>d") << 2;
@@ -441,6 +443,21 @@ void TestStyledNesting::textShowsWhatQtShows_data()
     QTest::newRow("a division holding a list in the head, closed by a table's head")
         << QStringLiteral("<thead>alpha<head><div><ul></thead>beta");
     QTest::newRow("a list in the title") << QStringLiteral("<ul>alpha<title><ul></title>beta");
+    // A closing tag of an element that holds nothing, right after one of
+    // its name, closes the element whose start tag took the place of the
+    // node of text after it, or that node: what follows goes on in what the
+    // element lay in.
+    QTest::newRow("a closing line break after a title") << QStringLiteral("alpha<br><title></br>beta");
+    QTest::newRow("a closing line break after a paragraph") << QStringLiteral("<br><p>alpha</br>beta");
+    QTest::newRow("a closing picture after a script's text")
+        << QStringLiteral("alpha<img src=\"a.png\"><script>gamma</img>beta");
+    QTest::newRow("a closing rule after a space and a title") << QStringLiteral("alpha<hr> <title></hr>beta");
+    QTest::newRow("a closing line break after a closing tag that closes nothing")
+        << QStringLiteral("alpha<br><title></x></br>beta");
+    QTest::newRow("a closing rule after its text in a style") << QStringLiteral("<style><hr>alpha</hr></style>beta");
+    // Not where text came before the title, nor a space Qt keeps.
+    QTest::newRow("a closing line break after text and a title") << QStringLiteral("alpha<br>gamma<title></br>beta");
+    QTest::newRow("a closing line break after a space and a title") << QStringLiteral("alpha<br> <title></br>beta");
     // An entity Qt reads only up to a ';' or the end of the HTML.
     QTest::newRow("an entity without its ';' before hidden text") << QStringLiteral("&amp<title>");
 }
