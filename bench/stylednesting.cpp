@@ -13,7 +13,9 @@ namespace {
 // Qt moves to the next cell; cells in hidden elements, header cells that
 // close what they lie in; single spaces after hidden elements; lists and
 // spans thousands deep, never closed; entities, read and not; tags with
-// attributes and names Qt does not know; small tables one after another.
+// attributes and names Qt does not know; small tables one after another;
+// closing line breaks right after paragraphs that close bold text, which
+// Qt's reading goes back into.
 QString hostileHtml(int which, qsizetype kilobytes)
 {
     static const QStringList units = {
@@ -24,6 +26,7 @@ QString hostileHtml(int which, qsizetype kilobytes)
         QStringLiteral("&amp;&lt;b&gt;&#x41;&nbsp;&bogus;&#1234567;&AMP "),
         QStringLiteral("<b>a</b><i class=x title='y>'>b</i><x-y>c</x-y>"),
         QStringLiteral("<table><tr><td>a<td>b</table>"),
+        QStringLiteral("<p><b><br><p></br>a "),
     };
     const QString &unit = units.at(which);
     return unit.repeated(kilobytes * 1024 / unit.size());
@@ -85,7 +88,7 @@ void depthOfBacktickRuns(benchmark::State &state)
 
 BENCHMARK(depthOfBacktickRuns)->Arg(300)->Arg(1200)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(textOfLineBreaks)->Arg(200000)->Arg(800000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(textOfHostileHtml)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {256, 1024}})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(textOfHostileHtml)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {256, 1024}})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
