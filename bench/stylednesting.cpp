@@ -1,7 +1,6 @@
 #include "stylednesting.h"
 
 #include <QStringList>
-#include <QTextDocumentFragment>
 
 #include "widgetbenchmarks.h"
 
@@ -13,7 +12,10 @@ namespace {
 // tables in rows outside their cells, each unclosed and deeper, whose text
 // Qt moves to the next cell; cells in hidden elements, header cells that
 // close what they lie in; single spaces after hidden elements; lists and
-// spans thousands deep, never closed.
+// spans thousands deep, never closed; entities, read and not; tags with
+// attributes and names Qt does not know; small tables one after another;
+// closing line breaks right after paragraphs that close bold text, which
+// Qt's reading goes back into.
 QString hostileHtml(int which, qsizetype kilobytes)
 {
     static const QStringList units = {
@@ -21,6 +23,10 @@ QString hostileHtml(int which, qsizetype kilobytes)
         QStringLiteral("<title><span><td>a</td><th> b </span> c <script><td>d</table>e"),
         QStringLiteral("a<style></style> <b>b<link href=x> </b>c"),
         QStringLiteral("<ul><li><span><b>a "),
+        QStringLiteral("&amp;&lt;b&gt;&#x41;&nbsp;&bogus;&#1234567;&AMP "),
+        QStringLiteral("<b>a</b><i class=x title='y>'>b</i><x-y>c</x-y>"),
+        QStringLiteral("<table><tr><td>a<td>b</table>"),
+        QStringLiteral("<p><b><br><p></br>a "),
     };
     const QString &unit = units.at(which);
     return unit.repeated(kilobytes * 1024 / unit.size());
@@ -35,12 +41,27 @@ void textOfHostileHtml(benchmark::State &state)
     const QString html = hostileHtml(int(state.range(0)), qsizetype(state.range(1)));
     qsizetype words = 0;
     for (auto _ : state) {
-        const QTextDocumentFragment text = StyledNesting::textOfHtml(html);
-        words = text.toPlainText().size();
+        words = StyledNesting::textOfHtml(html).size();
         benchmark::DoNotOptimize(words);
     }
     if (words == 0)
         state.SkipWithError("the text came in empty");
+    state.counters["html_KB"] = double(html.size()) / 1024.0;
+}
+
+// Pasted text heavy in line breaks, the characters given of "w<br>", read as
+// its text: the fallback must cost about what the same lines cost pasted as
+// plain text. Target: a megabyte well under a fifth of a second.
+void textOfLineBreaks(benchmark::State &state)
+{
+    const QString html = QStringLiteral("w<br>").repeated(state.range(0) / 5);
+    qsizetype length = 0;
+    for (auto _ : state) {
+        length = StyledNesting::textOfHtml(html).size();
+        benchmark::DoNotOptimize(length);
+    }
+    if (length != html.size() / 5 * 2)
+        state.SkipWithError("the text came in wrong");
     state.counters["html_KB"] = double(html.size()) / 1024.0;
 }
 
@@ -66,7 +87,8 @@ void depthOfBacktickRuns(benchmark::State &state)
 } // namespace
 
 BENCHMARK(depthOfBacktickRuns)->Arg(300)->Arg(1200)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(textOfHostileHtml)->ArgsProduct({{0, 1, 2, 3}, {256, 1024}})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(textOfLineBreaks)->Arg(200000)->Arg(800000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(textOfHostileHtml)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {256, 1024}})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {

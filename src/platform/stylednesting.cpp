@@ -4,6 +4,10 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <iterator>
+#include <map>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,7 +39,8 @@ struct ElementInfo
     // Qt reads it as a block of its own: a new paragraph closes the inline
     // elements up to one.
     bool block = false;
-    // Its text starts and ends a line.
+    // Its text starts and ends a line. A table's and its cells' lines are
+    // those of its frame; a row ends one.
     bool breaks = false;
     // Qt shows nothing of it nor of what lies in it, but for the table Qt
     // gives a cell or row written without one.
@@ -50,44 +55,139 @@ struct ElementInfo
     bool unknown = false;
 };
 
-ElementInfo infoOf(const QString &name)
+// The elements Qt's reading of HTML knows, by name in order, and what of
+// each decides where it puts what follows.
+struct KnownElement
 {
-    static const QHash<QString, ElementInfo> known = [] {
-        QHash<QString, ElementInfo> elements;
-        const ElementInfo block{Kind::Other, true, true, false, false};
-        for (const char *name : {"blockquote", "center", "div", "h1", "h2", "h3", "h4", "h5", "h6", "ol", "ul"})
-            elements.insert(QString::fromLatin1(name), block);
-        elements.insert(QStringLiteral("pre"), {Kind::Preformatted, true, true, false, false});
-        elements.insert(QStringLiteral("p"), {Kind::Paragraph, true, true, false, false});
-        elements.insert(QStringLiteral("li"), {Kind::ListItem, true, true, false, false});
-        elements.insert(QStringLiteral("td"), {Kind::Cell, true, true, false, false});
-        elements.insert(QStringLiteral("th"), {Kind::Cell, true, true, false, false});
-        elements.insert(QStringLiteral("tr"), {Kind::Row, false, true, false, false});
-        for (const char *name : {"thead", "tbody", "tfoot"})
-            elements.insert(QString::fromLatin1(name), {Kind::TablePart, false, true, false, false});
-        elements.insert(QStringLiteral("caption"), {Kind::Caption, true, true, false, false});
-        elements.insert(QStringLiteral("table"), {Kind::Table, false, true, false, false});
-        elements.insert(QStringLiteral("dl"), {Kind::DefinitionList, true, true, false, false});
-        elements.insert(QStringLiteral("dt"), {Kind::Definition, true, true, false, false});
-        elements.insert(QStringLiteral("dd"), {Kind::Definition, true, true, false, false});
-        elements.insert(QStringLiteral("body"), {Kind::Body, true, true, false, false});
-        elements.insert(QStringLiteral("qt"), {Kind::Body, true, true, false, false});
-        elements.insert(QStringLiteral("head"), {Kind::Head, false, false, true, false});
-        for (const char *name : {"script", "style", "title"})
-            elements.insert(QString::fromLatin1(name), {Kind::Other, false, false, true, false});
-        elements.insert(QStringLiteral("link"), {Kind::Other, false, false, true, true, true});
-        elements.insert(QStringLiteral("meta"), {Kind::Other, false, false, true, true});
-        elements.insert(QStringLiteral("br"), {Kind::LineBreak, false, false, false, true});
-        elements.insert(QStringLiteral("hr"), {Kind::Other, true, true, false, true});
-        elements.insert(QStringLiteral("img"), {Kind::Other, false, false, false, true});
-        for (const char *name : {"a", "address", "b", "big", "cite", "code", "dfn", "em", "font", "html", "i", "kbd",
-                                 "nobr", "s", "samp", "small", "span", "strong", "sub", "sup", "tt", "u", "var"})
-            elements.insert(QString::fromLatin1(name), {});
-        return elements;
-    }();
+    const char *name;
+    ElementInfo info;
+};
+
+constexpr ElementInfo Inline{};
+constexpr ElementInfo Block{Kind::Other, true, true, false, false};
+constexpr ElementInfo Hidden{Kind::Other, false, false, true, false};
+
+constexpr KnownElement KnownElements[] = {
+    {"a", Inline},
+    {"address", Inline},
+    {"b", Inline},
+    {"big", Inline},
+    {"blockquote", Block},
+    {"body", {Kind::Body, true, true, false, false}},
+    {"br", {Kind::LineBreak, false, false, false, true}},
+    {"caption", {Kind::Caption, true, true, false, false}},
+    {"center", Block},
+    {"cite", Inline},
+    {"code", Inline},
+    {"dd", {Kind::Definition, true, true, false, false}},
+    {"dfn", Inline},
+    {"div", Block},
+    {"dl", {Kind::DefinitionList, true, true, false, false}},
+    {"dt", {Kind::Definition, true, true, false, false}},
+    {"em", Inline},
+    {"font", Inline},
+    {"h1", Block},
+    {"h2", Block},
+    {"h3", Block},
+    {"h4", Block},
+    {"h5", Block},
+    {"h6", Block},
+    {"head", {Kind::Head, false, false, true, false}},
+    {"hr", {Kind::Other, true, true, false, true}},
+    {"html", Inline},
+    {"i", Inline},
+    {"img", {Kind::Other, false, false, false, true}},
+    {"kbd", Inline},
+    {"li", {Kind::ListItem, true, true, false, false}},
+    {"link", {Kind::Other, false, false, true, true, true}},
+    {"meta", {Kind::Other, false, false, true, true}},
+    {"nobr", Inline},
+    {"ol", Block},
+    {"p", {Kind::Paragraph, true, true, false, false}},
+    {"pre", {Kind::Preformatted, true, true, false, false}},
+    {"qt", {Kind::Body, true, true, false, false}},
+    {"s", Inline},
+    {"samp", Inline},
+    {"script", Hidden},
+    {"small", Inline},
+    {"span", Inline},
+    {"strong", Inline},
+    {"style", Hidden},
+    {"sub", Inline},
+    {"sup", Inline},
+    {"table", {Kind::Table, false, false, false, false}},
+    {"tbody", {Kind::TablePart, false, false, false, false}},
+    {"td", {Kind::Cell, true, true, false, false}},
+    {"tfoot", {Kind::TablePart, false, false, false, false}},
+    {"th", {Kind::Cell, true, true, false, false}},
+    {"thead", {Kind::TablePart, false, false, false, false}},
+    {"title", Hidden},
+    {"tr", {Kind::Row, false, true, false, false}},
+    {"tt", Inline},
+    {"u", Inline},
+    {"ul", Block},
+    {"var", Inline},
+};
+
+constexpr int KnownCount = int(std::size(KnownElements));
+
+constexpr bool before(const char *a, const char *b)
+{
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return static_cast<unsigned char>(*a) < static_cast<unsigned char>(*b);
+}
+
+static_assert(std::is_sorted(std::begin(KnownElements), std::end(KnownElements),
+                             [](const KnownElement &a, const KnownElement &b) { return before(a.name, b.name); }));
+
+// Where the element of the name lies among the known ones.
+constexpr int knownId(const char *name)
+{
+    for (int id = 0; id < KnownCount; ++id) {
+        if (!before(KnownElements[id].name, name) && !before(name, KnownElements[id].name))
+            return id;
+    }
+    return -1;
+}
+
+constexpr int TableId = knownId("table");
+constexpr int RowId = knownId("tr");
+constexpr int CellId = knownId("td");
+constexpr int DivisionId = knownId("div");
+constexpr int OrderedListId = knownId("ol");
+constexpr int ListId = knownId("ul");
+constexpr int RuleId = knownId("hr");
+constexpr int ImageId = knownId("img");
+constexpr int LineBreakId = knownId("br");
+constexpr int MetaId = knownId("meta");
+constexpr int FirstHeadingId = knownId("h1");
+constexpr int LastHeadingId = knownId("h6");
+static_assert(TableId >= 0 && RowId >= 0 && CellId >= 0 && DivisionId >= 0 && OrderedListId >= 0 && ListId >= 0
+              && RuleId >= 0 && ImageId >= 0 && LineBreakId >= 0 && MetaId >= 0 && FirstHeadingId >= 0
+              && LastHeadingId - FirstHeadingId == 5);
+
+// The known element of the name, in lower case, or -1.
+int knownIdOf(QStringView name)
+{
+    const auto found = std::lower_bound(std::begin(KnownElements), std::end(KnownElements), name,
+                                        [](const KnownElement &each, QStringView name) {
+                                            return QLatin1StringView(each.name) < name;
+                                        });
+    if (found == std::end(KnownElements) || QLatin1StringView(found->name) != name)
+        return -1;
+    return int(found - std::begin(KnownElements));
+}
+
+ElementInfo infoOf(int id)
+{
+    if (id >= 0 && id < KnownCount)
+        return KnownElements[id].info;
     ElementInfo unknown;
     unknown.unknown = true;
-    return known.value(name, unknown);
+    return unknown;
 }
 
 // Whether Qt puts an element of the kind into one of the other kind, or
@@ -173,18 +273,34 @@ constexpr char16_t WindowsLatin1[] = {
     0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x009d, 0x017e, 0x0178,
 };
 
-// The text of the entity named (without its '&' and ';') as Qt's reading
-// of HTML reads it, or a null string where Qt reads no entity.
-QString entityText(QStringView entity)
+// What an entity reads as: one or two UTF-16 units, or nothing where Qt
+// reads no entity. Kept by value, so that reading one allocates nothing.
+struct EntityText
 {
+    char16_t units[2] = {};
+    qsizetype size = 0;
+    bool read = false;
+
+    QStringView view() const { return QStringView(units, size); }
+};
+
+// The text of the entity named (without its '&' and ';') as Qt's reading
+// of HTML reads it, if Qt reads an entity there.
+EntityText entityText(QStringView entity)
+{
+    EntityText text;
     const auto named = std::lower_bound(std::begin(NamedEntities), std::end(NamedEntities), entity,
                                         [](const NamedEntity &each, QStringView name) {
                                             return QLatin1StringView(each.name) < name;
                                         });
-    if (named != std::end(NamedEntities) && QLatin1StringView(named->name) == entity)
-        return QString(QChar(named->character));
+    if (named != std::end(NamedEntities) && QLatin1StringView(named->name) == entity) {
+        text.units[0] = named->character;
+        text.size = 1;
+        text.read = true;
+        return text;
+    }
     if (entity.size() < 2 || entity.front() != u'#')
-        return {};
+        return text;
     QStringView number = entity.sliced(1);
     int base = 10;
     if (number.front().toLower() == u'x') {
@@ -195,10 +311,15 @@ QString entityText(QStringView entity)
     bool read = false;
     uint code = number.toUInt(&read, base);
     if (!read)
-        return {};
+        return text;
     if (code >= 0x80 && code < 0x80 + std::size(WindowsLatin1))
         code = WindowsLatin1[code - 0x80];
-    return QStringView(QChar::fromUcs4(code)).toString();
+    const auto units = QChar::fromUcs4(code);
+    text.units[0] = units.chars[0];
+    text.units[1] = units.chars[1];
+    text.size = units.size();
+    text.read = true;
+    return text;
 }
 
 // Whether a tag of an element that HTML has hold nothing but Qt's reading
@@ -217,27 +338,46 @@ public:
         , m_keepText(keepText)
         , m_heldOpen(heldOpen)
     {
+        if (m_keepText)
+            m_text.reserve(m_html.size() / 2);
         while (m_at < m_html.size()) {
-            const qsizetype start = m_at;
-            const QChar c = m_html[m_at++];
+            const QChar c = m_html[m_at];
             if (c == u'<') {
+                ++m_at;
                 readTag();
-                continue;
+            } else if (c == u'&') {
+                ++m_at;
+                const EntityText entity = readEntity();
+                takeText(entity.read ? entity.view() : QStringView(u"&"));
+            } else {
+                // The text up to the next tag or entity is taken at once.
+                qsizetype end = m_at + 1;
+                while (end < m_html.size() && m_html[end] != u'<' && m_html[end] != u'&')
+                    ++end;
+                takeText(m_html.sliced(m_at, end - m_at));
+                m_at = end;
             }
-            const QString read = c == u'&' ? readEntity() : QString(c);
-            takeText(m_html.sliced(start, m_at - start), read);
         }
         flushSpace();
-        // What Qt puts at the end of a cell is shown even where the HTML
-        // ends before the cell's table.
-        if (m_keepText)
+        // The tables the HTML leaves open end with it.
+        if (m_keepText) {
             popTo(0);
+            closeRun();
+        }
     }
 
     int deepest() const { return m_deepest; }
-    // The text as HTML of no elements but line breaks and preformatted
-    // paragraphs.
-    const QString &text() const { return m_text; }
+
+    // The text Qt's reading shows, as plain text: its entities read, its
+    // spaces as Qt keeps them, each paragraph, cell and line break ended or
+    // separated by a line feed.
+    QString plainText() const;
+
+private:
+    // The text with its marks in the order of Qt's document.
+    QString inDocumentOrder() const;
+
+public:
 
     // The HTML with every tag that Qt's reading would hold open closed by
     // '/', which Qt reads as a tag that ends where it starts; nothing else of
@@ -261,7 +401,9 @@ public:
 private:
     struct Open
     {
-        QString name;
+        // Which element: a known one's place in KnownElements, or a name
+        // the scan met first then.
+        int id;
         ElementInfo info;
         // Qt shows nothing of it: it hides what it lies in or is hidden.
         bool hidden;
@@ -271,15 +413,61 @@ private:
         // Qt shows it inline: it is no block, table, row or table part, nor
         // hidden. The table and row Qt gives a cell are inline.
         bool inlineShown;
-        // Of a cell: where on the stack its table lies. Of a shown table:
-        // how many of its cells are open, where in the text begins what
-        // Qt puts at the end of its next cell instead, and that text once
-        // the cell has begun.
+        // Of a shown table: its table in m_tables. Of a row: its table's,
+        // if shown, and which row of it it is.
         int table = -1;
-        int openCells = 0;
-        qsizetype displacedFrom = -1;
-        QString displaced;
+        int row = -1;
+        // An element lies in it, which Qt's reading needs to end a division
+        // with a paragraph.
+        bool holdsElements = false;
     };
+
+    // What the text read into one place of Qt's document holds, in order: a
+    // piece of m_text, the text of another place that goes on from this one,
+    // or a table.
+    struct Item
+    {
+        enum class Kind { Text, Place, Table, CellEnd } kind;
+        qsizetype from = 0;
+        qsizetype to = 0;
+        int id = -1;
+    };
+
+    // A place in Qt's document that its reading of HTML reads text into, from
+    // where it puts its cursor till it moves it: the document's end, a cell's
+    // start or end, or else where the cursor was. Text goes in before the
+    // tables begun there (Qt puts its cursor back before each table it
+    // begins), which follow in the order opposite to their start tags'.
+    struct Place
+    {
+        std::vector<Item> text;
+        std::vector<Item> tables;
+        // The table whose cell it lies in, and how far its cells had been
+        // passed over then (a number of moves in the table's moves), -1 for
+        // the document's end; whether at the cell's start.
+        int table = -1;
+        qsizetype moves = 0;
+        bool atStart = false;
+        // The place read into before, which this one goes on from where the
+        // cell is none of the table's.
+        int before = -1;
+    };
+
+    // A table Qt's reading of HTML shows: as many rows as it has, as many
+    // columns as its widest row has cells (its cells' spans aside), the
+    // moves of its reading from cell to cell, and the places read into it.
+    struct Table
+    {
+        std::vector<int> cellsInRow;
+        std::vector<char> moves;
+        std::vector<int> places;
+        // Once it has ended: whether Qt's reading gives it cells, and the
+        // places in each cell, of those put at its start from the last.
+        bool framed = false;
+        std::map<qint64, std::pair<std::vector<int>, std::vector<int>>> cells;
+    };
+    static constexpr char NextCell = 'c';
+    static constexpr char NextRow = 'r';
 
     bool at(QChar c, qsizetype ahead = 0) const
     {
@@ -301,8 +489,9 @@ private:
 
     // What an entity after a '&' reads as where Qt reads it: the entity
     // named or numbered, of at most eight characters up to a ';' (or the
-    // end of the HTML), else the '&' itself, what follows it read as it is.
-    QString readEntity()
+    // end of the HTML); else nothing, and what follows the '&' is read as
+    // it is.
+    EntityText readEntity()
     {
         const qsizetype start = m_at;
         qsizetype end = start;
@@ -310,26 +499,37 @@ private:
         while (end < m_html.size() && !ended) {
             const QChar c = m_html[end++];
             if (c.isSpace() || end - start > 9)
-                return QStringLiteral("&");
+                return {};
             ended = c == u';';
         }
         const qsizetype length = end - start - (ended ? 1 : 0);
-        const QString text = length > 0 ? entityText(m_html.sliced(start, length)) : QString();
-        if (text.isNull())
-            return QStringLiteral("&");
-        m_at = end;
+        if (length == 0)
+            return {};
+        const EntityText text = entityText(m_html.sliced(start, length));
+        if (text.read)
+            m_at = end;
         return text;
     }
 
-    // A name or value, quoted or not, with its entities read where Qt reads
-    // them when it is kept. No entity Qt reads holds a character that ends
-    // a word, so a word ends in the same place either way.
-    QString readWord(bool keep)
+    // A name or value, quoted or not, into m_word with its entities read
+    // where Qt reads them when it is kept. No entity Qt reads holds a
+    // character that ends a word, so a word ends in the same place either
+    // way.
+    void readWord(bool keep)
     {
-        QString word;
+        m_word.resize(0);
         const auto take = [&](QChar c, bool entities) {
-            if (keep)
-                word += entities && c == u'&' ? readEntity() : QString(c);
+            if (!keep)
+                return;
+            if (entities && c == u'&') {
+                const EntityText entity = readEntity();
+                if (entity.read)
+                    m_word += entity.view();
+                else
+                    m_word += u'&';
+            } else {
+                m_word += c;
+            }
         };
         if (at(u'"')) {
             ++m_at;
@@ -357,7 +557,35 @@ private:
                 take(c, true);
             }
         }
-        return word;
+    }
+
+    // The element named by m_word, which is in lower case: a known one's
+    // place in KnownElements, or else the name's own number, given the
+    // first time the name is met.
+    int idOfWord()
+    {
+        const int known = knownIdOf(m_word);
+        if (known >= 0)
+            return known;
+        const auto found = m_names.constFind(m_word);
+        if (found != m_names.cend())
+            return *found;
+        const int id = KnownCount + int(m_names.size());
+        m_names.insert(m_word, id);
+        return id;
+    }
+
+    int openOf(int id) const { return id < int(m_open.size()) ? m_open[std::size_t(id)] : 0; }
+
+    // Lowers the case of m_word's letters where it has any in upper case.
+    void lowerWord()
+    {
+        for (const QChar c : std::as_const(m_word)) {
+            if (c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z')) {
+                m_word = std::move(m_word).toLower();
+                return;
+            }
+        }
     }
 
     // Reads what follows a '<'.
@@ -376,12 +604,19 @@ private:
         }
         if (at(u'/')) {
             ++m_at;
-            const QString name = readWord(true).toLower().trimmed();
+            readWord(true);
+            lowerWord();
+            const QStringView trimmed = QStringView(m_word).trimmed();
+            if (trimmed.size() != m_word.size())
+                m_word = trimmed.toString();
+            const int id = m_word.isEmpty() ? -1 : idOfWord();
             skipPast(u'>');
-            close(name);
+            close(id);
             return;
         }
-        const QString name = readWord(true).toLower();
+        readWord(true);
+        lowerWord();
+        const int id = m_word.isEmpty() ? -1 : idOfWord();
         if (m_at < m_html.size() && m_html[m_at].isSpace())
             skipAttributes();
         bool closed = false;
@@ -390,7 +625,7 @@ private:
             ++m_at;
         }
         const qsizetype end = m_at++;
-        open(name, closed, end);
+        open(id, closed, end);
     }
 
     void skipAttributes()
@@ -413,19 +648,25 @@ private:
     }
 
     // Opens the element whose start tag ends at the '>' at end, or at the
-    // end of the HTML.
-    void open(const QString &name, bool closed, qsizetype end)
+    // end of the HTML; id is -1 for a tag without a name.
+    void open(int id, bool closed, qsizetype end)
     {
         // Qt reads every start tag into a node of its own, or into the node
         // of text it last began if that holds nothing (see reusesNode),
         // which keeps it hidden if it was.
-        const bool hiddenNode = newNode() && m_nodeHidden;
+        const bool inElement = m_holder != TextHolder::Node;
+        const int emptyBefore = std::exchange(m_emptyBefore, -1);
+        m_takenAfterEmpty = -1;
+        const bool reused = newNode();
+        const bool hiddenNode = reused && m_nodeHidden;
         // Qt takes a tag without a name for text.
-        if (name.isEmpty()) {
+        if (id < 0) {
             beginTextNode(hiddenNode);
             return;
         }
-        ElementInfo info = infoOf(name);
+        const qint64 closedBefore = m_closes;
+        const std::size_t depthBefore = m_stack.size();
+        ElementInfo info = infoOf(id);
         // An element Qt knows is shown or hidden as its name has it.
         if (info.unknown)
             info.hidden = hiddenNode;
@@ -440,11 +681,11 @@ private:
         // shows even where what it lies in is hidden. A header cell gets
         // none: outside a row it lies in what no element holds, and closes
         // what it would have lain in.
-        if (name == QStringLiteral("td") && m_open.value(QStringLiteral("tr")) == 0) {
-            push(QStringLiteral("table"), infoOf(QStringLiteral("table")), true);
-            push(QStringLiteral("tr"), infoOf(QStringLiteral("tr")), true);
-        } else if (info.kind == Kind::Row && m_open.value(QStringLiteral("table")) == 0) {
-            push(QStringLiteral("table"), infoOf(QStringLiteral("table")), true);
+        if (id == CellId && openOf(RowId) == 0) {
+            push(TableId, infoOf(TableId), true);
+            push(RowId, infoOf(RowId), true);
+        } else if (info.kind == Kind::Row && openOf(TableId) == 0) {
+            push(TableId, infoOf(TableId), true);
         }
         // A paragraph closes the inline elements of the paragraph it would
         // lie in, and that paragraph, or else a paragraph it would lie in
@@ -461,35 +702,91 @@ private:
         }
         while (!m_stack.empty() && !allowedIn(info.kind, m_stack.back().info.kind))
             popTo(int(m_stack.size()) - 1);
-        if (!info.hidden && shownWithin()) {
-            if (info.kind == Kind::LineBreak)
+        if (!m_stack.empty())
+            m_stack.back().holdsElements = true;
+        // The element begins a node of Qt's: within the last one begun, or
+        // after the end of what it lies in.
+        beginNode(inElement && m_closes == closedBefore);
+        const bool shown = !info.hidden && shownWithin();
+        m_nodeMayBreak = shown && !info.block && info.kind != Kind::Table && info.kind != Kind::Row
+                         && info.kind != Kind::TablePart;
+        // A list begins a paragraph with its own text, if it has any.
+        m_nodeBreaks = shown && (id == ListId || id == OrderedListId);
+        if (m_nodeBreaks)
+            ++m_listsBegun;
+        if (shown) {
+            if (info.kind == Kind::LineBreak) {
+                // Its line separator is text of its own.
+                takeParagraph(QStringView(u"\u2028"));
                 addLineBreak();
-            else
-                lineBreak(info);
+            } else if (id == RuleId) {
+                beginParagraph();
+                m_paragraphEmpty = false;
+                m_paragraphEmpty = false;
+            } else if (info.block && !m_nodeBreaks) {
+                beginParagraph();
+            } else if (info.kind == Kind::Table) {
+                m_paragraphEmpty = false;
+            } else if (id == ImageId) {
+                m_paragraphEmpty = false;
+                if (m_keepText)
+                    mark(ImageMark);
+            }
         }
         if (!info.empty && !closed) {
-            push(name, info, false);
+            // It took the node of text after an element that holds nothing,
+            // and lies where that element lay.
+            if (reused && emptyBefore >= 0 && depthBefore == m_emptyDepth && m_stack.size() == depthBefore)
+                m_takenAfterEmpty = emptyBefore;
+            push(id, info, false);
             m_holder = info.kind == Kind::Table || info.kind == Kind::Row ? TextHolder::TableElement
                                                                          : TextHolder::Element;
             m_pathHasNoInline = false;
         } else {
+            if (id == LineBreakId || id == RuleId || id == ImageId || id == MetaId) {
+                m_emptyBefore = id;
+                m_emptyDepth = m_stack.size();
+            }
             // The node of text after it follows it: it lies in the
             // innermost open element.
             m_beforeNodeHasNoInline = !inlineShown(info, false, info.hidden || !shownWithin());
             beginTextNode(false);
+            // Qt's reading ends the element at the next node.
+            ended(id, info, info.hidden || !shownWithin(), false);
         }
     }
 
-    void close(const QString &name)
+    void close(int id)
     {
+        // A closing tag of a line break, rule, picture or meta element right
+        // after one of the name, with nothing begun since but the node of
+        // text after it or an element that took the place of that node,
+        // ends that node or element: Qt's reading goes on in a node of text
+        // of its own in what the element of the name lay in. Where that has
+        // been closed since (by closing tags whose nodes took the place of
+        // the node of text, or by the start tag that did), Qt's reading goes
+        // back into it. The scan does not, for that would cost it time as
+        // deep as what it went back into for each such tag: it goes on where
+        // it is, and may show text that Qt's reading hides there.
+        const bool afterEmpty = id >= 0 && (id == m_emptyBefore || id == m_takenAfterEmpty);
         // Qt passes over a closing tag that closes nothing.
-        if (m_open.value(name) == 0)
+        if (!afterEmpty && (id < 0 || openOf(id) == 0))
             return;
-        const bool hiddenNode = newNode() && m_nodeHidden;
-        while (m_stack.back().name != name)
+        const bool takenAfter = afterEmpty && id == m_takenAfterEmpty;
+        m_emptyBefore = -1;
+        m_takenAfterEmpty = -1;
+        const bool reused = newNode();
+        if (takenAfter) {
             popTo(int(m_stack.size()) - 1);
-        popTo(int(m_stack.size()) - 1);
-        beginTextNode(hiddenNode);
+        } else if (!afterEmpty) {
+            while (m_stack.back().id != id)
+                popTo(int(m_stack.size()) - 1);
+            popTo(int(m_stack.size()) - 1);
+        }
+        beginTextNode(reused && m_nodeHidden);
+        // The node of text after the element of the name is still the last.
+        if (afterEmpty && !takenAfter && reused)
+            m_emptyBefore = id;
     }
 
     // Qt begins a node: it takes the place of the node of text it last
@@ -501,7 +798,7 @@ private:
         const bool reused = m_holder == TextHolder::Node && !m_root
                             && (m_nodeEmpty || (m_nodeOneSpace && m_beforeNodeHasNoInline));
         if (reused)
-            m_pendingSpace = {};
+            m_pendingSpace = false;
         flushSpace();
         m_nodeOneSpace = false;
         // The node it follows is the one before the node of text it takes
@@ -512,34 +809,127 @@ private:
         return reused;
     }
 
-    // Text read into the node Qt reads text into now: raw as written, read
-    // as Qt reads it. A single space that begins a node of text waits to
-    // be seen whether Qt keeps it.
-    void takeText(QStringView raw, const QString &read)
+    // Text read into the node Qt reads text into now, its entities read. A
+    // single space that begins a node of text waits to be seen whether Qt
+    // keeps it.
+    void takeText(QStringView read)
     {
-        if (m_holder == TextHolder::Node && !m_root && m_nodeEmpty && read.size() == 1 && read.front().isSpace()) {
+        if (read.isEmpty())
+            return;
+        if (m_holder == TextHolder::Node && !m_root && m_nodeEmpty && read.front().isSpace()) {
             m_nodeEmpty = false;
             m_nodeOneSpace = true;
-            m_pendingSpace = raw;
-            return;
+            m_pendingSpace = true;
+            m_pendingCharacter = read.front();
+            read = read.sliced(1);
+            if (read.isEmpty())
+                return;
         }
         flushSpace();
         m_nodeOneSpace = false;
+        beginTextNodeText();
         m_nodeEmpty = false;
         if (m_keepText && shown()) {
-            for (const QChar c : raw)
-                addText(c);
+            takeParagraph(read);
+            addText(read);
         }
     }
 
     // Shows the single space a node of text holds, Qt keeping it.
     void flushSpace()
     {
-        if (m_keepText && !m_pendingSpace.isEmpty() && shown()) {
-            for (const QChar c : m_pendingSpace)
-                addText(c);
+        if (m_pendingSpace) {
+            beginTextNodeText();
+            if (m_keepText && shown())
+                addText(QStringView(&m_pendingCharacter, 1));
         }
-        m_pendingSpace = {};
+        m_pendingSpace = false;
+    }
+
+    // Text comes into a node of text: the node begins, after the end of
+    // what came before it, unless it is the document's own. One that begins
+    // with a single space begins once Qt keeps the space, so that it goes
+    // on from the element after which Qt reads it, not from what ended
+    // before that.
+    void beginTextNodeText()
+    {
+        if (m_holder != TextHolder::Node || m_nodeBegun || m_root)
+            return;
+        m_nodeBegun = true;
+        beginNode(false);
+        m_nodeMayBreak = true;
+        m_nodeBreaks = false;
+    }
+
+    // Qt's reading goes from one node to the next: unless the next lies in
+    // the last, it ends the nodes it leaves, and remembers whether a
+    // paragraph ended with them. Text of a node that lies in no block
+    // (within others, each of its own) after a paragraph ended begins a
+    // paragraph, if text came since the last began.
+    void beginNode(bool within)
+    {
+        if (!within)
+            m_blockClosed = m_closedBlock;
+        m_closedBlock = false;
+        m_nodeTextSeen = false;
+    }
+
+    // An element ends, holding elements or not. A paragraph ends with a
+    // cell, row or heading, shown or hidden; with a division that holds an
+    // element, hidden too; with a list, hidden too, while Qt's reading has
+    // lists begun, the last of which it ends; and with every other block
+    // Qt shows. A division Qt shows ends one here even where Qt's reading
+    // ends none (it holds no element, or follows a line break), and so does
+    // a list Qt shows once Qt's lists have ended: the text breaks there
+    // where Qt's does not, which keeps every word apart.
+    void ended(int id, const ElementInfo &info, bool hidden, bool holdsElements)
+    {
+        ++m_closes;
+        // A line ends with a block Qt shows, unless a table ends after it:
+        // Qt's reading begins no paragraph after a table.
+        if (!hidden && info.breaks)
+            m_paragraphEnded = true;
+        if (info.kind == Kind::Table && !m_tablesBegun.empty())
+            m_paragraphEnded = false;
+        if (info.kind == Kind::Cell || info.kind == Kind::Row || (id >= FirstHeadingId && id <= LastHeadingId))
+            m_closedBlock = true;
+        else if (info.kind == Kind::Table && !m_tablesBegun.empty())
+            m_closedBlock = false;
+        else if (!hidden && info.block && info.kind != Kind::Table)
+            m_closedBlock = true;
+        else if (id == DivisionId && holdsElements)
+            m_closedBlock = true;
+        if ((id == ListId || id == OrderedListId) && m_listsBegun > 0) {
+            --m_listsBegun;
+            m_closedBlock = true;
+        }
+    }
+
+    // The text of the node begun last comes: the first that is more than
+    // spaces may begin a paragraph.
+    void takeParagraph(QStringView text)
+    {
+        if (m_nodeTextSeen)
+            return;
+        for (const QChar c : text) {
+            if (!c.isSpace() || c == QChar::LineSeparator) {
+                m_nodeTextSeen = true;
+                if (!m_paragraphEmpty && ((m_nodeMayBreak && m_blockClosed) || m_nodeBreaks))
+                    m_paragraphEnded = true;
+                m_paragraphEmpty = false;
+                return;
+            }
+        }
+    }
+
+    // Qt's reading begins a paragraph for a block, unless the last holds
+    // nothing yet.
+    void beginParagraph()
+    {
+        if (m_keepText)
+            mark(ParagraphMark);
+        m_paragraphEmpty = true;
+        m_blockClosed = false;
     }
 
     static bool inlineShown(const ElementInfo &info, bool implied, bool hidden)
@@ -556,22 +946,23 @@ private:
         m_holder = TextHolder::Node;
         m_nodeHidden = hidden || !shownWithin();
         m_nodeEmpty = true;
+        m_nodeBegun = false;
         m_pathHasNoInline = m_nodeHidden;
     }
 
     // A table Qt gives a cell or row is implied.
-    void push(const QString &name, const ElementInfo &info, bool implied)
+    void push(int id, const ElementInfo &info, bool implied)
     {
         const bool hidden = !implied && (info.hidden || !shownWithin());
         const bool block = info.block && !hidden;
         const int below = m_stack.empty() ? -1 : m_stack.back().block;
-        m_stack.push_back(
-            {name, info, hidden, block ? int(m_stack.size()) : below, inlineShown(info, implied, hidden)});
-        if (m_keepText && info.kind == Kind::Cell && !hidden && !m_tables.empty())
-            beginCell();
-        if (m_keepText && info.kind == Kind::Table && !hidden)
-            m_tables.push_back(int(m_stack.size()) - 1);
-        ++m_open[name];
+        Open element{id, info, hidden, block ? int(m_stack.size()) : below, inlineShown(info, implied, hidden)};
+        if (m_keepText)
+            beginTablePart(element);
+        m_stack.push_back(element);
+        if (id >= int(m_open.size()))
+            m_open.resize(std::size_t(id) + 1);
+        ++m_open[std::size_t(id)];
         m_preformatted += info.kind == Kind::Preformatted;
         m_deepest = std::max(m_deepest, int(m_stack.size()));
     }
@@ -581,64 +972,141 @@ private:
     {
         while (int(m_stack.size()) > size) {
             const Open &last = m_stack.back();
-            --m_open[last.name];
+            --m_open[std::size_t(last.id)];
             m_preformatted -= last.info.kind == Kind::Preformatted;
-            if (!last.hidden)
-                lineBreak(last.info);
+            ended(last.id, last.info, last.hidden, last.holdsElements);
             m_pathHasNoInline = m_pathHasNoInline || !last.inlineShown;
             m_beforeNodeHasNoInline = m_beforeNodeHasNoInline || !last.inlineShown;
-            const bool table = !m_tables.empty() && m_tables.back() == int(m_stack.size()) - 1;
-            if (last.table >= 0)
-                --m_stack[std::size_t(last.table)].openCells;
-            if (table) {
-                addDisplaced(m_stack.back());
-                m_tables.pop_back();
-            }
+            if (m_keepText)
+                endTablePart(last);
             m_stack.pop_back();
-            if (table && !m_tables.empty())
-                endInnerTable(m_stack[std::size_t(m_tables.back())]);
         }
     }
 
-    // Qt's reading puts a cell's text at the cell's start, and what follows
-    // a table within another, outside its cells, at the end of the cell of
-    // the other that comes next: after that cell's text, where Qt's reading
-    // of the text shows it.
-    void beginCell()
+    // Qt's reading of HTML counts a table's rows and cells when it begins
+    // the table, gives it as many cells as its rows and widest row have,
+    // and puts its cursor before it. It keeps the tables begun, and the cell
+    // of the last one its cursor goes into next: the next once a cell ends,
+    // the next row's first once a row ends (where not past it already). A
+    // cell moves its cursor to that cell's start; the end of a table, to the
+    // end of the next cell of the table begun before (or to the document's
+    // end). It does so for every end of a table, cell or row, whether it
+    // shows the element or not: a table it hides ends the one begun last.
+    void beginTablePart(Open &element)
     {
-        Open &table = m_stack[std::size_t(m_tables.back())];
-        m_stack.back().table = m_tables.back();
-        ++table.openCells;
-        addDisplaced(table);
-        if (table.displacedFrom >= 0) {
-            table.displaced = m_text.sliced(table.displacedFrom);
-            m_text.truncate(table.displacedFrom);
-            table.displacedFrom = -1;
+        const Kind kind = element.info.kind;
+        if (kind == Kind::Table && !element.hidden) {
+            element.table = int(m_tables.size());
+            m_tables.emplace_back();
+            closeRun();
+            m_places[std::size_t(m_place)].tables.push_back({Item::Kind::Table, 0, 0, element.table});
+            m_tablesBegun.push_back(element.table);
+        } else if (kind == Kind::Row && !m_stack.empty()) {
+            // A row lies in a table or in a part of one.
+            const Open *in = &m_stack.back();
+            if (in->info.kind == Kind::TablePart && m_stack.size() > 1)
+                in = &m_stack[m_stack.size() - 2];
+            if (in->info.kind == Kind::Table && in->table >= 0) {
+                element.table = in->table;
+                element.row = int(m_tables[std::size_t(in->table)].cellsInRow.size());
+                m_tables[std::size_t(in->table)].cellsInRow.push_back(0);
+            }
+        } else if (kind == Kind::Cell) {
+            if (!m_stack.empty() && m_stack.back().info.kind == Kind::Row && m_stack.back().table >= 0)
+                ++m_tables[std::size_t(m_stack.back().table)].cellsInRow[std::size_t(m_stack.back().row)];
+            if (!element.hidden && !m_tablesBegun.empty())
+                beginPlace(m_tablesBegun.back(), true);
         }
     }
 
-    // A table ended within the table given: Qt's reading goes on at the end
-    // of the table's cell open now, or else of the cell that comes next.
-    void endInnerTable(Open &table)
+    void endTablePart(const Open &element)
     {
-        addDisplaced(table);
-        if (table.openCells == 0 && table.displacedFrom < 0) {
-            table.displacedFrom = m_text.size();
-            // It begins a line there only if a block ends with the table.
-            m_breakDue = false;
-            m_textInLine = true;
+        switch (element.info.kind) {
+        case Kind::Cell:
+        case Kind::Row:
+            if (!m_tablesBegun.empty())
+                m_tables[std::size_t(m_tablesBegun.back())].moves.push_back(element.info.kind == Kind::Cell ? NextCell
+                                                                                                            : NextRow);
+            break;
+        case Kind::Table:
+            if (!m_tablesBegun.empty()) {
+                m_tablesBegun.pop_back();
+                beginPlace(m_tablesBegun.empty() ? -1 : m_tablesBegun.back(), false);
+            }
+            if (element.table >= 0)
+                endTable(element.table);
+            break;
+        default:
+            break;
         }
     }
 
-    // The text Qt puts at the end of a cell, once what Qt's reading puts
-    // before it is read: it follows the cell's text with no space between.
-    void addDisplaced(Open &table)
+    // Qt's reading moves its cursor: to the document's end (for no table),
+    // or to the start or end of the next cell of the table, if it has one.
+    // Qt's reading drops the spaces that follow.
+    void beginPlace(int table, bool atStart)
     {
-        qsizetype start = 0;
-        while (start < table.displaced.size() && table.displaced[start].isSpace())
-            ++start;
-        m_text += QStringView(table.displaced).sliced(start);
-        table.displaced.clear();
+        closeRun();
+        Place place;
+        place.table = table;
+        place.atStart = atStart;
+        place.before = m_place;
+        if (table >= 0) {
+            place.moves = qsizetype(m_tables[std::size_t(table)].moves.size());
+            m_tables[std::size_t(table)].places.push_back(int(m_places.size()));
+        } else {
+            m_documentEnd.push_back(int(m_places.size()));
+        }
+        m_place = int(m_places.size());
+        m_places.push_back(std::move(place));
+        mark(DropSpaceMark);
+    }
+
+    // The text read so far goes into the place read into now.
+    void closeRun()
+    {
+        if (m_text.size() > m_runStart)
+            m_places[std::size_t(m_place)].text.push_back({Item::Kind::Text, m_runStart, m_text.size()});
+        m_runStart = m_text.size();
+    }
+
+    // A table has ended, its rows and cells known: each place read into it
+    // goes into its cell, or on from the place before where it has no such
+    // cell.
+    void endTable(int index)
+    {
+        Table &table = m_tables[std::size_t(index)];
+        const qint64 rows = qint64(table.cellsInRow.size());
+        const qint64 columns = table.cellsInRow.empty()
+                                   ? 0
+                                   : *std::max_element(table.cellsInRow.begin(), table.cellsInRow.end());
+        const qint64 cells = rows * columns;
+        table.framed = cells > 0;
+        qint64 cell = 0;
+        qint64 row = 0;
+        std::size_t moved = 0;
+        for (const int each : table.places) {
+            Place &place = m_places[std::size_t(each)];
+            for (; moved < std::size_t(place.moves); ++moved) {
+                if (table.moves[moved] == NextCell) {
+                    cell = std::min(cell + 1, cells);
+                } else {
+                    ++row;
+                    if (columns > 0)
+                        cell = std::max(cell, std::min(row * columns, cells));
+                }
+            }
+            if (cell >= cells) {
+                m_places[std::size_t(place.before)].text.push_back({Item::Kind::Place, 0, 0, each});
+                continue;
+            }
+            auto &[fromStart, atEnd] = table.cells[cell];
+            (place.atStart ? fromStart : atEnd).push_back(each);
+        }
+        table.places.clear();
+        table.places.shrink_to_fit();
+        table.moves.clear();
+        table.moves.shrink_to_fit();
     }
 
     // Whether Qt shows what lies in the innermost open element.
@@ -659,15 +1127,43 @@ private:
         return false;
     }
 
-    void addText(QChar c)
+    // The marks in m_text, each after an Escape, of what Qt's reading of
+    // the text would make of the elements that remain of the HTML: a line
+    // break; the end of a paragraph, which begins a line if text came since
+    // the last one began and more comes; the start and end of preformatted
+    // text; a place where Qt drops the spaces that follow; a picture, after
+    // which Qt keeps one space. An Escape of the
+    // text itself is doubled.
+    static constexpr char16_t Escape = 0xffff;
+    static constexpr char16_t LineBreakMark = u'b';
+    static constexpr char16_t ParagraphMark = u'e';
+    static constexpr char16_t PreformattedMark = u'p';
+    static constexpr char16_t FormattedMark = u'f';
+    static constexpr char16_t DropSpaceMark = u'd';
+    static constexpr char16_t ImageMark = u'i';
+
+    // A space Qt's reading of HTML collapses with those around it.
+    static bool collapsible(QChar c) { return c.isSpace() && c != QChar::Nbsp && c != QChar::ParagraphSeparator; }
+
+    void mark(char16_t what)
+    {
+        m_text += QChar(Escape);
+        m_text += QChar(what);
+    }
+
+    void addText(QStringView text)
     {
         followPreformatted();
-        if (m_breakDue && !c.isSpace()) {
-            m_text += QStringLiteral("<br>");
-            m_breakDue = false;
+        endParagraph();
+        if (!text.contains(QChar(Escape))) {
+            m_text += text;
+            return;
         }
-        m_text += c;
-        m_textInLine = m_textInLine || !c.isSpace();
+        for (const QChar c : text) {
+            m_text += c;
+            if (c == QChar(Escape))
+                m_text += c;
+        }
     }
 
     // A line break Qt shows where it is written, whatever came before it,
@@ -677,11 +1173,9 @@ private:
         if (!m_keepText)
             return;
         followPreformatted();
-        if (m_breakDue)
-            m_text += QStringLiteral("<br>");
-        m_text += QStringLiteral("<br>");
-        m_breakDue = false;
-        m_textInLine = true;
+        endParagraph();
+        mark(LineBreakMark);
+        m_paragraphEmpty = false;
     }
 
     // The text of preformatted elements goes into a preformatted paragraph,
@@ -692,19 +1186,18 @@ private:
         const bool preformatted = m_preformatted > 0;
         if (preformatted == m_textPreformatted)
             return;
-        m_text += preformatted ? QStringLiteral("<pre>") : QStringLiteral("</pre>");
+        mark(preformatted ? PreformattedMark : FormattedMark);
         m_textPreformatted = preformatted;
-        m_breakDue = false;
-        m_textInLine = false;
+        m_paragraphEnded = false;
     }
 
-    // A line ends here if text came since the last one ended and more comes.
-    void lineBreak(const ElementInfo &info)
+    // A paragraph ended: the text that comes next begins another, wherever
+    // Qt's reading puts it, if text came since the last began.
+    void endParagraph()
     {
-        if (!info.breaks || !m_textInLine)
-            return;
-        m_breakDue = true;
-        m_textInLine = false;
+        if (m_paragraphEnded)
+            mark(ParagraphMark);
+        m_paragraphEnded = false;
     }
 
     QStringView m_html;
@@ -713,9 +1206,13 @@ private:
     // Where the start tags Qt's reading would hold open end, each at a '>'.
     std::vector<qsizetype> m_unended;
     qsizetype m_at = 0;
+    // The name or value read last, its letters in lower case if a name.
+    QString m_word;
+    // The number of each name met that no element Qt knows has.
+    QHash<QString, int> m_names;
     std::vector<Open> m_stack;
-    // How many elements of each name are open.
-    QHash<QString, int> m_open;
+    // How many elements of each are open.
+    std::vector<int> m_open;
     // How many preformatted elements are open.
     int m_preformatted = 0;
     // What Qt's reading puts the text read now into: the element last
@@ -727,27 +1224,270 @@ private:
     TextHolder m_holder = TextHolder::Node;
     bool m_nodeHidden = false;
     bool m_nodeEmpty = false;
+    // Qt's reading has begun the node of text: text came into it, other
+    // than a single space it may yet drop with the node.
+    bool m_nodeBegun = true;
     // The text read now lies in the document's own node, which no node
     // takes the place of.
     bool m_root = true;
-    // The node of text holds a single space, which m_pendingSpace holds
-    // as written until Qt keeps or drops it.
+    // The node of text holds a single space, which m_pendingCharacter holds
+    // until Qt keeps or drops it.
     bool m_nodeOneSpace = false;
-    QStringView m_pendingSpace;
+    bool m_pendingSpace = false;
+    QChar m_pendingCharacter;
     // Whether Qt shows no inline element on the way from the last node
     // begun up to the innermost open element, and from the node before
     // it: Qt walks up from the node before a node of text holding a space
     // while it finds inline elements outside the node's parent.
     bool m_pathHasNoInline = false;
     bool m_beforeNodeHasNoInline = false;
-    // Where on the stack the shown tables lie.
-    std::vector<int> m_tables;
     int m_deepest = 0;
+    // The text as Qt's reading would take it in, with marks (see Escape),
+    // in the order it is read; the places in Qt's document it is read into,
+    // the one read into now, and where in the text its last piece begins.
     QString m_text;
-    bool m_textInLine = false;
-    bool m_breakDue = false;
     bool m_textPreformatted = false;
+    // Whether a paragraph ended since text last came.
+    bool m_paragraphEnded = false;
+    // Whether Qt's reading holds the paragraph it began last empty yet
+    // (hasBlock), and whether a paragraph ended with the nodes it left last
+    // (blockTagClosed); how many elements have ended, whether a paragraph
+    // ended with those since the last node began, and whether the text of
+    // that node may begin a paragraph after that, or begins one, and
+    // whether it came.
+    bool m_paragraphEmpty = true;
+    bool m_blockClosed = false;
+    qint64 m_closes = 0;
+    bool m_closedBlock = false;
+    bool m_nodeMayBreak = false;
+    bool m_nodeBreaks = false;
+    bool m_nodeTextSeen = false;
+    // The line break, rule, picture or meta element whose node of text is
+    // the last node Qt's reading began, and how many elements it lies in:
+    // the next start tag may take the place of that node. The element whose
+    // start tag did so, lying where that element lay, while no node began
+    // since: Qt's reading closes it with a closing tag of the other's name.
+    int m_emptyBefore = -1;
+    std::size_t m_emptyDepth = 0;
+    int m_takenAfterEmpty = -1;
+    // How many lists Qt's reading has begun and not ended: the end of a
+    // list, hidden or not, ends the last.
+    int m_listsBegun = 0;
+    std::vector<Place> m_places = std::vector<Place>(1);
+    int m_place = 0;
+    qsizetype m_runStart = 0;
+    // The places at the document's end, in order; the tables Qt shows; the
+    // tables Qt's reading has begun and not ended, as it keeps them.
+    std::vector<int> m_documentEnd = {0};
+    std::vector<Table> m_tables;
+    std::vector<int> m_tablesBegun;
 };
+
+// The places read into, in the order Qt's document holds them: the text of
+// each, then its tables from the last begun, each cell's places from the
+// last put at its start, then those put at its end. Walked without
+// recursion, for tables may lie within each other thousands deep.
+QString HtmlScan::inDocumentOrder() const
+{
+    QString text;
+    text.reserve(m_text.size() + 8);
+    const char16_t paragraphUnits[] = {Escape, ParagraphMark};
+    const QStringView paragraph(paragraphUnits, 2);
+    // What is yet to be written, the next last.
+    std::vector<Item> due;
+    const auto placeDue = [&](int index) {
+        const Place &place = m_places[std::size_t(index)];
+        due.insert(due.end(), place.tables.begin(), place.tables.end());
+        due.insert(due.end(), place.text.rbegin(), place.text.rend());
+    };
+    for (auto place = m_documentEnd.rbegin(); place != m_documentEnd.rend(); ++place)
+        due.push_back({Item::Kind::Place, 0, 0, *place});
+    while (!due.empty()) {
+        const Item item = due.back();
+        due.pop_back();
+        switch (item.kind) {
+        case Item::Kind::Text:
+            text += QStringView(m_text).sliced(item.from, item.to - item.from);
+            break;
+        case Item::Kind::Place:
+            placeDue(item.id);
+            break;
+        case Item::Kind::CellEnd:
+            text += paragraph;
+            break;
+        case Item::Kind::Table: {
+            const Table &table = m_tables[std::size_t(item.id)];
+            if (!table.framed)
+                break;
+            // Each cell is a paragraph of its own, and so is the table.
+            text += paragraph;
+            for (auto cell = table.cells.rbegin(); cell != table.cells.rend(); ++cell) {
+                const auto &[fromStart, atEnd] = cell->second;
+                due.push_back({Item::Kind::CellEnd});
+                for (auto place = atEnd.rbegin(); place != atEnd.rend(); ++place)
+                    due.push_back({Item::Kind::Place, 0, 0, *place});
+                for (const int place : fromStart)
+                    due.push_back({Item::Kind::Place, 0, 0, place});
+            }
+            break;
+        }
+        }
+    }
+    return text;
+}
+
+// Qt's reading of HTML takes in text that holds no element but line breaks
+// and preformatted text as this does: it drops spaces at the start of a
+// paragraph and after a line break, and collapses the others to one, outside
+// preformatted text; it drops a line feed right after the start of
+// preformatted text and one right before its end, and carriage returns in
+// it; it begins a paragraph with preformatted text, and after it with the
+// next text that is more than spaces. Its text as plain text has a line feed
+// for each paragraph separator, line separator and frame mark, and a space
+// for each no-break space.
+QString HtmlScan::plainText() const
+{
+    const QString marked = inDocumentOrder();
+    QString text;
+    text.reserve(marked.size());
+    const auto add = [&](QChar c) {
+        switch (c.unicode()) {
+        case QChar::Nbsp:
+            text += u' ';
+            break;
+        case QChar::LineSeparator:
+        case QChar::ParagraphSeparator:
+        case 0xfdd0:
+        case 0xfdd1:
+            text += u'\n';
+            break;
+        default:
+            text += c;
+        }
+    };
+    const qsizetype size = marked.size();
+    const auto markAt = [&](qsizetype i) {
+        return i + 1 < size && marked[i] == QChar(Escape) && marked[i + 1] != QChar(Escape);
+    };
+    // Whether Qt drops the next space that collapses; whether the paragraph
+    // now holds nothing, begun for preformatted text; whether preformatted
+    // text ended right before, and a line break before that; whether text
+    // came since the last line began (preformatted text is text of its
+    // line), and a paragraph ended since.
+    bool dropSpace = true;
+    bool emptyParagraph = true;
+    bool preformatted = false;
+    bool afterPreformatted = false;
+    bool afterLineBreak = false;
+    bool textInLine = false;
+    bool paragraphEnded = false;
+    const auto lineBreak = [&] {
+        // A line break right after preformatted text begins a paragraph,
+        // as text does.
+        if (afterPreformatted)
+            text += u'\n';
+        text += u'\n';
+        dropSpace = true;
+        emptyParagraph = false;
+        afterLineBreak = true;
+        afterPreformatted = false;
+        textInLine = true;
+        paragraphEnded = false;
+    };
+    // The paragraph that ended is followed by another: the one that begins
+    // after preformatted text, if that ended since.
+    const auto beginLine = [&] {
+        afterPreformatted = false;
+        lineBreak();
+    };
+    for (qsizetype i = 0; i < size; ++i) {
+        if (markAt(i)) {
+            switch (marked[++i].unicode()) {
+            case LineBreakMark:
+                if (paragraphEnded)
+                    beginLine();
+                lineBreak();
+                break;
+            case ParagraphMark:
+                paragraphEnded = paragraphEnded || textInLine;
+                textInLine = false;
+                break;
+            case DropSpaceMark:
+                dropSpace = dropSpace || !preformatted;
+                break;
+            case ImageMark:
+                dropSpace = dropSpace && !textInLine;
+                emptyParagraph = false;
+                break;
+            case PreformattedMark:
+                if (!emptyParagraph)
+                    text += u'\n';
+                emptyParagraph = true;
+                preformatted = true;
+                afterLineBreak = false;
+                afterPreformatted = false;
+                textInLine = false;
+                paragraphEnded = false;
+                if (i + 2 < size && marked[i + 1] == u'\n')
+                    ++i;
+                break;
+            default:
+                preformatted = false;
+                afterPreformatted = true;
+                dropSpace = afterLineBreak;
+                afterLineBreak = false;
+            }
+            continue;
+        }
+        QChar c = marked[i];
+        if (c == QChar(Escape))
+            ++i;
+        if (paragraphEnded && !collapsible(c))
+            beginLine();
+        textInLine = textInLine || !collapsible(c);
+        afterLineBreak = false;
+        if (afterPreformatted) {
+            // The text up to the next mark is what Qt reads into the node
+            // after the preformatted text's.
+            afterPreformatted = false;
+            qsizetype end = i;
+            bool onlySpaces = true;
+            for (; end < size && !markAt(end); ++end) {
+                onlySpaces = onlySpaces && marked[end].isSpace() && marked[end] != QChar::LineSeparator;
+                if (marked[end] == QChar(Escape))
+                    ++end;
+            }
+            if (!onlySpaces && !emptyParagraph) {
+                text += u'\n';
+                dropSpace = true;
+                paragraphEnded = false;
+            } else if (end == i + 1 && end < size && c.isSpace()) {
+                // A single space before an element Qt drops with its node.
+                continue;
+            }
+        }
+        if (preformatted) {
+            if (c == u'\r')
+                continue;
+            if (c == u'\n' && markAt(i + 1) && marked[i + 2] == QChar(FormattedMark))
+                continue;
+            add(c);
+            emptyParagraph = false;
+            continue;
+        }
+        if (collapsible(c)) {
+            if (dropSpace)
+                continue;
+            c = u' ';
+            dropSpace = true;
+        } else {
+            dropSpace = c == QChar::ParagraphSeparator;
+        }
+        add(c);
+        emptyParagraph = false;
+    }
+    return text;
+}
 
 // The line without its code spans, whose text Qt reads as text: each run of
 // backticks with the next run as long on the line, and what lies between.
@@ -876,20 +1616,16 @@ int StyledNesting::ofMarkdown(QStringView markdown)
     return deepest;
 }
 
-QTextDocumentFragment StyledNesting::textOfHtml(QStringView html)
+QString StyledNesting::textOfHtml(QStringView html)
 {
-    // The text's entities are read by Qt's own reading, of HTML that holds
-    // no element but line breaks, which costs no more than its length.
-    QString text = QTextDocumentFragment::fromHtml(HtmlScan(html, true).text()).toRawText();
-    text.replace(QChar::LineSeparator, QChar::ParagraphSeparator);
-    return QTextDocumentFragment::fromPlainText(text);
+    return HtmlScan(html, true).plainText();
 }
 
 QTextDocumentFragment StyledNesting::fromHtml(const QString &html, const QTextDocument *resources)
 {
     const HtmlScan scan(html, false);
     if (scan.deepest() > Deepest)
-        return textOfHtml(html);
+        return QTextDocumentFragment::fromPlainText(textOfHtml(html));
     return QTextDocumentFragment::fromHtml(scan.ended(), resources);
 }
 

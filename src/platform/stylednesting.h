@@ -20,8 +20,10 @@ class QTextDocument;
 // contents of scripts and styles, which Qt reads as tags too) and nests them
 // as it does: a paragraph or list item closes the one it would lie in, a cell
 // its row's open cell, a closing tag every element it closes, one that closes
-// nothing is passed over. Where Qt would nest an element, so does the scan,
-// so that it may count deeper than Qt nests but not shallower.
+// nothing is passed over, and one of a line break, rule, picture or meta
+// element right after one closes the element begun in its place. Where Qt
+// would nest an element, so does the scan, so that it may count deeper than
+// Qt nests but not shallower.
 //
 // An element that HTML has hold nothing is read as holding nothing. Qt's
 // reading of HTML takes a <link> tag not closed by '/' to hold everything
@@ -51,11 +53,12 @@ public:
     static int ofMarkdown(QStringView markdown);
 
     // What Qt's reading of the HTML, its links ended as fromHtml ends them,
-    // would show of it, without styles: its text with its entities read,
-    // without what lies in styles, scripts and the like, each paragraph, cell
-    // and line break a paragraph of its own. Costs time linear in the HTML's
-    // length.
-    static QTextDocumentFragment textOfHtml(QStringView html);
+    // would show of it, as plain text without styles: its text with its
+    // entities read, without what lies in styles, scripts and the like, each
+    // paragraph, cell and line break ended or separated by a line feed where
+    // Qt's reading begins a paragraph or breaks a line. Costs time linear in
+    // the HTML's length, and no more than the text's length to take in.
+    static QString textOfHtml(QStringView html);
 
     // The HTML as Qt reads it, with the resources given and its links
     // ended where they start, when it nests no deeper than Deepest; else its

@@ -76,7 +76,7 @@ QString asText(const StyledData &data)
 {
     if (data.form == StyledData::Form::Markdown)
         return data.text;
-    return StyledNesting::textOfHtml(data.text).toPlainText();
+    return StyledNesting::textOfHtml(data.text);
 }
 
 // The processor time allowed for each million characters: StyledReadingTime,

@@ -84,7 +84,8 @@ QString written(const QString &name, QRandomGenerator &random)
 // breaks, pictures, comments, links and unknown elements, their names
 // written with entities or not; closing tags close what is open, or
 // nothing. Each word is new, so that a word lost or shown out of order is
-// seen.
+// seen, and many lie right against a tag, so that two words run together
+// are seen too.
 QString randomHtml(QRandomGenerator &random)
 {
     static const QStringList names = {
@@ -126,14 +127,39 @@ QString randomHtml(QRandomGenerator &random)
         case 7:
             html += random.bounded(2) ? QStringLiteral("<!-- <td>no </style> -->") : QStringLiteral(" p { color: red } ");
             break;
-        default:
-            html += QStringLiteral(" w%1 ").arg(word++);
+        default: {
+            const int spaces = random.bounded(4);
+            html += (spaces & 1 ? QStringLiteral(" w%1") : QStringLiteral("w%1")).arg(word++);
+            if (spaces & 2)
+                html += u' ';
             if (random.bounded(3) == 0)
                 html += QStringLiteral("\n  ");
             break;
         }
+        }
     }
     return html;
+}
+
+// Why the text shows the words Qt's reading shows other than it does, if it
+// does: a character lost, added or moved, or two words run together that
+// Qt shows apart. Words Qt runs together across what it hides (a comment, an
+// empty table) may stand apart in the text.
+QString howWordsDiffer(const QStringList &words, const QStringList &shown)
+{
+    if (words.join(QString()) != shown.join(QString()))
+        return QStringLiteral("not the same characters in the same order");
+    QList<qsizetype> ends;
+    qsizetype end = 0;
+    for (const QString &word : words)
+        ends << (end += word.size());
+    end = 0;
+    for (const QString &word : shown) {
+        end += word.size();
+        if (!ends.contains(end))
+            return QStringLiteral("\"%1\" run into the word after it").arg(word);
+    }
+    return {};
 }
 
 } // namespace
@@ -201,6 +227,8 @@ void TestStyledNesting::countsAsQtNests_data()
     QTest::newRow("a cell in a cell") << QStringLiteral("<table><tr><td><b>a<td>b") << 4;
     QTest::newRow("a header cell with no row") << QStringLiteral("<b><th>a</b><i>b") << 2;
     QTest::newRow("closing tags that close nothing") << QStringLiteral("</div></div><b>x</i></b>") << 1;
+    QTest::newRow("a closing line break closes what began right after one")
+        << QStringLiteral("<br><b></br><i>x") << 1;
     QTest::newRow("a closing tag closes what lies in it")
         << QStringLiteral("<div><span><b>x</div><i>y</i><div><u>z") << 3;
     QTest::newRow("definitions") << QStringLiteral("<dl><dt>a<dd>b<dd>c</dl><div><dd>d") << 2;
@@ -324,6 +352,10 @@ void TestStyledNesting::textKeepsEveryWord_data()
                                   << QStringLiteral("a\nb  c\n\td\n\ne\nf g");
     QTest::newRow("line breaks") << QStringLiteral("a<br><br>b<p>c<br></p><p>d</p><br>e")
                                  << QStringLiteral("a\n\nb\nc\n\nd\n\ne");
+    // What a hidden heading ends is no paragraph for the text after the
+    // next element, which begins with a space.
+    QTest::newRow("a space after a hidden heading and bold") << QStringLiteral("a<title><h1></h1></title><b></b> c")
+                                                             << QStringLiteral("a c");
 }
 
 void TestStyledNesting::textShowsWhatQtShows_data()
@@ -378,6 +410,56 @@ void TestStyledNesting::textShowsWhatQtShows_data()
     QTest::newRow("a table ended with bold") << QStringLiteral("<td></td><b><table></b> alpha <td> beta");
     QTest::newRow("a table ended with a paragraph")
         << QStringLiteral("<table><tr><td></td><p><table></p> alpha <td> beta</table> gamma");
+    // Where it goes on after such a table is the table's next cell, which
+    // may be one Qt gives a row shorter than the widest, or none.
+    QTest::newRow("a table ended in a row shorter than the next")
+        << QStringLiteral("<table><tr><td>a</td><table><tr><td>b</td></table>c<tr><td>d<td>e</table>");
+    QTest::newRow("a table of cells ended in a row") << QStringLiteral("<td></td><table><tr><td>w12</table>w13<td>");
+    // Qt's reading ends the table it began last with every table's end,
+    // even one it hides.
+    QTest::newRow("a hidden table ends the one shown")
+        << QStringLiteral("<td></td><table></table> a b <style><table><th>c");
+    // After the end of a block, the text of each element within the last
+    // one begins a paragraph; a table's body shows its own text.
+    QTest::newRow("bold in a table's body after a list") << QStringLiteral("<ul><tbody>w4<b>w5");
+    QTest::newRow("elements within each other after a paragraph") << QStringLiteral("<p>a</p><b>x<i>y");
+    // Preformatted text is text of its line: a paragraph that ends after
+    // it, past spaces Qt keeps or not, begins a line for what follows.
+    QTest::newRow("a picture after preformatted text") << QStringLiteral("alpha<pre>beta</pre><img src=\"a.png\"> gamma");
+    QTest::newRow("a picture after preformatted text in a cell")
+        << QStringLiteral("<td><pre>alpha</td><img src=\"a.png\"> beta");
+    QTest::newRow("a picture after preformatted text closed by a table's head")
+        << QStringLiteral("<pre>alpha<thead><img src=\"a.png\"> beta");
+    QTest::newRow("a page after preformatted text") << QStringLiteral("<pre>alpha</pre><html></html> beta");
+    QTest::newRow("an unknown element after preformatted text") << QStringLiteral("<x><pre>alpha</x><x></x> beta");
+    QTest::newRow("a space in a table's body after preformatted text, then a paragraph")
+        << QStringLiteral("<pre>alpha<tbody> <p>beta");
+    QTest::newRow("a list closed with preformatted text") << QStringLiteral("<pre>alpha<ul></pre> beta");
+    // Qt's reading ends a paragraph with a division that holds an element,
+    // hidden or not, and with a hidden list that ends the one shown.
+    QTest::newRow("a division holding a paragraph in the title") << QStringLiteral("alpha<title><div><p></title>beta");
+    QTest::newRow("a division holding a line break in a script, closed by a table's body")
+        << QStringLiteral("alpha<script><div><br><tbody><b>beta");
+    QTest::newRow("a division holding a list in the head, closed by a table's head")
+        << QStringLiteral("<thead>alpha<head><div><ul></thead>beta");
+    QTest::newRow("a list in the title") << QStringLiteral("<ul>alpha<title><ul></title>beta");
+    // A closing tag of an element that holds nothing, right after one of
+    // its name, closes the element whose start tag took the place of the
+    // node of text after it, or that node: what follows goes on in what the
+    // element lay in.
+    QTest::newRow("a closing line break after a title") << QStringLiteral("alpha<br><title></br>beta");
+    QTest::newRow("a closing line break after a paragraph") << QStringLiteral("<br><p>alpha</br>beta");
+    QTest::newRow("a closing picture after a script's text")
+        << QStringLiteral("alpha<img src=\"a.png\"><script>gamma</img>beta");
+    QTest::newRow("a closing rule after a space and a title") << QStringLiteral("alpha<hr> <title></hr>beta");
+    QTest::newRow("a closing line break after a closing tag that closes nothing")
+        << QStringLiteral("alpha<br><title></x></br>beta");
+    QTest::newRow("a closing rule after its text in a style") << QStringLiteral("<style><hr>alpha</hr></style>beta");
+    // Not where text came before the title, nor a space Qt keeps.
+    QTest::newRow("a closing line break after text and a title") << QStringLiteral("alpha<br>gamma<title></br>beta");
+    QTest::newRow("a closing line break after a space and a title") << QStringLiteral("alpha<br> <title></br>beta");
+    // An entity Qt reads only up to a ';' or the end of the HTML.
+    QTest::newRow("an entity without its ';' before hidden text") << QStringLiteral("&amp<title>");
 }
 
 // What comes in of styled text read as text holds the words Qt's reading of
@@ -386,7 +468,7 @@ void TestStyledNesting::textShowsWhatQtShows()
 {
     QFETCH(QString, html);
 
-    QCOMPARE(wordsOf(StyledNesting::textOfHtml(html).toPlainText()), wordsQtShows(html));
+    QCOMPARE(wordsOf(StyledNesting::textOfHtml(html)), wordsQtShows(html));
 }
 
 void TestStyledNesting::textShowsWhatQtShowsAtRandom_data()
@@ -405,10 +487,12 @@ void TestStyledNesting::textShowsWhatQtShowsAtRandom()
     for (int each = 0; each < 100; ++each) {
         const QString html = randomHtml(random);
         QVERIFY(StyledNesting::ofHtml(html) <= StyledNesting::Deepest);
-        const QStringList words = wordsOf(StyledNesting::textOfHtml(html).toPlainText());
+        const QStringList words = wordsOf(StyledNesting::textOfHtml(html));
         const QStringList shown = wordsQtShows(html);
-        QVERIFY2(words == shown, qPrintable(html + QStringLiteral("\nread as text: ") + words.join(u' ')
-                                            + QStringLiteral("\nshown by Qt: ") + shown.join(u' ')));
+        const QString difference = howWordsDiffer(words, shown);
+        QVERIFY2(difference.isEmpty(), qPrintable(html + QStringLiteral("\n") + difference
+                                                  + QStringLiteral("\nread as text: ") + words.join(u' ')
+                                                  + QStringLiteral("\nshown by Qt: ") + shown.join(u' ')));
     }
 }
 
@@ -437,7 +521,7 @@ void TestStyledNesting::textKeepsEveryWord()
     QFETCH(QString, html);
     QFETCH(QString, text);
 
-    QCOMPARE(StyledNesting::textOfHtml(html).toPlainText(), text);
+    QCOMPARE(StyledNesting::textOfHtml(html), text);
 }
 
 void TestStyledNesting::readsOnlyWhatNestsWithinTheBound_data()
@@ -483,7 +567,7 @@ void TestStyledNesting::linksHoldNothing()
         return fragment.toPlainText().split(QRegularExpression(QStringLiteral("[\\s\\x{2028}\\x{2029}]+")), Qt::SkipEmptyParts);
     };
     QCOMPARE(wordsOf(StyledNesting::fromHtml(html, nullptr)), LinkHtml::Words);
-    QCOMPARE(wordsOf(StyledNesting::textOfHtml(html)), LinkHtml::Words);
+    QCOMPARE(wordsOf(QTextDocumentFragment::fromPlainText(StyledNesting::textOfHtml(html))), LinkHtml::Words);
 }
 
 void TestStyledNesting::styleSheetsStyleTheText_data()
