@@ -106,6 +106,41 @@ void arguments(benchmark::internal::Benchmark *benchmark)
 
 BENCHMARK(pasteDocument)->Apply(arguments)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Lines pasted into an empty field as text, by thousands of characters: HTML
+// that comes in as its text (nested too deep to be read styled), against the
+// same lines pasted as plain text. Arg 1: 0 for the HTML, 1 for plain text.
+void pasteAsText(benchmark::State &state)
+{
+    const int lines = int(state.range(0)) * 1000 / 2;
+    const bool plain = state.range(1);
+    auto data = std::make_unique<QMimeData>();
+    if (plain) {
+        data->setText(QStringLiteral("w\n").repeated(lines));
+    } else {
+        const int deep = 1001;
+        data->setHtml(QStringLiteral("<span>").repeated(deep) + QStringLiteral("w<br>").repeated(lines)
+                      + QStringLiteral("</span>").repeated(deep));
+    }
+    QGuiApplication::clipboard()->setMimeData(data.release());
+    TextField field;
+    field.resize(600, 400);
+    field.show();
+    for (auto _ : state) {
+        state.PauseTiming();
+        FieldText::setText(&field, QString(), false);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        field.paste();
+        QCoreApplication::processEvents();
+    }
+    state.SetLabel(plain ? "plain text" : "HTML as its text");
+}
+
+BENCHMARK(pasteAsText)
+    ->ArgsProduct({{200, 800}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 int main(int argc, char **argv)
 {
     // The program starts its reading process as it starts, well before a
