@@ -9,6 +9,8 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <csignal>
 #include <ctime>
@@ -251,6 +253,14 @@ void PasteReader::end()
     int status = 0;
     while (::waitpid(m_process, &status, 0) < 0 && errno == EINTR) {
     }
+#ifdef BRV_SANITIZER_EXIT_STATUS
+    // A report of the sanitizers in the reading process fails the program
+    // that started it, as one in the program itself does.
+    if (WIFEXITED(status) && WEXITSTATUS(status) == BRV_SANITIZER_EXIT_STATUS) {
+        std::fputs("The reading process ended with a report of the sanitizers.\n", stderr);
+        std::_Exit(BRV_SANITIZER_EXIT_STATUS);
+    }
+#endif
     m_process = 0;
     m_socket = -1;
     m_ready = false;
