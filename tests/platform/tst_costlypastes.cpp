@@ -76,6 +76,7 @@ class TestCostlyPastes : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void costlyHtmlComesInWithinTheBound_data();
     void costlyHtmlComesInWithinTheBound();
     void costlyMarkdownComesInWithinTheBound_data();
@@ -87,6 +88,16 @@ private slots:
     void longDocumentsKeepTheirStyles_data();
     void longDocumentsKeepTheirStyles();
 };
+
+void TestCostlyPastes::initTestCase()
+{
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers slow the reading process several times over: its own
+    // part of a paste, and Qt's reading through every allocation it makes.
+    // What costs minutes still runs out the bound.
+    TextField::setStyledReadingTime(TextField::StyledReadingTime * 4, TextField::LeastReadingTime * 4);
+#endif
+}
 
 void TestCostlyPastes::costlyHtmlComesInWithinTheBound_data()
 {
@@ -188,13 +199,6 @@ void TestCostlyPastes::ordinaryDocumentsKeepTheirStyles()
 {
     QFETCH(QString, html);
 
-#ifdef __SANITIZE_ADDRESS__
-    // The sanitizers slow the program's own part of a paste several times
-    // over, in the reading process too; Qt's reading, which the bound is
-    // for, they leave as it is.
-    TextField::setStyledReadingTime(TextField::StyledReadingTime * 4, TextField::LeastReadingTime * 4);
-    const auto standard = qScopeGuard([] { TextField::setStyledReadingTime(TextField::StyledReadingTime); });
-#endif
     TextField field;
     showField(field, true);
     const auto restore = qScopeGuard(&PasteWays::emptyClipboard);

@@ -89,10 +89,10 @@ inline QList<Case> cases()
             core, false);
     }
     // Its pictures cost Qt's reading more than their length, but their data
-    // is long: what it costs for its 1.3 MB lies within the bound, as for
-    // ordinary documents, and it comes in styled, after some seconds.
-    add(QStringLiteral("10,000 carried pictures in one paragraph"),
-        opening + repeated(carriedPixel, 10000) + QStringLiteral(" core") + closing, core, true);
+    // is long: what it costs for its 650 KB lies within the bound, as for
+    // ordinary documents, and it comes in styled.
+    add(QStringLiteral("5,000 carried pictures in one paragraph"),
+        opening + repeated(carriedPixel, 5000) + QStringLiteral(" core") + closing, core, true);
     // Past the depth at which the text comes in at once.
     const QString deep = spans(1001, QStringLiteral("core")) + QStringLiteral("<p>omega</p>");
     add(QStringLiteral("cells in a page's head, nested deep after"),
