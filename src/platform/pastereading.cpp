@@ -7,6 +7,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDataStream>
+#include <QFile>
 #include <QIODevice>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -64,6 +65,19 @@ bool needsLayout(const QTextDocument &document)
             return true;
     }
     return false;
+}
+
+// What the process keeps of the memory pastes took, in bytes.
+constexpr qint64 KeptBytes = qint64(256) << 20;
+
+// What the process holds in memory, in bytes.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
 }
 
 bool readAll(int socket, char *into, qint64 length)
@@ -256,9 +270,12 @@ int PasteReading::serve(int socket)
         reading.layOut();
         if (!writeAll(socket, "L", 1))
             return 0;
-        // What reading a long paste took goes back to the system between
-        // pastes: the process stays small.
+        // What reading a very long paste took goes back to the system
+        // between pastes, so that the process stays small; what ordinary
+        // pastes take is kept for the next, which would pay for taking it
+        // from the system again.
         reading.release();
-        ::malloc_trim(0);
+        if (residentBytes() > KeptBytes)
+            ::malloc_trim(0);
     }
 }
