@@ -1,6 +1,7 @@
 #include "pastereader.h"
 
 #include "documenttranscript.h"
+#include "sockettransfer.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -114,34 +115,14 @@ bool await(int socket, short events, Watch &watch)
 
 bool send(int socket, const char *from, qint64 length, Watch &watch)
 {
-    while (length > 0) {
-        if (!await(socket, POLLOUT, watch))
-            return false;
-        const ssize_t written = ::send(socket, from, size_t(length), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (written < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (written <= 0)
-            return false;
-        from += written;
-        length -= written;
-    }
-    return true;
+    return SocketTransfer::sendAll(socket, from, length,
+                                   [&](short events) { return await(socket, events, watch); });
 }
 
 bool receive(int socket, char *into, qint64 length, Watch &watch)
 {
-    while (length > 0) {
-        if (!await(socket, POLLIN, watch))
-            return false;
-        const ssize_t read = ::recv(socket, into, size_t(std::min<qint64>(length, 1 << 20)), MSG_DONTWAIT);
-        if (read < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (read <= 0)
-            return false;
-        into += read;
-        length -= read;
-    }
-    return true;
+    return SocketTransfer::receiveAll(socket, into, length,
+                                      [&](short events) { return await(socket, events, watch); });
 }
 
 } // namespace

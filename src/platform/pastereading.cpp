@@ -1,6 +1,7 @@
 #include "pastereading.h"
 
 #include "documenttranscript.h"
+#include "sockettransfer.h"
 #include "pastedresources.h"
 #include "stylednesting.h"
 #include "tablenesting.h"
@@ -17,7 +18,6 @@
 #include <cerrno>
 #include <malloc.h>
 #include <memory>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -82,30 +82,14 @@ qint64 residentBytes()
 
 bool readAll(int socket, char *into, qint64 length)
 {
-    while (length > 0) {
-        const ssize_t read = ::read(socket, into, size_t(std::min<qint64>(length, 1 << 20)));
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read <= 0)
-            return false;
-        into += read;
-        length -= read;
-    }
-    return true;
+    return SocketTransfer::receiveAll(socket, into, length,
+                                      [socket](short events) { return SocketTransfer::waitForever(socket, events); });
 }
 
 bool writeAll(int socket, const char *from, qint64 length)
 {
-    while (length > 0) {
-        const ssize_t written = ::send(socket, from, size_t(length), MSG_NOSIGNAL);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        from += written;
-        length -= written;
-    }
-    return true;
+    return SocketTransfer::sendAll(socket, from, length,
+                                   [socket](short events) { return SocketTransfer::waitForever(socket, events); });
 }
 
 // Writes what is written to it on to the socket, a piece at a time, so that
