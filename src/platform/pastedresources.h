@@ -55,8 +55,9 @@ public:
 
     // From now on a picture carried in the text is answered, where it would
     // be decoded, by an undrawn picture of its size: all that laying the text
-    // out needs of it, for a trial of what a paste costs (see TextField) that
-    // leaves the pictures to be decoded, within the bound, where they show.
+    // out needs of it, for the reading process's layout of a paste (see
+    // PasteReading), which leaves the pictures to be decoded, within the
+    // bound, where they show.
     void answerSizesOnly();
 
     // What the decoded pictures may still hold, in bytes.

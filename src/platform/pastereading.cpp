@@ -1,8 +1,8 @@
 #include "pastereading.h"
 
 #include "documenttranscript.h"
-#include "sockettransfer.h"
 #include "pastedresources.h"
+#include "sockettransfer.h"
 #include "stylednesting.h"
 #include "tablenesting.h"
 
@@ -164,7 +164,7 @@ public:
 };
 
 PasteReading::PasteReading(const Request &request)
-    : m_impl(new Impl)
+    : m_impl(std::make_unique<Impl>())
 {
     // The field's document as far as the reading takes from it.
     QTextDocument shown;
@@ -206,14 +206,10 @@ void PasteReading::layOut()
 
 void PasteReading::release()
 {
-    delete m_impl;
-    m_impl = nullptr;
+    m_impl.reset();
 }
 
-PasteReading::~PasteReading()
-{
-    delete m_impl;
-}
+PasteReading::~PasteReading() = default;
 
 int PasteReading::serve(int socket)
 {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
 // Styled text pasted into a text field, read and laid out as the field would
 // read and lay it out. This is the work of the reading process (see
 // PasteReader): Qt's reading cannot be stopped part way, and some text of a
@@ -66,5 +68,5 @@ public:
 
 private:
     class Impl;
-    Impl *m_impl;
+    std::unique_ptr<Impl> m_impl;
 };

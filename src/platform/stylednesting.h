@@ -37,8 +37,8 @@ public:
     // The deepest nesting of elements styled text comes in with: read as
     // HTML at this depth, 1x1 tables, lists, spans, divisions, fonts and
     // quotes each take well under a tenth of a second. Deeper text comes in
-    // as its text at once, where a trial of Qt's reading would only run out
-    // its time.
+    // as its text at once, where handing it to the reading process would
+    // only run out its time.
     static constexpr int Deepest = 1000;
 
     // How many elements the deepest place of the HTML lies within, as Qt's

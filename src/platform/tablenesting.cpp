@@ -18,17 +18,6 @@ bool isTable(const QTextFrame *frame)
     return qobject_cast<const QTextTable *>(frame) != nullptr;
 }
 
-// How many tables hold the place where an insertion at the cursor goes.
-int tablesAround(const QTextCursor &at)
-{
-    QTextCursor start(at.document());
-    start.setPosition(at.selectionStart());
-    int depth = 0;
-    for (const QTextFrame *frame = start.currentFrame(); frame; frame = frame->parentFrame())
-        depth += isTable(frame);
-    return depth;
-}
-
 // Where the document's tables lie that are nested more than `room` deep and
 // lie in none such: the position of their first and last character, the last
 // table first. The frames are walked without recursion, for frames within
@@ -119,6 +108,16 @@ void makeParagraphs(QTextDocument &document, int first, int last)
 }
 
 } // namespace
+
+int TableNesting::tablesAround(const QTextCursor &at)
+{
+    QTextCursor start(at.document());
+    start.setPosition(at.selectionStart());
+    int depth = 0;
+    for (const QTextFrame *frame = start.currentFrame(); frame; frame = frame->parentFrame())
+        depth += isTable(frame);
+    return depth;
+}
 
 QTextDocumentFragment TableNesting::fitted(const QTextDocumentFragment &fragment, const QTextCursor &at)
 {

@@ -23,6 +23,10 @@ public:
     // The most tables a paragraph of a field lies within.
     static constexpr int Deepest = 3;
 
+    // How many tables hold the place where an insertion at the cursor goes
+    // (the start of its selection).
+    static int tablesAround(const QTextCursor &at);
+
     // The fragment as it goes into a field at the cursor, in place of the
     // cursor's selection: the fragment itself when none of its tables would
     // lie deeper than Deepest there, counting the tables around the cursor;

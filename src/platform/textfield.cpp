@@ -17,8 +17,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
-#include <QTextFrame>
-#include <QTextTable>
 #include <QToolTip>
 
 #include <algorithm>
@@ -95,15 +93,6 @@ std::chrono::milliseconds readingBound(qsizetype length)
     return std::max(leastReadingTime, forLength);
 }
 
-// How many tables the cursor lies within.
-int tablesAround(const QTextCursor &at)
-{
-    int tables = 0;
-    for (const QTextFrame *frame = at.currentFrame(); frame; frame = frame->parentFrame())
-        tables += qobject_cast<const QTextTable *>(frame) != nullptr;
-    return tables;
-}
-
 // The data read as Qt reads it, to go into the field at the cursor, when
 // reading it and laying it out there ends within the bound; else nothing.
 // The reading is done by the program's reading process, which is ended
@@ -125,7 +114,7 @@ std::optional<QTextDocumentFragment> readWithinBound(const TextField &field, Pas
     request.defaultStyleSheet = shown.defaultStyleSheet();
     request.textWidth = shown.textWidth();
     request.font = shown.defaultFont();
-    request.tablesAround = std::min(tablesAround(at), TableNesting::Deepest);
+    request.tablesAround = std::min(TableNesting::tablesAround(at), TableNesting::Deepest);
     request.pictureRoom = resources.roomLeft();
     QTextDocumentFragment fragment;
     if (PasteReader::instance().read(request, readingBound(data.text.size()), fragment) != PasteReader::Outcome::Read)
