@@ -2,7 +2,7 @@
 # Installs what building and testing Brevander needs on a Debian machine.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-base-private-dev
           libgl-dev libbenchmark-dev fonts-dejavu-core poppler-utils
           libhunspell-dev hunspell-en-us)
 

@@ -1,56 +1,255 @@
 #include "documenttranscript.h"
 
+#include "formatproperties.h"
+#include "fragmentdocument.h"
+#include "stylednesting.h"
+#include "tablenesting.h"
+
+#include <QBrush>
 #include <QBuffer>
+#include <QColor>
 #include <QDataStream>
 #include <QHash>
-#include <QIODevice>
+#include <QPen>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLength>
 #include <QTextList>
 #include <QTextTable>
+#include <QTransform>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
-constexpr quint32 Magic = 0x42525654; // "BRVT"
+constexpr quint32 Magic = 0x42525632; // "BRV2"
 constexpr QDataStream::Version StreamVersion = QDataStream::Qt_6_4;
 
 // What comes next in a frame's content.
 enum Item : quint8 { Block = 1, Frame, Table, End };
 
+// The kinds of value a format's property holds, as written.
+enum Tag : quint8 { Bool = 1, Int, UInt, LongLong, ULongLong, Double, Float, Char, String, StringList, Color, Brush,
+                    Pen, Length, List };
+
+// How deep frames may lie within each other: Qt's reading of HTML makes a
+// frame of a table, its row and its cell, and reads nothing nested deeper
+// than StyledNesting::Deepest. Inserting frames costs Qt the square of their
+// depth.
+constexpr int DeepestFrame = StyledNesting::Deepest / 3 + 1;
+
+// How many cells the tables of a transcript may claim for each of its bytes,
+// beyond the few any transcript may: a cell spanning columns is written
+// once, but the table is made whole.
+constexpr qint64 CellsPerByte = 8;
+constexpr qint64 AnyCells = 1 << 16;
+
+bool isGradient(Qt::BrushStyle style)
+{
+    return style == Qt::LinearGradientPattern || style == Qt::RadialGradientPattern
+        || style == Qt::ConicalGradientPattern;
+}
+
 class Writer
 {
 public:
-    Writer(const QTextDocument &document, QDataStream &out)
+    Writer(const QTextDocument &document, int tableRoom, QDataStream &out)
         : m_document(document)
+        , m_tableRoom(tableRoom)
         , m_out(out)
     {
     }
 
     void write()
     {
-        m_out << Magic << qint32(m_document.characterCount()) << m_document.allFormats();
-        writeContent(m_document.rootFrame()->begin());
+        m_out << Magic;
+        const QList<QTextFormat> formats = m_document.allFormats();
+        m_out << quint32(formats.size());
+        for (const QTextFormat &format : formats)
+            writeFormat(format);
+        writeContent(m_document.rootFrame()->begin(), 0);
+        m_out << m_characters;
     }
 
 private:
-    void writeContent(QTextFrame::iterator it)
+    void writeFormat(const QTextFormat &format)
+    {
+        const auto properties = FormatProperties::inOrder(format);
+        // Properties of kinds no reading makes are left out.
+        QList<std::pair<int, QVariant>> written;
+        for (const auto &property : properties) {
+            if (writable(property.second))
+                written.push_back(property);
+        }
+        m_out << qint32(format.type()) << quint32(written.size());
+        for (const auto &[key, value] : written) {
+            m_out << qint32(key);
+            writeValue(value);
+        }
+    }
+
+    static bool writable(const QVariant &value)
+    {
+        switch (value.metaType().id()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::QChar:
+        case QMetaType::QString:
+        case QMetaType::QStringList:
+        case QMetaType::QColor:
+            return true;
+        case QMetaType::QBrush:
+            return value.value<QBrush>().style() != Qt::TexturePattern;
+        case QMetaType::QPen:
+            return value.value<QPen>().brush().style() != Qt::TexturePattern;
+        case QMetaType::QVariantList: {
+            const QVariantList list = value.toList();
+            return std::all_of(list.cbegin(), list.cend(), [](const QVariant &item) {
+                return item.metaType().id() != QMetaType::QVariantList && writable(item);
+            });
+        }
+        default:
+            return value.metaType() == QMetaType::fromType<QTextLength>();
+        }
+    }
+
+    void writeValue(const QVariant &value)
+    {
+        switch (value.metaType().id()) {
+        case QMetaType::Bool:
+            m_out << quint8(Bool) << value.toBool();
+            return;
+        case QMetaType::Int:
+            m_out << quint8(Int) << qint32(value.toInt());
+            return;
+        case QMetaType::UInt:
+            m_out << quint8(UInt) << quint32(value.toUInt());
+            return;
+        case QMetaType::LongLong:
+            m_out << quint8(LongLong) << value.toLongLong();
+            return;
+        case QMetaType::ULongLong:
+            m_out << quint8(ULongLong) << value.toULongLong();
+            return;
+        case QMetaType::Double:
+            m_out << quint8(Double) << value.toDouble();
+            return;
+        case QMetaType::Float:
+            m_out << quint8(Float) << value.toFloat();
+            return;
+        case QMetaType::QChar:
+            m_out << quint8(Char) << quint16(value.toChar().unicode());
+            return;
+        case QMetaType::QString:
+            m_out << quint8(String) << value.toString();
+            return;
+        case QMetaType::QStringList: {
+            const QStringList list = value.toStringList();
+            m_out << quint8(StringList) << quint32(list.size());
+            for (const QString &item : list)
+                m_out << item;
+            return;
+        }
+        case QMetaType::QColor:
+            m_out << quint8(Color) << value.value<QColor>();
+            return;
+        case QMetaType::QBrush:
+            m_out << quint8(Brush);
+            writeBrush(value.value<QBrush>());
+            return;
+        case QMetaType::QPen:
+            m_out << quint8(Pen);
+            writePen(value.value<QPen>());
+            return;
+        case QMetaType::QVariantList: {
+            const QVariantList list = value.toList();
+            m_out << quint8(List) << quint32(list.size());
+            for (const QVariant &item : list)
+                writeValue(item);
+            return;
+        }
+        default: {
+            const QTextLength length = value.value<QTextLength>();
+            m_out << quint8(Length) << qint32(length.type()) << double(length.rawValue());
+            return;
+        }
+        }
+    }
+
+    void writeBrush(const QBrush &brush)
+    {
+        m_out << qint32(brush.style()) << brush.color() << brush.transform();
+        if (!isGradient(brush.style()))
+            return;
+        const QGradient &gradient = *brush.gradient();
+        m_out << qint32(gradient.spread()) << qint32(gradient.coordinateMode())
+              << qint32(gradient.interpolationMode());
+        const QGradientStops stops = gradient.stops();
+        m_out << quint32(stops.size());
+        for (const auto &[at, color] : stops)
+            m_out << double(at) << color;
+        switch (gradient.type()) {
+        case QGradient::LinearGradient: {
+            const auto &linear = static_cast<const QLinearGradient &>(gradient);
+            m_out << linear.start() << linear.finalStop();
+            break;
+        }
+        case QGradient::RadialGradient: {
+            const auto &radial = static_cast<const QRadialGradient &>(gradient);
+            m_out << radial.center() << double(radial.centerRadius()) << radial.focalPoint()
+                  << double(radial.focalRadius());
+            break;
+        }
+        default: {
+            const auto &conical = static_cast<const QConicalGradient &>(gradient);
+            m_out << conical.center() << double(conical.angle());
+            break;
+        }
+        }
+    }
+
+    void writePen(const QPen &pen)
+    {
+        m_out << qint32(pen.style()) << qint32(pen.capStyle()) << qint32(pen.joinStyle()) << double(pen.widthF())
+              << pen.isCosmetic() << double(pen.miterLimit()) << double(pen.dashOffset());
+        writeBrush(pen.brush());
+        const QList<qreal> dashes = pen.style() == Qt::CustomDashLine ? pen.dashPattern() : QList<qreal>();
+        m_out << quint32(dashes.size());
+        for (const qreal dash : dashes)
+            m_out << double(dash);
+    }
+
+    // Writes the content of a frame, which lies within `tables` tables.
+    void writeContent(QTextFrame::iterator it, int tables)
     {
         for (; !it.atEnd(); ++it) {
             if (QTextFrame *const frame = it.currentFrame()) {
-                if (auto *const table = qobject_cast<QTextTable *>(frame))
-                    writeTable(*table);
+                auto *const table = qobject_cast<QTextTable *>(frame);
+                if (!table)
+                    writeFrame(*frame, tables);
+                else if (tables < m_tableRoom)
+                    writeTable(*table, tables + 1);
                 else
-                    writeFrame(*frame);
+                    writeAsParagraphs(*table);
             } else {
-                writeBlock(it.currentBlock());
+                writeBlock(it.currentBlock(), true);
             }
         }
         m_out << quint8(End);
     }
 
-    void writeBlock(const QTextBlock &block)
+    // A paragraph; with `objects`, a picture that has an object of its own
+    // (a floating one) keeps it.
+    void writeBlock(const QTextBlock &block, bool objects)
     {
         // A paragraph of a list names the list by the object it has in the
         // document, and the list's format with it.
@@ -62,19 +261,34 @@ private:
         for (auto it = block.begin(); !it.atEnd(); ++it)
             ++runs;
         m_out << runs;
+        m_characters += block.length();
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment run = it.fragment();
-            m_out << qint32(run.charFormatIndex()) << run.text();
+            m_out << qint32(run.charFormatIndex()) << qint8(objects ? anchoredPosition(run) : -1) << run.text();
         }
     }
 
-    void writeFrame(const QTextFrame &frame)
+    // Where the picture the run holds lies, when it has a frame of its own
+    // (Qt gives every picture it reads one, which floats it left or right or
+    // leaves it in the line); else -1.
+    qint8 anchoredPosition(const QTextFragment &run) const
     {
-        m_out << quint8(Frame) << qint32(frame.formatIndex());
-        writeContent(frame.begin());
+        const QTextCharFormat format = run.charFormat();
+        if (!format.isImageFormat() || run.length() != 1)
+            return -1;
+        const auto *const frame = qobject_cast<const QTextFrame *>(m_document.objectForFormat(format));
+        if (!frame || qobject_cast<const QTextTable *>(frame))
+            return -1;
+        return qint8(frame->frameFormat().position());
     }
 
-    void writeTable(const QTextTable &table)
+    void writeFrame(const QTextFrame &frame, int tables)
+    {
+        m_out << quint8(Frame) << qint32(frame.formatIndex());
+        writeContent(frame.begin(), tables);
+    }
+
+    void writeTable(const QTextTable &table, int tables)
     {
         m_out << quint8(Table) << qint32(table.formatIndex()) << qint32(table.rows()) << qint32(table.columns());
         for (int row = 0; row < table.rows(); ++row) {
@@ -84,13 +298,30 @@ private:
                 if (cell.row() != row || cell.column() != column)
                     continue;
                 m_out << qint32(cell.rowSpan()) << qint32(cell.columnSpan()) << qint32(cell.tableCellFormatIndex());
-                writeContent(cell.begin());
+                writeContent(cell.begin(), tables);
             }
         }
     }
 
+    // A table that would lie too deep, written as the paragraphs of its
+    // cells and of the tables within them, one after another as a reader
+    // meets them, but for those that only held a cell open.
+    void writeAsParagraphs(const QTextTable &table)
+    {
+        const int last = table.lastPosition();
+        for (QTextBlock block = m_document.findBlock(table.firstPosition());
+             block.isValid() && block.position() <= last; block = block.next()) {
+            if (!TableNesting::onlyHoldsCellOpen(block))
+                writeBlock(block, false);
+        }
+    }
+
     const QTextDocument &m_document;
+    const int m_tableRoom;
     QDataStream &m_out;
+    // The characters of the document read back: each paragraph written with
+    // the mark that ends it.
+    qint32 m_characters = 0;
 };
 
 // A transcript that does not read as one written here.
@@ -101,31 +332,28 @@ struct Damaged
 class Reader
 {
 public:
-    Reader(QDataStream &in, qint64 mostCharacters)
+    Reader(QDataStream &in, qint64 length, int tableRoom)
         : m_in(in)
-        , m_mostCharacters(mostCharacters)
+        , m_length(length)
+        , m_tableRoom(tableRoom)
     {
     }
 
     // The document read into the one given, which is empty.
     void read(QTextDocument &document)
     {
-        quint32 magic = 0;
-        qint32 characters = 0;
-        m_in >> magic;
-        check(magic == Magic);
-        m_in >> characters;
-        check(characters > 0 && characters <= m_mostCharacters);
-        m_in >> m_formats;
-        // Objects of the writer's document (lists, frames) do not exist here.
-        for (QTextFormat &format : m_formats)
-            format.setObjectIndex(-1);
+        check(next<quint32>() == Magic);
+        const auto formats = next<quint32>();
+        // A format takes eight bytes at least.
+        check(formats <= left() / 8);
+        for (quint32 i = 0; i < formats; ++i)
+            m_formats.push_back(readFormat());
         QTextCursor cursor(&document);
         // One edit: the document tells of its changes once, at the end.
         cursor.beginEditBlock();
-        readContent(cursor);
+        readContent(cursor, 0, 0);
         cursor.endEditBlock();
-        check(document.characterCount() == characters);
+        check(document.characterCount() == next<qint32>());
     }
 
 private:
@@ -134,6 +362,8 @@ private:
         if (!sound || m_in.status() != QDataStream::Ok)
             throw Damaged();
     }
+
+    qint64 left() const { return m_in.device()->bytesAvailable(); }
 
     template<typename T>
     T next()
@@ -144,32 +374,190 @@ private:
         return value;
     }
 
-    QTextFormat format(qint32 index)
+    // A count of items that take at least `least` bytes each.
+    quint32 count(qint64 least)
     {
-        check(index >= 0 && index < m_formats.size());
-        return m_formats.at(index);
+        const auto n = next<quint32>();
+        check(n <= left() / least);
+        return n;
+    }
+
+    QTextFormat readFormat()
+    {
+        const auto type = next<qint32>();
+        check(type == QTextFormat::BlockFormat || type == QTextFormat::CharFormat
+              || type == QTextFormat::ListFormat || type == QTextFormat::FrameFormat);
+        QTextFormat format(type);
+        const quint32 properties = count(5);
+        for (quint32 i = 0; i < properties; ++i) {
+            const auto key = next<qint32>();
+            check(key >= 0);
+            format.setProperty(key, readValue(true));
+        }
+        // Objects of the writer's document (lists, frames) do not exist here.
+        format.setObjectIndex(-1);
+        return format;
+    }
+
+    QVariant readValue(bool inList)
+    {
+        switch (next<quint8>()) {
+        case Bool:
+            return next<bool>();
+        case Int:
+            return next<qint32>();
+        case UInt:
+            return next<quint32>();
+        case LongLong:
+            return next<qint64>();
+        case ULongLong:
+            return next<quint64>();
+        case Double:
+            return next<double>();
+        case Float:
+            return next<float>();
+        case Char:
+            return QChar(next<quint16>());
+        case String:
+            return next<QString>();
+        case StringList: {
+            QStringList list;
+            const quint32 items = count(4);
+            for (quint32 i = 0; i < items; ++i)
+                list.push_back(next<QString>());
+            return list;
+        }
+        case Color:
+            return next<QColor>();
+        case Brush:
+            return readBrush();
+        case Pen:
+            return readPen();
+        case Length: {
+            const auto type = next<qint32>();
+            check(type >= QTextLength::VariableLength && type <= QTextLength::PercentageLength);
+            return QVariant::fromValue(QTextLength(QTextLength::Type(type), next<double>()));
+        }
+        case List: {
+            check(inList);
+            QVariantList list;
+            const quint32 items = count(2);
+            for (quint32 i = 0; i < items; ++i)
+                list.push_back(readValue(false));
+            return list;
+        }
+        default:
+            check(false);
+            return {};
+        }
+    }
+
+    QBrush readBrush()
+    {
+        const auto style = next<qint32>();
+        check(style >= Qt::NoBrush && style <= Qt::ConicalGradientPattern && style != Qt::TexturePattern);
+        const auto color = next<QColor>();
+        const auto transform = next<QTransform>();
+        if (!isGradient(Qt::BrushStyle(style))) {
+            QBrush brush(color, Qt::BrushStyle(style));
+            brush.setTransform(transform);
+            return brush;
+        }
+        const auto spread = next<qint32>();
+        const auto mode = next<qint32>();
+        const auto interpolation = next<qint32>();
+        check(spread >= QGradient::PadSpread && spread <= QGradient::RepeatSpread
+              && mode >= QGradient::LogicalMode && mode <= QGradient::ObjectMode
+              && interpolation >= QGradient::ColorInterpolation && interpolation <= QGradient::ComponentInterpolation);
+        QGradientStops stops;
+        const quint32 stopCount = count(8);
+        for (quint32 i = 0; i < stopCount; ++i) {
+            const auto at = next<double>();
+            stops.push_back({at, next<QColor>()});
+        }
+        const auto finish = [&](QGradient &&gradient) {
+            gradient.setSpread(QGradient::Spread(spread));
+            gradient.setCoordinateMode(QGradient::CoordinateMode(mode));
+            gradient.setInterpolationMode(QGradient::InterpolationMode(interpolation));
+            gradient.setStops(stops);
+            QBrush brush(gradient);
+            brush.setColor(color);
+            brush.setTransform(transform);
+            return brush;
+        };
+        if (style == Qt::LinearGradientPattern) {
+            const auto start = next<QPointF>();
+            return finish(QLinearGradient(start, next<QPointF>()));
+        }
+        if (style == Qt::RadialGradientPattern) {
+            const auto center = next<QPointF>();
+            const auto radius = next<double>();
+            const auto focal = next<QPointF>();
+            return finish(QRadialGradient(center, radius, focal, next<double>()));
+        }
+        const auto center = next<QPointF>();
+        return finish(QConicalGradient(center, next<double>()));
+    }
+
+    QPen readPen()
+    {
+        const auto style = next<qint32>();
+        const auto cap = next<qint32>();
+        const auto join = next<qint32>();
+        check(style >= Qt::NoPen && style <= Qt::CustomDashLine
+              && (cap == Qt::FlatCap || cap == Qt::SquareCap || cap == Qt::RoundCap)
+              && (join == Qt::MiterJoin || join == Qt::BevelJoin || join == Qt::RoundJoin
+                  || join == Qt::SvgMiterJoin));
+        const auto width = next<double>();
+        const auto cosmetic = next<bool>();
+        const auto miterLimit = next<double>();
+        const auto dashOffset = next<double>();
+        QPen pen(readBrush(), width, Qt::PenStyle(style), Qt::PenCapStyle(cap), Qt::PenJoinStyle(join));
+        pen.setCosmetic(cosmetic);
+        pen.setMiterLimit(miterLimit);
+        QList<qreal> dashes;
+        const quint32 dashCount = count(8);
+        for (quint32 i = 0; i < dashCount; ++i)
+            dashes.push_back(next<double>());
+        check(dashes.isEmpty() == (style != Qt::CustomDashLine));
+        if (!dashes.isEmpty())
+            pen.setDashPattern(dashes);
+        pen.setDashOffset(dashOffset);
+        return pen;
+    }
+
+    // The format of the index given, of a kind the caller names.
+    QTextFormat format(qint32 index, bool (QTextFormat::*kind)() const)
+    {
+        check(index >= 0 && index < qint64(m_formats.size()));
+        const QTextFormat &found = m_formats.at(index);
+        check((found.*kind)());
+        return found;
     }
 
     // Reads the content of a frame (or a table's cell) whose first paragraph
     // the cursor stands in, empty; the cursor ends in the last paragraph.
     // Qt keeps a paragraph before and after every frame within another, so
-    // content is a paragraph, then frames each followed by a paragraph.
-    void readContent(QTextCursor &cursor)
+    // content is a paragraph, then frames each followed by a paragraph; a
+    // table made paragraphs leaves paragraphs after paragraphs.
+    void readContent(QTextCursor &cursor, int frames, int tables)
     {
         bool first = true;
         for (;;) {
             const auto item = next<quint8>();
-            if (item == End)
+            if (item == End) {
+                check(!first);
                 return;
+            }
             if (item == Block) {
                 readBlock(cursor, !first);
             } else if (item == Frame || item == Table) {
-                check(!first);
-                QTextFrame *const inner = item == Frame ? readFrame(cursor) : readTable(cursor);
+                check(!first && frames < DeepestFrame && (item == Frame || tables < m_tableRoom));
+                QTextFrame *const inner =
+                    item == Frame ? readFrame(cursor, frames + 1, tables) : readTable(cursor, frames + 1, tables + 1);
                 // On to the paragraph Qt keeps after the frame.
                 cursor.setPosition(inner->lastPosition() + 1);
-                const auto after = next<quint8>();
-                check(after == Block);
+                check(next<quint8>() == Block);
                 readBlock(cursor, false);
             } else {
                 check(false);
@@ -182,8 +570,8 @@ private:
     // or, with a new one, into a paragraph of its own after it.
     void readBlock(QTextCursor &cursor, bool newParagraph)
     {
-        const QTextBlockFormat blockFormat = format(next<qint32>()).toBlockFormat();
-        const QTextCharFormat charFormat = format(next<qint32>()).toCharFormat();
+        const QTextBlockFormat blockFormat = format(next<qint32>(), &QTextFormat::isBlockFormat).toBlockFormat();
+        const QTextCharFormat charFormat = format(next<qint32>(), &QTextFormat::isCharFormat).toCharFormat();
         const auto listIndex = next<qint32>();
         const auto listFormat = next<qint32>();
         if (newParagraph) {
@@ -201,30 +589,50 @@ private:
             if (list)
                 list->add(cursor.block());
             else
-                list = cursor.createList(format(listFormat).toListFormat());
+                list = cursor.createList(format(listFormat, &QTextFormat::isListFormat).toListFormat());
+        } else {
+            check(listIndex == -1);
         }
-        const auto runs = next<qint32>();
-        for (qint32 run = 0; run < runs; ++run) {
-            const auto runFormat = next<qint32>();
+        const quint32 runs = count(7);
+        for (quint32 run = 0; run < runs; ++run) {
+            const QTextCharFormat runFormat = format(next<qint32>(), &QTextFormat::isCharFormat).toCharFormat();
+            const auto anchored = next<qint8>();
             const auto text = next<QString>();
-            cursor.insertText(text, format(runFormat).toCharFormat());
+            // Paragraphs and frames are marked by items, never by text.
+            check(!text.isEmpty()
+                  && std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+                         return c == QChar::ParagraphSeparator || c == u'\n' || c == u'\r' || c == QChar(0xFDD0)
+                             || c == QChar(0xFDD1);
+                     }));
+            if (anchored < 0) {
+                cursor.insertText(text, runFormat);
+                continue;
+            }
+            check(anchored <= QTextFrameFormat::FloatRight && runFormat.isImageFormat()
+                  && text == QString(QChar::ObjectReplacementCharacter));
+            cursor.insertImage(runFormat.toImageFormat(), QTextFrameFormat::Position(anchored));
         }
     }
 
-    QTextFrame *readFrame(QTextCursor &cursor)
+    QTextFrame *readFrame(QTextCursor &cursor, int frames, int tables)
     {
-        QTextFrame *const frame = cursor.insertFrame(format(next<qint32>()).toFrameFormat());
-        readContent(cursor);
+        const QTextFrameFormat frameFormat = format(next<qint32>(), &QTextFormat::isFrameFormat).toFrameFormat();
+        check(!frameFormat.isTableFormat());
+        QTextFrame *const frame = cursor.insertFrame(frameFormat);
+        readContent(cursor, frames, tables);
         return frame;
     }
 
-    QTextFrame *readTable(QTextCursor &cursor)
+    QTextFrame *readTable(QTextCursor &cursor, int frames, int tables)
     {
-        const QTextTableFormat tableFormat = format(next<qint32>()).toTableFormat();
+        const QTextTableFormat tableFormat = format(next<qint32>(), &QTextFormat::isTableFormat).toTableFormat();
         const auto rows = next<qint32>();
         const auto columns = next<qint32>();
-        // Each cell holds a character at least.
-        check(rows > 0 && columns > 0 && qint64(rows) * columns <= m_mostCharacters);
+        // What the table claims is made whole before its cells are read, so
+        // it is bounded by the transcript's length.
+        check(rows > 0 && columns > 0);
+        m_cells += qint64(rows) * columns;
+        check(m_cells <= AnyCells + CellsPerByte * m_length);
         QTextTable *const table = cursor.insertTable(rows, columns, tableFormat);
         for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < columns; ++column) {
@@ -237,64 +645,56 @@ private:
                 if (rowSpan > 1 || columnSpan > 1)
                     table->mergeCells(row, column, rowSpan, columnSpan);
                 QTextTableCell cell = table->cellAt(row, column);
-                const QTextCharFormat cellFormat = format(next<qint32>()).toCharFormat();
+                const QTextCharFormat cellFormat =
+                    format(next<qint32>(), &QTextFormat::isCharFormat).toCharFormat();
                 if (cell.format() != cellFormat)
                     cell.setFormat(cellFormat);
                 QTextCursor inCell = cell.firstCursorPosition();
-                readContent(inCell);
+                readContent(inCell, frames, tables);
             }
         }
         return table;
     }
 
     QDataStream &m_in;
-    const qint64 m_mostCharacters;
-    QList<QTextFormat> m_formats;
+    const qint64 m_length;
+    const int m_tableRoom;
+    std::vector<QTextFormat> m_formats;
     QHash<qint32, QTextList *> m_lists;
+    qint64 m_cells = 0;
 };
 
 } // namespace
 
-QByteArray DocumentTranscript::write(const QTextDocument &document)
+QByteArray DocumentTranscript::write(const QTextDocument &document, int tableRoom)
 {
     QByteArray transcript;
     QBuffer buffer(&transcript);
     buffer.open(QIODevice::WriteOnly);
-    write(document, buffer);
+    QDataStream out(&buffer);
+    out.setVersion(StreamVersion);
+    Writer(document, std::max(0, tableRoom), out).write();
     return transcript;
 }
 
-void DocumentTranscript::write(const QTextDocument &document, QIODevice &to)
-{
-    QDataStream out(&to);
-    out.setVersion(StreamVersion);
-    Writer(document, out).write();
-}
-
-bool DocumentTranscript::read(const QByteArray &transcript, QTextDocumentFragment &fragment)
+bool DocumentTranscript::read(const QByteArray &transcript, QTextDocumentFragment &fragment, int tableRoom)
 {
     QBuffer buffer;
     buffer.setData(transcript);
     buffer.open(QIODevice::ReadOnly);
-    // A transcript holds more bytes than its document has characters.
-    if (read(buffer, transcript.size(), fragment) && buffer.atEnd())
-        return true;
-    fragment = QTextDocumentFragment();
-    return false;
-}
-
-bool DocumentTranscript::read(QIODevice &from, qint64 mostCharacters, QTextDocumentFragment &fragment)
-{
-    QDataStream in(&from);
+    QDataStream in(&buffer);
     in.setVersion(StreamVersion);
-    QTextDocument document;
-    document.setUndoRedoEnabled(false);
+    // Built in the fragment's own document, which then inserts as a copy of
+    // the document read would.
+    QTextDocumentFragment read = FragmentDocument::toBuild();
     fragment = QTextDocumentFragment();
     try {
-        Reader(in, mostCharacters).read(document);
+        Reader(in, transcript.size(), std::max(0, tableRoom)).read(*FragmentDocument::of(read));
     } catch (const Damaged &) {
         return false;
     }
-    fragment = QTextDocumentFragment(&document);
+    if (!buffer.atEnd())
+        return false;
+    fragment = read;
     return true;
 }

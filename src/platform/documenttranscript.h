@@ -3,33 +3,37 @@
 #include <QByteArray>
 #include <QTextDocumentFragment>
 
-class QIODevice;
+#include <limits>
+
 class QTextDocument;
 
 // A document's text and structure written out so that it reads back in time
 // linear in its size: its paragraphs with their formats and the runs of text
-// in them, its lists, frames and tables (with their cells' spans), and every
-// format as Qt keeps it. What a paste is read into in one process is handed
-// to another this way, so that the second one need not read the paste again
-// (reading HTML may cost Qt far more than its length).
+// in them, its lists, frames, tables (with their cells' spans) and floating
+// pictures, and every format with its properties in the order they were set,
+// which decides how Qt resolves a run's font. What a paste is read into in
+// one process is handed to another this way, so that the second one need not
+// read the paste again (reading HTML may cost Qt far more than its length).
 //
-// Read back, the document gives a fragment that inserts as the document's
-// whole text does: what QTextDocumentFragment(&document) would insert.
+// Read back, the transcript gives a fragment that inserts as the document's
+// whole text does: what QTextDocumentFragment(&document) would insert. It
+// comes from another process, so it is read as untrusted: a damaged, cut or
+// hostile transcript reads as nothing, never crashes, costs time and memory
+// in proportion to its own length whatever it claims, and nests no deeper
+// than the reader allows.
 class DocumentTranscript
 {
 public:
-    // The document written out.
-    static QByteArray write(const QTextDocument &document);
-    // The document written out to the device, a piece at a time, so that
-    // what reads it can start before the end is written.
-    static void write(const QTextDocument &document, QIODevice &to);
+    // No bound on how deep tables lie within each other.
+    static constexpr int AnyDepth = std::numeric_limits<int>::max();
+
+    // The document written out. Tables that lie more than `tableRoom` tables
+    // deep are written as their cells' paragraphs, as TableNesting::fitted
+    // makes them paragraphs.
+    static QByteArray write(const QTextDocument &document, int tableRoom = AnyDepth);
 
     // The document the transcript holds, as a fragment; an empty fragment
-    // and false when the transcript is damaged, cut short or followed by
-    // more.
-    static bool read(const QByteArray &transcript, QTextDocumentFragment &fragment);
-    // The same, read from the device as it comes, up to the transcript's end
-    // and no further. A damaged transcript is not to claim a document of
-    // more characters than the most given.
-    static bool read(QIODevice &from, qint64 mostCharacters, QTextDocumentFragment &fragment);
+    // and false when the transcript is damaged, cut short, followed by more,
+    // or holds tables more than `tableRoom` deep.
+    static bool read(const QByteArray &transcript, QTextDocumentFragment &fragment, int tableRoom = AnyDepth);
 };

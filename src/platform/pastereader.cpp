@@ -2,6 +2,7 @@
 
 #include "documenttranscript.h"
 #include "sockettransfer.h"
+#include "tablenesting.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -247,57 +248,9 @@ void PasteReader::end()
 
 namespace {
 
-// Reads what comes on the socket as it comes, while the watch allows: a
-// read waits for all it asks for, and fails when the watch ends the wait or
-// the socket closes. What it takes from the socket beyond what was read so
-// far it holds for the next read.
-class SocketReader : public QIODevice
-{
-public:
-    SocketReader(int socket, Watch &watch)
-        : m_socket(socket)
-        , m_watch(watch)
-    {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char *data, qint64 length) override
-    {
-        while (m_held.size() - m_next < length) {
-            if (m_next > 0) {
-                m_held.remove(0, m_next);
-                m_next = 0;
-            }
-            if (!await(m_socket, POLLIN, m_watch))
-                return -1;
-            constexpr qsizetype Piece = 1 << 20;
-            const qsizetype had = m_held.size();
-            m_held.resize(had + Piece);
-            const ssize_t read = ::recv(m_socket, m_held.data() + had, size_t(Piece), MSG_DONTWAIT);
-            m_held.resize(had + std::max<ssize_t>(read, 0));
-            if (read == 0 || (read < 0 && errno != EINTR && errno != EAGAIN))
-                return -1;
-        }
-        std::memcpy(data, m_held.constData() + m_next, size_t(length));
-        m_next += length;
-        return length;
-    }
-
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    int m_socket;
-    Watch &m_watch;
-    QByteArray m_held;
-    qsizetype m_next = 0;
-};
-
 // Hands the request over on the socket and takes back what was read, while
-// the watch allows: what the process read, read back here while the process
-// writes it and while it lays the text out.
+// the watch allows: the transcript of what the process read, read back here
+// while the process lays the text out.
 bool exchange(int socket, const PasteReading::Request &request, Watch &watch, QTextDocumentFragment &read)
 {
     const QByteArray bytes = request.toBytes();
@@ -305,15 +258,23 @@ bool exchange(int socket, const PasteReading::Request &request, Watch &watch, QT
     if (!send(socket, reinterpret_cast<const char *>(&length), sizeof length, watch)
         || !send(socket, bytes.constData(), length, watch))
         return false;
-    SocketReader answer(socket, watch);
     // Reading styled text gives a document of no more characters than some
     // for each character of the text (a cell spanning many columns made of
-    // a few): a transcript that claims more is damaged.
-    const qint64 mostCharacters = std::max<qint64>(qint64(1) << 20, 64 * qint64(request.text.size()));
-    if (!DocumentTranscript::read(answer, mostCharacters, read))
+    // a few), each written in a few bytes: a transcript that claims more is
+    // damaged.
+    const qint64 most = std::max<qint64>(qint64(1) << 24, 256 * qint64(request.text.size()));
+    qint64 transcriptLength = 0;
+    if (!receive(socket, reinterpret_cast<char *>(&transcriptLength), sizeof transcriptLength, watch)
+        || transcriptLength <= 0 || transcriptLength > most)
+        return false;
+    QByteArray transcript(transcriptLength, Qt::Uninitialized);
+    if (!receive(socket, transcript.data(), transcriptLength, watch))
+        return false;
+    const int tableRoom = std::max(0, TableNesting::Deepest - request.tablesAround);
+    if (!DocumentTranscript::read(transcript, read, tableRoom))
         return false;
     char laidOut = 0;
-    return answer.read(&laidOut, 1) == 1 && laidOut == 'L';
+    return receive(socket, &laidOut, 1, watch) && laidOut == 'L';
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "pastereading.h"
 
 #include "documenttranscript.h"
+#include "fragmentdocument.h"
 #include "pastedresources.h"
 #include "sockettransfer.h"
 #include "stylednesting.h"
@@ -9,11 +10,15 @@
 #include <QAbstractTextDocumentLayout>
 #include <QDataStream>
 #include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QIODevice>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformtheme.h>
 
 #include <cerrno>
 #include <malloc.h>
@@ -92,44 +97,64 @@ bool writeAll(int socket, const char *from, qint64 length)
                                    [socket](short events) { return SocketTransfer::waitForever(socket, events); });
 }
 
-// Writes what is written to it on to the socket, a piece at a time, so that
-// the other end reads while this one writes.
-class SocketWriter : public QIODevice
+// The platform's theme, but for the fixed font, which is the program's:
+// Qt's reading of markdown sets code in the fixed font of the platform it
+// runs on, and the reading process runs on another than the program.
+class ProgramFonts : public QPlatformTheme
 {
 public:
-    explicit SocketWriter(int socket)
-        : m_socket(socket)
+    explicit ProgramFonts(QPlatformTheme *platform)
+        : m_platform(platform)
     {
-        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
 
-    bool isSequential() const override { return true; }
-
-    // Writes what is held; false when the socket has closed.
-    bool flush()
+    // The theme of the process's platform, once this one stands in for it;
+    // null before.
+    static ProgramFonts *installed()
     {
-        m_sound = m_sound && writeAll(m_socket, m_held.constData(), m_held.size());
-        m_held.clear();
-        return m_sound;
+        return dynamic_cast<ProgramFonts *>(QGuiApplicationPrivate::platform_theme);
     }
 
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-
-    qint64 writeData(const char *data, qint64 length) override
+    static void install()
     {
-        constexpr qsizetype Piece = 256 * 1024;
-        m_held.append(data, length);
-        if (m_held.size() >= Piece && !flush())
-            return -1;
-        return length;
+        if (!installed())
+            QGuiApplicationPrivate::platform_theme = new ProgramFonts(QGuiApplicationPrivate::platform_theme);
+    }
+
+    void setFixedFont(const QFont &font) { m_fixed = font; }
+
+    const QFont *font(Font type) const override
+    {
+        if (type == FixedFont)
+            return &m_fixed;
+        return m_platform ? m_platform->font(type) : QPlatformTheme::font(type);
+    }
+
+    const QPalette *palette(Palette type) const override
+    {
+        return m_platform ? m_platform->palette(type) : QPlatformTheme::palette(type);
+    }
+
+    QVariant themeHint(ThemeHint hint) const override
+    {
+        return m_platform ? m_platform->themeHint(hint) : QPlatformTheme::themeHint(hint);
     }
 
 private:
-    int m_socket;
-    QByteArray m_held;
-    bool m_sound = true;
+    std::unique_ptr<QPlatformTheme> m_platform;
+    QFont m_fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
 };
+
+// Reads with the program's fonts: the application's, from which Qt's reading
+// measures sizes relative to the font, and, in the reading process, its
+// fixed font.
+void useProgramFonts(const PasteReading::Request &request)
+{
+    if (QGuiApplication::font() != request.applicationFont)
+        QGuiApplication::setFont(request.applicationFont);
+    if (ProgramFonts *const fonts = ProgramFonts::installed())
+        fonts->setFixedFont(request.fixedFont);
+}
 
 } // namespace
 
@@ -138,8 +163,8 @@ QByteArray PasteReading::Request::toBytes() const
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(StreamVersion);
-    out << quint8(form) << text << baseUrl << defaultStyleSheet << textWidth << font << qint32(tablesAround)
-        << pictureRoom;
+    out << quint8(form) << text << baseUrl << defaultStyleSheet << textWidth << font << applicationFont << fixedFont
+        << qint32(tablesAround) << pictureRoom;
     return bytes;
 }
 
@@ -150,7 +175,7 @@ bool PasteReading::Request::fromBytes(const QByteArray &bytes, Request &request)
     quint8 form = 0;
     qint32 tables = 0;
     in >> form >> request.text >> request.baseUrl >> request.defaultStyleSheet >> request.textWidth >> request.font
-        >> tables >> request.pictureRoom;
+        >> request.applicationFont >> request.fixedFont >> tables >> request.pictureRoom;
     request.form = Form(form);
     request.tablesAround = tables;
     return in.status() == QDataStream::Ok && in.atEnd() && form <= quint8(Form::Markdown) && tables >= 0
@@ -160,12 +185,18 @@ bool PasteReading::Request::fromBytes(const QByteArray &bytes, Request &request)
 class PasteReading::Impl
 {
 public:
-    LayoutDocument laidOut;
+    // What Qt read, and the document it read it into.
+    QTextDocumentFragment read;
+    QTextDocument *document = nullptr;
+    // How many more tables the tables of what was read may lie within.
+    int tableRoom = 0;
+    int tablesAround = 0;
 };
 
 PasteReading::PasteReading(const Request &request)
     : m_impl(std::make_unique<Impl>())
 {
+    useProgramFonts(request);
     // The field's document as far as the reading takes from it.
     QTextDocument shown;
     shown.setBaseUrl(request.baseUrl);
@@ -173,35 +204,44 @@ PasteReading::PasteReading(const Request &request)
     PastedResources resources;
     resources.limitRoom(request.pictureRoom);
     const auto reading = resources.readingDocument(shown);
-    const QTextDocumentFragment read = request.form == Request::Form::Markdown
-        ? StyledNesting::fromMarkdown(request.text, reading.get())
-        : StyledNesting::fromHtml(request.text, reading.get());
-    QTextDocument place;
-    const QTextDocumentFragment fitted =
-        TableNesting::fitted(read, placeWithin(place, request.tablesAround));
-    QTextDocument &laidOut = m_impl->laidOut;
-    laidOut.setUndoRedoEnabled(false);
-    laidOut.setDefaultFont(request.font);
-    laidOut.setTextWidth(request.textWidth);
-    QTextCursor(&laidOut).insertFragment(fitted);
+    m_impl->read = request.form == Request::Form::Markdown ? StyledNesting::fromMarkdown(request.text, reading.get())
+                                                           : StyledNesting::fromHtml(request.text, reading.get());
+    // What Qt read is written out from the document it read it into, with
+    // no copy made of it.
+    m_impl->document = FragmentDocument::of(m_impl->read);
+    m_impl->document->setDefaultFont(request.font);
+    m_impl->document->setTextWidth(request.textWidth);
+    m_impl->tablesAround = request.tablesAround;
+    m_impl->tableRoom = std::max(0, TableNesting::Deepest - request.tablesAround);
 }
 
 QByteArray PasteReading::transcript() const
 {
-    return DocumentTranscript::write(m_impl->laidOut);
+    return DocumentTranscript::write(*m_impl->document, m_impl->tableRoom);
 }
 
 bool PasteReading::writeTranscript(int socket) const
 {
-    SocketWriter writer(socket);
-    DocumentTranscript::write(m_impl->laidOut, writer);
-    return writer.flush();
+    const QByteArray written = transcript();
+    const qint64 length = written.size();
+    return writeAll(socket, reinterpret_cast<const char *>(&length), sizeof length)
+        && writeAll(socket, written.constData(), length);
 }
 
 void PasteReading::layOut()
 {
-    if (needsLayout(m_impl->laidOut))
-        m_impl->laidOut.documentLayout()->documentSize();
+    QTextDocument &read = *m_impl->document;
+    if (!needsLayout(read))
+        return;
+    // Laid out as the field lays it out: its tables fitted, and its pictures
+    // answered by their size alone, with no file read.
+    LayoutDocument laidOut;
+    laidOut.setUndoRedoEnabled(false);
+    laidOut.setDefaultFont(read.defaultFont());
+    laidOut.setTextWidth(read.textWidth());
+    QTextDocument place;
+    QTextCursor(&laidOut).insertFragment(TableNesting::fitted(m_impl->read, placeWithin(place, m_impl->tablesAround)));
+    laidOut.documentLayout()->documentSize();
 }
 
 void PasteReading::release()
@@ -213,14 +253,18 @@ PasteReading::~PasteReading() = default;
 
 int PasteReading::serve(int socket)
 {
-    // What a first reading sets up once (the fonts, Qt's reading itself) is
-    // set up before the first paste comes.
+    // Code in markdown is set in the program's fixed font.
+    ProgramFonts::install();
+    // What a first reading sets up once (the fonts, Qt's reading itself, its
+    // layout) is set up before the first paste comes.
     {
         Request first;
         first.text = QStringLiteral("<p><b>a</b> <i>b</i></p><table><tr><td>c</td></tr></table>");
+        first.applicationFont = QGuiApplication::font();
+        first.fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         PasteReading reading(first);
         reading.transcript();
-        reading.m_impl->laidOut.documentLayout()->documentSize();
+        FragmentDocument::of(reading.m_impl->read)->documentLayout()->documentSize();
     }
     // Ready: the one that started this process may hand it pastes.
     if (!writeAll(socket, "R", 1))

@@ -28,6 +28,10 @@ public:
         QString defaultStyleSheet;
         qreal textWidth = -1;
         QFont font;
+        // The program's fonts, which Qt's reading takes where the text names
+        // sizes relative to the font (em) and for code in markdown.
+        QFont applicationFont;
+        QFont fixedFont;
         // How many tables the place the text goes into lies within.
         int tablesAround = 0;
         // What the field's decoded pictures may still hold, in bytes: the
@@ -39,13 +43,13 @@ public:
         static bool fromBytes(const QByteArray &bytes, Request &request);
     };
 
-    // The request read as the field reads it (with no file read for what it
-    // names, its tables nested no deeper than the field keeps them), written
-    // out as a DocumentTranscript.
+    // The request read as the field reads it, with the program's fonts and
+    // no file read for what it names, written out as a DocumentTranscript
+    // with its tables nested no deeper than the field keeps them.
     explicit PasteReading(const Request &request);
     QByteArray transcript() const;
-    // The transcript written to the socket as it is made; false when the
-    // socket has closed.
+    // The transcript written to the socket, its length first; false when
+    // the socket has closed.
     bool writeTranscript(int socket) const;
 
     // Lays the text out whole at the field's width, as the field would, when

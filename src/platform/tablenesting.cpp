@@ -48,23 +48,6 @@ bool isFrameMark(QChar c)
     return c == QChar(0xFDD0) || c == QChar(0xFDD1);
 }
 
-// Whether the paragraph only held a cell open: Qt gives each cell a paragraph
-// to start with and one after each table in it, and leaves them empty where
-// the cell has nothing for them. Such a paragraph lies at the start or end of
-// a cell or next to a table, and shows nothing: it is empty, holds no rule
-// and is no item of a list. An empty paragraph elsewhere in a cell was made
-// for itself, as was a rule or a list item anywhere.
-bool heldCellOpen(const QTextDocument &document, const QTextBlock &block)
-{
-    if (block.length() > 1 || block.textList()
-        || block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
-        return false;
-    // Each paragraph starts after a mark: a paragraph separator, or the
-    // mark of the start of a cell or of the end of a table.
-    const int next = block.position() + block.length() - 1;
-    return isFrameMark(document.characterAt(block.position() - 1)) || isFrameMark(document.characterAt(next));
-}
-
 struct Paragraph
 {
     QTextBlockFormat format;
@@ -81,7 +64,7 @@ void makeParagraphs(QTextDocument &document, int first, int last)
     std::vector<Paragraph> paragraphs;
     for (QTextBlock block = document.findBlock(first); block.isValid() && block.position() <= last;
          block = block.next()) {
-        if (heldCellOpen(document, block))
+        if (TableNesting::onlyHoldsCellOpen(block))
             continue;
         // The items of a list go back into their list, which outlives them.
         Paragraph paragraph{block.blockFormat(), block.charFormat(), {}};
@@ -108,6 +91,25 @@ void makeParagraphs(QTextDocument &document, int first, int last)
 }
 
 } // namespace
+
+// Whether the paragraph only held a cell open: Qt gives each cell a paragraph
+// to start with and one after each table in it, and leaves them empty where
+// the cell has nothing for them. Such a paragraph lies at the start or end of
+// a cell or next to a table, and shows nothing: it is empty, holds no rule
+// and is no item of a list. An empty paragraph elsewhere in a cell was made
+// for itself, as was a rule or a list item anywhere.
+bool TableNesting::onlyHoldsCellOpen(const QTextBlock &block)
+{
+    const QTextDocument &document = *block.document();
+    if (block.length() > 1 || block.textList()
+        || block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+        return false;
+    // Each paragraph starts after a mark: a paragraph separator, or the
+    // mark of the start of a cell or of the end of a table.
+    const int next = block.position() + block.length() - 1;
+    return isFrameMark(document.characterAt(block.position() - 1)) || isFrameMark(document.characterAt(next));
+}
+
 
 int TableNesting::tablesAround(const QTextCursor &at)
 {

@@ -2,6 +2,7 @@
 
 #include <QTextDocumentFragment>
 
+class QTextBlock;
 class QTextCursor;
 
 // How deep tables lie within tables in a text field. Qt lays out each cell of
@@ -26,6 +27,12 @@ public:
     // How many tables hold the place where an insertion at the cursor goes
     // (the start of its selection).
     static int tablesAround(const QTextCursor &at);
+
+    // Whether the paragraph only held a cell open: Qt gives each cell a
+    // paragraph to start with and one after each table in it, and leaves them
+    // empty where the cell has nothing for them. A table made paragraphs
+    // leaves these out.
+    static bool onlyHoldsCellOpen(const QTextBlock &block);
 
     // The fragment as it goes into a field at the cursor, in place of the
     // cursor's selection: the fragment itself when none of its tables would

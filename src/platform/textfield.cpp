@@ -13,6 +13,8 @@
 #include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -114,6 +116,8 @@ std::optional<QTextDocumentFragment> readWithinBound(const TextField &field, Pas
     request.defaultStyleSheet = shown.defaultStyleSheet();
     request.textWidth = shown.textWidth();
     request.font = shown.defaultFont();
+    request.applicationFont = QGuiApplication::font();
+    request.fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     request.tablesAround = std::min(TableNesting::tablesAround(at), TableNesting::Deepest);
     request.pictureRoom = resources.roomLeft();
     QTextDocumentFragment fragment;
