@@ -225,7 +225,9 @@ private:
             add(runWhere, QStringLiteral("character format"), propertiesOf(format));
             add(runWhere, QStringLiteral("resolved font"), resolvedFont(format));
             const QTextObject *object = format.objectIndex() == -1 ? nullptr : m_document.objectForFormat(format);
-            QString value = QStringLiteral("none");
+            QString value = format.objectIndex() == -1
+                ? QStringLiteral("none")
+                : QStringLiteral("index %1, naming no object").arg(format.objectIndex());
             if (const auto *frame = qobject_cast<const QTextFrame *>(object)) {
                 value = QStringLiteral("frame placed %1\n").arg(framePlacement(frame->frameFormat().position()))
                     + propertiesOf(frame->frameFormat());
