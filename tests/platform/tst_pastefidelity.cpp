@@ -28,15 +28,14 @@
 // reading takes sizes in em and markdown's code font from the program's).
 namespace {
 
-using StyledPastes::Paste;
+using Paste = StyledPastes::Paste;
 
 // Where in a field the paste goes.
 enum class Place { EmptyField, AfterText, BetweenWords, InTableCell };
 
 const QList<std::pair<const char *, Place>> Places{{"at the start of an empty field", Place::EmptyField},
-                                                   {"after text", Place::AfterText},
-                                                   {"between two words", Place::BetweenWords},
-                                                   {"in a table's cell", Place::InTableCell}};
+    {"after text", Place::AfterText}, {"between two words", Place::BetweenWords},
+    {"in a table's cell", Place::InTableCell}};
 
 // The size of the fields, and of the drawings compared.
 const QSize FieldSize(420, 320);
@@ -75,7 +74,9 @@ void prepare(TextField &field, Place place)
         QTextTable *table = cursor.insertTable(2, 2);
         for (int row = 0; row < 2; ++row) {
             for (int column = 0; column < 2; ++column)
-                table->cellAt(row, column).firstCursorPosition().insertText(QStringLiteral("cell %1%2").arg(row).arg(column));
+                table->cellAt(row, column)
+                    .firstCursorPosition()
+                    .insertText(QStringLiteral("cell %1%2").arg(row).arg(column));
         }
         field.setTextCursor(table->cellAt(1, 0).lastCursorPosition());
         break;
@@ -128,7 +129,7 @@ QString differences(const Paste &paste, const QString &name)
         QString difference = DocumentComparison::firstDifference(*pasted.document(), *expected.document());
         if (difference.isEmpty()) {
             difference = DocumentComparison::drawingDifference(*pasted.document(), *expected.document(), DrawingSize,
-                                                               name + QLatin1Char(' ') + QLatin1String(placeName));
+                name + QLatin1Char(' ') + QLatin1String(placeName));
         }
         if (!difference.isEmpty())
             found << QStringLiteral("%1: %2").arg(QLatin1String(placeName), difference);
@@ -161,8 +162,7 @@ auto useFont(AppFont font)
 
 } // namespace
 
-class TestPasteFidelity : public QObject
-{
+class TestPasteFidelity : public QObject {
     Q_OBJECT
 
 private slots:
@@ -188,38 +188,42 @@ void TestPasteFidelity::knownShapes_data()
 
     const QList<std::tuple<const char *, QString, bool>> shapes{
         {"a point-sized span in a pixel-sized paragraph",
-         QStringLiteral("<p style='font-size:20px'><span style='font-size:8pt'>small words</span> normal</p>"), false},
+            QStringLiteral("<p style='font-size:20px'><span style='font-size:8pt'>small words</span> normal</p>"),
+            false},
         {"a pixel-sized span in a point-sized paragraph",
-         QStringLiteral("<p style='font-size:8pt'><span style='font-size:20px'>large words</span> normal</p>"), false},
+            QStringLiteral("<p style='font-size:8pt'><span style='font-size:20px'>large words</span> normal</p>"),
+            false},
         {"a span sized twice", QStringLiteral("<p><span style='font-size:8pt; font-size:20px'>sized twice</span></p>"),
-         false},
+            false},
         {"a named picture floated left",
-         QStringLiteral("<p><img src='picture.png' width=80 height=60 align=left>Words beside it</p>"), false},
+            QStringLiteral("<p><img src='picture.png' width=80 height=60 align=left>Words beside it</p>"), false},
         {"a named picture floated right",
-         QStringLiteral("<p><img src='picture.png' width=80 height=60 align=right>Words beside it</p>"), false},
+            QStringLiteral("<p><img src='picture.png' width=80 height=60 align=right>Words beside it</p>"), false},
         {"a carried picture floated by its style",
-         QStringLiteral("<p><img src='%1' style='float:left'>Words beside it</p>")
-             .arg(StyledPastes::carriedPicture(40, 30)),
-         false},
+            QStringLiteral("<p><img src='%1' style='float:left'>Words beside it</p>")
+                .arg(StyledPastes::carriedPicture(40, 30)),
+            false},
         {"small capitals in a bold paragraph",
-         QStringLiteral("<p style='font-weight:bold'><span style='font-variant:small-caps'>small capitals</span> bold</p>"),
-         false},
+            QStringLiteral(
+                "<p style='font-weight:bold'><span style='font-variant:small-caps'>small capitals</span> bold</p>"),
+            false},
         {"small capitals in an italic paragraph",
-         QStringLiteral("<p style='font-style:italic'>slanted <span style='font-variant:small-caps'>small capitals</span></p>"),
-         false},
+            QStringLiteral(
+                "<p style='font-style:italic'>slanted <span style='font-variant:small-caps'>small capitals</span></p>"),
+            false},
         {"a named picture in the line",
-         QStringLiteral("<p>Words <img src='picture.png' width=20 height=16> around it</p>"), false},
+            QStringLiteral("<p>Words <img src='picture.png' width=20 height=16> around it</p>"), false},
         {"a margin in em", QStringLiteral("<p style='margin-left:3em'>Indented words</p><p>Plain words</p>"), false},
         {"markdown code fence", QStringLiteral("Before\n\n```\nint x = 1;\n```\n\nAfter\n"), true},
         {"markdown code span", QStringLiteral("Words with `code` in them\n"), true},
         {"ordinary words", QStringLiteral("<p>Some <b>bold</b> and <i>italic</i> words.</p>"), false},
         {"a newsletter", CostlyHtml::newsletter(), false},
         {"a newsletter-like mix",
-         QStringLiteral("<h1>News</h1><p>Dear <b>reader</b>, <span style='color:#c00'>this month</span>:</p>"
-                        "<ul><li>a <a href='https://example.org'>link</a></li><li><i>slanted</i> item</li></ul>"
-                        "<table border=1 cellpadding=4><tr><th>What</th><th>When</th></tr>"
-                        "<tr><td>Meeting</td><td>Monday</td></tr></table><hr><p><small>Unsubscribe</small></p>"),
-         false},
+            QStringLiteral("<h1>News</h1><p>Dear <b>reader</b>, <span style='color:#c00'>this month</span>:</p>"
+                           "<ul><li>a <a href='https://example.org'>link</a></li><li><i>slanted</i> item</li></ul>"
+                           "<table border=1 cellpadding=4><tr><th>What</th><th>When</th></tr>"
+                           "<tr><td>Meeting</td><td>Monday</td></tr></table><hr><p><small>Unsubscribe</small></p>"),
+            false},
     };
     for (const auto &[name, text, markdown] : shapes) {
         for (const auto &[fontName, font] : appFonts())

@@ -17,67 +17,58 @@
 // elements at random, nested, and with their properties set in any order,
 // conflicting ones included: Qt resolves a conflict (a size in pixels and
 // one in points) by the order the properties were set in.
-namespace StyledPastes {
-
-enum class Family {
-    FontSizes,
-    FontStyles,
-    SpacingAndColours,
-    MarginsAndIndents,
-    Lists,
-    Tables,
-    PreAndRules,
-    Pictures,
-    RightToLeft,
-    Markdown,
-    Mixed
-};
-
-struct Paste
-{
-    QString text;
-    bool markdown = false;
-};
-
-inline QList<std::pair<const char *, Family>> families()
-{
-    return {{"font sizes", Family::FontSizes},
-            {"font styles", Family::FontStyles},
-            {"spacing and colours", Family::SpacingAndColours},
-            {"margins and indents", Family::MarginsAndIndents},
-            {"lists", Family::Lists},
-            {"tables", Family::Tables},
-            {"pre and rules", Family::PreAndRules},
-            {"pictures", Family::Pictures},
-            {"right to left", Family::RightToLeft},
-            {"markdown", Family::Markdown},
-            {"mixed", Family::Mixed}};
-}
-
-// A small PNG picture carried in the text as a data: URL, of the size
-// given: a picture the field decodes and shows, where one it names shows as
-// its placeholder.
-inline QString carriedPicture(int width, int height)
-{
-    QImage picture(width, height, QImage::Format_RGB32);
-    picture.fill(QColor(40, 120, 200));
-    QPainter painter(&picture);
-    painter.fillRect(0, 0, width / 2, height / 2, QColor(230, 160, 20));
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
-}
-
-class Maker
-{
+class StyledPastes {
 public:
-    Maker(Family family, quint32 seed)
-        : m_random(seed * 131u + quint32(family) * 7919u + 1u)
+    enum class Family {
+        FontSizes,
+        FontStyles,
+        SpacingAndColours,
+        MarginsAndIndents,
+        Lists,
+        Tables,
+        PreAndRules,
+        Pictures,
+        RightToLeft,
+        Markdown,
+        Mixed
+    };
+
+    struct Paste {
+        QString text;
+        bool markdown = false;
+    };
+
+    static QList<std::pair<const char *, Family>> families()
     {
+        return {{"font sizes", Family::FontSizes}, {"font styles", Family::FontStyles},
+            {"spacing and colours", Family::SpacingAndColours}, {"margins and indents", Family::MarginsAndIndents},
+            {"lists", Family::Lists}, {"tables", Family::Tables}, {"pre and rules", Family::PreAndRules},
+            {"pictures", Family::Pictures}, {"right to left", Family::RightToLeft}, {"markdown", Family::Markdown},
+            {"mixed", Family::Mixed}};
     }
+
+    // A small PNG picture carried in the text as a data: URL, of the size
+    // given: a picture the field decodes and shows, where one it names shows as
+    // its placeholder.
+    static QString carriedPicture(int width, int height)
+    {
+        QImage picture(width, height, QImage::Format_RGB32);
+        picture.fill(QColor(40, 120, 200));
+        QPainter painter(&picture);
+        painter.fillRect(0, 0, width / 2, height / 2, QColor(230, 160, 20));
+        painter.end();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
+    }
+
+    // The paste of the family that the seed makes.
+    static Paste make(Family family, quint32 seed) { return StyledPastes(family, seed).paste(family); }
+
+private:
+    StyledPastes(Family family, quint32 seed) : m_random(seed * 131u + quint32(family) * 7919u + 1u) { }
 
     Paste paste(Family family)
     {
@@ -90,15 +81,10 @@ public:
         return {html, false};
     }
 
-private:
     int bounded(int lowest, int pastHighest) { return m_random.bounded(lowest, pastHighest); }
     bool chance(int inHundred) { return bounded(0, 100) < inHundred; }
 
-    template<typename T>
-    const T &pick(const QList<T> &from)
-    {
-        return from.at(bounded(0, int(from.size())));
-    }
+    template <typename T> const T &pick(const QList<T> &from) { return from.at(bounded(0, int(from.size()))); }
 
     QString words(int fewest = 1, int most = 5)
     {
@@ -114,14 +100,13 @@ private:
     // pages write them, and the relative ones now and then.
     QString fontSize()
     {
-        static const QStringList points{QStringLiteral("8pt"), QStringLiteral("11pt"), QStringLiteral("14pt"),
-                                        QStringLiteral("7.5pt")};
-        static const QStringList pixels{QStringLiteral("20px"), QStringLiteral("13px"), QStringLiteral("9px"),
-                                        QStringLiteral("16px")};
-        static const QStringList relative{
-            QStringLiteral("1.5em"),  QStringLiteral("0.8em"),   QStringLiteral("150%"),     QStringLiteral("70%"),
-            QStringLiteral("small"),  QStringLiteral("x-large"), QStringLiteral("xx-small"), QStringLiteral("medium"),
-            QStringLiteral("larger"), QStringLiteral("smaller")};
+        static const QStringList points{
+            QStringLiteral("8pt"), QStringLiteral("11pt"), QStringLiteral("14pt"), QStringLiteral("7.5pt")};
+        static const QStringList pixels{
+            QStringLiteral("20px"), QStringLiteral("13px"), QStringLiteral("9px"), QStringLiteral("16px")};
+        static const QStringList relative{QStringLiteral("1.5em"), QStringLiteral("0.8em"), QStringLiteral("150%"),
+            QStringLiteral("70%"), QStringLiteral("small"), QStringLiteral("x-large"), QStringLiteral("xx-small"),
+            QStringLiteral("medium"), QStringLiteral("larger"), QStringLiteral("smaller")};
         const int kind = bounded(0, 10);
         return pick(kind < 4 ? points : kind < 8 ? pixels : relative);
     }
@@ -153,9 +138,10 @@ private:
             return QStringLiteral("<p style='font-size:%1'>%2 %3</p>").arg(fontSize(), sizedSpan(2), words());
         case 1:
             return QStringLiteral("<p>%1 <font size=%2>%3</font> %4</p>")
-                .arg(words(), pick(QStringList{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("5"),
-                                               QStringLiteral("7"), QStringLiteral("+2"), QStringLiteral("-1")}),
-                     chance(50) ? sizedSpan(1) : words(), words());
+                .arg(words(),
+                    pick(QStringList{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("7"),
+                        QStringLiteral("+2"), QStringLiteral("-1")}),
+                    chance(50) ? sizedSpan(1) : words(), words());
         case 2:
             return QStringLiteral("<p><big>%1 <small>%2</small></big> %3</p>").arg(words(), sizedSpan(1), words());
         case 3:
@@ -163,8 +149,8 @@ private:
         case 4:
             return QStringLiteral("<p style='font:%1 %2 %3 serif'>%4 %5</p>")
                 .arg(pick(QStringList{QStringLiteral("italic"), QStringLiteral("normal")}),
-                     pick(QStringList{QStringLiteral("bold"), QStringLiteral("normal")}), fontSize(), words(),
-                     sizedSpan(1));
+                    pick(QStringList{QStringLiteral("bold"), QStringLiteral("normal")}), fontSize(), words(),
+                    sizedSpan(1));
         default:
             return QStringLiteral("<div style='font-size:%1'><p>%2</p><p style='font-size:%3'>%4</p></div>")
                 .arg(fontSize(), sizedSpan(2), fontSize(), words());
@@ -173,15 +159,15 @@ private:
 
     QString fontStyle()
     {
-        static const QStringList properties{
-            QStringLiteral("font-family:serif"),        QStringLiteral("font-family:'DejaVu Sans Mono'"),
-            QStringLiteral("font-family:monospace"),    QStringLiteral("font-family:Courier, sans-serif"),
-            QStringLiteral("font-weight:bold"),         QStringLiteral("font-weight:600"),
-            QStringLiteral("font-weight:normal"),       QStringLiteral("font-style:italic"),
-            QStringLiteral("font-style:normal"),        QStringLiteral("text-decoration:underline"),
-            QStringLiteral("text-decoration:line-through"), QStringLiteral("text-decoration:overline"),
-            QStringLiteral("text-decoration:none"),     QStringLiteral("font-variant:small-caps"),
-            QStringLiteral("text-transform:uppercase"), QStringLiteral("vertical-align:super")};
+        static const QStringList properties{QStringLiteral("font-family:serif"),
+            QStringLiteral("font-family:'DejaVu Sans Mono'"), QStringLiteral("font-family:monospace"),
+            QStringLiteral("font-family:Courier, sans-serif"), QStringLiteral("font-weight:bold"),
+            QStringLiteral("font-weight:600"), QStringLiteral("font-weight:normal"),
+            QStringLiteral("font-style:italic"), QStringLiteral("font-style:normal"),
+            QStringLiteral("text-decoration:underline"), QStringLiteral("text-decoration:line-through"),
+            QStringLiteral("text-decoration:overline"), QStringLiteral("text-decoration:none"),
+            QStringLiteral("font-variant:small-caps"), QStringLiteral("text-transform:uppercase"),
+            QStringLiteral("vertical-align:super")};
         QStringList chosen;
         const int count = bounded(1, 5);
         for (int i = 0; i < count; ++i)
@@ -192,9 +178,8 @@ private:
     QString fontStyles()
     {
         static const QStringList tags{QStringLiteral("b"), QStringLiteral("i"), QStringLiteral("u"),
-                                      QStringLiteral("s"), QStringLiteral("em"), QStringLiteral("strong"),
-                                      QStringLiteral("code"), QStringLiteral("tt"), QStringLiteral("sub"),
-                                      QStringLiteral("sup")};
+            QStringLiteral("s"), QStringLiteral("em"), QStringLiteral("strong"), QStringLiteral("code"),
+            QStringLiteral("tt"), QStringLiteral("sub"), QStringLiteral("sup")};
         const QString tag = pick(tags);
         return QStringLiteral("<p style=\"%1\">%2 <span style=\"%3\">%4 <%5>%6</%5></span> %7</p>")
             .arg(fontStyle(), words(), fontStyle(), words(), tag, words(), words());
@@ -203,8 +188,7 @@ private:
     QString colour()
     {
         static const QStringList colours{QStringLiteral("red"), QStringLiteral("#336699"),
-                                         QStringLiteral("rgb(20, 140, 60)"), QStringLiteral("#fc0"),
-                                         QStringLiteral("navy")};
+            QStringLiteral("rgb(20, 140, 60)"), QStringLiteral("#fc0"), QStringLiteral("navy")};
         return pick(colours);
     }
 
@@ -212,10 +196,12 @@ private:
     {
         QStringList properties;
         if (chance(70))
-            properties << QStringLiteral("letter-spacing:%1").arg(pick(QStringList{
-                QStringLiteral("2px"), QStringLiteral("0.3em"), QStringLiteral("-1px"), QStringLiteral("normal")}));
+            properties << QStringLiteral("letter-spacing:%1")
+                              .arg(pick(QStringList{QStringLiteral("2px"), QStringLiteral("0.3em"),
+                                  QStringLiteral("-1px"), QStringLiteral("normal")}));
         if (chance(40))
-            properties << QStringLiteral("word-spacing:%1").arg(pick(QStringList{QStringLiteral("6px"), QStringLiteral("1em")}));
+            properties << QStringLiteral("word-spacing:%1")
+                              .arg(pick(QStringList{QStringLiteral("6px"), QStringLiteral("1em")}));
         if (chance(70))
             properties << QStringLiteral("color:") + colour();
         if (chance(50))
@@ -224,22 +210,23 @@ private:
             properties << QStringLiteral("font-size:") + fontSize();
         if (properties.isEmpty())
             properties << QStringLiteral("color:") + colour();
-        return QStringLiteral("<p style='background-color:%1'>%2 <span style='%3'>%4</span> <font color='%5'>%6</font></p>")
+        return QStringLiteral(
+            "<p style='background-color:%1'>%2 <span style='%3'>%4</span> <font color='%5'>%6</font></p>")
             .arg(colour(), words(), style(properties), words(2, 6), colour(), words());
     }
 
     QString length()
     {
         return pick(QStringList{QStringLiteral("3em"), QStringLiteral("1.5em"), QStringLiteral("12px"),
-                                QStringLiteral("40px"), QStringLiteral("2em"), QStringLiteral("0")});
+            QStringLiteral("40px"), QStringLiteral("2em"), QStringLiteral("0")});
     }
 
     QString marginsAndIndents()
     {
         QStringList properties;
         static const QStringList sides{QStringLiteral("margin-left"), QStringLiteral("margin-right"),
-                                       QStringLiteral("margin-top"), QStringLiteral("margin-bottom"),
-                                       QStringLiteral("text-indent"), QStringLiteral("padding")};
+            QStringLiteral("margin-top"), QStringLiteral("margin-bottom"), QStringLiteral("text-indent"),
+            QStringLiteral("padding")};
         const int count = bounded(1, 4);
         for (int i = 0; i < count; ++i)
             properties << pick(sides) + QLatin1Char(':') + length();
@@ -262,10 +249,9 @@ private:
 
     QString list(int depth)
     {
-        static const QStringList kinds{QStringLiteral("disc"),        QStringLiteral("circle"),
-                                       QStringLiteral("square"),      QStringLiteral("decimal"),
-                                       QStringLiteral("lower-alpha"), QStringLiteral("upper-alpha"),
-                                       QStringLiteral("lower-roman"), QStringLiteral("upper-roman")};
+        static const QStringList kinds{QStringLiteral("disc"), QStringLiteral("circle"), QStringLiteral("square"),
+            QStringLiteral("decimal"), QStringLiteral("lower-alpha"), QStringLiteral("upper-alpha"),
+            QStringLiteral("lower-roman"), QStringLiteral("upper-roman")};
         const bool ordered = chance(50);
         QString open = ordered ? QStringLiteral("<ol") : QStringLiteral("<ul");
         if (chance(60))
@@ -273,7 +259,8 @@ private:
         if (ordered && chance(40))
             open += QStringLiteral(" start=%1").arg(bounded(2, 9));
         if (ordered && chance(30))
-            open += QStringLiteral(" type=%1").arg(pick(QStringList{QStringLiteral("A"), QStringLiteral("i"), QStringLiteral("1")}));
+            open += QStringLiteral(" type=%1")
+                        .arg(pick(QStringList{QStringLiteral("A"), QStringLiteral("i"), QStringLiteral("1")}));
         QString items;
         const int count = bounded(1, 4);
         for (int i = 0; i < count; ++i) {
@@ -310,10 +297,13 @@ private:
                     ++column;
                 }
                 if (chance(20))
-                    cell += QStringLiteral(" style='background-color:%1; padding:%2px'").arg(colour()).arg(bounded(0, 8));
+                    cell += QStringLiteral(" style='background-color:%1; padding:%2px'")
+                                .arg(colour())
+                                .arg(bounded(0, 8));
                 cell += QLatin1Char('>');
                 cell += depth > 1 && chance(35) ? table(depth - 1) : (chance(30) ? sizedSpan(0) : words(1, 3));
-                html += cell + (cell.startsWith(QLatin1String("<th")) ? QStringLiteral("</th>") : QStringLiteral("</td>"));
+                html += cell
+                    + (cell.startsWith(QLatin1String("<th")) ? QStringLiteral("</th>") : QStringLiteral("</td>"));
             }
             html += QStringLiteral("</tr>");
         }
@@ -350,7 +340,8 @@ private:
             html += QStringLiteral(" align=right");
             break;
         case 2:
-            html += QStringLiteral(" style='float:%1'").arg(chance(50) ? QStringLiteral("left") : QStringLiteral("right"));
+            html += QStringLiteral(" style='float:%1'")
+                        .arg(chance(50) ? QStringLiteral("left") : QStringLiteral("right"));
             break;
         case 3:
             html += QStringLiteral(" align=middle");
@@ -369,8 +360,8 @@ private:
     QString rightToLeft()
     {
         static const QStringList phrases{QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"),
-                                         QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645"),
-                                         QStringLiteral("\u05D0\u05D1\u05D2 123 \u05D3\u05D4\u05D5")};
+            QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645"),
+            QStringLiteral("\u05D0\u05D1\u05D2 123 \u05D3\u05D4\u05D5")};
         switch (bounded(0, 3)) {
         case 0:
             return QStringLiteral("<p dir=rtl>%1 %2</p>").arg(pick(phrases), words());
@@ -432,7 +423,8 @@ private:
     {
         switch (bounded(0, 8)) {
         case 0:
-            return QString(bounded(1, 4), QLatin1Char('#')) + QLatin1Char(' ') + markdownLine() + QStringLiteral("\n\n");
+            return QString(bounded(1, 4), QLatin1Char('#')) + QLatin1Char(' ') + markdownLine()
+                + QStringLiteral("\n\n");
         case 1:
             return QStringLiteral("```\n%1\n    %2\n```\n\n").arg(words(), words());
         case 2: {
@@ -440,7 +432,8 @@ private:
             const bool ordered = chance(50);
             const int count = bounded(1, 4);
             for (int i = 0; i < count; ++i) {
-                items += (ordered ? QStringLiteral("%1. ").arg(i + 1) : QStringLiteral("- ")) + markdownLine() + QLatin1Char('\n');
+                items += (ordered ? QStringLiteral("%1. ").arg(i + 1) : QStringLiteral("- ")) + markdownLine()
+                    + QLatin1Char('\n');
                 if (chance(30))
                     items += QStringLiteral("    - ") + markdownLine() + QLatin1Char('\n');
             }
@@ -450,11 +443,13 @@ private:
             QString items;
             const int count = bounded(1, 4);
             for (int i = 0; i < count; ++i)
-                items += (chance(50) ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] ")) + markdownLine() + QLatin1Char('\n');
+                items += (chance(50) ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] ")) + markdownLine()
+                    + QLatin1Char('\n');
             return items + QLatin1Char('\n');
         }
         case 4:
-            return QStringLiteral("> ") + markdownLine() + QStringLiteral("\n> ") + markdownLine() + QStringLiteral("\n\n");
+            return QStringLiteral("> ") + markdownLine() + QStringLiteral("\n> ") + markdownLine()
+                + QStringLiteral("\n\n");
         case 5: {
             const int columns = bounded(1, 4);
             QString head = QStringLiteral("|");
@@ -462,13 +457,16 @@ private:
             QString row = QStringLiteral("|");
             for (int i = 0; i < columns; ++i) {
                 head += QLatin1Char(' ') + words(1, 2) + QStringLiteral(" |");
-                rule += pick(QStringList{QStringLiteral("---|"), QStringLiteral(":--|"), QStringLiteral("--:|"), QStringLiteral(":-:|")});
+                rule += pick(QStringList{
+                    QStringLiteral("---|"), QStringLiteral(":--|"), QStringLiteral("--:|"), QStringLiteral(":-:|")});
                 row += QLatin1Char(' ') + markdownInline() + QStringLiteral(" |");
             }
             return head + QLatin1Char('\n') + rule + QLatin1Char('\n') + row + QStringLiteral("\n\n");
         }
         case 6:
-            return QStringLiteral("```cpp\nint %1 = %2;\n```\n\n").arg(pick(GeneratedText::proseWords())).arg(bounded(0, 100));
+            return QStringLiteral("```cpp\nint %1 = %2;\n```\n\n")
+                .arg(pick(GeneratedText::proseWords()))
+                .arg(bounded(0, 100));
         default:
             return markdownLine() + QStringLiteral("\n\n");
         }
@@ -485,11 +483,3 @@ private:
 
     QRandomGenerator m_random;
 };
-
-// The paste of the family that the seed makes.
-inline Paste make(Family family, quint32 seed)
-{
-    return Maker(family, seed).paste(family);
-}
-
-} // namespace StyledPastes
