@@ -3,7 +3,6 @@
 #include "formatproperties.h"
 #include "fragmentdocument.h"
 #include "stylednesting.h"
-#include "tablenesting.h"
 
 #include <QBrush>
 #include <QBuffer>
@@ -57,9 +56,8 @@ bool isGradient(Qt::BrushStyle style)
 class Writer
 {
 public:
-    Writer(const QTextDocument &document, int tableRoom, QDataStream &out)
+    Writer(const QTextDocument &document, QDataStream &out)
         : m_document(document)
-        , m_tableRoom(tableRoom)
         , m_out(out)
     {
     }
@@ -71,8 +69,8 @@ public:
         m_out << quint32(formats.size());
         for (const QTextFormat &format : formats)
             writeFormat(format);
-        writeContent(m_document.rootFrame()->begin(), 0);
-        m_out << m_characters;
+        writeContent(m_document.rootFrame()->begin());
+        m_out << qint32(m_document.characterCount());
     }
 
 private:
@@ -228,28 +226,23 @@ private:
             m_out << double(dash);
     }
 
-    // Writes the content of a frame, which lies within `tables` tables.
-    void writeContent(QTextFrame::iterator it, int tables)
+    void writeContent(QTextFrame::iterator it)
     {
         for (; !it.atEnd(); ++it) {
             if (QTextFrame *const frame = it.currentFrame()) {
                 auto *const table = qobject_cast<QTextTable *>(frame);
-                if (!table)
-                    writeFrame(*frame, tables);
-                else if (tables < m_tableRoom)
-                    writeTable(*table, tables + 1);
+                if (table)
+                    writeTable(*table);
                 else
-                    writeAsParagraphs(*table);
+                    writeFrame(*frame);
             } else {
-                writeBlock(it.currentBlock(), true);
+                writeBlock(it.currentBlock());
             }
         }
         m_out << quint8(End);
     }
 
-    // A paragraph; with `objects`, a picture that has an object of its own
-    // (a floating one) keeps it.
-    void writeBlock(const QTextBlock &block, bool objects)
+    void writeBlock(const QTextBlock &block)
     {
         // A paragraph of a list names the list by the object it has in the
         // document, and the list's format with it.
@@ -261,10 +254,9 @@ private:
         for (auto it = block.begin(); !it.atEnd(); ++it)
             ++runs;
         m_out << runs;
-        m_characters += block.length();
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment run = it.fragment();
-            m_out << qint32(run.charFormatIndex()) << qint8(objects ? anchoredPosition(run) : -1) << run.text();
+            m_out << qint32(run.charFormatIndex()) << anchoredPosition(run) << run.text();
         }
     }
 
@@ -282,13 +274,13 @@ private:
         return qint8(frame->frameFormat().position());
     }
 
-    void writeFrame(const QTextFrame &frame, int tables)
+    void writeFrame(const QTextFrame &frame)
     {
         m_out << quint8(Frame) << qint32(frame.formatIndex());
-        writeContent(frame.begin(), tables);
+        writeContent(frame.begin());
     }
 
-    void writeTable(const QTextTable &table, int tables)
+    void writeTable(const QTextTable &table)
     {
         m_out << quint8(Table) << qint32(table.formatIndex()) << qint32(table.rows()) << qint32(table.columns());
         for (int row = 0; row < table.rows(); ++row) {
@@ -298,30 +290,13 @@ private:
                 if (cell.row() != row || cell.column() != column)
                     continue;
                 m_out << qint32(cell.rowSpan()) << qint32(cell.columnSpan()) << qint32(cell.tableCellFormatIndex());
-                writeContent(cell.begin(), tables);
+                writeContent(cell.begin());
             }
         }
     }
 
-    // A table that would lie too deep, written as the paragraphs of its
-    // cells and of the tables within them, one after another as a reader
-    // meets them, but for those that only held a cell open.
-    void writeAsParagraphs(const QTextTable &table)
-    {
-        const int last = table.lastPosition();
-        for (QTextBlock block = m_document.findBlock(table.firstPosition());
-             block.isValid() && block.position() <= last; block = block.next()) {
-            if (!TableNesting::onlyHoldsCellOpen(block))
-                writeBlock(block, false);
-        }
-    }
-
     const QTextDocument &m_document;
-    const int m_tableRoom;
     QDataStream &m_out;
-    // The characters of the document read back: each paragraph written with
-    // the mark that ends it.
-    qint32 m_characters = 0;
 };
 
 // A transcript that does not read as one written here.
@@ -666,14 +641,14 @@ private:
 
 } // namespace
 
-QByteArray DocumentTranscript::write(const QTextDocument &document, int tableRoom)
+QByteArray DocumentTranscript::write(const QTextDocument &document)
 {
     QByteArray transcript;
     QBuffer buffer(&transcript);
     buffer.open(QIODevice::WriteOnly);
     QDataStream out(&buffer);
     out.setVersion(StreamVersion);
-    Writer(document, std::max(0, tableRoom), out).write();
+    Writer(document, out).write();
     return transcript;
 }
 

@@ -27,10 +27,8 @@ public:
     // No bound on how deep tables lie within each other.
     static constexpr int AnyDepth = std::numeric_limits<int>::max();
 
-    // The document written out. Tables that lie more than `tableRoom` tables
-    // deep are written as their cells' paragraphs, as TableNesting::fitted
-    // makes them paragraphs.
-    static QByteArray write(const QTextDocument &document, int tableRoom = AnyDepth);
+    // The document written out.
+    static QByteArray write(const QTextDocument &document);
 
     // The document the transcript holds, as a fragment; an empty fragment
     // and false when the transcript is damaged, cut short, followed by more,

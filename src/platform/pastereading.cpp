@@ -185,12 +185,10 @@ bool PasteReading::Request::fromBytes(const QByteArray &bytes, Request &request)
 class PasteReading::Impl
 {
 public:
-    // What Qt read, and the document it read it into.
+    // What Qt read, fitted to the tables around the field's cursor, and the
+    // document it is kept in.
     QTextDocumentFragment read;
     QTextDocument *document = nullptr;
-    // How many more tables the tables of what was read may lie within.
-    int tableRoom = 0;
-    int tablesAround = 0;
 };
 
 PasteReading::PasteReading(const Request &request)
@@ -204,20 +202,21 @@ PasteReading::PasteReading(const Request &request)
     PastedResources resources;
     resources.limitRoom(request.pictureRoom);
     const auto reading = resources.readingDocument(shown);
-    m_impl->read = request.form == Request::Form::Markdown ? StyledNesting::fromMarkdown(request.text, reading.get())
-                                                           : StyledNesting::fromHtml(request.text, reading.get());
-    // What Qt read is written out from the document it read it into, with
-    // no copy made of it.
+    const QTextDocumentFragment read = request.form == Request::Form::Markdown
+        ? StyledNesting::fromMarkdown(request.text, reading.get())
+        : StyledNesting::fromHtml(request.text, reading.get());
+    QTextDocument place;
+    m_impl->read = TableNesting::fitted(read, placeWithin(place, request.tablesAround));
+    // What Qt read is written out and laid out in the document it read it
+    // into, with no copy made of it.
     m_impl->document = FragmentDocument::of(m_impl->read);
     m_impl->document->setDefaultFont(request.font);
     m_impl->document->setTextWidth(request.textWidth);
-    m_impl->tablesAround = request.tablesAround;
-    m_impl->tableRoom = std::max(0, TableNesting::Deepest - request.tablesAround);
 }
 
 QByteArray PasteReading::transcript() const
 {
-    return DocumentTranscript::write(*m_impl->document, m_impl->tableRoom);
+    return DocumentTranscript::write(*m_impl->document);
 }
 
 bool PasteReading::writeTranscript(int socket) const
@@ -233,15 +232,13 @@ void PasteReading::layOut()
     QTextDocument &read = *m_impl->document;
     if (!needsLayout(read))
         return;
-    // Laid out as the field lays it out: its tables fitted, and its pictures
-    // answered by their size alone, with no file read.
-    LayoutDocument laidOut;
-    laidOut.setUndoRedoEnabled(false);
-    laidOut.setDefaultFont(read.defaultFont());
-    laidOut.setTextWidth(read.textWidth());
-    QTextDocument place;
-    QTextCursor(&laidOut).insertFragment(TableNesting::fitted(m_impl->read, placeWithin(place, m_impl->tablesAround)));
-    laidOut.documentLayout()->documentSize();
+    // Laid out as the field lays it out, its pictures answered by their size
+    // alone: a document asks the document it belongs to for what it names,
+    // and then reads no file itself.
+    LayoutDocument resources;
+    read.setParent(&resources);
+    read.documentLayout()->documentSize();
+    read.setParent(nullptr);
 }
 
 void PasteReading::release()

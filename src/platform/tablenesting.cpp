@@ -1,5 +1,7 @@
 #include "tablenesting.h"
 
+#include "fragmentdocument.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -110,7 +112,6 @@ bool TableNesting::onlyHoldsCellOpen(const QTextBlock &block)
     return isFrameMark(document.characterAt(block.position() - 1)) || isFrameMark(document.characterAt(next));
 }
 
-
 int TableNesting::tablesAround(const QTextCursor &at)
 {
     QTextCursor start(at.document());
@@ -123,14 +124,15 @@ int TableNesting::tablesAround(const QTextCursor &at)
 
 QTextDocumentFragment TableNesting::fitted(const QTextDocumentFragment &fragment, const QTextCursor &at)
 {
-    // A fragment's own document cannot be read; a copy of it, never laid out
-    // for it has no layout, can.
+    // Most fragments hold no table too deep, which their own document tells.
+    const int room = std::max(0, Deepest - tablesAround(at));
+    const QTextDocument *const own = FragmentDocument::of(fragment);
+    if (!own || tablesDeeperThan(*own, room).empty())
+        return fragment;
     QTextDocument document;
     document.setUndoRedoEnabled(false);
     QTextCursor(&document).insertFragment(fragment);
-    const auto deep = tablesDeeperThan(document, std::max(0, Deepest - tablesAround(at)));
-    if (deep.empty())
-        return fragment;
+    const auto deep = tablesDeeperThan(document, room);
     // The last first, so that each leaves the places of those before it.
     for (const auto &[first, last] : deep)
         makeParagraphs(document, first, last);

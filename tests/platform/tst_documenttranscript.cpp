@@ -1,5 +1,9 @@
 #include "costlyhtml.h"
 #include "documenttranscript.h"
+#include "fragmentdocument.h"
+#include "documentcomparison.h"
+#include "styledpastes.h"
+#include "tablenesting.h"
 
 #include <QRandomGenerator>
 #include <QTextCursor>
@@ -15,9 +19,8 @@ namespace {
 // fragment's first and last paragraphs with the ones around.
 enum class Place { Empty, AfterText, InsideText, InCell };
 
-QString insertedAt(const QTextDocumentFragment &fragment, Place place)
+void insertAt(QTextDocument &field, const QTextDocumentFragment &fragment, Place place)
 {
-    QTextDocument field;
     QTextCursor cursor(&field);
     switch (place) {
     case Place::Empty:
@@ -36,6 +39,12 @@ QString insertedAt(const QTextDocumentFragment &fragment, Place place)
         break;
     }
     cursor.insertFragment(fragment);
+}
+
+QString insertedAt(const QTextDocumentFragment &fragment, Place place)
+{
+    QTextDocument field;
+    insertAt(field, fragment, place);
     return field.toHtml();
 }
 
@@ -55,6 +64,8 @@ class TestDocumentTranscript : public QObject
 private slots:
     void readsBackAsWritten_data();
     void readsBackAsWritten();
+    void deepTablesReadBackFitted_data();
+    void deepTablesReadBackFitted();
     void damagedTranscriptsReadAsNothing_data();
     void damagedTranscriptsReadAsNothing();
 };
@@ -99,6 +110,61 @@ void TestDocumentTranscript::readsBackAsWritten()
     const QTextDocumentFragment whole(&written);
     for (const Place place : {Place::Empty, Place::AfterText, Place::InsideText, Place::InCell})
         QCOMPARE(insertedAt(read, place), insertedAt(whole, place));
+}
+
+void TestDocumentTranscript::deepTablesReadBackFitted_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<int>("tablesAround");
+
+    QTest::newRow("a newsletter, at the top") << CostlyHtml::newsletter() << 0;
+    QTest::newRow("a newsletter, in a cell of a table in a cell") << CostlyHtml::newsletter() << 2;
+    QTest::newRow("empty cells around deep tables")
+        << QStringLiteral("<p align=right>x</p><table><tr><th>a</th><td><table><tr><td><table><tr><td><p align=center>"
+                          "</p><table><tr><th>deep</th><td></td></tr><tr><td><ul><li>item</li></ul></td><td><hr>"
+                          "</td></tr></table><p align=right>after</p></td><td><table><tr><td>b</td></tr></table>"
+                          "</td></tr></table></td></tr></table></td></tr></table>tail")
+        << 1;
+    QTest::newRow("spans in deep tables")
+        << QStringLiteral("<table><tr><td><table><tr><td><table><tr><td rowspan=2><table><tr><td colspan=2>s"
+                          "</td></tr><tr><td>t</td><td>u</td></tr></table></td><td>v</td></tr><tr><td>w</td>"
+                          "</tr></table></td></tr></table></td></tr></table>")
+        << 0;
+    for (int seed = 1; seed <= 12; ++seed) {
+        for (const int around : {0, 1, 2})
+            QTest::addRow("generated tables, seed %d, %d around", seed, around)
+                << StyledPastes::make(StyledPastes::Family::Tables, quint32(seed)).text << around;
+    }
+}
+
+// A transcript reads back with tables as deep as the reader allows, and no
+// deeper: one of a fragment fitted to the place it goes reads back as the
+// fitted fragment, wherever it goes; one of tables lying deeper reads as
+// nothing.
+void TestDocumentTranscript::deepTablesReadBackFitted()
+{
+    QFETCH(QString, html);
+    QFETCH(int, tablesAround);
+
+    const QTextDocumentFragment fragment = QTextDocumentFragment::fromHtml(html);
+    QTextDocument place;
+    QTextCursor at(&place);
+    for (int i = 0; i < tablesAround; ++i)
+        at = at.insertTable(1, 1)->cellAt(0, 0).firstCursorPosition();
+    const QTextDocumentFragment fitted = TableNesting::fitted(fragment, at);
+    const int room = TableNesting::Deepest - tablesAround;
+    QTextDocumentFragment read;
+    QVERIFY(DocumentTranscript::read(DocumentTranscript::write(*FragmentDocument::of(fitted)), read, room));
+    for (const Place place : {Place::Empty, Place::AfterText, Place::InsideText, Place::InCell}) {
+        QTextDocument fromTranscript, fromFitted;
+        insertAt(fromTranscript, read, place);
+        insertAt(fromFitted, fitted, place);
+        const QString difference = DocumentComparison::firstDifference(fromTranscript, fromFitted);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+    const bool deeper = FragmentDocument::of(fitted) != FragmentDocument::of(fragment);
+    QCOMPARE(DocumentTranscript::read(DocumentTranscript::write(*FragmentDocument::of(fragment)), read, room),
+             !deeper);
 }
 
 void TestDocumentTranscript::damagedTranscriptsReadAsNothing_data()
