@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QDataStream>
 #include <QHash>
+#include <QImage>
 #include <QPen>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -106,9 +107,8 @@ private:
         case QMetaType::QColor:
             return true;
         case QMetaType::QBrush:
-            return value.value<QBrush>().style() != Qt::TexturePattern;
         case QMetaType::QPen:
-            return value.value<QPen>().brush().style() != Qt::TexturePattern;
+            return true;
         case QMetaType::QVariantList: {
             const QVariantList list = value.toList();
             return std::all_of(list.cbegin(), list.cend(), [](const QVariant &item) {
@@ -186,6 +186,18 @@ private:
     void writeBrush(const QBrush &brush)
     {
         m_out << qint32(brush.style()) << brush.color() << brush.transform();
+        if (brush.style() == Qt::TexturePattern) {
+            // A background the text carries, decoded: written as its pixels,
+            // which read back at no more cost than their length.
+            QImage picture = brush.textureImage();
+            // Pixels that name colours of a table carry them as themselves.
+            if (picture.colorCount() > 0)
+                picture = picture.convertToFormat(QImage::Format_ARGB32);
+            m_out << qint32(picture.width()) << qint32(picture.height()) << qint32(picture.format())
+                  << qint32(picture.bytesPerLine());
+            m_out.writeRawData(reinterpret_cast<const char *>(picture.constBits()), int(picture.sizeInBytes()));
+            return;
+        }
         if (!isGradient(brush.style()))
             return;
         const QGradient &gradient = *brush.gradient();
@@ -430,9 +442,15 @@ private:
     QBrush readBrush()
     {
         const auto style = next<qint32>();
-        check(style >= Qt::NoBrush && style <= Qt::ConicalGradientPattern && style != Qt::TexturePattern);
+        check(style >= Qt::NoBrush && style <= Qt::ConicalGradientPattern);
         const auto color = next<QColor>();
         const auto transform = next<QTransform>();
+        if (style == Qt::TexturePattern) {
+            QBrush brush(readPicture());
+            brush.setColor(color);
+            brush.setTransform(transform);
+            return brush;
+        }
         if (!isGradient(Qt::BrushStyle(style))) {
             QBrush brush(color, Qt::BrushStyle(style));
             brush.setTransform(transform);
@@ -472,6 +490,22 @@ private:
         }
         const auto center = next<QPointF>();
         return finish(QConicalGradient(center, next<double>()));
+    }
+
+    QImage readPicture()
+    {
+        const auto width = next<qint32>();
+        const auto height = next<qint32>();
+        const auto format = next<qint32>();
+        const auto bytesPerLine = next<qint32>();
+        check(width > 0 && height > 0 && format > QImage::Format_Invalid && format < QImage::NImageFormats
+              && format != QImage::Format_Mono && format != QImage::Format_MonoLSB
+              && format != QImage::Format_Indexed8 && bytesPerLine > 0 && qint64(bytesPerLine) * height <= left());
+        QImage picture(width, height, QImage::Format(format));
+        check(!picture.isNull() && picture.bytesPerLine() == bytesPerLine);
+        check(m_in.readRawData(reinterpret_cast<char *>(picture.bits()), int(picture.sizeInBytes()))
+              == picture.sizeInBytes());
+        return picture;
     }
 
     QPen readPen()
