@@ -21,6 +21,8 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include <memory>
+
 #include <algorithm>
 
 // Two documents compared as a reader sees them: their text, paragraphs,
@@ -65,16 +67,26 @@ public:
         return QString();
     }
 
-    // The document drawn at the size given, from its top left corner, on white.
+    // The document drawn at the size given, from its top left corner, on
+    // white. It is drawn from a copy laid out now: Qt lays out small capitals
+    // otherwise once it has drawn some (it keeps their font's engine without
+    // the weight the text asked for), so two documents laid out at different
+    // times may draw the same text otherwise. The copy asks the document for
+    // its pictures, as the document asks its field.
     static QImage drawn(const QTextDocument &document, QSize size)
     {
+        const std::unique_ptr<QTextDocument> copy(document.clone(const_cast<QTextDocument *>(&document)));
+        copy->setPageSize(document.pageSize());
+        copy->setTextWidth(document.textWidth());
+        copy->setDocumentMargin(document.documentMargin());
+        copy->setDefaultFont(document.defaultFont());
         QImage image(size, QImage::Format_ARGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
         QAbstractTextDocumentLayout::PaintContext context;
         context.clip = QRectF(QPointF(0, 0), size);
         context.palette.setColor(QPalette::Text, Qt::black);
-        document.documentLayout()->draw(&painter, context);
+        copy->documentLayout()->draw(&painter, context);
         return image;
     }
 
