@@ -21,6 +21,8 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -47,6 +49,44 @@ constexpr int DeepestFrame = StyledNesting::Deepest / 3 + 1;
 // once, but the table is made whole.
 constexpr qint64 CellsPerByte = 8;
 constexpr qint64 AnyCells = 1 << 16;
+
+// The largest number a property may hold: Qt lays text out in fixed point
+// of 26 bits to the left of the point.
+constexpr double MostNumber = 1 << 24;
+
+// Properties whose values name one of a few kinds, by which Qt picks from
+// tables of its own, with the values Qt's reading gives them.
+struct Enumeration
+{
+    int property;
+    int least;
+    int most;
+};
+
+constexpr Enumeration Enumerations[] = {
+    {QTextFormat::FrameBorderStyle, QTextFrameFormat::BorderStyle_None, QTextFrameFormat::BorderStyle_Outset},
+    {QTextFormat::TableCellTopBorderStyle, QTextFrameFormat::BorderStyle_None, QTextFrameFormat::BorderStyle_Outset},
+    {QTextFormat::TableCellBottomBorderStyle, QTextFrameFormat::BorderStyle_None,
+     QTextFrameFormat::BorderStyle_Outset},
+    {QTextFormat::TableCellLeftBorderStyle, QTextFrameFormat::BorderStyle_None, QTextFrameFormat::BorderStyle_Outset},
+    {QTextFormat::TableCellRightBorderStyle, QTextFrameFormat::BorderStyle_None,
+     QTextFrameFormat::BorderStyle_Outset},
+    {QTextFormat::ListStyle, QTextListFormat::ListUpperRoman, QTextListFormat::ListStyleUndefined},
+    {QTextFormat::TextVerticalAlignment, QTextCharFormat::AlignNormal, QTextCharFormat::AlignBaseline},
+    {QTextFormat::TextUnderlineStyle, QTextCharFormat::NoUnderline, QTextCharFormat::SpellCheckUnderline},
+    {QTextFormat::FontCapitalization, QFont::MixedCase, QFont::Capitalize},
+    {QTextFormat::FontLetterSpacingType, QFont::PercentageSpacing, QFont::AbsoluteSpacing},
+    {QTextFormat::FontHintingPreference, QFont::PreferDefaultHinting, QFont::PreferFullHinting},
+    {QTextFormat::FontStyleHint, QFont::Helvetica, QFont::Fantasy},
+    {QTextFormat::FontWeight, QFont::Thin, QFont::Black},
+    {QTextFormat::FontStretch, 0, 4000},
+    {QTextFormat::LayoutDirection, Qt::LeftToRight, Qt::LayoutDirectionAuto},
+    {QTextFormat::LineHeightType, QTextBlockFormat::SingleHeight, QTextBlockFormat::LineDistanceHeight},
+    {QTextFormat::BlockMarker, int(QTextBlockFormat::MarkerType::NoMarker), int(QTextBlockFormat::MarkerType::Checked)},
+    {QTextFormat::CssFloat, QTextFrameFormat::InFlow, QTextFrameFormat::FloatRight},
+    {QTextFormat::HeadingLevel, 0, 6},
+    {QTextFormat::ObjectType, QTextFormat::NoObject, QTextFormat::TableCellObject},
+};
 
 bool isGradient(Qt::BrushStyle style)
 {
@@ -352,11 +392,24 @@ private:
 
     qint64 left() const { return m_in.device()->bytesAvailable(); }
 
+    static bool sound(double number) { return std::isfinite(number) && std::abs(number) <= MostNumber; }
+
     template<typename T>
     T next()
     {
         T value{};
         m_in >> value;
+        // Lengths and sizes Qt lays text out by in fixed point: a number
+        // past what it holds, or none at all, would not lay out.
+        if constexpr (std::is_floating_point_v<T>) {
+            check(sound(value));
+        } else if constexpr (std::is_same_v<T, QPointF>) {
+            check(sound(value.x()) && sound(value.y()));
+        } else if constexpr (std::is_same_v<T, QTransform>) {
+            check(sound(value.m11()) && sound(value.m12()) && sound(value.m13()) && sound(value.m21())
+                  && sound(value.m22()) && sound(value.m23()) && sound(value.m31()) && sound(value.m32())
+                  && sound(value.m33()));
+        }
         check(true);
         return value;
     }
@@ -383,6 +436,12 @@ private:
         }
         // Objects of the writer's document (lists, frames) do not exist here.
         format.setObjectIndex(-1);
+        check(std::all_of(std::begin(Enumerations), std::end(Enumerations), [&format](const Enumeration &e) {
+            if (!format.hasProperty(e.property))
+                return true;
+            const QVariant value = format.property(e.property);
+            return value.metaType().id() == QMetaType::Int && value.toInt() >= e.least && value.toInt() <= e.most;
+        }));
         return format;
     }
 
@@ -587,10 +646,17 @@ private:
             cursor.insertBlock(blockFormat, charFormat);
         } else {
             // Paragraphs Qt made (a cell's, the one after a frame) mostly
-            // have the formats already.
+            // have the formats already. The character format of a cell's
+            // first paragraph is the cell's own, which keeps what the cell
+            // is and spans.
             if (cursor.blockFormat() != blockFormat)
                 cursor.setBlockFormat(blockFormat);
-            if (cursor.blockCharFormat() != charFormat)
+            const QTextCharFormat made = cursor.blockCharFormat();
+            check(made.objectIndex() == -1
+                  || (charFormat.objectType() == made.objectType()
+                      && charFormat.tableCellRowSpan() == made.tableCellRowSpan()
+                      && charFormat.tableCellColumnSpan() == made.tableCellColumnSpan()));
+            if (made != charFormat)
                 cursor.setBlockCharFormat(charFormat);
         }
         if (listIndex >= 0) {
@@ -656,6 +722,9 @@ private:
                 QTextTableCell cell = table->cellAt(row, column);
                 const QTextCharFormat cellFormat =
                     format(next<qint32>(), &QTextFormat::isCharFormat).toCharFormat();
+                // The cell's format spans what the cell spans: Qt lays the
+                // table out by the one and edits it by the other.
+                check(cellFormat.tableCellRowSpan() == rowSpan && cellFormat.tableCellColumnSpan() == columnSpan);
                 if (cell.format() != cellFormat)
                     cell.setFormat(cellFormat);
                 QTextCursor inCell = cell.firstCursorPosition();

@@ -5,6 +5,7 @@
 #include "styledpastes.h"
 #include "tablenesting.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QRandomGenerator>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -68,6 +69,10 @@ private slots:
     void deepTablesReadBackFitted();
     void damagedTranscriptsReadAsNothing_data();
     void damagedTranscriptsReadAsNothing();
+    void everyChangedValueReadsSafely_data();
+    void everyChangedValueReadsSafely();
+    void claimsCostNoMoreThanTheirLength_data();
+    void claimsCostNoMoreThanTheirLength();
 };
 
 void TestDocumentTranscript::readsBackAsWritten_data()
@@ -201,6 +206,91 @@ void TestDocumentTranscript::damagedTranscriptsReadAsNothing()
     QTextDocumentFragment read = QTextDocumentFragment::fromPlainText(QStringLiteral("left over"));
     if (!DocumentTranscript::read(transcript, read))
         QVERIFY(read.isEmpty());
+}
+
+void TestDocumentTranscript::everyChangedValueReadsSafely_data()
+{
+    QTest::addColumn<QString>("html");
+
+    QTest::newRow("a table with spans")
+        << QStringLiteral("<table border=1><tr><td rowspan=2>a</td><td colspan=2>b</td></tr><tr><td>c</td><td>d</td>"
+                          "</tr></table>e");
+    QTest::newRow("lists") << QStringLiteral("<ul><li>a</li><li>b<ol><li>c</li></ol></li></ul><p>d</p>");
+    QTest::newRow("a frame in a table")
+        << QStringLiteral("<table><tr><td><table style='-qt-table-type: frame'><tr><td>f</td></tr></table></td>"
+                          "</tr></table>");
+    QTest::newRow("a floating picture and styles")
+        << QStringLiteral("<p style='font-size:20px'><img src='p.png' width=8 height=8 align=left>"
+                          "<span style='font-size:8pt; background:red'>w</span></p>");
+}
+
+// One value of the transcript, wherever it lies, changed to any of the values
+// that name another thing (a format of another kind, a count, a depth): what
+// is read back is no fragment, or some fragment that inserts and lays out,
+// never a crash. A process gone wrong may write anything.
+void TestDocumentTranscript::everyChangedValueReadsSafely()
+{
+    QFETCH(QString, html);
+
+    const QByteArray sound = transcriptOf(html);
+    QVERIFY(!sound.isEmpty());
+    const quint32 values[] = {0, 1, 2, 3, 4, 5, 7, 8, 0xffffffffu, 0x7fffffffu, 0x80000000u, 0x10000u};
+    for (qsizetype at = 0; at + 4 <= sound.size(); ++at) {
+        for (const quint32 value : values) {
+            QByteArray damaged = sound;
+            for (int i = 0; i < 4; ++i)
+                damaged[at + i] = char(value >> (8 * (3 - i)));
+            QTextDocumentFragment read;
+            if (!DocumentTranscript::read(damaged, read, TableNesting::Deepest)) {
+                QVERIFY(read.isEmpty());
+                continue;
+            }
+            QTextDocument field;
+            field.setTextWidth(300);
+            QTextCursor(&field).insertFragment(read);
+            field.documentLayout()->documentSize();
+            field.toHtml();
+        }
+    }
+}
+
+void TestDocumentTranscript::claimsCostNoMoreThanTheirLength_data()
+{
+    QTest::addColumn<QByteArray>("transcript");
+
+    const QByteArray cell = transcriptOf(QStringLiteral("<table><tr><td>x</td></tr></table>"));
+    // Two billion formats, in twelve bytes.
+    QTest::newRow("a count of formats") << cell.first(4) + QByteArray::fromHex("7fffffff") + cell.mid(8, 4);
+    // A table of 3,000 x 3,000 cells, cut short after its claim.
+    QByteArray claim = cell;
+    claim.replace(QByteArray::fromHex("0000000100000001"), QByteArray::fromHex("00000bb800000bb8"));
+    QTest::newRow("a table of nine million cells, cut short") << claim.first(claim.indexOf(
+        QByteArray::fromHex("00000bb800000bb8")) + 8);
+    QTest::newRow("a table of nine million cells") << claim;
+    // Frames and tables nested deeper than a field keeps them.
+    QTextDocument frames;
+    QTextCursor cursor(&frames);
+    for (int i = 0; i < 2000; ++i)
+        cursor.insertFrame(QTextFrameFormat());
+    cursor.insertText(QStringLiteral("deep"));
+    QTest::newRow("frames 2,000 deep") << DocumentTranscript::write(frames);
+    QTextDocument tables;
+    cursor = QTextCursor(&tables);
+    for (int i = 0; i < 40; ++i)
+        cursor = cursor.insertTable(1, 1)->cellAt(0, 0).firstCursorPosition();
+    cursor.insertText(QStringLiteral("deep"));
+    QTest::newRow("tables 40 deep") << DocumentTranscript::write(tables);
+}
+
+// What a transcript claims (formats, cells, depth) costs no more than what
+// it holds: such a transcript reads as nothing, at once.
+void TestDocumentTranscript::claimsCostNoMoreThanTheirLength()
+{
+    QFETCH(QByteArray, transcript);
+
+    QTextDocumentFragment read;
+    QVERIFY(!DocumentTranscript::read(transcript, read, TableNesting::Deepest));
+    QVERIFY(read.isEmpty());
 }
 
 QTEST_MAIN(TestDocumentTranscript)
