@@ -663,6 +663,10 @@ private:
 
     int openOf(int id) const { return id < int(m_open.size()) ? m_open[std::size_t(id)] : 0; }
 
+    // Whether a rule of the style sheets read so far that may keep spaces
+    // names the element.
+    bool sheetNames(int id) const { return id < int(m_sheetKeeps.size()) && m_sheetKeeps[std::size_t(id)]; }
+
     // Lowers the case of m_word's letters where it has any in upper case.
     void lowerWord()
     {
@@ -856,9 +860,12 @@ private:
             }
             m_word = selector.sliced(start, end - start).toString();
             const int id = idOfWord();
+            if (sheetNames(id))
+                continue;
             if (id >= int(m_sheetKeeps.size()))
                 m_sheetKeeps.resize(std::size_t(id) + 1);
             m_sheetKeeps[std::size_t(id)] = true;
+            m_openNamed += openOf(id);
         }
     }
 
@@ -964,6 +971,8 @@ private:
                 m_emptyBefore = id;
                 m_emptyDepth = m_stack.size();
             }
+            if (m_keepText)
+                keepsSpaces(id, info, false, info.hidden || !shownWithin());
             // The node of text after it follows it: it lies in the
             // innermost open element.
             m_beforeNodeHasNoInline = !inlineShown(info, false, info.hidden || !shownWithin());
@@ -1167,6 +1176,8 @@ private:
     {
         m_holder = TextHolder::Node;
         m_nodeHidden = hidden || !shownWithin();
+        if (m_keepText && !m_nodeHidden && !m_stack.empty() && m_stack.back().keepsSpaces)
+            mark(PreserveMark);
         m_nodeEmpty = true;
         m_nodeBegun = false;
         m_pathHasNoInline = m_nodeHidden;
@@ -1180,11 +1191,9 @@ private:
         const int below = m_stack.empty() ? -1 : m_stack.back().block;
         Open element{id, info, hidden, block ? int(m_stack.size()) : below, inlineShown(info, implied, hidden)};
         if (m_keepText) {
-            const bool inKeeping = !m_stack.empty() && m_stack.back().keepsSpaces;
-            const bool named = id < int(m_sheetKeeps.size()) && m_sheetKeeps[std::size_t(id)];
-            element.keepsSpaces = m_allKeep || inKeeping || info.kind == Kind::Preformatted
-                                  || (!implied && (m_tagKeeps || m_sheetKeepsAll || named));
+            element.keepsSpaces = keepsSpaces(id, info, implied, hidden);
             element.preformatted = element.keepsSpaces && block;
+            m_openNamed += sheetNames(id);
         }
         if (m_keepText)
             beginTablePart(element);
@@ -1196,6 +1205,22 @@ private:
         m_deepest = std::max(m_deepest, int(m_stack.size()));
     }
 
+    // Whether Qt's reading may keep the spaces of the element's text. Qt's
+    // reading styles an element by the rules of the style sheets read so
+    // far that name it or an element it lies in, opened before those sheets
+    // or not; but not a table or row it gives a cell or row. Qt's reading
+    // keeps the space after each element it shows that keeps spaces, even
+    // one that holds nothing.
+    bool keepsSpaces(int id, const ElementInfo &info, bool implied, bool hidden)
+    {
+        const bool inKeeping = !m_stack.empty() && m_stack.back().keepsSpaces;
+        const bool styled = m_tagKeeps || m_sheetKeepsAll || m_openNamed > 0 || sheetNames(id);
+        const bool keeps = m_allKeep || inKeeping || info.kind == Kind::Preformatted || (!implied && styled);
+        if (keeps && !hidden)
+            mark(PreserveMark);
+        return keeps;
+    }
+
     // Closes the elements from the size on.
     void popTo(int size)
     {
@@ -1203,6 +1228,7 @@ private:
             const Open &last = m_stack.back();
             --m_open[std::size_t(last.id)];
             m_preformatted -= last.preformatted;
+            m_openNamed -= sheetNames(last.id);
             ended(last.id, last.info, last.hidden, last.holdsElements);
             m_pathHasNoInline = m_pathHasNoInline || !last.inlineShown;
             m_beforeNodeHasNoInline = m_beforeNodeHasNoInline || !last.inlineShown;
@@ -1478,8 +1504,10 @@ private:
     // break; the end of a paragraph, which begins a line if text came since
     // the last one began and more comes; the start and end of preformatted
     // text; the start and end of other text whose spaces Qt may keep; a place
-    // where Qt drops the spaces that follow; a picture, after which Qt keeps
-    // one space. An Escape of the text itself is doubled.
+    // where Qt drops the spaces that follow; a place after which it keeps the
+    // next space, as it does after each element or node of text whose
+    // spaces it may keep, holding text or not; a picture, after which Qt
+    // keeps one space. An Escape of the text itself is doubled.
     static constexpr char16_t Escape = 0xffff;
     static constexpr char16_t LineBreakMark = u'b';
     static constexpr char16_t ParagraphMark = u'e';
@@ -1488,6 +1516,7 @@ private:
     static constexpr char16_t DropSpaceMark = u'd';
     static constexpr char16_t ImageMark = u'i';
     static constexpr char16_t KeepingMark = u'k';
+    static constexpr char16_t PreserveMark = u's';
     static constexpr char16_t CollapsingMark = u'n';
 
     // A space Qt's reading of HTML collapses with those around it.
@@ -1619,6 +1648,8 @@ private:
     bool m_allKeep = false;
     std::vector<bool> m_sheetKeeps;
     bool m_sheetKeepsAll = false;
+    // How many of the open elements those rules name.
+    int m_openNamed = 0;
     // How much more work laying out tables whose cells span rows or
     // columns may take: as much as the HTML's length allows.
     qint64 m_spanBudget;
@@ -1794,6 +1825,9 @@ QString HtmlScan::plainText() const
                 break;
             case KeepingMark:
                 keeping = true;
+                break;
+            case PreserveMark:
+                dropSpace = false;
                 break;
             case CollapsingMark:
                 // Qt's reading keeps a space after text whose spaces it

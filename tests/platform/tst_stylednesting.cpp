@@ -79,10 +79,47 @@ QString written(const QString &name, QRandomGenerator &random)
     }
 }
 
+// A style that keeps spaces or not, as a style attribute or a rule of a
+// style sheet writes it.
+QString whiteSpace(QRandomGenerator &random)
+{
+    static const QStringList values = {
+        QStringLiteral("pre"),     QStringLiteral("pre-wrap"), QStringLiteral("pre-line"),
+        QStringLiteral("nowrap"),  QStringLiteral("normal"),
+    };
+    return QStringLiteral("white-space:") + values.at(random.bounded(values.size()));
+}
+
+// The attributes of a start tag: a style that keeps spaces or not, and of
+// cells the rows and columns they span.
+QString attributes(const QString &name, QRandomGenerator &random)
+{
+    QString written;
+    if (random.bounded(5) == 0)
+        written += QStringLiteral(" style=\"%1\"").arg(whiteSpace(random));
+    if ((name == u"td" || name == u"th") && random.bounded(2) == 0) {
+        written += random.bounded(2) ? QStringLiteral(" rowspan=%1") : QStringLiteral(" colspan=%1");
+        written = written.arg(random.bounded(4));
+    }
+    return written;
+}
+
+// A style sheet whose rule may keep the spaces of the elements it names.
+QString styleSheet(QRandomGenerator &random)
+{
+    static const QStringList selectors = {
+        QStringLiteral("p"),  QStringLiteral("td"), QStringLiteral("table"), QStringLiteral("div"),
+        QStringLiteral("b"),  QStringLiteral("*"),  QStringLiteral(".c"),    QStringLiteral("td p, li"),
+    };
+    return QStringLiteral("<style>%1 { %2 }</style>")
+        .arg(selectors.at(random.bounded(selectors.size())), whiteSpace(random));
+}
+
 // Small random HTML of paragraphs, lists, divisions, preformatted text,
-// tables and their parts, a page's head, titles, styles and scripts, line
-// breaks, pictures, comments, links and unknown elements, their names
-// written with entities or not; closing tags close what is open, or
+// tables and their parts, cells spanning rows and columns, a page's head,
+// titles, styles and scripts, style sheets and styles that keep spaces or
+// not, line breaks, pictures, comments, links and unknown elements, their
+// names written with entities or not; closing tags close what is open, or
 // nothing. Each word is new, so that a word lost or shown out of order is
 // seen, and many lie right against a tag, so that two words run together
 // are seen too.
@@ -101,12 +138,15 @@ QString randomHtml(QRandomGenerator &random)
     int word = 0;
     const int parts = 4 + random.bounded(30);
     for (int part = 0; part < parts; ++part) {
-        switch (random.bounded(12)) {
+        switch (random.bounded(13)) {
         case 0:
         case 1:
         case 2:
             open << names.at(random.bounded(names.size()));
-            html += QStringLiteral("<%1>").arg(written(open.constLast(), random));
+            html += QStringLiteral("<%1%2>").arg(written(open.constLast(), random), attributes(open.constLast(), random));
+            break;
+        case 12:
+            html += styleSheet(random);
             break;
         case 3:
         case 4:
@@ -133,7 +173,7 @@ QString randomHtml(QRandomGenerator &random)
             if (spaces & 2)
                 html += u' ';
             if (random.bounded(3) == 0)
-                html += QStringLiteral("\n  ");
+                html += random.bounded(4) ? QStringLiteral("\n  ") : QStringLiteral("\r");
             break;
         }
         }
@@ -182,6 +222,8 @@ private slots:
     void textKeepsEveryWord();
     void textShowsWhatQtShows_data();
     void textShowsWhatQtShows();
+    void textKeepsWhatTheDefaultStyleSheetKeeps_data();
+    void textKeepsWhatTheDefaultStyleSheetKeeps();
     void textShowsWhatQtShowsAtRandom_data();
     void textShowsWhatQtShowsAtRandom();
     void countsNoShallowerThanQtAtRandom_data();
@@ -460,6 +502,47 @@ void TestStyledNesting::textShowsWhatQtShows_data()
     QTest::newRow("a closing line break after a space and a title") << QStringLiteral("alpha<br> <title></br>beta");
     // An entity Qt reads only up to a ';' or the end of the HTML.
     QTest::newRow("an entity without its ';' before hidden text") << QStringLiteral("&amp<title>");
+    // Qt's reading keeps the spaces after a table where a style or a style
+    // sheet has the text keep them.
+    QTest::newRow("a table in a paragraph that keeps its spaces")
+        << QStringLiteral("<p style=\"white-space:pre\">alpha<table></table> beta");
+    QTest::newRow("a table in a paragraph that keeps its spaces and wraps")
+        << QStringLiteral("<p style=\"white-space:pre-wrap\">alpha<table></table> beta");
+    QTest::newRow("a table in a paragraph whose style keeps spaces among others")
+        << QStringLiteral("<p style=\"color: red; white-space: pre !important\">alpha<table></table> beta");
+    QTest::newRow("a table and bold in a paragraph that keeps its spaces")
+        << QStringLiteral("<p style=\"white-space:pre\">alpha<table></table><b></b> beta");
+    QTest::newRow("a table in a cell of a table that keeps its spaces")
+        << QStringLiteral("<table style=\"white-space:pre\"><tr><td>alpha<table></table> beta");
+    QTest::newRow("a style sheet that keeps the spaces of paragraphs")
+        << QStringLiteral("<style>p { white-space: pre }</style><p>alpha<table></table> beta");
+    QTest::newRow("a style sheet that keeps the spaces of paragraphs, and wraps")
+        << QStringLiteral("<style>p { white-space: pre-wrap }</style><p>alpha<table></table> beta");
+    QTest::newRow("a style sheet read after the paragraph began")
+        << QStringLiteral("<p><table><style>p { white-space: pre }</style><caption>alpha<table></table> beta");
+    QTest::newRow("a style sheet whose later rule keeps spaces")
+        << QStringLiteral("<style>p { white-space: normal } p { white-space: pre }</style><p>alpha<table></table> beta");
+    QTest::newRow("a style sheet's rule for list items in a list")
+        << QStringLiteral("<style>td p, li { white-space: pre }</style><li>alpha<table></table> beta");
+    QTest::newRow("a style sheet's rule for a class")
+        << QStringLiteral("<style>.c { white-space: pre }</style><p class=c>alpha<table></table> beta");
+    QTest::newRow("a style sheet's rule for a medium")
+        << QStringLiteral("<style>@media screen { p { white-space: pre } }</style><p>alpha<table></table> beta");
+    QTest::newRow("Qt's own rich text") << QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />alpha<table></table> beta");
+    // Qt's reading keeps the space after an element that keeps spaces, even
+    // one that holds nothing.
+    QTest::newRow("an element closed by a slash that keeps spaces")
+        << QStringLiteral("alpha<tbody><table></tbody><x style=\"white-space:pre-wrap\"/> beta");
+    QTest::newRow("bold closed by a slash that a style sheet keeps the spaces of")
+        << QStringLiteral("<style>b { white-space: pre-wrap }</style>alpha<table></table><b/> beta");
+    QTest::newRow("a span closed by a slash after a style sheet for all elements")
+        << QStringLiteral("alpha<table></table><style>* { white-space: pre-wrap }</style><span/> beta");
+    // Qt's reading puts a cell where no cell of a row above spans, and
+    // goes through the cells of a table that no other cell spans.
+    QTest::newRow("a table after a cell that spans two rows")
+        << QStringLiteral("<td rowspan=2></td><table></table>alpha<tr><td>beta");
+    QTest::newRow("a table after cells that span rows and columns")
+        << QStringLiteral("<td rowspan=2></td><td colspan=2></td><tr><td colspan=2></td><table></table>alpha<tr><td>beta");
 }
 
 // What comes in of styled text read as text holds the words Qt's reading of
@@ -469,6 +552,33 @@ void TestStyledNesting::textShowsWhatQtShows()
     QFETCH(QString, html);
 
     QCOMPARE(wordsOf(StyledNesting::textOfHtml(html)), wordsQtShows(html));
+}
+
+void TestStyledNesting::textKeepsWhatTheDefaultStyleSheetKeeps_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("html");
+
+    QTest::newRow("paragraphs") << QStringLiteral("p { white-space: pre }")
+                                << QStringLiteral("<p>alpha<table></table> beta</p>");
+    QTest::newRow("all elements") << QStringLiteral("* { white-space: pre-wrap }")
+                                  << QStringLiteral("alpha<table></table><b> beta</b>");
+}
+
+// Styled text nested too deep comes in as its text with the spaces that the
+// default style sheet of the document it is read for has Qt's reading keep.
+void TestStyledNesting::textKeepsWhatTheDefaultStyleSheetKeeps()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QString, html);
+
+    const int depth = StyledNesting::Deepest + 1;
+    const QString deep = QStringLiteral("<span>").repeated(depth) + QStringLiteral("core")
+                         + QStringLiteral("</span>").repeated(depth) + html;
+    NoFiles resources;
+    resources.setDefaultStyleSheet(sheet);
+    QCOMPARE(wordsOf(StyledNesting::fromHtml(deep, &resources).toPlainText()),
+             wordsOf(QTextDocumentFragment::fromHtml(deep, &resources).toPlainText()));
 }
 
 void TestStyledNesting::textShowsWhatQtShowsAtRandom_data()
