@@ -787,11 +787,20 @@ private:
     {
         if (sheet.isEmpty())
             return;
-        QString css = withEntitiesRead(sheet);
+        const QString read = withEntitiesRead(sheet);
         // Comments are no part of a rule.
-        for (qsizetype start = css.indexOf(u"/*"); start >= 0; start = css.indexOf(u"/*", start)) {
-            const qsizetype end = css.indexOf(u"*/", start + 2);
-            css.replace(start, (end < 0 ? css.size() : end + 2) - start, u' ');
+        QString css;
+        css.reserve(read.size());
+        for (qsizetype from = 0; from < read.size();) {
+            const qsizetype start = read.indexOf(u"/*", from);
+            if (start < 0) {
+                css += QStringView(read).sliced(from);
+                break;
+            }
+            css += QStringView(read).sliced(from, start - from);
+            css += u' ';
+            const qsizetype end = read.indexOf(u"*/", start + 2);
+            from = end < 0 ? read.size() : end + 2;
         }
         if (css.contains(u'\\')) {
             m_sheetKeepsAll = m_sheetKeepsAll || mayKeepSpaces(css);
@@ -961,8 +970,10 @@ private:
             if (reused && emptyBefore >= 0 && depthBefore == m_emptyDepth && m_stack.size() == depthBefore)
                 m_takenAfterEmpty = emptyBefore;
             push(id, info, false);
-            if (id == StyleId)
+            if (id == StyleId) {
                 m_styleTextFrom = end + 1;
+                m_styleRead = false;
+            }
             m_holder = info.kind == Kind::Table || info.kind == Kind::Row ? TextHolder::TableElement
                                                                          : TextHolder::Element;
             m_pathHasNoInline = false;
@@ -985,10 +996,21 @@ private:
     void close(int id)
     {
         // Qt's reading takes the text of a style element for a style sheet
-        // at a closing tag right after it, of whatever name.
+        // at a closing tag right after it, of whatever name; and again at
+        // each closing tag that follows, which closes nothing, with the text
+        // that came after those. The scan reads the sheet once: where more
+        // text came, whose rules may join those read to any effect, it has
+        // all elements that follow keep their spaces.
         if (m_keepText && m_holder == TextHolder::Element && !m_stack.empty() && m_stack.back().id == StyleId
-            && m_tagStart >= m_styleTextFrom)
-            addStyleSheet(m_html.sliced(m_styleTextFrom, m_tagStart - m_styleTextFrom));
+            && m_tagStart >= m_styleTextFrom) {
+            const QStringView text = m_html.sliced(m_styleTextFrom, m_tagStart - m_styleTextFrom);
+            if (!m_styleRead)
+                addStyleSheet(text);
+            else if (!text.trimmed().isEmpty())
+                m_sheetKeepsAll = true;
+            m_styleRead = true;
+            m_styleTextFrom = m_at;
+        }
         // A closing tag of a line break, rule, picture or meta element right
         // after one of the name, with nothing begun since but the node of
         // text after it or an element that took the place of that node,
@@ -1634,9 +1656,10 @@ private:
     bool m_textPreformatted = false;
     bool m_textKeeping = false;
     // Where the tag read now begins, and the text of the style element
-    // opened last.
+    // opened last not yet read as a style sheet; whether some was.
     qsizetype m_tagStart = 0;
     qsizetype m_styleTextFrom = -1;
+    bool m_styleRead = false;
     // Whether the tag read now has a style that may keep its text's spaces,
     // and the rows and columns it spans if a cell's.
     bool m_tagKeeps = false;
