@@ -964,7 +964,12 @@ private:
                     mark(ImageMark);
             }
         }
-        if (!info.empty && !closed) {
+        // Qt's reading takes a table, a part of one or a cell whose tag is
+        // closed by '/' for one that ends where it starts: the table its
+        // reading begins ends, and it moves through the table's cells.
+        const bool tablePart = info.kind == Kind::Table || info.kind == Kind::Row || info.kind == Kind::TablePart
+                               || info.kind == Kind::Cell;
+        if (!info.empty && (!closed || tablePart)) {
             // It took the node of text after an element that holds nothing,
             // and lies where that element lay.
             if (reused && emptyBefore >= 0 && depthBefore == m_emptyDepth && m_stack.size() == depthBefore)
@@ -977,6 +982,8 @@ private:
             m_holder = info.kind == Kind::Table || info.kind == Kind::Row ? TextHolder::TableElement
                                                                          : TextHolder::Element;
             m_pathHasNoInline = false;
+            if (closed)
+                close(id);
         } else {
             if (id == LineBreakId || id == RuleId || id == ImageId || id == MetaId) {
                 m_emptyBefore = id;

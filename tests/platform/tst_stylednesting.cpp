@@ -28,10 +28,12 @@ protected:
     }
 };
 
+// The words of the text: a no-break space, which Qt's reading makes of a
+// line break in text that does not wrap, parts them too.
 QStringList wordsOf(QString text)
 {
     text.remove(QChar::ObjectReplacementCharacter);
-    return text.split(QRegularExpression(QStringLiteral("[\\s\\x{2028}\\x{2029}]+")), Qt::SkipEmptyParts);
+    return text.split(QRegularExpression(QStringLiteral("[\\s\\x{00a0}\\x{2028}\\x{2029}]+")), Qt::SkipEmptyParts);
 }
 
 // The words Qt's own reading shows of the HTML as fromHtml hands it to Qt.
@@ -97,9 +99,11 @@ QString attributes(const QString &name, QRandomGenerator &random)
     QString written;
     if (random.bounded(5) == 0)
         written += QStringLiteral(" style=\"%1\"").arg(whiteSpace(random));
-    if ((name == u"td" || name == u"th") && random.bounded(2) == 0) {
-        written += random.bounded(2) ? QStringLiteral(" rowspan=%1") : QStringLiteral(" colspan=%1");
-        written = written.arg(random.bounded(4));
+    if (name == u"td" || name == u"th") {
+        if (random.bounded(3) == 0)
+            written += QStringLiteral(" rowspan=%1").arg(random.bounded(5));
+        if (random.bounded(3) == 0)
+            written += QStringLiteral(" colspan=%1").arg(random.bounded(5));
     }
     return written;
 }
@@ -108,11 +112,13 @@ QString attributes(const QString &name, QRandomGenerator &random)
 QString styleSheet(QRandomGenerator &random)
 {
     static const QStringList selectors = {
-        QStringLiteral("p"),  QStringLiteral("td"), QStringLiteral("table"), QStringLiteral("div"),
-        QStringLiteral("b"),  QStringLiteral("*"),  QStringLiteral(".c"),    QStringLiteral("td p, li"),
+        QStringLiteral("p"),    QStringLiteral("td"), QStringLiteral("table"), QStringLiteral("div"),
+        QStringLiteral("b"),    QStringLiteral("*"),  QStringLiteral(".c"),    QStringLiteral("td p, li"),
+        QStringLiteral("tr"),   QStringLiteral("x"),  QStringLiteral("body"),  QStringLiteral("caption > span"),
+        QStringLiteral("html"), QStringLiteral("th"), QStringLiteral("tbody"), QStringLiteral("dd"),
     };
-    return QStringLiteral("<style>%1 { %2 }</style>")
-        .arg(selectors.at(random.bounded(selectors.size())), whiteSpace(random));
+    const QString selector = selectors.at(random.bounded(selectors.size()));
+    return QStringLiteral("<style>%1 { %2 }</style>").arg(selector, whiteSpace(random));
 }
 
 // Small random HTML of paragraphs, lists, divisions, preformatted text,
@@ -132,6 +138,7 @@ QString randomHtml(QRandomGenerator &random)
         QStringLiteral("x"),     QStringLiteral("table"), QStringLiteral("tr"),    QStringLiteral("td"),
         QStringLiteral("th"),    QStringLiteral("caption"), QStringLiteral("thead"), QStringLiteral("tbody"),
         QStringLiteral("head"),  QStringLiteral("title"), QStringLiteral("style"), QStringLiteral("script"),
+        QStringLiteral("span"),  QStringLiteral("nobr"),
     };
     QString html;
     QStringList open;
@@ -141,10 +148,17 @@ QString randomHtml(QRandomGenerator &random)
         switch (random.bounded(13)) {
         case 0:
         case 1:
-        case 2:
-            open << names.at(random.bounded(names.size()));
-            html += QStringLiteral("<%1%2>").arg(written(open.constLast(), random), attributes(open.constLast(), random));
+        case 2: {
+            const QString name = names.at(random.bounded(names.size()));
+            // Some start tags are closed by '/'.
+            const QString tag = written(name, random);
+            const QString attributesWritten = attributes(name, random);
+            const bool closed = random.bounded(8) == 0;
+            html += QStringLiteral("<%1%2%3>").arg(tag, attributesWritten, closed ? QStringLiteral("/") : QString());
+            if (!closed)
+                open << name;
             break;
+        }
         case 12:
             html += styleSheet(random);
             break;
@@ -173,7 +187,7 @@ QString randomHtml(QRandomGenerator &random)
             if (spaces & 2)
                 html += u' ';
             if (random.bounded(3) == 0)
-                html += random.bounded(4) ? QStringLiteral("\n  ") : QStringLiteral("\r");
+                html += random.bounded(4) ? QStringLiteral("\n  ") : random.bounded(2) ? QStringLiteral("\r") : QStringLiteral("\r\n\t");
             break;
         }
         }
