@@ -557,6 +557,11 @@ void TestStyledNesting::textShowsWhatQtShows_data()
         << QStringLiteral("<td rowspan=2></td><table></table>alpha<tr><td>beta");
     QTest::newRow("a table after cells that span rows and columns")
         << QStringLiteral("<td rowspan=2></td><td colspan=2></td><tr><td colspan=2></td><table></table>alpha<tr><td>beta");
+    // A table or cell whose tag is closed by '/' begins and ends there.
+    QTest::newRow("a table closed by a slash after a cell") << QStringLiteral("<td></td><table/> alpha <td> beta");
+    QTest::newRow("a table closed by a slash in a row") << QStringLiteral("<tr><table/> alpha <td> beta gamma");
+    QTest::newRow("a cell and a table closed by a slash")
+        << QStringLiteral("<td>alpha<td/><table/>beta<td>gamma");
 }
 
 // What comes in of styled text read as text holds the words Qt's reading of
