@@ -351,7 +351,7 @@ EntityText entityAt(QStringView text, qsizetype &at)
 }
 
 // The text with its entities read as Qt's reading reads those of the text
-// of an element, in lower case.
+// of an element.
 QString withEntitiesRead(QStringView text)
 {
     QString read;
@@ -364,14 +364,40 @@ QString withEntitiesRead(QStringView text)
         else
             read += c;
     }
-    return std::move(read).toLower();
+    return read;
 }
 
-// Whether declarations of CSS, in lower case, may have the text they style
+// CSS in lower case without its comments, each a space, and with its strings
+// empty: what they hold, escapes too, names no element or property, nor
+// a value of white-space Qt's reading knows. A string not ended on its line
+// is taken for an escape: where Qt's reading ends it, the scan cannot tell.
+QString withoutStrings(QStringView css)
+{
+    QString kept;
+    kept.reserve(css.size());
+    for (qsizetype at = 0; at < css.size();) {
+        const QChar c = css[at++];
+        if (c == u'/' && at < css.size() && css[at] == u'*') {
+            const qsizetype end = css.indexOf(u"*/", at + 1);
+            at = end < 0 ? css.size() : end + 2;
+            kept += u' ';
+        } else if (c == u'"' || c == u'\'') {
+            while (at < css.size() && css[at] != c && css[at] != u'\n')
+                at += css[at] == u'\\' ? 2 : 1;
+            kept += c;
+            kept += at < css.size() && css[at] == c ? c : QChar(u'\\');
+            ++at;
+        } else {
+            kept += c.toLower();
+        }
+    }
+    return kept;
+}
+
+// Whether declarations of CSS, as withoutStrings leaves them, may have the text they style
 // keep its spaces: a white-space of pre or pre-wrap, or one the scan cannot
-// tell is none (written with an escape, a comment, or a value it does not
-// know). Only normal, nowrap and pre-line collapse spaces as text without
-// styles does.
+// tell is none (written with an escape, or a value it does not know). Only
+// normal, nowrap and pre-line collapse spaces as text without styles does.
 bool mayKeepSpaces(QStringView css)
 {
     if (css.contains(u'\\'))
@@ -726,7 +752,8 @@ private:
     // is laid out: a style that keeps its spaces, a cell's spans.
     void readAttributes(int id)
     {
-        enum class Taken { Nothing, Style, RowSpan, ColumnSpan };
+        enum class Taken { Nothing, Style, RowSpan, ColumnSpan, MetaName, MetaContent };
+        bool namesRichText = false;
         while (m_at < m_html.size()) {
             skipSpace();
             if (at(u'>') || at(u'/'))
@@ -744,6 +771,10 @@ private:
                     taken = Taken::RowSpan;
                 else if (cell && m_word == u"colspan")
                     taken = Taken::ColumnSpan;
+                else if (id == MetaId && m_word == u"name")
+                    taken = Taken::MetaName;
+                else if (id == MetaId && m_word == u"content")
+                    taken = Taken::MetaContent;
             }
             skipSpace();
             if (at(u'=')) {
@@ -758,7 +789,7 @@ private:
             case Taken::Nothing:
                 break;
             case Taken::Style:
-                m_tagKeeps = m_tagKeeps || mayKeepSpaces(QString(m_word).toLower());
+                m_tagKeeps = m_tagKeeps || mayKeepSpaces(withoutStrings(m_word));
                 break;
             case Taken::RowSpan: {
                 const int span = QStringView(m_word).toInt(&read);
@@ -772,6 +803,15 @@ private:
                     m_tagColumnSpan = std::clamp(span, 1, MaxColumnSpan);
                 break;
             }
+            case Taken::MetaName:
+                namesRichText = namesRichText || m_word == u"qrichtext";
+                break;
+            case Taken::MetaContent:
+                // Qt's reading takes the HTML for its own rich text, all of
+                // it: the scan does where nothing came before.
+                if (namesRichText && m_word == u"1" && m_text.isEmpty() && m_places.size() == 1)
+                    m_richText = true;
+                break;
             }
         }
     }
@@ -787,40 +827,18 @@ private:
     {
         if (sheet.isEmpty())
             return;
-        const QString read = withEntitiesRead(sheet);
-        // Comments are no part of a rule.
-        QString css;
-        css.reserve(read.size());
-        for (qsizetype from = 0; from < read.size();) {
-            const qsizetype start = read.indexOf(u"/*", from);
-            if (start < 0) {
-                css += QStringView(read).sliced(from);
-                break;
-            }
-            css += QStringView(read).sliced(from, start - from);
-            css += u' ';
-            const qsizetype end = read.indexOf(u"*/", start + 2);
-            from = end < 0 ? read.size() : end + 2;
-        }
+        const QString css = withoutStrings(withEntitiesRead(sheet));
+        // An escape may write any name.
         if (css.contains(u'\\')) {
-            m_sheetKeepsAll = m_sheetKeepsAll || mayKeepSpaces(css);
+            m_sheetKeepsAll = true;
             return;
         }
         const QStringView text(css);
-        const auto skipQuoted = [&](qsizetype &at) {
-            const QChar quote = text[at++];
-            while (at < text.size() && text[at] != quote)
-                ++at;
-        };
         for (qsizetype at = 0; at < text.size();) {
             // A rule's selectors, or an at-rule, up to its block.
             const qsizetype start = at;
-            while (at < text.size() && text[at] != u'{' && text[at] != u';' && text[at] != u'}') {
-                if (text[at] == u'"' || text[at] == u'\'')
-                    skipQuoted(at);
-                if (at < text.size())
-                    ++at;
-            }
+            while (at < text.size() && text[at] != u'{' && text[at] != u';' && text[at] != u'}')
+                ++at;
             if (at >= text.size())
                 break;
             if (text[at] != u'{') {
@@ -833,16 +851,8 @@ private:
             if (selectors.startsWith(u'@'))
                 continue;
             int depth = 1;
-            while (at < text.size() && depth > 0) {
-                if (text[at] == u'"' || text[at] == u'\'')
-                    skipQuoted(at);
-                else if (text[at] == u'{')
-                    ++depth;
-                else if (text[at] == u'}')
-                    --depth;
-                if (at < text.size())
-                    ++at;
-            }
+            for (; at < text.size() && depth > 0; ++at)
+                depth += text[at] == u'{' ? 1 : text[at] == u'}' ? -1 : 0;
             if (mayKeepSpaces(text.sliced(blockStart, at - blockStart)))
                 addSubjects(selectors);
         }
@@ -1676,6 +1686,9 @@ private:
     // text); the elements whose spaces the style sheets read so far may
     // keep, by number, or all.
     bool m_allKeep = false;
+    // Whether the HTML is Qt's own rich text, whose line ends Qt's reading
+    // drops.
+    bool m_richText = false;
     std::vector<bool> m_sheetKeeps;
     bool m_sheetKeepsAll = false;
     // How many of the open elements those rules name.
@@ -1921,10 +1934,12 @@ QString HtmlScan::plainText() const
             // keeps one in text that only keeps its spaces: one before a
             // line feed is dropped, any other ends a line.
             if (c == u'\r') {
-                if (i + 1 < size && marked[i + 1] == u'\n')
+                if (m_richText || (i + 1 < size && marked[i + 1] == u'\n'))
                     continue;
                 c = u'\n';
             }
+            if (c == u'\n' && m_richText)
+                continue;
             if (preformatted && c == u'\n' && markAt(i + 1) && marked[i + 2] == QChar(FormattedMark))
                 continue;
             add(c);

@@ -543,6 +543,9 @@ void TestStyledNesting::textShowsWhatQtShows_data()
     QTest::newRow("a style sheet's rule for a medium")
         << QStringLiteral("<style>@media screen { p { white-space: pre } }</style><p>alpha<table></table> beta");
     QTest::newRow("Qt's own rich text") << QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />alpha<table></table> beta");
+    // Qt's reading drops the line ends of its own rich text.
+    QTest::newRow("line ends in Qt's own rich text")
+        << QStringLiteral("<meta name=\"qrichtext\" content=\"1\" /><p>alpha\nbeta  gamma\r\n</p>delta");
     // Qt's reading keeps the space after an element that keeps spaces, even
     // one that holds nothing.
     QTest::newRow("an element closed by a slash that keeps spaces")
