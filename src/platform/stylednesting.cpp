@@ -1249,7 +1249,7 @@ private:
     // far that name it or an element it lies in, opened before those sheets
     // or not; but not a table or row it gives a cell or row. Qt's reading
     // keeps the space after each element it shows that keeps spaces, even
-    // one that holds nothing.
+    // one that holds nothing: the text marks it there.
     bool keepsSpaces(int id, const ElementInfo &info, bool implied, bool hidden)
     {
         const bool inKeeping = !m_stack.empty() && m_stack.back().keepsSpaces;
@@ -1451,12 +1451,12 @@ private:
         std::size_t spanning = 0;
         qint64 columns = 0;
         for (qint64 row = 0; row < rows; ++row) {
+            // Qt counts the rows a span reaches in an int.
+            const auto reaches = [row](const Span &span) {
+                return qint64(qint32(quint32(span.row) + quint32(span.rows))) > row;
+            };
             qint64 column = 0;
             for (int cell = 0; cell < table.cellsInRow[std::size_t(row)]; ++cell) {
-                // Qt counts the rows a span reaches in an int.
-                const auto reaches = [&](const Span &span) {
-                    return qint64(qint32(quint32(span.row) + quint32(span.rows))) > row;
-                };
                 while (column < qint64(spanOfColumn.size()) && reaches(spanOfColumn[std::size_t(column)])) {
                     if (!spend(1))
                         return false;
@@ -1596,9 +1596,9 @@ private:
 
     // The text of preformatted elements goes into a preformatted paragraph,
     // which Qt's reading of the text keeps the spaces and line ends of, and
-    // which is a paragraph of its own.
-    // Other text whose spaces Qt's reading may keep is marked too: the scan
-    // keeps them, without a paragraph of its own.
+    // which is a paragraph of its own. Other text whose spaces Qt's reading
+    // may keep is marked too: the scan keeps them, without a paragraph of
+    // its own.
     void followPreformatted()
     {
         const bool preformatted = m_preformatted > 0;

@@ -125,8 +125,8 @@ QString styleSheet(QRandomGenerator &random)
 // tables and their parts, cells spanning rows and columns, a page's head,
 // titles, styles and scripts, style sheets and styles that keep spaces or
 // not, line breaks, pictures, comments, links and unknown elements, their
-// names written with entities or not; closing tags close what is open, or
-// nothing. Each word is new, so that a word lost or shown out of order is
+// names written with entities or not, some of it Qt's own rich text; closing
+// tags close what is open, or nothing. Each word is new, so that a word lost or shown out of order is
 // seen, and many lie right against a tag, so that two words run together
 // are seen too.
 QString randomHtml(QRandomGenerator &random)
@@ -140,7 +140,8 @@ QString randomHtml(QRandomGenerator &random)
         QStringLiteral("head"),  QStringLiteral("title"), QStringLiteral("style"), QStringLiteral("script"),
         QStringLiteral("span"),  QStringLiteral("nobr"),
     };
-    QString html;
+    // Some of it is Qt's own rich text.
+    QString html = random.bounded(16) == 0 ? QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") : QString();
     QStringList open;
     int word = 0;
     const int parts = 4 + random.bounded(30);
