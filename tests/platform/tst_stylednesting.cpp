@@ -126,9 +126,10 @@ QString styleSheet(QRandomGenerator &random)
 // titles, styles and scripts, style sheets and styles that keep spaces or
 // not, line breaks, pictures, comments, links and unknown elements, their
 // names written with entities or not, some of it Qt's own rich text; closing
-// tags close what is open, or nothing. Each word is new, so that a word lost or shown out of order is
-// seen, and many lie right against a tag, so that two words run together
-// are seen too.
+// tags close what is open, or nothing, and some start tags are closed by
+// '/'. Each word is new, so that a word lost or shown out of order is seen,
+// and many lie right against a tag, so that two words run together are seen
+// too.
 QString randomHtml(QRandomGenerator &random)
 {
     static const QStringList names = {
@@ -151,7 +152,6 @@ QString randomHtml(QRandomGenerator &random)
         case 1:
         case 2: {
             const QString name = names.at(random.bounded(names.size()));
-            // Some start tags are closed by '/'.
             const QString tag = written(name, random);
             const QString attributesWritten = attributes(name, random);
             const bool closed = random.bounded(8) == 0;
@@ -187,8 +187,11 @@ QString randomHtml(QRandomGenerator &random)
             html += (spaces & 1 ? QStringLiteral(" w%1") : QStringLiteral("w%1")).arg(word++);
             if (spaces & 2)
                 html += u' ';
-            if (random.bounded(3) == 0)
-                html += random.bounded(4) ? QStringLiteral("\n  ") : random.bounded(2) ? QStringLiteral("\r") : QStringLiteral("\r\n\t");
+            if (random.bounded(3) == 0) {
+                static const QStringList lineEnds = {QStringLiteral("\n  "), QStringLiteral("\n  "),
+                                                     QStringLiteral("\r"), QStringLiteral("\r\n\t")};
+                html += lineEnds.at(random.bounded(lineEnds.size()));
+            }
             break;
         }
         }
