@@ -15,7 +15,10 @@ namespace {
 // spans thousands deep, never closed; entities, read and not; tags with
 // attributes and names Qt does not know; small tables one after another;
 // closing line breaks right after paragraphs that close bold text, which
-// Qt's reading goes back into.
+// Qt's reading goes back into; rows of one table whose cells span ever more
+// rows, each row's first cell put past all those spanning into it, so that
+// the table grows as wide as it is long; style sheets and styles that keep
+// spaces, around tables and elements closed by '/'.
 QString hostileHtml(int which, qsizetype kilobytes)
 {
     static const QStringList units = {
@@ -27,6 +30,8 @@ QString hostileHtml(int which, qsizetype kilobytes)
         QStringLiteral("<b>a</b><i class=x title='y>'>b</i><x-y>c</x-y>"),
         QStringLiteral("<table><tr><td>a<td>b</table>"),
         QStringLiteral("<p><b><br><p></br>a "),
+        QStringLiteral("<tr><td rowspan=99999>a<td colspan=3>b "),
+        QStringLiteral("<style>p { white-space: pre }</style><p style=\"white-space:pre-wrap\">a<table></table> b<b/> "),
     };
     const QString &unit = units.at(which);
     return unit.repeated(kilobytes * 1024 / unit.size());
@@ -88,7 +93,7 @@ void depthOfBacktickRuns(benchmark::State &state)
 
 BENCHMARK(depthOfBacktickRuns)->Arg(300)->Arg(1200)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(textOfLineBreaks)->Arg(200000)->Arg(800000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(textOfHostileHtml)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {256, 1024}})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(textOfHostileHtml)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {256, 1024}})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <numeric>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -163,10 +164,13 @@ constexpr int RuleId = knownId("hr");
 constexpr int ImageId = knownId("img");
 constexpr int LineBreakId = knownId("br");
 constexpr int MetaId = knownId("meta");
+constexpr int StyleId = knownId("style");
+constexpr int HeaderCellId = knownId("th");
 constexpr int FirstHeadingId = knownId("h1");
 constexpr int LastHeadingId = knownId("h6");
 static_assert(TableId >= 0 && RowId >= 0 && CellId >= 0 && DivisionId >= 0 && OrderedListId >= 0 && ListId >= 0
-              && RuleId >= 0 && ImageId >= 0 && LineBreakId >= 0 && MetaId >= 0 && FirstHeadingId >= 0
+              && RuleId >= 0 && ImageId >= 0 && LineBreakId >= 0 && MetaId >= 0 && StyleId >= 0 && HeaderCellId >= 0
+              && FirstHeadingId >= 0
               && LastHeadingId - FirstHeadingId == 5);
 
 // The known element of the name, in lower case, or -1.
@@ -322,6 +326,109 @@ EntityText entityText(QStringView entity)
     return text;
 }
 
+// What an entity after a '&' at `at` reads as where Qt reads it: the entity
+// named or numbered, of at most eight characters up to a ';' (or the end of
+// the text), `at` then past it; else nothing, and what follows the '&' is
+// read as it is.
+EntityText entityAt(QStringView text, qsizetype &at)
+{
+    const qsizetype start = at;
+    qsizetype end = start;
+    bool ended = false;
+    while (end < text.size() && !ended) {
+        const QChar c = text[end++];
+        if (c.isSpace() || end - start > 9)
+            return {};
+        ended = c == u';';
+    }
+    const qsizetype length = end - start - (ended ? 1 : 0);
+    if (length == 0)
+        return {};
+    const EntityText read = entityText(text.sliced(start, length));
+    if (read.read)
+        at = end;
+    return read;
+}
+
+// The text with its entities read as Qt's reading reads those of the text
+// of an element.
+QString withEntitiesRead(QStringView text)
+{
+    QString read;
+    read.reserve(text.size());
+    for (qsizetype at = 0; at < text.size();) {
+        const QChar c = text[at++];
+        const EntityText entity = c == u'&' ? entityAt(text, at) : EntityText();
+        if (entity.read)
+            read += entity.view();
+        else
+            read += c;
+    }
+    return read;
+}
+
+// CSS in lower case without its comments, each a space, and with its strings
+// empty: what they hold, escapes too, names no element or property, nor
+// a value of white-space Qt's reading knows. A string not ended on its line
+// is taken for an escape: where Qt's reading ends it, the scan cannot tell.
+QString withoutStrings(QStringView css)
+{
+    QString kept;
+    kept.reserve(css.size());
+    for (qsizetype at = 0; at < css.size();) {
+        const QChar c = css[at++];
+        if (c == u'/' && at < css.size() && css[at] == u'*') {
+            const qsizetype end = css.indexOf(u"*/", at + 1);
+            at = end < 0 ? css.size() : end + 2;
+            kept += u' ';
+        } else if (c == u'"' || c == u'\'') {
+            while (at < css.size() && css[at] != c && css[at] != u'\n')
+                at += css[at] == u'\\' ? 2 : 1;
+            kept += c;
+            kept += at < css.size() && css[at] == c ? c : QChar(u'\\');
+            ++at;
+        } else {
+            kept += c.toLower();
+        }
+    }
+    return kept;
+}
+
+// Whether declarations of CSS, as withoutStrings leaves them, may have the text they style
+// keep its spaces: a white-space of pre or pre-wrap, or one the scan cannot
+// tell is none (written with an escape, or a value it does not know). Only
+// normal, nowrap and pre-line collapse spaces as text without styles does.
+bool mayKeepSpaces(QStringView css)
+{
+    if (css.contains(u'\\'))
+        return true;
+    const QStringView property(u"white-space");
+    for (qsizetype found = css.indexOf(property); found >= 0; found = css.indexOf(property, found + 1)) {
+        qsizetype at = found + property.size();
+        const auto skipSpace = [&] {
+            while (at < css.size() && css[at].isSpace())
+                ++at;
+        };
+        skipSpace();
+        if (at >= css.size() || css[at] != u':')
+            return true;
+        ++at;
+        skipSpace();
+        const qsizetype start = at;
+        while (at < css.size() && (css[at].isLetter() || css[at] == u'-'))
+            ++at;
+        const QStringView value = css.sliced(start, at - start);
+        skipSpace();
+        const bool ends = at >= css.size() || css[at] == u';' || css[at] == u'}' || css[at] == u'!';
+        if (!ends || (value != u"normal" && value != u"nowrap" && value != u"pre-line"))
+            return true;
+    }
+    return false;
+}
+
+// The most columns Qt's reading lets a cell span.
+constexpr int MaxColumnSpan = 20480;
+
 // Whether a tag of an element that HTML has hold nothing but Qt's reading
 // holds open (heldOpenByQt) is read as Qt reads it, or as the HTML handed to
 // Qt will be once such tags are ended.
@@ -333,17 +440,24 @@ enum class HeldOpen { AsQtReads, Ended };
 class HtmlScan
 {
 public:
-    HtmlScan(QStringView html, bool keepText, HeldOpen heldOpen = HeldOpen::Ended)
+    HtmlScan(QStringView html, bool keepText, HeldOpen heldOpen = HeldOpen::Ended, QStringView defaultStyleSheet = {})
         : m_html(html)
         , m_keepText(keepText)
         , m_heldOpen(heldOpen)
+        , m_spanBudget(16 * html.size() + 4096)
     {
-        if (m_keepText)
+        if (m_keepText) {
             m_text.reserve(m_html.size() / 2);
+            // Qt's reading keeps the spaces of all the text, wherever in
+            // the HTML the meta element of Qt's own rich text names it: the
+            // scan keeps them wherever the name is written.
+            m_allKeep = m_html.contains(u"qrichtext");
+            addStyleSheet(defaultStyleSheet);
+        }
         while (m_at < m_html.size()) {
             const QChar c = m_html[m_at];
             if (c == u'<') {
-                ++m_at;
+                m_tagStart = m_at++;
                 readTag();
             } else if (c == u'&') {
                 ++m_at;
@@ -420,6 +534,12 @@ private:
         // An element lies in it, which Qt's reading needs to end a division
         // with a paragraph.
         bool holdsElements = false;
+        // Qt's reading may keep the spaces of its text: it is preformatted,
+        // or a style or style sheet may have it keep them, or it lies in
+        // such an element. A block that keeps them is preformatted text's,
+        // whose line ends Qt's reading drops at its start and end.
+        bool keepsSpaces = false;
+        bool preformatted = false;
     };
 
     // What the text read into one place of Qt's document holds, in order: a
@@ -458,7 +578,17 @@ private:
     // moves of its reading from cell to cell, and the places read into it.
     struct Table
     {
+        // A cell that spans more than one row or column: its row, which of
+        // the row's cells it is, and its spans.
+        struct Spanning
+        {
+            qint64 row;
+            int cell;
+            qint64 rows;
+            qint64 columns;
+        };
         std::vector<int> cellsInRow;
+        std::vector<Spanning> spanning;
         std::vector<char> moves;
         std::vector<int> places;
         // Once it has ended: whether Qt's reading gives it cells, and the
@@ -491,25 +621,7 @@ private:
     // named or numbered, of at most eight characters up to a ';' (or the
     // end of the HTML); else nothing, and what follows the '&' is read as
     // it is.
-    EntityText readEntity()
-    {
-        const qsizetype start = m_at;
-        qsizetype end = start;
-        bool ended = false;
-        while (end < m_html.size() && !ended) {
-            const QChar c = m_html[end++];
-            if (c.isSpace() || end - start > 9)
-                return {};
-            ended = c == u';';
-        }
-        const qsizetype length = end - start - (ended ? 1 : 0);
-        if (length == 0)
-            return {};
-        const EntityText text = entityText(m_html.sliced(start, length));
-        if (text.read)
-            m_at = end;
-        return text;
-    }
+    EntityText readEntity() { return entityAt(m_html, m_at); }
 
     // A name or value, quoted or not, into m_word with its entities read
     // where Qt reads them when it is kept. No entity Qt reads holds a
@@ -577,6 +689,10 @@ private:
 
     int openOf(int id) const { return id < int(m_open.size()) ? m_open[std::size_t(id)] : 0; }
 
+    // Whether a rule of the style sheets read so far that may keep spaces
+    // names the element.
+    bool sheetNames(int id) const { return id < int(m_sheetKeeps.size()) && m_sheetKeeps[std::size_t(id)]; }
+
     // Lowers the case of m_word's letters where it has any in upper case.
     void lowerWord()
     {
@@ -617,8 +733,11 @@ private:
         readWord(true);
         lowerWord();
         const int id = m_word.isEmpty() ? -1 : idOfWord();
+        m_tagKeeps = false;
+        m_tagRowSpan = 1;
+        m_tagColumnSpan = 1;
         if (m_at < m_html.size() && m_html[m_at].isSpace())
-            skipAttributes();
+            readAttributes(id);
         bool closed = false;
         while (m_at < m_html.size() && m_html[m_at] != u'>') {
             closed = closed || m_html[m_at] == u'/';
@@ -628,22 +747,144 @@ private:
         open(id, closed, end);
     }
 
-    void skipAttributes()
+    // Reads the attributes as Qt's reading does, up to one it reads no name
+    // of, taking in where the text is kept those that decide how the text
+    // is laid out: a style that keeps its spaces, a cell's spans.
+    void readAttributes(int id)
     {
+        enum class Taken { Nothing, Style, RowSpan, ColumnSpan, MetaName, MetaContent };
+        bool namesRichText = false;
         while (m_at < m_html.size()) {
             skipSpace();
             if (at(u'>') || at(u'/'))
                 return;
-            const qsizetype start = m_at;
-            readWord(false);
-            if (m_at == start)
+            readWord(true);
+            if (m_word.isEmpty())
                 return;
+            Taken taken = Taken::Nothing;
+            if (m_keepText) {
+                lowerWord();
+                const bool cell = id == CellId || id == HeaderCellId;
+                if (m_word == u"style")
+                    taken = Taken::Style;
+                else if (cell && m_word == u"rowspan")
+                    taken = Taken::RowSpan;
+                else if (cell && m_word == u"colspan")
+                    taken = Taken::ColumnSpan;
+                else if (id == MetaId && m_word == u"name")
+                    taken = Taken::MetaName;
+                else if (id == MetaId && m_word == u"content")
+                    taken = Taken::MetaContent;
+            }
             skipSpace();
             if (at(u'=')) {
                 ++m_at;
                 skipSpace();
-                readWord(false);
+                readWord(taken != Taken::Nothing);
+            } else {
+                m_word = QStringLiteral("1");
             }
+            bool read = false;
+            switch (taken) {
+            case Taken::Nothing:
+                break;
+            case Taken::Style:
+                m_tagKeeps = m_tagKeeps || mayKeepSpaces(withoutStrings(m_word));
+                break;
+            case Taken::RowSpan: {
+                const int span = QStringView(m_word).toInt(&read);
+                if (read)
+                    m_tagRowSpan = std::max(1, span);
+                break;
+            }
+            case Taken::ColumnSpan: {
+                const int span = QStringView(m_word).toInt(&read);
+                if (read)
+                    m_tagColumnSpan = std::clamp(span, 1, MaxColumnSpan);
+                break;
+            }
+            case Taken::MetaName:
+                namesRichText = namesRichText || m_word == u"qrichtext";
+                break;
+            case Taken::MetaContent:
+                // Qt's reading takes the HTML for its own rich text, all of
+                // it: the scan does where nothing came before.
+                if (namesRichText && m_word == u"1" && m_text.isEmpty() && m_places.size() == 1)
+                    m_richText = true;
+                break;
+            }
+        }
+    }
+
+    // A style sheet Qt's reading applies to the elements that follow: those
+    // whose name its rules that may keep spaces (see mayKeepSpaces) name
+    // keep the spaces of their text, or all elements, for rules that name
+    // none or that the scan cannot read. A rule may apply to fewer (those of
+    // a class, or within another element), never to more; nor does the
+    // scan take a rule back that another rule or a style overrides: text
+    // whose spaces Qt's reading may keep is read keeping them.
+    void addStyleSheet(QStringView sheet)
+    {
+        if (sheet.isEmpty())
+            return;
+        const QString css = withoutStrings(withEntitiesRead(sheet));
+        // An escape may write any name.
+        if (css.contains(u'\\')) {
+            m_sheetKeepsAll = true;
+            return;
+        }
+        const QStringView text(css);
+        for (qsizetype at = 0; at < text.size();) {
+            // A rule's selectors, or an at-rule, up to its block.
+            const qsizetype start = at;
+            while (at < text.size() && text[at] != u'{' && text[at] != u';' && text[at] != u'}')
+                ++at;
+            if (at >= text.size())
+                break;
+            if (text[at] != u'{') {
+                ++at;
+                continue;
+            }
+            const QStringView selectors = text.sliced(start, at - start).trimmed();
+            const qsizetype blockStart = ++at;
+            // The rules of an at-rule's block (a medium's) are read as rules.
+            if (selectors.startsWith(u'@'))
+                continue;
+            int depth = 1;
+            for (; at < text.size() && depth > 0; ++at)
+                depth += text[at] == u'{' ? 1 : text[at] == u'}' ? -1 : 0;
+            if (mayKeepSpaces(text.sliced(blockStart, at - blockStart)))
+                addSubjects(selectors);
+        }
+    }
+
+    // The elements the selectors may style: each selector's last element's
+    // name, or all elements.
+    void addSubjects(QStringView selectors)
+    {
+        for (QStringView selector : selectors.tokenize(u',')) {
+            selector = selector.trimmed();
+            qsizetype start = selector.size();
+            while (start > 0 && !selector[start - 1].isSpace() && selector[start - 1] != u'>' && selector[start - 1] != u'+'
+                   && selector[start - 1] != u'~')
+                --start;
+            qsizetype end = start;
+            while (end < selector.size() && (selector[end].isLetterOrNumber() || selector[end] == u'-' || selector[end] == u'_'))
+                ++end;
+            const bool plain = !selector.contains(u'[') && !selector.contains(u'(') && !selector.contains(u'|')
+                               && !selector.contains(u'"') && !selector.contains(u'\'');
+            if (!plain || end == start) {
+                m_sheetKeepsAll = true;
+                return;
+            }
+            m_word = selector.sliced(start, end - start).toString();
+            const int id = idOfWord();
+            if (sheetNames(id))
+                continue;
+            if (id >= int(m_sheetKeeps.size()))
+                m_sheetKeeps.resize(std::size_t(id) + 1);
+            m_sheetKeeps[std::size_t(id)] = true;
+            m_openNamed += openOf(id);
         }
     }
 
@@ -733,20 +974,33 @@ private:
                     mark(ImageMark);
             }
         }
-        if (!info.empty && !closed) {
+        // Qt's reading takes a table, a part of one or a cell whose tag is
+        // closed by '/' for one that ends where it starts: the table its
+        // reading begins ends, and it moves through the table's cells.
+        const bool tablePart = info.kind == Kind::Table || info.kind == Kind::Row || info.kind == Kind::TablePart
+                               || info.kind == Kind::Cell;
+        if (!info.empty && (!closed || tablePart)) {
             // It took the node of text after an element that holds nothing,
             // and lies where that element lay.
             if (reused && emptyBefore >= 0 && depthBefore == m_emptyDepth && m_stack.size() == depthBefore)
                 m_takenAfterEmpty = emptyBefore;
             push(id, info, false);
+            if (id == StyleId) {
+                m_styleTextFrom = end + 1;
+                m_styleRead = false;
+            }
             m_holder = info.kind == Kind::Table || info.kind == Kind::Row ? TextHolder::TableElement
                                                                          : TextHolder::Element;
             m_pathHasNoInline = false;
+            if (closed)
+                close(id);
         } else {
             if (id == LineBreakId || id == RuleId || id == ImageId || id == MetaId) {
                 m_emptyBefore = id;
                 m_emptyDepth = m_stack.size();
             }
+            if (m_keepText)
+                keepsSpaces(id, info, false, info.hidden || !shownWithin());
             // The node of text after it follows it: it lies in the
             // innermost open element.
             m_beforeNodeHasNoInline = !inlineShown(info, false, info.hidden || !shownWithin());
@@ -758,6 +1012,22 @@ private:
 
     void close(int id)
     {
+        // Qt's reading takes the text of a style element for a style sheet
+        // at a closing tag right after it, of whatever name; and again at
+        // each closing tag that follows, which closes nothing, with the text
+        // that came after those. The scan reads the sheet once: where more
+        // text came, whose rules may join those read to any effect, it has
+        // all elements that follow keep their spaces.
+        if (m_keepText && m_holder == TextHolder::Element && !m_stack.empty() && m_stack.back().id == StyleId
+            && m_tagStart >= m_styleTextFrom) {
+            const QStringView text = m_html.sliced(m_styleTextFrom, m_tagStart - m_styleTextFrom);
+            if (!m_styleRead)
+                addStyleSheet(text);
+            else if (!text.trimmed().isEmpty())
+                m_sheetKeepsAll = true;
+            m_styleRead = true;
+            m_styleTextFrom = m_at;
+        }
         // A closing tag of a line break, rule, picture or meta element right
         // after one of the name, with nothing begun since but the node of
         // text after it or an element that took the place of that node,
@@ -945,6 +1215,8 @@ private:
     {
         m_holder = TextHolder::Node;
         m_nodeHidden = hidden || !shownWithin();
+        if (m_keepText && !m_nodeHidden && !m_stack.empty() && m_stack.back().keepsSpaces)
+            mark(PreserveMark);
         m_nodeEmpty = true;
         m_nodeBegun = false;
         m_pathHasNoInline = m_nodeHidden;
@@ -957,14 +1229,35 @@ private:
         const bool block = info.block && !hidden;
         const int below = m_stack.empty() ? -1 : m_stack.back().block;
         Open element{id, info, hidden, block ? int(m_stack.size()) : below, inlineShown(info, implied, hidden)};
+        if (m_keepText) {
+            element.keepsSpaces = keepsSpaces(id, info, implied, hidden);
+            element.preformatted = element.keepsSpaces && block;
+            m_openNamed += sheetNames(id);
+        }
         if (m_keepText)
             beginTablePart(element);
         m_stack.push_back(element);
         if (id >= int(m_open.size()))
             m_open.resize(std::size_t(id) + 1);
         ++m_open[std::size_t(id)];
-        m_preformatted += info.kind == Kind::Preformatted;
+        m_preformatted += element.preformatted;
         m_deepest = std::max(m_deepest, int(m_stack.size()));
+    }
+
+    // Whether Qt's reading may keep the spaces of the element's text. Qt's
+    // reading styles an element by the rules of the style sheets read so
+    // far that name it or an element it lies in, opened before those sheets
+    // or not; but not a table or row it gives a cell or row. Qt's reading
+    // keeps the space after each element it shows that keeps spaces, even
+    // one that holds nothing: the text marks it there.
+    bool keepsSpaces(int id, const ElementInfo &info, bool implied, bool hidden)
+    {
+        const bool inKeeping = !m_stack.empty() && m_stack.back().keepsSpaces;
+        const bool styled = m_tagKeeps || m_sheetKeepsAll || m_openNamed > 0 || sheetNames(id);
+        const bool keeps = m_allKeep || inKeeping || info.kind == Kind::Preformatted || (!implied && styled);
+        if (keeps && !hidden)
+            mark(PreserveMark);
+        return keeps;
     }
 
     // Closes the elements from the size on.
@@ -973,7 +1266,8 @@ private:
         while (int(m_stack.size()) > size) {
             const Open &last = m_stack.back();
             --m_open[std::size_t(last.id)];
-            m_preformatted -= last.info.kind == Kind::Preformatted;
+            m_preformatted -= last.preformatted;
+            m_openNamed -= sheetNames(last.id);
             ended(last.id, last.info, last.hidden, last.holdsElements);
             m_pathHasNoInline = m_pathHasNoInline || !last.inlineShown;
             m_beforeNodeHasNoInline = m_beforeNodeHasNoInline || !last.inlineShown;
@@ -1012,8 +1306,13 @@ private:
                 m_tables[std::size_t(in->table)].cellsInRow.push_back(0);
             }
         } else if (kind == Kind::Cell) {
-            if (!m_stack.empty() && m_stack.back().info.kind == Kind::Row && m_stack.back().table >= 0)
-                ++m_tables[std::size_t(m_stack.back().table)].cellsInRow[std::size_t(m_stack.back().row)];
+            if (!m_stack.empty() && m_stack.back().info.kind == Kind::Row && m_stack.back().table >= 0) {
+                Table &table = m_tables[std::size_t(m_stack.back().table)];
+                int &cells = table.cellsInRow[std::size_t(m_stack.back().row)];
+                if (m_tagRowSpan > 1 || m_tagColumnSpan > 1)
+                    table.spanning.push_back({m_stack.back().row, cells, m_tagRowSpan, m_tagColumnSpan});
+                ++cells;
+            }
             if (!element.hidden && !m_tablesBegun.empty())
                 beginPlace(m_tablesBegun.back(), true);
         }
@@ -1080,7 +1379,15 @@ private:
         const qint64 columns = table.cellsInRow.empty()
                                    ? 0
                                    : *std::max_element(table.cellsInRow.begin(), table.cellsInRow.end());
-        const qint64 cells = rows * columns;
+        // The cells before each row's first, of those Qt's reading gives the
+        // table, in the order of its document; the cells of the table.
+        std::vector<qint64> before;
+        const bool spanned = !table.spanning.empty() && laidOut(table, before);
+        const auto firstOfRow = [&](qint64 row) {
+            row = std::min(row, rows);
+            return spanned ? before[std::size_t(row)] : row * columns;
+        };
+        const qint64 cells = firstOfRow(rows);
         table.framed = cells > 0;
         qint64 cell = 0;
         qint64 row = 0;
@@ -1092,8 +1399,7 @@ private:
                     cell = std::min(cell + 1, cells);
                 } else {
                     ++row;
-                    if (columns > 0)
-                        cell = std::max(cell, std::min(row * columns, cells));
+                    cell = std::max(cell, firstOfRow(row));
                 }
             }
             if (cell >= cells) {
@@ -1107,6 +1413,111 @@ private:
         table.places.shrink_to_fit();
         table.moves.clear();
         table.moves.shrink_to_fit();
+        table.spanning.clear();
+        table.spanning.shrink_to_fit();
+    }
+
+    // Lays the table out as Qt's reading of HTML does where its cells span
+    // rows or columns, into the number of cells before each row's first
+    // (and after the last row, all of them). Qt's reading puts each cell in
+    // the first column of its row that no cell of a row above spans,
+    // counting from the end of the cell before it, and so counts the
+    // columns; then it merges each spanning cell with those it spans, in
+    // order, unless that would cut through a cell merged before. Its cells
+    // in the order of its document, which its reading goes through from one
+    // to the next, are those that no other cell spans, row by row.
+    //
+    // Laying out costs time as the table's rows times its columns: so much
+    // of it as the HTML's length pays for (see m_spanBudget). A table that
+    // costs more is taken to be laid out as if no cell spanned another:
+    // there the text may show words in another order than Qt's reading,
+    // which would spend on the table a hundred times that time.
+    bool laidOut(const Table &table, std::vector<qint64> &before)
+    {
+        const auto spend = [&](qint64 work) {
+            m_spanBudget -= work;
+            return m_spanBudget >= 0;
+        };
+        struct Span
+        {
+            qint64 row = 0;
+            qint64 column = 0;
+            qint64 rows = 0;
+            qint64 columns = 0;
+        };
+        const qint64 rows = qint64(table.cellsInRow.size());
+        std::vector<Span> spanOfColumn;
+        std::vector<Span> merged;
+        std::size_t spanning = 0;
+        qint64 columns = 0;
+        for (qint64 row = 0; row < rows; ++row) {
+            // Qt counts the rows a span reaches in an int.
+            const auto reaches = [row](const Span &span) {
+                return qint64(qint32(quint32(span.row) + quint32(span.rows))) > row;
+            };
+            qint64 column = 0;
+            for (int cell = 0; cell < table.cellsInRow[std::size_t(row)]; ++cell) {
+                while (column < qint64(spanOfColumn.size()) && reaches(spanOfColumn[std::size_t(column)])) {
+                    if (!spend(1))
+                        return false;
+                    column += spanOfColumn[std::size_t(column)].columns;
+                }
+                Span span{row, column, 1, 1};
+                if (spanning < table.spanning.size() && table.spanning[spanning].row == row
+                    && table.spanning[spanning].cell == cell) {
+                    span.rows = table.spanning[spanning].rows;
+                    span.columns = table.spanning[spanning].columns;
+                    ++spanning;
+                    merged.push_back(span);
+                }
+                column += span.columns;
+                if (!spend(span.columns + std::max<qint64>(0, column - qint64(spanOfColumn.size()))))
+                    return false;
+                if (column > qint64(spanOfColumn.size()))
+                    spanOfColumn.resize(std::size_t(column));
+                std::fill(spanOfColumn.begin() + span.column, spanOfColumn.begin() + column, span);
+            }
+            columns = std::max(columns, column);
+        }
+        if (!spend(rows * columns))
+            return false;
+        // Each place of the table, the first place of the cell that holds it.
+        std::vector<qint64> cellAt(std::size_t(rows * columns));
+        std::iota(cellAt.begin(), cellAt.end(), qint64(0));
+        const auto at = [&](qint64 row, qint64 column) {
+            return row < 0 || row >= rows || column < 0 || column >= columns ? -1
+                                                                            : cellAt[std::size_t(row * columns + column)];
+        };
+        for (const Span &span : merged) {
+            if (at(span.row, span.column) != span.row * columns + span.column)
+                continue;
+            const qint64 down = std::min(span.rows, rows - span.row);
+            const qint64 across = std::min(span.columns, columns - span.column);
+            if (!spend(2 * (down + across) + down * across))
+                return false;
+            bool cuts = false;
+            for (qint64 row = span.row; row < span.row + down && !cuts; ++row) {
+                cuts = at(row, span.column) == at(row, span.column - 1)
+                       || at(row, span.column + across) == at(row, span.column + across - 1);
+            }
+            for (qint64 column = span.column; column < span.column + across && !cuts; ++column) {
+                cuts = at(span.row, column) == at(span.row - 1, column)
+                       || at(span.row + down, column) == at(span.row + down - 1, column);
+            }
+            if (cuts)
+                continue;
+            for (qint64 row = span.row; row < span.row + down; ++row) {
+                std::fill_n(cellAt.begin() + row * columns + span.column, across, span.row * columns + span.column);
+            }
+        }
+        before.assign(std::size_t(rows + 1), 0);
+        for (qint64 row = 0; row < rows; ++row) {
+            qint64 first = 0;
+            for (qint64 column = 0; column < columns; ++column)
+                first += cellAt[std::size_t(row * columns + column)] == row * columns + column;
+            before[std::size_t(row + 1)] = before[std::size_t(row)] + first;
+        }
+        return true;
     }
 
     // Whether Qt shows what lies in the innermost open element.
@@ -1131,9 +1542,11 @@ private:
     // the text would make of the elements that remain of the HTML: a line
     // break; the end of a paragraph, which begins a line if text came since
     // the last one began and more comes; the start and end of preformatted
-    // text; a place where Qt drops the spaces that follow; a picture, after
-    // which Qt keeps one space. An Escape of the
-    // text itself is doubled.
+    // text; the start and end of other text whose spaces Qt may keep; a place
+    // where Qt drops the spaces that follow; a place after which it keeps the
+    // next space, as it does after each element or node of text whose
+    // spaces it may keep, holding text or not; a picture, after which Qt
+    // keeps one space. An Escape of the text itself is doubled.
     static constexpr char16_t Escape = 0xffff;
     static constexpr char16_t LineBreakMark = u'b';
     static constexpr char16_t ParagraphMark = u'e';
@@ -1141,6 +1554,9 @@ private:
     static constexpr char16_t FormattedMark = u'f';
     static constexpr char16_t DropSpaceMark = u'd';
     static constexpr char16_t ImageMark = u'i';
+    static constexpr char16_t KeepingMark = u'k';
+    static constexpr char16_t PreserveMark = u's';
+    static constexpr char16_t CollapsingMark = u'n';
 
     // A space Qt's reading of HTML collapses with those around it.
     static bool collapsible(QChar c) { return c.isSpace() && c != QChar::Nbsp && c != QChar::ParagraphSeparator; }
@@ -1180,15 +1596,23 @@ private:
 
     // The text of preformatted elements goes into a preformatted paragraph,
     // which Qt's reading of the text keeps the spaces and line ends of, and
-    // which is a paragraph of its own.
+    // which is a paragraph of its own. Other text whose spaces Qt's reading
+    // may keep is marked too: the scan keeps them, without a paragraph of
+    // its own.
     void followPreformatted()
     {
         const bool preformatted = m_preformatted > 0;
-        if (preformatted == m_textPreformatted)
-            return;
-        mark(preformatted ? PreformattedMark : FormattedMark);
+        const bool keeping = !preformatted && (m_allKeep || (!m_stack.empty() && m_stack.back().keepsSpaces));
+        if (m_textKeeping && !keeping)
+            mark(CollapsingMark);
+        if (preformatted != m_textPreformatted) {
+            mark(preformatted ? PreformattedMark : FormattedMark);
+            m_paragraphEnded = false;
+        }
+        if (keeping && !m_textKeeping)
+            mark(KeepingMark);
         m_textPreformatted = preformatted;
-        m_paragraphEnded = false;
+        m_textKeeping = keeping;
     }
 
     // A paragraph ended: the text that comes next begins another, wherever
@@ -1247,6 +1671,31 @@ private:
     // the one read into now, and where in the text its last piece begins.
     QString m_text;
     bool m_textPreformatted = false;
+    bool m_textKeeping = false;
+    // Where the tag read now begins, and the text of the style element
+    // opened last not yet read as a style sheet; whether some was.
+    qsizetype m_tagStart = 0;
+    qsizetype m_styleTextFrom = -1;
+    bool m_styleRead = false;
+    // Whether the tag read now has a style that may keep its text's spaces,
+    // and the rows and columns it spans if a cell's.
+    bool m_tagKeeps = false;
+    int m_tagRowSpan = 1;
+    int m_tagColumnSpan = 1;
+    // Whether Qt's reading keeps the spaces of all the text (Qt's rich
+    // text); the elements whose spaces the style sheets read so far may
+    // keep, by number, or all.
+    bool m_allKeep = false;
+    // Whether the HTML is Qt's own rich text, whose line ends Qt's reading
+    // drops.
+    bool m_richText = false;
+    std::vector<bool> m_sheetKeeps;
+    bool m_sheetKeepsAll = false;
+    // How many of the open elements those rules name.
+    int m_openNamed = 0;
+    // How much more work laying out tables whose cells span rows or
+    // columns may take: as much as the HTML's length allows.
+    qint64 m_spanBudget;
     // Whether a paragraph ended since text last came.
     bool m_paragraphEnded = false;
     // Whether Qt's reading holds the paragraph it began last empty yet
@@ -1341,7 +1790,8 @@ QString HtmlScan::inDocumentOrder() const
 // paragraph and after a line break, and collapses the others to one, outside
 // preformatted text; it drops a line feed right after the start of
 // preformatted text and one right before its end, and carriage returns in
-// it; it begins a paragraph with preformatted text, and after it with the
+// it (keeps them, in other text that keeps its spaces); it begins a
+// paragraph with preformatted text, and after it with the
 // next text that is more than spaces. Its text as plain text has a line feed
 // for each paragraph separator, line separator and frame mark, and a space
 // for each no-break space.
@@ -1377,6 +1827,7 @@ QString HtmlScan::plainText() const
     bool dropSpace = true;
     bool emptyParagraph = true;
     bool preformatted = false;
+    bool keeping = false;
     bool afterPreformatted = false;
     bool afterLineBreak = false;
     bool textInLine = false;
@@ -1413,7 +1864,19 @@ QString HtmlScan::plainText() const
                 textInLine = false;
                 break;
             case DropSpaceMark:
-                dropSpace = dropSpace || !preformatted;
+                dropSpace = dropSpace || !(preformatted || keeping);
+                break;
+            case KeepingMark:
+                keeping = true;
+                break;
+            case PreserveMark:
+                dropSpace = false;
+                break;
+            case CollapsingMark:
+                // Qt's reading keeps a space after text whose spaces it
+                // kept; the scan keeps one where it may.
+                keeping = false;
+                dropSpace = false;
                 break;
             case ImageMark:
                 dropSpace = dropSpace && !textInLine;
@@ -1466,10 +1929,18 @@ QString HtmlScan::plainText() const
                 continue;
             }
         }
-        if (preformatted) {
-            if (c == u'\r')
+        if (preformatted || keeping) {
+            // Qt's reading drops a carriage return in preformatted text and
+            // keeps one in text that only keeps its spaces: one before a
+            // line feed is dropped, any other ends a line.
+            if (c == u'\r') {
+                if (m_richText || (i + 1 < size && marked[i + 1] == u'\n'))
+                    continue;
+                c = u'\n';
+            }
+            if (c == u'\n' && m_richText)
                 continue;
-            if (c == u'\n' && markAt(i + 1) && marked[i + 2] == QChar(FormattedMark))
+            if (preformatted && c == u'\n' && markAt(i + 1) && marked[i + 2] == QChar(FormattedMark))
                 continue;
             add(c);
             emptyParagraph = false;
@@ -1616,16 +2087,16 @@ int StyledNesting::ofMarkdown(QStringView markdown)
     return deepest;
 }
 
-QString StyledNesting::textOfHtml(QStringView html)
+QString StyledNesting::textOfHtml(QStringView html, QStringView defaultStyleSheet)
 {
-    return HtmlScan(html, true).plainText();
+    return HtmlScan(html, true, HeldOpen::Ended, defaultStyleSheet).plainText();
 }
 
 QTextDocumentFragment StyledNesting::fromHtml(const QString &html, const QTextDocument *resources)
 {
     const HtmlScan scan(html, false);
     if (scan.deepest() > Deepest)
-        return QTextDocumentFragment::fromPlainText(textOfHtml(html));
+        return QTextDocumentFragment::fromPlainText(textOfHtml(html, resources ? resources->defaultStyleSheet() : QString()));
     return QTextDocumentFragment::fromHtml(scan.ended(), resources);
 }
 

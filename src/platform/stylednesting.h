@@ -58,7 +58,23 @@ public:
     // paragraph, cell and line break ended or separated by a line feed where
     // Qt's reading begins a paragraph or breaks a line. Costs time linear in
     // the HTML's length, and no more than the text's length to take in.
-    static QString textOfHtml(QStringView html);
+    //
+    // Text whose spaces Qt's reading may keep (preformatted, or styled by a
+    // style, a style sheet in the HTML or the default style sheet given to
+    // keep them) keeps them, and its line ends: where the scan cannot tell
+    // whether a rule applies, it keeps them, so that the text may break
+    // where Qt's reading does not, but never runs together words that Qt's
+    // reading shows apart. Qt's reading reads no style sheet the HTML
+    // links to or imports: the resources handed to fromHtml read none.
+    //
+    // Cells that span rows or columns are laid out as Qt's reading lays them
+    // out, at a cost of the table's rows times its columns, as far as the
+    // HTML's length pays for: a table past that (rows of a few characters
+    // each whose cells span thousands of rows or columns) is laid out as if
+    // no cell spanned another, and there the text may show words in another
+    // order than Qt's reading, which takes far longer over such a table than
+    // the scan over the whole HTML.
+    static QString textOfHtml(QStringView html, QStringView defaultStyleSheet = {});
 
     // The HTML as Qt reads it, with the resources given and its links
     // ended where they start, when it nests no deeper than Deepest; else its

@@ -28,10 +28,12 @@ protected:
     }
 };
 
+// The words of the text: a no-break space, which Qt's reading makes of a
+// line break in text that does not wrap, parts them too.
 QStringList wordsOf(QString text)
 {
     text.remove(QChar::ObjectReplacementCharacter);
-    return text.split(QRegularExpression(QStringLiteral("[\\s\\x{2028}\\x{2029}]+")), Qt::SkipEmptyParts);
+    return text.split(QRegularExpression(QStringLiteral("[\\s\\x{00a0}\\x{2028}\\x{2029}]+")), Qt::SkipEmptyParts);
 }
 
 // The words Qt's own reading shows of the HTML as fromHtml hands it to Qt.
@@ -79,13 +81,55 @@ QString written(const QString &name, QRandomGenerator &random)
     }
 }
 
+// A style that keeps spaces or not, as a style attribute or a rule of a
+// style sheet writes it.
+QString whiteSpace(QRandomGenerator &random)
+{
+    static const QStringList values = {
+        QStringLiteral("pre"),     QStringLiteral("pre-wrap"), QStringLiteral("pre-line"),
+        QStringLiteral("nowrap"),  QStringLiteral("normal"),
+    };
+    return QStringLiteral("white-space:") + values.at(random.bounded(values.size()));
+}
+
+// The attributes of a start tag: a style that keeps spaces or not, and of
+// cells the rows and columns they span.
+QString attributes(const QString &name, QRandomGenerator &random)
+{
+    QString written;
+    if (random.bounded(5) == 0)
+        written += QStringLiteral(" style=\"%1\"").arg(whiteSpace(random));
+    if (name == u"td" || name == u"th") {
+        if (random.bounded(3) == 0)
+            written += QStringLiteral(" rowspan=%1").arg(random.bounded(5));
+        if (random.bounded(3) == 0)
+            written += QStringLiteral(" colspan=%1").arg(random.bounded(5));
+    }
+    return written;
+}
+
+// A style sheet whose rule may keep the spaces of the elements it names.
+QString styleSheet(QRandomGenerator &random)
+{
+    static const QStringList selectors = {
+        QStringLiteral("p"),    QStringLiteral("td"), QStringLiteral("table"), QStringLiteral("div"),
+        QStringLiteral("b"),    QStringLiteral("*"),  QStringLiteral(".c"),    QStringLiteral("td p, li"),
+        QStringLiteral("tr"),   QStringLiteral("x"),  QStringLiteral("body"),  QStringLiteral("caption > span"),
+        QStringLiteral("html"), QStringLiteral("th"), QStringLiteral("tbody"), QStringLiteral("dd"),
+    };
+    const QString selector = selectors.at(random.bounded(selectors.size()));
+    return QStringLiteral("<style>%1 { %2 }</style>").arg(selector, whiteSpace(random));
+}
+
 // Small random HTML of paragraphs, lists, divisions, preformatted text,
-// tables and their parts, a page's head, titles, styles and scripts, line
-// breaks, pictures, comments, links and unknown elements, their names
-// written with entities or not; closing tags close what is open, or
-// nothing. Each word is new, so that a word lost or shown out of order is
-// seen, and many lie right against a tag, so that two words run together
-// are seen too.
+// tables and their parts, cells spanning rows and columns, a page's head,
+// titles, styles and scripts, style sheets and styles that keep spaces or
+// not, line breaks, pictures, comments, links and unknown elements, their
+// names written with entities or not, some of it Qt's own rich text; closing
+// tags close what is open, or nothing, and some start tags are closed by
+// '/'. Each word is new, so that a word lost or shown out of order is seen,
+// and many lie right against a tag, so that two words run together are seen
+// too.
 QString randomHtml(QRandomGenerator &random)
 {
     static const QStringList names = {
@@ -95,18 +139,29 @@ QString randomHtml(QRandomGenerator &random)
         QStringLiteral("x"),     QStringLiteral("table"), QStringLiteral("tr"),    QStringLiteral("td"),
         QStringLiteral("th"),    QStringLiteral("caption"), QStringLiteral("thead"), QStringLiteral("tbody"),
         QStringLiteral("head"),  QStringLiteral("title"), QStringLiteral("style"), QStringLiteral("script"),
+        QStringLiteral("span"),  QStringLiteral("nobr"),
     };
-    QString html;
+    // Some of it is Qt's own rich text.
+    QString html = random.bounded(16) == 0 ? QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") : QString();
     QStringList open;
     int word = 0;
     const int parts = 4 + random.bounded(30);
     for (int part = 0; part < parts; ++part) {
-        switch (random.bounded(12)) {
+        switch (random.bounded(13)) {
         case 0:
         case 1:
-        case 2:
-            open << names.at(random.bounded(names.size()));
-            html += QStringLiteral("<%1>").arg(written(open.constLast(), random));
+        case 2: {
+            const QString name = names.at(random.bounded(names.size()));
+            const QString tag = written(name, random);
+            const QString attributesWritten = attributes(name, random);
+            const bool closed = random.bounded(8) == 0;
+            html += QStringLiteral("<%1%2%3>").arg(tag, attributesWritten, closed ? QStringLiteral("/") : QString());
+            if (!closed)
+                open << name;
+            break;
+        }
+        case 12:
+            html += styleSheet(random);
             break;
         case 3:
         case 4:
@@ -132,8 +187,11 @@ QString randomHtml(QRandomGenerator &random)
             html += (spaces & 1 ? QStringLiteral(" w%1") : QStringLiteral("w%1")).arg(word++);
             if (spaces & 2)
                 html += u' ';
-            if (random.bounded(3) == 0)
-                html += QStringLiteral("\n  ");
+            if (random.bounded(3) == 0) {
+                static const QStringList lineEnds = {QStringLiteral("\n  "), QStringLiteral("\n  "),
+                                                     QStringLiteral("\r"), QStringLiteral("\r\n\t")};
+                html += lineEnds.at(random.bounded(lineEnds.size()));
+            }
             break;
         }
         }
@@ -182,6 +240,8 @@ private slots:
     void textKeepsEveryWord();
     void textShowsWhatQtShows_data();
     void textShowsWhatQtShows();
+    void textKeepsWhatTheDefaultStyleSheetKeeps_data();
+    void textKeepsWhatTheDefaultStyleSheetKeeps();
     void textShowsWhatQtShowsAtRandom_data();
     void textShowsWhatQtShowsAtRandom();
     void countsNoShallowerThanQtAtRandom_data();
@@ -460,6 +520,55 @@ void TestStyledNesting::textShowsWhatQtShows_data()
     QTest::newRow("a closing line break after a space and a title") << QStringLiteral("alpha<br> <title></br>beta");
     // An entity Qt reads only up to a ';' or the end of the HTML.
     QTest::newRow("an entity without its ';' before hidden text") << QStringLiteral("&amp<title>");
+    // Qt's reading keeps the spaces after a table where a style or a style
+    // sheet has the text keep them.
+    QTest::newRow("a table in a paragraph that keeps its spaces")
+        << QStringLiteral("<p style=\"white-space:pre\">alpha<table></table> beta");
+    QTest::newRow("a table in a paragraph that keeps its spaces and wraps")
+        << QStringLiteral("<p style=\"white-space:pre-wrap\">alpha<table></table> beta");
+    QTest::newRow("a table in a paragraph whose style keeps spaces among others")
+        << QStringLiteral("<p style=\"color: red; white-space: pre !important\">alpha<table></table> beta");
+    QTest::newRow("a table and bold in a paragraph that keeps its spaces")
+        << QStringLiteral("<p style=\"white-space:pre\">alpha<table></table><b></b> beta");
+    QTest::newRow("a table in a cell of a table that keeps its spaces")
+        << QStringLiteral("<table style=\"white-space:pre\"><tr><td>alpha<table></table> beta");
+    QTest::newRow("a style sheet that keeps the spaces of paragraphs")
+        << QStringLiteral("<style>p { white-space: pre }</style><p>alpha<table></table> beta");
+    QTest::newRow("a style sheet that keeps the spaces of paragraphs, and wraps")
+        << QStringLiteral("<style>p { white-space: pre-wrap }</style><p>alpha<table></table> beta");
+    QTest::newRow("a style sheet read after the paragraph began")
+        << QStringLiteral("<p><table><style>p { white-space: pre }</style><caption>alpha<table></table> beta");
+    QTest::newRow("a style sheet whose later rule keeps spaces")
+        << QStringLiteral("<style>p { white-space: normal } p { white-space: pre }</style><p>alpha<table></table> beta");
+    QTest::newRow("a style sheet's rule for list items in a list")
+        << QStringLiteral("<style>td p, li { white-space: pre }</style><li>alpha<table></table> beta");
+    QTest::newRow("a style sheet's rule for a class")
+        << QStringLiteral("<style>.c { white-space: pre }</style><p class=c>alpha<table></table> beta");
+    QTest::newRow("a style sheet's rule for a medium")
+        << QStringLiteral("<style>@media screen { p { white-space: pre } }</style><p>alpha<table></table> beta");
+    QTest::newRow("Qt's own rich text") << QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />alpha<table></table> beta");
+    // Qt's reading drops the line ends of its own rich text.
+    QTest::newRow("line ends in Qt's own rich text")
+        << QStringLiteral("<meta name=\"qrichtext\" content=\"1\" /><p>alpha\nbeta  gamma\r\n</p>delta");
+    // Qt's reading keeps the space after an element that keeps spaces, even
+    // one that holds nothing.
+    QTest::newRow("an element closed by a slash that keeps spaces")
+        << QStringLiteral("alpha<tbody><table></tbody><x style=\"white-space:pre-wrap\"/> beta");
+    QTest::newRow("bold closed by a slash that a style sheet keeps the spaces of")
+        << QStringLiteral("<style>b { white-space: pre-wrap }</style>alpha<table></table><b/> beta");
+    QTest::newRow("a span closed by a slash after a style sheet for all elements")
+        << QStringLiteral("alpha<table></table><style>* { white-space: pre-wrap }</style><span/> beta");
+    // Qt's reading puts a cell where no cell of a row above spans, and
+    // goes through the cells of a table that no other cell spans.
+    QTest::newRow("a table after a cell that spans two rows")
+        << QStringLiteral("<td rowspan=2></td><table></table>alpha<tr><td>beta");
+    QTest::newRow("a table after cells that span rows and columns")
+        << QStringLiteral("<td rowspan=2></td><td colspan=2></td><tr><td colspan=2></td><table></table>alpha<tr><td>beta");
+    // A table or cell whose tag is closed by '/' begins and ends there.
+    QTest::newRow("a table closed by a slash after a cell") << QStringLiteral("<td></td><table/> alpha <td> beta");
+    QTest::newRow("a table closed by a slash in a row") << QStringLiteral("<tr><table/> alpha <td> beta gamma");
+    QTest::newRow("a cell and a table closed by a slash")
+        << QStringLiteral("<td>alpha<td/><table/>beta<td>gamma");
 }
 
 // What comes in of styled text read as text holds the words Qt's reading of
@@ -469,6 +578,33 @@ void TestStyledNesting::textShowsWhatQtShows()
     QFETCH(QString, html);
 
     QCOMPARE(wordsOf(StyledNesting::textOfHtml(html)), wordsQtShows(html));
+}
+
+void TestStyledNesting::textKeepsWhatTheDefaultStyleSheetKeeps_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("html");
+
+    QTest::newRow("paragraphs") << QStringLiteral("p { white-space: pre }")
+                                << QStringLiteral("<p>alpha<table></table> beta</p>");
+    QTest::newRow("all elements") << QStringLiteral("* { white-space: pre-wrap }")
+                                  << QStringLiteral("alpha<table></table><b> beta</b>");
+}
+
+// Styled text nested too deep comes in as its text with the spaces that the
+// default style sheet of the document it is read for has Qt's reading keep.
+void TestStyledNesting::textKeepsWhatTheDefaultStyleSheetKeeps()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QString, html);
+
+    const int depth = StyledNesting::Deepest + 1;
+    const QString deep = QStringLiteral("<span>").repeated(depth) + QStringLiteral("core")
+                         + QStringLiteral("</span>").repeated(depth) + html;
+    NoFiles resources;
+    resources.setDefaultStyleSheet(sheet);
+    QCOMPARE(wordsOf(StyledNesting::fromHtml(deep, &resources).toPlainText()),
+             wordsOf(QTextDocumentFragment::fromHtml(deep, &resources).toPlainText()));
 }
 
 void TestStyledNesting::textShowsWhatQtShowsAtRandom_data()
