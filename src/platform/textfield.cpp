@@ -71,12 +71,13 @@ StyledData styledData(const QMimeData &source, bool acceptsStyles)
 }
 
 // The data as its text, at a cost linear in its length: HTML as what Qt's
-// reading would show of it, every word in order; markdown as it is written.
-QString asText(const StyledData &data)
+// reading would show of it with the field's default style sheet, every word
+// in order; markdown as it is written.
+QString asText(const StyledData &data, const QTextDocument &shown)
 {
     if (data.form == StyledData::Form::Markdown)
         return data.text;
-    return StyledNesting::textOfHtml(data.text);
+    return StyledNesting::textOfHtml(data.text, shown.defaultStyleSheet());
 }
 
 // The processor time allowed for each million characters: StyledReadingTime,
@@ -239,7 +240,7 @@ void TextField::insertFromMimeData(const QMimeData *source)
                 m_resources.holdPictures(*document());
                 showCaret(cursor);
             } else {
-                insertAtCaret(asText(styled));
+                insertAtCaret(asText(styled, *document()));
             }
             return;
         }
