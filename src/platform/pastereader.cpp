@@ -488,6 +488,39 @@ void PasteReader::stopNoticing()
     m_endNotice = nullptr;
 }
 
+bool PasteReader::awaitReady(std::chrono::milliseconds time)
+{
+    for (bool first = true;; first = false) {
+        if (!start())
+            return false;
+        if (m_ready)
+            return true;
+        // The start is watched as the reading is, with a watch of its own:
+        // what the paste costs is the reading's alone.
+        Watch starting(m_process, time);
+        if (await(m_socket, POLLIN, starting)) {
+            char said = 0;
+            m_ready = ::recv(m_socket, &said, 1, MSG_DONTWAIT) == 1 && said == 'R';
+        }
+        if (m_ready)
+            return true;
+        // One that makes progress goes on starting, for the next paste;
+        // one that stopped, ended or took far too long is replaced.
+        const Watch::Verdict verdict = starting.verdict();
+        if (verdict == Watch::Verdict::TimeUp
+            && processorTime(m_process) <= std::chrono::nanoseconds(MostStarting).count())
+            return false;
+        end();
+        // One that ended as it started may have been ended from outside,
+        // and another is waited for; one that made no progress has held the
+        // paste long enough.
+        if (!first || verdict == Watch::Verdict::TimeUp || verdict == Watch::Verdict::NoProgress) {
+            start();
+            return false;
+        }
+    }
+}
+
 bool PasteReader::answers()
 {
     Watch watch(m_process, Stuck);
@@ -580,27 +613,8 @@ PasteReader::Outcome PasteReader::read(const PasteReading::Request &request, std
     // handed over, so that only the paste's own reading decides.
     if (m_ready && !answers())
         end();
-    if (!start())
+    if (!awaitReady(time))
         return Outcome::NotTried;
-    if (!m_ready) {
-        // The start is watched as the reading is, with a watch of its own:
-        // what the paste costs is the reading's alone.
-        Watch starting(m_process, time);
-        if (await(m_socket, POLLIN, starting)) {
-            char said = 0;
-            m_ready = ::recv(m_socket, &said, 1, MSG_DONTWAIT) == 1 && said == 'R';
-        }
-        if (!m_ready) {
-            // One that makes progress goes on starting for the next paste;
-            // one that stopped, ended or took far too long is replaced.
-            if (starting.verdict() != Watch::Verdict::TimeUp
-                || processorTime(m_process) > std::chrono::nanoseconds(MostStarting).count()) {
-                end();
-                start();
-            }
-            return Outcome::NotTried;
-        }
-    }
     Watch watch(m_process, time);
     QTextDocumentFragment read;
     if (!exchange(m_socket, request, watch, read)) {

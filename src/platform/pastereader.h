@@ -91,6 +91,9 @@ private:
     // Ends the process, and waits for it a short while: one that has not
     // ended by then is waited for later.
     void end();
+    // Waits for a process to say it is ready, within the processor time
+    // given and while it makes progress, starting one where there is none.
+    bool awaitReady(std::chrono::milliseconds time);
     // Whether the process answers that it is there.
     bool answers();
     // Takes the end of the processes that ended since they were last looked

@@ -23,12 +23,12 @@
 
 namespace {
 
-// The memory the process may take, in bytes: what reading the largest
-// ordinary pastes takes (a table of 5 MB, a word processor's document of
-// 2 MB, a README of 1 MB) several times over. A paste that needs more is one
-// of the costly ones whose reading grows without end; it fails here, and the
-// field takes it as text.
-constexpr rlim_t MostMemory = rlim_t(1536) << 20;
+// The memory the process may take, in bytes: about twice what reading the
+// largest ordinary pastes takes (a table of 5 MB takes about 500 MB at its
+// peak, a word processor's document of 2 MB 200 MB, a README of 1 MB 160 MB).
+// A paste that needs more is one of the costly ones whose reading grows
+// without end; it fails here, and the field takes it as text.
+constexpr rlim_t MostMemory = rlim_t(1024) << 20;
 
 // The status the process ends with when a paste needs more memory than it
 // may take.
