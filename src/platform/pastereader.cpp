@@ -325,13 +325,6 @@ QString PasteReader::readingProgram()
     return QString();
 }
 
-void PasteReader::setReadingProgram(const QString &program)
-{
-    m_program = program;
-    end();
-    start();
-}
-
 std::vector<QByteArray> PasteReader::environment()
 {
     std::vector<QByteArray> variables;
@@ -358,7 +351,7 @@ bool PasteReader::start()
     if (m_process > 0)
         return true;
     collectEnded();
-    const QByteArray program = QFile::encodeName(m_program.isEmpty() ? readingProgram() : m_program);
+    const QByteArray program = QFile::encodeName(readingProgram());
     if (program.isEmpty())
         return false;
     int sockets[2];
@@ -513,11 +506,10 @@ bool PasteReader::awaitReady(std::chrono::milliseconds time)
         end();
         // One that ended as it started may have been ended from outside,
         // and another is waited for; one that made no progress has held the
-        // paste long enough.
-        if (!first || verdict == Watch::Verdict::TimeUp || verdict == Watch::Verdict::NoProgress) {
-            start();
+        // paste long enough. The next paste starts another (the program may
+        // be mended by then).
+        if (!first || verdict == Watch::Verdict::TimeUp || verdict == Watch::Verdict::NoProgress)
             return false;
-        }
     }
 }
 

@@ -68,10 +68,6 @@ public:
     // installed.
     static QString readingProgram();
 
-    // For tests: the program reading processes run from now on (readingProgram()
-    // when empty); the process there is ended, and one of that program started.
-    void setReadingProgram(const QString &program);
-
     PasteReader(const PasteReader &) = delete;
     PasteReader &operator=(const PasteReader &) = delete;
     ~PasteReader();
@@ -113,7 +109,6 @@ private:
     int m_processDescriptor = -1;
     int m_socket = -1;
     bool m_ready = false;
-    QString m_program;
     QPointer<QSocketNotifier> m_endNotice;
     std::vector<Ended> m_unreaped;
     // Where the sanitizers of the reading processes write their reports.
