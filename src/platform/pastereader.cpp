@@ -285,10 +285,10 @@ PasteReader::~PasteReader()
 {
     stopNoticing();
 #ifdef BRV_SANITIZER_EXIT_STATUS
-    // The process ends by itself when its socket closes, so that its leak
-    // check runs and what it finds fails the program; one that does not end
-    // in time is killed.
-    if (m_process > 0) {
+    // A process that is ready ends by itself when its socket closes, so that
+    // its leak check runs and what it finds fails the program; one that does
+    // not end in time is killed.
+    if (m_process > 0 && m_ready) {
         ::close(m_socket);
         m_socket = -1;
         Watch watch(m_process, OwnEnd);
