@@ -92,6 +92,7 @@ void boundMemory()
 // taken away.
 void *volatile kept = nullptr;
 volatile int seen = 0;
+volatile unsigned spun = 0;
 
 // For the test that the sanitizers' reports of this process fail the program
 // that started it, in the sanitizers' build alone: the report named in the
@@ -119,7 +120,7 @@ void makeReportAsked()
             ::pause();
     }
     for (;;)
-        seen = seen + 1;
+        spun = spun + 1;
 }
 #endif
 
