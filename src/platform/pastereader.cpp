@@ -248,7 +248,8 @@ void failOnReports(pid_t process, const QString &folder, bool endedWithReport)
     const QDir reports(folder);
     const QStringList files = folder.isEmpty()
         ? QStringList()
-        : reports.entryList({QStringLiteral("reader.%1*").arg(process)}, QDir::Files, QDir::Name);
+        : reports.entryList({QStringLiteral("reader.%1").arg(process), QStringLiteral("reader.%1.*").arg(process)},
+                            QDir::Files, QDir::Name);
     QByteArray written;
     for (const QString &name : files) {
         QFile file(reports.filePath(name));
@@ -407,6 +408,7 @@ void PasteReader::end()
     m_processDescriptor = -1;
     m_socket = -1;
     m_ready = false;
+    m_replacement = false;
     if (!hasEnded(ended.process, ended.descriptor, int(std::chrono::milliseconds(Ending).count())) || !reap(ended))
         m_unreaped.push_back(ended);
 }
@@ -447,11 +449,13 @@ void PasteReader::collectEnded()
         return;
     // A process that had said it is ready and then ended (ended from
     // outside, or by a lack of memory) is replaced; one that ended while it
-    // started is not started again until a paste asks for it.
-    const bool wasReady = m_ready || (peeked == 1 && said == 'R');
+    // started is not started again until a paste asks for it, nor one that
+    // ended before any paste after replacing another so: a process that
+    // cannot stay up is not started again and again.
+    const bool replace = (m_ready || (peeked == 1 && said == 'R')) && !m_replacement;
     end();
-    if (wasReady)
-        start();
+    if (replace && start())
+        m_replacement = true;
 }
 
 void PasteReader::noticeEnd()
@@ -607,6 +611,7 @@ PasteReader::Outcome PasteReader::read(const PasteReading::Request &request, std
         end();
     if (!awaitReady(time))
         return Outcome::NotTried;
+    m_replacement = false;
     Watch watch(m_process, time);
     QTextDocumentFragment read;
     if (!exchange(m_socket, request, watch, read)) {

@@ -109,6 +109,8 @@ private:
     int m_processDescriptor = -1;
     int m_socket = -1;
     bool m_ready = false;
+    // Whether the process replaced one that ended, before any paste.
+    bool m_replacement = false;
     QPointer<QSocketNotifier> m_endNotice;
     std::vector<Ended> m_unreaped;
     // Where the sanitizers of the reading processes write their reports.
