@@ -6,8 +6,12 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <cerrno>
 #include <cstdio>
@@ -18,10 +22,15 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char **environ;
+
+#ifndef P_PIDFD
+#define P_PIDFD 3
+#endif
 
 namespace {
 
@@ -30,8 +39,18 @@ using namespace std::chrono_literals;
 // How long a reading process may spend no processor time on a paste before
 // it counts as stuck: far longer than any wait of a busy machine's.
 constexpr auto Stuck = 5s;
-// How long a process that is starting may take to say it is ready.
-constexpr auto Starting = 60s;
+// The processor time a process may spend starting, over as many pastes as
+// it takes, before it counts as one that cannot start.
+constexpr auto MostStarting = 30s;
+// How long a killed process has to end before the paste goes on without
+// waiting for it: a process ends at once when killed, unless something
+// holds it (a tracer that is stopped), which may take any time.
+constexpr auto Ending = 2s;
+#ifdef BRV_SANITIZER_EXIT_STATUS
+// The processor time a process told that the program ends may spend ending
+// by itself, its leak check included.
+constexpr auto OwnEnd = 60s;
+#endif
 
 // The processor time the process has spent, in nanoseconds; -1 when it has
 // ended.
@@ -51,6 +70,9 @@ qint64 processorTime(pid_t process)
 class Watch
 {
 public:
+    // Why the watch ended a wait.
+    enum class Verdict { Watching, Gone, TimeUp, NoProgress };
+
     Watch(pid_t process, std::chrono::milliseconds time)
         : m_process(process)
         , m_start(processorTime(process))
@@ -66,9 +88,9 @@ public:
     {
         const qint64 spent = processorTime(m_process);
         if (spent < 0 || m_start < 0)
-            return -1;
+            return end(Verdict::Gone);
         if (spent - m_start > m_time)
-            return -1;
+            return end(Verdict::TimeUp);
         // Time spent here between looks, reading what the process wrote,
         // is no time the process failed to spend.
         const bool watched = m_sinceLook.isValid() && m_sinceLook.elapsed() < 1000;
@@ -77,7 +99,7 @@ public:
             m_lastSpent = spent;
             m_lastProgress.setRemainingTime(Stuck);
         } else if (m_lastProgress.hasExpired()) {
-            return -1;
+            return end(Verdict::NoProgress);
         }
         // The time left, in milliseconds of the processor, is at least as
         // long on the wall; no longer than a tenth of a second between looks.
@@ -85,13 +107,22 @@ public:
         return int(std::min<qint64>(left, 100));
     }
 
+    Verdict verdict() const { return m_verdict; }
+
 private:
+    int end(Verdict verdict)
+    {
+        m_verdict = verdict;
+        return -1;
+    }
+
     pid_t m_process;
     qint64 m_start;
     qint64 m_time;
     qint64 m_lastSpent;
     QDeadlineTimer m_lastProgress;
     QElapsedTimer m_sinceLook;
+    Verdict m_verdict = Verdict::Watching;
 };
 
 // Waits until the socket is ready for the events, while the watch allows.
@@ -124,6 +155,120 @@ bool receive(int socket, char *into, qint64 length, Watch &watch)
                                       [&](short events) { return await(socket, events, watch); });
 }
 
+// A descriptor of the process, which names it and no other even after it has
+// ended; -1 where the system has none.
+int processDescriptor(pid_t process)
+{
+#ifdef SYS_pidfd_open
+    return int(::syscall(SYS_pidfd_open, process, 0));
+#else
+    return -1;
+#endif
+}
+
+// Ends the process at once, by its descriptor where it has one.
+void killProcess(pid_t process, int descriptor)
+{
+#ifdef SYS_pidfd_send_signal
+    if (descriptor >= 0) {
+        ::syscall(SYS_pidfd_send_signal, descriptor, SIGKILL, nullptr, 0);
+        return;
+    }
+#endif
+    ::kill(process, SIGKILL);
+}
+
+// Whether the process has ended, waiting for its end up to the milliseconds
+// given.
+bool hasEnded(pid_t process, int descriptor, int waitMs)
+{
+    if (descriptor >= 0) {
+        pollfd ended = {descriptor, POLLIN, 0};
+        int result;
+        while ((result = ::poll(&ended, 1, waitMs)) < 0 && errno == EINTR) {
+        }
+        return result != 0;
+    }
+    // Without a descriptor, the process stays the program's child until it
+    // is waited for (the program does not let the system reap it): looking
+    // at its state takes nothing of it.
+    siginfo_t info{};
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        info.si_pid = 0;
+        if (::waitid(P_PID, id_t(process), &info, WEXITED | WNOHANG | WNOWAIT) != 0 && errno != EINTR)
+            return true;
+        if (info.si_pid != 0)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        ::usleep(10'000);
+    }
+}
+
+// A program that ignores SIGCHLD has its children reaped by the system as
+// they end, so that the number of an ended reading process may be taken by
+// another before the program looks at it: the program keeps its children
+// until it has waited for them. Some launchers start programs with SIGCHLD
+// ignored.
+void keepChildren()
+{
+    struct sigaction current = {};
+    if (::sigaction(SIGCHLD, nullptr, &current) != 0)
+        return;
+    if ((current.sa_flags & SA_SIGINFO) != 0)
+        return;
+    const bool ignored = current.sa_handler == SIG_IGN
+        || (current.sa_handler == SIG_DFL && (current.sa_flags & SA_NOCLDWAIT) != 0);
+    if (!ignored)
+        return;
+    struct sigaction kept = {};
+    kept.sa_handler = SIG_DFL;
+    sigemptyset(&kept.sa_mask);
+    ::sigaction(SIGCHLD, &kept, nullptr);
+}
+
+#ifdef BRV_SANITIZER_EXIT_STATUS
+// The sanitizers' options in the environment, with the reports of a reading
+// process written to files in the folder, where they are kept whatever ends
+// the process: its standard error is the program's, and a report it writes
+// there is lost among the program's output, or cut short by the kill.
+QByteArray withReportsIn(const char *variable, const QString &folder)
+{
+    QByteArray options = qgetenv(variable);
+    if (!options.isEmpty())
+        options += ':';
+    return QByteArray(variable) + '=' + options + "log_path=" + QFile::encodeName(folder) + "/reader";
+}
+
+// Fails the program when the reading process, which has ended, made a report
+// of the sanitizers: its report files in the folder, or the status the
+// sanitizers end a process with.
+void failOnReports(pid_t process, const QString &folder, bool endedWithReport)
+{
+    const QDir reports(folder);
+    const QStringList files = folder.isEmpty()
+        ? QStringList()
+        : reports.entryList({QStringLiteral("reader.%1").arg(process), QStringLiteral("reader.%1.*").arg(process)},
+                            QDir::Files, QDir::Name);
+    QByteArray written;
+    for (const QString &name : files) {
+        QFile file(reports.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            written += file.readAll();
+        file.remove();
+    }
+    if (!written.isEmpty())
+        std::fwrite(written.constData(), 1, size_t(written.size()), stderr);
+    // What the sanitizers write that is no report (a warning) only shows.
+    if (endedWithReport || written.contains("ERROR: ") || written.contains("runtime error")) {
+        std::fprintf(stderr, "The reading process %d made a report of the sanitizers.\n", int(process));
+        std::fflush(stderr);
+        std::_Exit(BRV_SANITIZER_EXIT_STATUS);
+    }
+}
+#endif
+
 } // namespace
 
 PasteReader &PasteReader::instance()
@@ -134,12 +279,30 @@ PasteReader &PasteReader::instance()
 
 PasteReader::PasteReader()
 {
+    keepChildren();
     start();
 }
 
 PasteReader::~PasteReader()
 {
+    stopNoticing();
+#ifdef BRV_SANITIZER_EXIT_STATUS
+    // A process that is ready ends by itself when its socket closes, so that
+    // its leak check runs and what it finds fails the program; one that does
+    // not end in time is killed.
+    if (m_process > 0 && m_ready) {
+        ::close(m_socket);
+        m_socket = -1;
+        Watch watch(m_process, OwnEnd);
+        for (int look = 0; look >= 0 && !hasEnded(m_process, m_processDescriptor, look);)
+            look = watch.nextLook();
+    }
+#endif
     end();
+    for (const Ended &ended : m_unreaped) {
+        if (!hasEnded(ended.process, ended.descriptor, int(std::chrono::milliseconds(Ending).count())) || !reap(ended))
+            ::close(ended.descriptor);
+    }
 }
 
 pid_t PasteReader::process() const
@@ -164,10 +327,32 @@ QString PasteReader::readingProgram()
     return QString();
 }
 
+std::vector<QByteArray> PasteReader::environment()
+{
+    std::vector<QByteArray> variables;
+    for (char **variable = environ; *variable; ++variable)
+        variables.emplace_back(*variable);
+#ifdef BRV_SANITIZER_EXIT_STATUS
+    if (!m_reports) {
+        m_reports = std::make_unique<QTemporaryDir>();
+        if (!m_reports->isValid())
+            qFatal("No folder for the reports of the reading process's sanitizers");
+    }
+    const char *const reported[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS"};
+    for (const char *name : reported) {
+        const QByteArray prefix = QByteArray(name) + '=';
+        std::erase_if(variables, [&](const QByteArray &variable) { return variable.startsWith(prefix); });
+        variables.push_back(withReportsIn(name, m_reports->path()));
+    }
+#endif
+    return variables;
+}
+
 bool PasteReader::start()
 {
     if (m_process > 0)
         return true;
+    collectEnded();
     const QByteArray program = QFile::encodeName(readingProgram());
     if (program.isEmpty())
         return false;
@@ -175,13 +360,26 @@ bool PasteReader::start()
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
         return false;
     // The process's end of the pair becomes its descriptor 3; every other
-    // descriptor of the program is closed on exec.
+    // descriptor of the program is closed on exec, and closed before it
+    // besides, should some library have opened one without saying so.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, sockets[1], 3);
-    char *arguments[] = {const_cast<char *>(program.constData()), nullptr};
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
+    posix_spawn_file_actions_addclosefrom_np(&actions, 4);
+#endif
+    // The process takes the program's number to know when the program has
+    // ended: the program may be the first process of its namespace, whose
+    // number is 1, which the system also gives a process whose parent ended.
+    const QByteArray parent = QByteArray::number(qint64(::getpid()));
+    char *arguments[] = {const_cast<char *>(program.constData()), const_cast<char *>(parent.constData()), nullptr};
+    std::vector<QByteArray> variables = environment();
+    std::vector<char *> pointers;
+    for (QByteArray &variable : variables)
+        pointers.push_back(variable.data());
+    pointers.push_back(nullptr);
     pid_t process = 0;
-    const int failed = ::posix_spawn(&process, program.constData(), &actions, nullptr, arguments, environ);
+    const int failed = ::posix_spawn(&process, program.constData(), &actions, nullptr, arguments, pointers.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(sockets[1]);
     if (failed != 0) {
@@ -189,29 +387,134 @@ bool PasteReader::start()
         return false;
     }
     m_process = process;
+    // The process cannot have been reaped yet: the program keeps its
+    // children until it waits for them (keepChildren).
+    m_processDescriptor = processDescriptor(process);
     m_socket = sockets[0];
     m_ready = false;
+    noticeEnd();
     return true;
 }
 
-bool PasteReader::awaitReady()
+void PasteReader::end()
 {
-    if (m_ready)
-        return true;
-    // Starting takes the time it takes on the wall, whatever the load.
-    const QDeadlineTimer deadline(Starting);
-    for (;;) {
-        pollfd ready = {m_socket, POLLIN, 0};
-        const int result = ::poll(&ready, 1, int(std::min<qint64>(deadline.remainingTime(), 1000)));
-        if (result < 0 && errno == EINTR)
-            continue;
-        if (result < 0 || (result == 0 && deadline.hasExpired()))
+    if (m_process <= 0)
+        return;
+    stopNoticing();
+    if (m_socket >= 0)
+        ::close(m_socket);
+    killProcess(m_process, m_processDescriptor);
+    const Ended ended{m_process, m_processDescriptor};
+    m_process = 0;
+    m_processDescriptor = -1;
+    m_socket = -1;
+    m_ready = false;
+    m_replacement = false;
+    if (!hasEnded(ended.process, ended.descriptor, int(std::chrono::milliseconds(Ending).count())) || !reap(ended))
+        m_unreaped.push_back(ended);
+}
+
+bool PasteReader::reap(const Ended &ended)
+{
+    siginfo_t info{};
+    int result;
+    while ((result = ended.descriptor >= 0 ? ::waitid(idtype_t(P_PIDFD), id_t(ended.descriptor), &info, WEXITED | WNOHANG)
+                                          : ::waitid(P_PID, id_t(ended.process), &info, WEXITED | WNOHANG))
+               < 0
+           && errno == EINTR) {
+    }
+    // Ended, but held by a tracer that has not yet let it go.
+    if (result == 0 && info.si_pid == 0)
+        return false;
+    if (ended.descriptor >= 0)
+        ::close(ended.descriptor);
+#ifdef BRV_SANITIZER_EXIT_STATUS
+    // A report of the sanitizers in the reading process fails the program
+    // that started it, as one in the program itself does.
+    const bool reported = result == 0 && info.si_code == CLD_EXITED && info.si_status == BRV_SANITIZER_EXIT_STATUS;
+    failOnReports(ended.process, m_reports ? m_reports->path() : QString(), reported);
+#endif
+    return true;
+}
+
+void PasteReader::collectEnded()
+{
+    std::erase_if(m_unreaped,
+                  [this](const Ended &ended) { return hasEnded(ended.process, ended.descriptor, 0) && reap(ended); });
+    if (m_process <= 0)
+        return;
+    // A process whose socket has closed is as good as ended.
+    char said = 0;
+    const ssize_t peeked = ::recv(m_socket, &said, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (peeked != 0 && !hasEnded(m_process, m_processDescriptor, 0))
+        return;
+    // A process that had said it is ready and then ended (ended from
+    // outside, or by a lack of memory) is replaced; one that ended while it
+    // started is not started again until a paste asks for it, nor one that
+    // ended before any paste after replacing another so: a process that
+    // cannot stay up is not started again and again.
+    const bool replace = (m_ready || (peeked == 1 && said == 'R')) && !m_replacement;
+    end();
+    if (replace && start())
+        m_replacement = true;
+}
+
+void PasteReader::noticeEnd()
+{
+    QCoreApplication *const application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
+        return;
+    // The descriptor of a process is readable once it has ended; without
+    // one, its socket is, once closed (and when it says it is ready).
+    const int watched = m_processDescriptor >= 0 ? m_processDescriptor : m_socket;
+    m_endNotice = new QSocketNotifier(watched, QSocketNotifier::Read, application);
+    QObject::connect(m_endNotice, &QSocketNotifier::activated, application, [this] {
+        if (m_processDescriptor < 0 && !m_ready) {
+            char said = 0;
+            m_ready = ::recv(m_socket, &said, 1, MSG_DONTWAIT) == 1 && said == 'R';
+        }
+        collectEnded();
+    });
+}
+
+void PasteReader::stopNoticing()
+{
+    if (!m_endNotice)
+        return;
+    m_endNotice->setEnabled(false);
+    m_endNotice->deleteLater();
+    m_endNotice = nullptr;
+}
+
+bool PasteReader::awaitReady(std::chrono::milliseconds time)
+{
+    for (bool first = true;; first = false) {
+        if (!start())
             return false;
-        if (result == 0)
-            continue;
-        char byte = 0;
-        m_ready = ::recv(m_socket, &byte, 1, MSG_DONTWAIT) == 1 && byte == 'R';
-        return m_ready;
+        if (m_ready)
+            return true;
+        // The start is watched as the reading is, with a watch of its own:
+        // what the paste costs is the reading's alone.
+        Watch starting(m_process, time);
+        if (await(m_socket, POLLIN, starting)) {
+            char said = 0;
+            m_ready = ::recv(m_socket, &said, 1, MSG_DONTWAIT) == 1 && said == 'R';
+        }
+        if (m_ready)
+            return true;
+        // One that makes progress goes on starting, for the next paste;
+        // one that stopped, ended or took far too long is replaced.
+        const Watch::Verdict verdict = starting.verdict();
+        if (verdict == Watch::Verdict::TimeUp
+            && processorTime(m_process) <= std::chrono::nanoseconds(MostStarting).count())
+            return false;
+        end();
+        // One that ended as it started may have been ended from outside,
+        // and another is waited for; one that made no progress has held the
+        // paste long enough. The next paste starts another (the program may
+        // be mended by then).
+        if (!first || verdict == Watch::Verdict::TimeUp || verdict == Watch::Verdict::NoProgress)
+            return false;
     }
 }
 
@@ -222,28 +525,6 @@ bool PasteReader::answers()
     char answer = 0;
     return send(m_socket, reinterpret_cast<const char *>(&nothing), sizeof nothing, watch)
         && receive(m_socket, &answer, 1, watch) && answer == 'R';
-}
-
-void PasteReader::end()
-{
-    if (m_process <= 0)
-        return;
-    ::close(m_socket);
-    ::kill(m_process, SIGKILL);
-    int status = 0;
-    while (::waitpid(m_process, &status, 0) < 0 && errno == EINTR) {
-    }
-#ifdef BRV_SANITIZER_EXIT_STATUS
-    // A report of the sanitizers in the reading process fails the program
-    // that started it, as one in the program itself does.
-    if (WIFEXITED(status) && WEXITSTATUS(status) == BRV_SANITIZER_EXIT_STATUS) {
-        std::fputs("The reading process ended with a report of the sanitizers.\n", stderr);
-        std::_Exit(BRV_SANITIZER_EXIT_STATUS);
-    }
-#endif
-    m_process = 0;
-    m_socket = -1;
-    m_ready = false;
 }
 
 namespace {
@@ -283,14 +564,15 @@ PasteReader::Outcome PasteReader::read(const PasteReading::Request &request, std
                                        QTextDocumentFragment &fragment)
 {
     fragment = QTextDocumentFragment();
+    collectEnded();
     // A process that ended or stopped since the last paste (by someone
     // else's doing, or a lack of memory) is replaced before this paste is
     // handed over, so that only the paste's own reading decides.
-    if (!start() || !awaitReady() || !answers()) {
+    if (m_ready && !answers())
         end();
-        if (!start() || !awaitReady())
-            return Outcome::NotTried;
-    }
+    if (!awaitReady(time))
+        return Outcome::NotTried;
+    m_replacement = false;
     Watch watch(m_process, time);
     QTextDocumentFragment read;
     if (!exchange(m_socket, request, watch, read)) {

@@ -1,17 +1,27 @@
 #include "busymachine.h"
+#include "childprocess.h"
 #include "costlyhtml.h"
 #include "pastereader.h"
 #include "stylednesting.h"
 #include "tablenesting.h"
+#include "watchdog.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
 #include <QtTest>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <thread>
+#include <fcntl.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
 
 // The program's reading process reads styled pastes as Qt reads them, is
 // ended when a paste costs more than its time, and is there again for the
@@ -55,6 +65,142 @@ bool isRunning(pid_t process)
     return process > 0 && ::kill(process, 0) == 0;
 }
 
+// A line of /proc/PID/status, by its name, without the name.
+QByteArray statusLine(pid_t process, const QByteArray &name)
+{
+    const QList<QByteArray> lines = ChildProcess::procFile(QStringLiteral("/proc/%1/status").arg(process)).split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed();
+    }
+    return QByteArray();
+}
+
+// Makes this executable run as a process that pastes through a reading
+// process that does not start, named by the next argument, and ends with
+// one of the statuses below.
+constexpr char HungStartSwitch[] = "--hung-start";
+enum HungStartStatus { Passed = 0, FirstPasteRead = 2, NextPasteNotRead = 3, ProcessLeft = 4, NoProgram = 5 };
+
+// A program the reading processes run that hangs as it starts: an installed
+// one that is broken.
+constexpr char HangingProgram[] = "#!/bin/sh\nexec sleep 1000\n";
+
+int runHungStart(const char *how)
+{
+    int arguments = 1;
+    char name[] = "hung-start";
+    char *argv[] = {name, nullptr};
+    QGuiApplication application(arguments, argv);
+    PasteReader &reader = PasteReader::instance();
+    if (qstrcmp(how, "stopped") == 0) {
+        // Stopped long before it can have said it is ready.
+        ::kill(reader.process(), SIGSTOP);
+    } else if (reader.process() <= 0) {
+        return NoProgram;
+    }
+    const pid_t first = reader.process();
+    QTextDocumentFragment read;
+    if (reader.read(htmlRequest(QStringLiteral("<b>first</b>")), 1min, read) == PasteReader::Outcome::Read)
+        return FirstPasteRead;
+    if (qstrcmp(how, "hangs") == 0) {
+        // The program mended: the one built is found again.
+        QFile::remove(QCoreApplication::applicationDirPath() + QStringLiteral("/../libexec/brevander-reader"));
+    }
+    if (reader.read(htmlRequest(QStringLiteral("<b>next</b>")), 1min, read) != PasteReader::Outcome::Read
+        || read.toPlainText() != QStringLiteral("next"))
+        return NextPasteNotRead;
+    if (isRunning(first) || childrenLeft() != QStringList{QString::number(reader.process())})
+        return ProcessLeft;
+    return Passed;
+}
+
+// A process that traces the process given, and then stops: what it traces
+// cannot be waited for by its parent once ended, until the tracer lets it
+// go. Answers the tracer's number once it traces, or 0.
+pid_t stoppedTracer(pid_t traced)
+{
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0)
+        return 0;
+    const pid_t tracer = ::fork();
+    if (tracer == 0) {
+        char attached = 0;
+        if (::ptrace(PTRACE_SEIZE, traced, nullptr, nullptr) == 0)
+            attached = 1;
+        [[maybe_unused]] const ssize_t written = ::write(ready[1], &attached, 1);
+        for (;;)
+            ::raise(SIGSTOP);
+    }
+    ::close(ready[1]);
+    char attached = 0;
+    const bool traces = tracer > 0 && ::read(ready[0], &attached, 1) == 1 && attached == 1;
+    ::close(ready[0]);
+    if (tracer > 0 && !traces) {
+        ::kill(tracer, SIGKILL);
+        ::waitpid(tracer, nullptr, 0);
+        return 0;
+    }
+    return tracer;
+}
+
+// Whether the process is stopped, as /proc shows it.
+bool isStopped(pid_t process)
+{
+    return statusLine(process, "State").startsWith('T');
+}
+
+// The largest memory any child of this process has held as data while
+// watched, in bytes.
+class DataWatch
+{
+public:
+    DataWatch()
+        : m_thread([this] {
+            while (!m_done.load()) {
+                for (const QString &child : childrenLeft()) {
+                    const QByteArray data = statusLine(pid_t(child.toInt()), "VmData");
+                    m_most = std::max<qint64>(m_most.load(), data.split(' ').value(0).toLongLong() * 1024);
+                }
+                std::this_thread::sleep_for(5ms);
+            }
+        })
+    {
+    }
+
+    ~DataWatch() { stop(); }
+
+    qint64 most()
+    {
+        stop();
+        return m_most.load();
+    }
+
+private:
+    void stop()
+    {
+        m_done = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    std::atomic<bool> m_done = false;
+    std::atomic<qint64> m_most = 0;
+    std::thread m_thread;
+};
+
+// The soft limit of the process's data, as /proc shows it: "unlimited" or a
+// number of bytes.
+QByteArray dataLimit(pid_t process)
+{
+    const QList<QByteArray> lines = ChildProcess::procFile(QStringLiteral("/proc/%1/limits").arg(process)).split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("Max data size"))
+            return line.mid(int(sizeof "Max data size")).simplified().split(' ').value(0);
+    }
+    return QByteArray();
+}
+
 } // namespace
 
 class TestPasteReader : public QObject
@@ -70,6 +216,11 @@ private slots:
     void anEndedProcessIsReplaced();
     void theVerdictIsThePastesOwn();
     void requestsReadBackAsSent();
+    void aStartThatHangsHoldsNoPaste_data();
+    void aStartThatHangsHoldsNoPaste();
+    void aProcessThatCannotEndHoldsNoPaste();
+    void anEndedProcessIsReplacedAtOnce();
+    void theMemoryOfAReadingIsBounded();
 };
 
 void TestPasteReader::readsAsQtReads_data()
@@ -210,5 +361,140 @@ void TestPasteReader::requestsReadBackAsSent()
     QVERIFY(!PasteReading::Request::fromBytes(sent.toBytes() + "x", received));
 }
 
-QTEST_MAIN(TestPasteReader)
+void TestPasteReader::aStartThatHangsHoldsNoPaste_data()
+{
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("stopped as it starts") << QStringLiteral("stopped");
+    QTest::newRow("a reading program that hangs") << QStringLiteral("hangs");
+}
+
+// A process that does not become ready holds the paste no longer than it
+// would hold a reading (a few seconds without progress): the paste comes in
+// as text, the process is ended and waited for, and the next paste is read by
+// another. The reading program that hangs is found where an installed
+// program's is, beside a copy of this executable.
+void TestPasteReader::aStartThatHangsHoldsNoPaste()
+{
+    QFETCH(QString, how);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QString program = QCoreApplication::applicationFilePath();
+    if (how == QStringLiteral("hangs")) {
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("bin")));
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("libexec")));
+        program = folder.filePath(QStringLiteral("bin/tst_pastereader"));
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+        QFile hanging(folder.filePath(QStringLiteral("libexec/brevander-reader")));
+        QVERIFY(hanging.open(QIODevice::WriteOnly));
+        QVERIFY(hanging.write(HangingProgram) > 0);
+        hanging.close();
+        QVERIFY(hanging.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const std::optional<QProcessEnvironment> environment = ChildProcess::privateEnvironment(folder.path());
+    QVERIFY(environment);
+    QProcess child;
+    child.setProcessEnvironment(*environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(program, {QString::fromLatin1(HungStartSwitch), how});
+    // Far longer than the few seconds the pastes may wait, far shorter than
+    // the minute a paste would wait on the start's wall clock.
+    QCOMPARE(ChildProcess::awaitEnd(child, 40000), ChildProcess::exitedWith(Passed));
+}
+
+// A process killed when its time is up that cannot end (traced by a tracer
+// that is stopped, which alone may let it go) holds the paste no longer than
+// it takes to kill it: the paste ends while the tracer is still stopped, and
+// the process is waited for once the tracer has let it go.
+void TestPasteReader::aProcessThatCannotEndHoldsNoPaste()
+{
+    PasteReader &reader = PasteReader::instance();
+    QTextDocumentFragment read;
+    QCOMPARE(reader.read(htmlRequest(QStringLiteral("<b>first</b>")), 1min, read), PasteReader::Outcome::Read);
+    const pid_t traced = reader.process();
+    const pid_t tracer = stoppedTracer(traced);
+    if (tracer == 0)
+        QSKIP("this process may not trace its children's processes here");
+    const auto release = qScopeGuard([tracer] {
+        ::kill(tracer, SIGKILL);
+        ::waitpid(tracer, nullptr, 0);
+    });
+    QTRY_VERIFY(isStopped(tracer));
+    {
+        const Watchdog watchdog(60s, "a paste whose process cannot end");
+        QCOMPARE(reader.read(htmlRequest(CostlyHtml::cases().first().html), 300ms, read),
+                 PasteReader::Outcome::Failed);
+    }
+    QVERIFY(isStopped(tracer));
+    QVERIFY(reader.process() != traced);
+    QCOMPARE(reader.read(htmlRequest(QStringLiteral("<b>next</b>")), 1min, read), PasteReader::Outcome::Read);
+    QCOMPARE(read.toPlainText(), QStringLiteral("next"));
+
+    ::kill(tracer, SIGKILL);
+    ::waitpid(tracer, nullptr, 0);
+    // Let go, the ended process is waited for by the next paste.
+    const auto pastedAndLeft = [&] {
+        reader.read(htmlRequest(QStringLiteral("<b>last</b>")), 1min, read);
+        return childrenLeft();
+    };
+    QTRY_COMPARE(pastedAndLeft(), QStringList{QString::number(reader.process())});
+}
+
+// A process ended from outside between pastes is replaced as soon as the
+// event loop runs, not at the next paste, which then finds one ready.
+void TestPasteReader::anEndedProcessIsReplacedAtOnce()
+{
+    PasteReader &reader = PasteReader::instance();
+    QTextDocumentFragment read;
+    QCOMPARE(reader.read(htmlRequest(QStringLiteral("<b>first</b>")), 1min, read), PasteReader::Outcome::Read);
+    const pid_t first = reader.process();
+    QVERIFY(::kill(first, SIGKILL) == 0);
+    QTRY_VERIFY(reader.process() != first && isRunning(reader.process()));
+    QTRY_COMPARE(childrenLeft(), QStringList{QString::number(reader.process())});
+}
+
+// A paste whose reading takes more memory than the process may hold fails
+// there, and comes in as text; the process never holds more. The bound is
+// lowered for the test, so that the paste reaches it at once.
+void TestPasteReader::theMemoryOfAReadingIsBounded()
+{
+#ifdef BRV_SANITIZER_EXIT_STATUS
+    QSKIP("the sanitizers' build reads without a bound on memory");
+#else
+    PasteReader &reader = PasteReader::instance();
+    QTextDocumentFragment read;
+    QCOMPARE(reader.read(htmlRequest(QStringLiteral("<b>first</b>")), 1min, read), PasteReader::Outcome::Read);
+    const QByteArray limit = dataLimit(reader.process());
+    QVERIFY2(!limit.isEmpty() && limit != "unlimited", limit.constData());
+
+    constexpr qint64 Megabytes = 256;
+    qputenv("BREVANDER_READER_MEMORY_MB", QByteArray::number(Megabytes));
+    const auto restore = qScopeGuard([&reader] {
+        qunsetenv("BREVANDER_READER_MEMORY_MB");
+        ::kill(reader.process(), SIGKILL);
+    });
+    ::kill(reader.process(), SIGKILL);
+    QCOMPARE(reader.read(htmlRequest(QStringLiteral("<b>bounded</b>")), 1min, read), PasteReader::Outcome::Read);
+    QCOMPARE(dataLimit(reader.process()), QByteArray::number(Megabytes << 20));
+    QString costly;
+    for (const CostlyHtml::Case &costlyCase : CostlyHtml::cases()) {
+        if (costlyCase.name == QStringLiteral("3,000 closing tags in a style sheet"))
+            costly = costlyCase.html;
+    }
+    QVERIFY(!costly.isEmpty());
+    DataWatch data;
+    QCOMPARE(reader.read(htmlRequest(costly.repeated(8)), 20s, read), PasteReader::Outcome::Failed);
+    QVERIFY2(data.most() <= Megabytes << 20, qPrintable(QString::number(data.most())));
+#endif
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 2 && qstrcmp(argv[1], HungStartSwitch) == 0)
+        return runHungStart(argv[2]);
+    QApplication application(argc, argv);
+    TestPasteReader test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_pastereader.moc"

@@ -1,10 +1,13 @@
 #include "childprocess.h"
+#include "pastereader.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +20,12 @@ namespace {
 // status several tests expect of the processes they start.
 constexpr char ChildSwitch[] = "--report";
 constexpr int ExitStatus = 1;
+// Makes this executable run as a process that pastes through a reading
+// process that makes the report named by the next argument (in the
+// sanitizers' build, the reading process makes it when asked in its
+// environment) within the processor time in milliseconds named by the one
+// after, and then ends with ExitStatus.
+constexpr char ReaderSwitch[] = "--reader-report";
 constexpr int EndMs = 60000;
 
 // Kept where the compiler cannot see through it, so that nothing it does is
@@ -67,6 +76,20 @@ int runChild(const char *what)
     std::exit(ExitStatus);
 }
 
+int runReaderChild(const char *what, const char *bound)
+{
+    qputenv("BREVANDER_READER_REPORT", what);
+    int arguments = 1;
+    char name[] = "reader-report";
+    char *argv[] = {name, nullptr};
+    QGuiApplication application(arguments, argv);
+    PasteReading::Request request;
+    request.text = QStringLiteral("<b>pasted</b>");
+    QTextDocumentFragment read;
+    PasteReader::instance().read(request, std::chrono::milliseconds(QByteArray(bound).toLongLong()), read);
+    std::exit(ExitStatus);
+}
+
 } // namespace
 
 // Every report of the sanitizers fails the test in whose process it comes,
@@ -79,6 +102,8 @@ class TestSanitizerReports : public QObject
 private slots:
     void reportEndsAChildWithItsOwnStatus_data();
     void reportEndsAChildWithItsOwnStatus();
+    void reportOfTheReadingProcessEndsItsProgram_data();
+    void reportOfTheReadingProcessEndsItsProgram();
 };
 
 void TestSanitizerReports::reportEndsAChildWithItsOwnStatus_data()
@@ -111,10 +136,48 @@ void TestSanitizerReports::reportEndsAChildWithItsOwnStatus()
 #endif
 }
 
+void TestSanitizerReports::reportOfTheReadingProcessEndsItsProgram_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("boundMs");
+    QTest::addColumn<bool>("reported");
+
+    QTest::newRow("memory lost, found as the reading process ends with the program") << "leak" << 60000 << true;
+    QTest::newRow("read past the end of a block") << "overflow" << 60000 << true;
+    QTest::newRow("a report, then no progress until ended") << "stall" << 60000 << true;
+    QTest::newRow("a report, then busy until the time is up") << "spin" << 2000 << true;
+    QTest::newRow("nothing to report") << "" << 60000 << false;
+}
+
+// A report of the sanitizers in the reading process fails the program that
+// pastes, whether the reading process ends by itself or is ended for taking
+// too long, and at the program's end, where the reading process's own end
+// checks for leaks.
+void TestSanitizerReports::reportOfTheReadingProcessEndsItsProgram()
+{
+#ifndef BRV_SANITIZER_EXIT_STATUS
+    QSKIP("built without the sanitizers");
+#else
+    QFETCH(QString, what);
+    QFETCH(int, boundMs);
+    QFETCH(bool, reported);
+    QTemporaryDir folders;
+    QVERIFY(folders.isValid());
+    const std::optional<QProcessEnvironment> environment = ChildProcess::privateEnvironment(folders.path());
+    QVERIFY(environment);
+    QProcess child;
+    QCOMPARE(ChildProcess::runSelf(child, {QString::fromLatin1(ReaderSwitch), what, QString::number(boundMs)},
+                                   *environment, 2 * EndMs),
+             ChildProcess::exitedWith(reported ? BRV_SANITIZER_EXIT_STATUS : ExitStatus));
+#endif
+}
+
 int main(int argc, char **argv)
 {
     if (argc > 2 && qstrcmp(argv[1], ChildSwitch) == 0)
         return runChild(argv[2]);
+    if (argc > 3 && qstrcmp(argv[1], ReaderSwitch) == 0)
+        return runReaderChild(argv[2], argv[3]);
     QCoreApplication app(argc, argv);
     TestSanitizerReports test;
     return QTest::qExec(&test, argc, argv);
