@@ -1,6 +1,7 @@
 // Styled documents pasted into a text field on show: what a paste keeps the
 // window waiting, handled and drawn, by shape and size, into an empty field
-// and into one holding 4 MB of lines, on a quiet machine and on a busy one.
+// and into one holding 4 MB of lines, on a quiet machine and on a busy one
+// (two busy loops on each of the processors the paste runs on).
 
 #include "../tests/support/ordinarydocuments.h"
 #include "widgetbenchmarks.h"
@@ -74,7 +75,7 @@ void pasteDocument(benchmark::State &state)
     field.show();
     std::optional<BusyMachine> busy;
     if (state.range(2))
-        busy.emplace(1);
+        busy.emplace(2);
     bool styled = true;
     for (auto _ : state) {
         state.PauseTiming();
