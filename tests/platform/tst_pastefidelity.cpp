@@ -171,6 +171,9 @@ private slots:
     void knownShapes();
     void drawsAsQtReads_data();
     void drawsAsQtReads();
+
+private:
+    void comparesToQtsReading();
 };
 
 void TestPasteFidelity::initTestCase()
@@ -235,14 +238,7 @@ void TestPasteFidelity::knownShapes_data()
 // ones, read as Qt reads them wherever they go.
 void TestPasteFidelity::knownShapes()
 {
-    QFETCH(QString, text);
-    QFETCH(bool, markdown);
-    QFETCH(AppFont, font);
-
-    const auto restore = useFont(font);
-    const QString difference = differences({text, markdown}, QString::fromLatin1(QTest::currentDataTag()));
-    if (!difference.isEmpty())
-        QFAIL(qPrintable(QStringLiteral("\n") + difference + QStringLiteral("\npasted: ") + text));
+    comparesToQtsReading();
 }
 
 void TestPasteFidelity::drawsAsQtReads_data()
@@ -267,6 +263,12 @@ void TestPasteFidelity::drawsAsQtReads_data()
 // Styled text of every kind, made from seeds, comes in as Qt reads it
 // wherever it goes.
 void TestPasteFidelity::drawsAsQtReads()
+{
+    comparesToQtsReading();
+}
+
+// The row's paste, under the row's application font, against Qt's reading.
+void TestPasteFidelity::comparesToQtsReading()
 {
     QFETCH(QString, text);
     QFETCH(bool, markdown);

@@ -115,6 +115,25 @@ QMap<int, QString> socketsAndPipes(pid_t process)
     return held;
 }
 
+// How this test run as the first process of a new namespace, doing what the
+// switch names, ended.
+QString inNamespace(const char *what)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return QStringLiteral("no folder");
+    const std::optional<QProcessEnvironment> environment = ChildProcess::privateEnvironment(folder.path());
+    if (!environment)
+        return QStringLiteral("no environment");
+    QProcess child;
+    child.setProcessEnvironment(*environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QStringLiteral("unshare"),
+                {QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("--map-root-user"),
+                 QCoreApplication::applicationFilePath(), QString::fromLatin1(what)});
+    return ChildProcess::awaitEnd(child, EndMs);
+}
+
 } // namespace
 
 class TestReaderProcess : public QObject
@@ -134,17 +153,7 @@ void TestReaderProcess::readsForTheFirstProcessOfANamespace()
 {
     if (!namespacesWork())
         QSKIP("no process namespace can be made here (unshare --pid --map-root-user)");
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const std::optional<QProcessEnvironment> environment = ChildProcess::privateEnvironment(folder.path());
-    QVERIFY(environment);
-    QProcess child;
-    child.setProcessEnvironment(*environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QStringLiteral("unshare"),
-                {QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("--map-root-user"),
-                 QCoreApplication::applicationFilePath(), QString::fromLatin1(PasteSwitch)});
-    QCOMPARE(ChildProcess::awaitEnd(child, EndMs), ChildProcess::exitedWith(Passed));
+    QCOMPARE(inNamespace(PasteSwitch), ChildProcess::exitedWith(Passed));
 }
 
 // A program started with SIGCHLD ignored (as some launchers start it) has
@@ -155,17 +164,7 @@ void TestReaderProcess::signalsNoProcessButItsOwn()
 {
     if (!namespacesWork())
         QSKIP("no process namespace can be made here (unshare --pid --map-root-user)");
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const std::optional<QProcessEnvironment> environment = ChildProcess::privateEnvironment(folder.path());
-    QVERIFY(environment);
-    QProcess child;
-    child.setProcessEnvironment(*environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QStringLiteral("unshare"),
-                {QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("--map-root-user"),
-                 QCoreApplication::applicationFilePath(), QString::fromLatin1(SigchldSwitch)});
-    const QString ended = ChildProcess::awaitEnd(child, EndMs);
+    const QString ended = inNamespace(SigchldSwitch);
     if (ended == ChildProcess::exitedWith(NoSetUp))
         QSKIP("the number of the next process cannot be set in a namespace here");
     QCOMPARE(ended, ChildProcess::exitedWith(Passed));
