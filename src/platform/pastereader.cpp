@@ -359,6 +359,13 @@ bool PasteReader::start()
     int sockets[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
         return false;
+    // A paste and what was read of it cross in as few pieces as the system
+    // allows: on a busy machine each piece waits for the other process to be
+    // given the processor.
+    for (const int end : sockets) {
+        constexpr int Room = 8 << 20;
+        ::setsockopt(end, SOL_SOCKET, SO_SNDBUF, &Room, sizeof Room);
+    }
     // The process's end of the pair becomes its descriptor 3; every other
     // descriptor of the program is closed on exec, and closed before it
     // besides, should some library have opened one without saying so.

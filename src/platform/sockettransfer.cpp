@@ -1,6 +1,5 @@
 #include "sockettransfer.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <poll.h>
 #include <sys/socket.h>
@@ -26,7 +25,7 @@ bool SocketTransfer::receiveAll(int socket, char *into, qint64 length, const Wai
     while (length > 0) {
         if (!wait(POLLIN))
             return false;
-        const ssize_t read = ::recv(socket, into, size_t(std::min<qint64>(length, 1 << 20)), MSG_DONTWAIT);
+        const ssize_t read = ::recv(socket, into, size_t(length), MSG_DONTWAIT);
         if (read < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (read <= 0)
