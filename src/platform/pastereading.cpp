@@ -108,8 +108,8 @@ public:
     {
     }
 
-    // The theme of the process's platform, once this one stands in for it;
-    // null before.
+    // This theme, once it stands in for the platform's (which it keeps, and
+    // which the application deletes with it); null before.
     static ProgramFonts *installed()
     {
         return dynamic_cast<ProgramFonts *>(QGuiApplicationPrivate::platform_theme);
