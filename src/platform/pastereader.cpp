@@ -334,7 +334,8 @@ std::vector<QByteArray> PasteReader::environment()
         variables.emplace_back(*variable);
 #ifdef BRV_SANITIZER_EXIT_STATUS
     if (!m_reports) {
-        m_reports = std::make_unique<QTemporaryDir>();
+        // Named apart from the program's own files, which start with its name.
+        m_reports = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/reading-reports-XXXXXX"));
         if (!m_reports->isValid())
             qFatal("No folder for the reports of the reading process's sanitizers");
     }
