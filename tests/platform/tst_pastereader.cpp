@@ -2,6 +2,7 @@
 #include "childprocess.h"
 #include "costlyhtml.h"
 #include "pastereader.h"
+#include "pasterequests.h"
 #include "stylednesting.h"
 #include "tablenesting.h"
 #include "watchdog.h"
@@ -29,14 +30,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-PasteReading::Request htmlRequest(const QString &html)
-{
-    PasteReading::Request request;
-    request.text = html;
-    request.textWidth = 400;
-    return request;
-}
 
 // What the paste becomes inserted into an empty document.
 QString inserted(const QTextDocumentFragment &fragment)
@@ -101,13 +94,13 @@ int runHungStart(const char *how)
     }
     const pid_t first = reader.process();
     QTextDocumentFragment read;
-    if (reader.read(htmlRequest(QStringLiteral("<b>first</b>")), 1min, read) == PasteReader::Outcome::Read)
+    if (reader.read(PasteRequests::html(QStringLiteral("<b>first</b>")), 1min, read) == PasteReader::Outcome::Read)
         return FirstPasteRead;
     if (qstrcmp(how, "hangs") == 0) {
         // The program mended: the one built is found again.
         QFile::remove(QCoreApplication::applicationDirPath() + QStringLiteral("/../libexec/brevander-reader"));
     }
-    if (reader.read(htmlRequest(QStringLiteral("<b>next</b>")), 1min, read) != PasteReader::Outcome::Read
+    if (reader.read(PasteRequests::html(QStringLiteral("<b>next</b>")), 1min, read) != PasteReader::Outcome::Read
         || read.toPlainText() != QStringLiteral("next"))
         return NextPasteNotRead;
     if (isRunning(first) || childrenLeft() != QStringList{QString::number(reader.process())})
@@ -244,7 +237,7 @@ void TestPasteReader::readsAsQtReads()
     QFETCH(QString, html);
     QFETCH(int, tablesAround);
 
-    PasteReading::Request request = htmlRequest(html);
+    PasteReading::Request request = PasteRequests::html(html);
     request.tablesAround = tablesAround;
     QTextDocumentFragment read;
     QCOMPARE(PasteReader::instance().read(request, 1min, read), PasteReader::Outcome::Read);
@@ -277,12 +270,12 @@ void TestPasteReader::costlyPastesAreEnded()
 
     PasteReader &reader = PasteReader::instance();
     QTextDocumentFragment read = QTextDocumentFragment::fromPlainText(QStringLiteral("left over"));
-    QCOMPARE(reader.read(htmlRequest(html), 300ms, read), PasteReader::Outcome::Failed);
+    QCOMPARE(reader.read(PasteRequests::html(html), 300ms, read), PasteReader::Outcome::Failed);
     QVERIFY(read.isEmpty());
     const pid_t replacement = reader.process();
     QVERIFY(isRunning(replacement));
     QCOMPARE(childrenLeft(), QStringList{QString::number(replacement)});
-    QCOMPARE(reader.read(htmlRequest(QStringLiteral("<b>next</b>")), 1min, read), PasteReader::Outcome::Read);
+    QCOMPARE(reader.read(PasteRequests::html(QStringLiteral("<b>next</b>")), 1min, read), PasteReader::Outcome::Read);
     QCOMPARE(read.toPlainText(), QStringLiteral("next"));
 }
 
@@ -303,10 +296,10 @@ void TestPasteReader::anEndedProcessIsReplaced()
 
     PasteReader &reader = PasteReader::instance();
     QTextDocumentFragment read;
-    QCOMPARE(reader.read(htmlRequest(QStringLiteral("<b>first</b>")), 1min, read), PasteReader::Outcome::Read);
+    QCOMPARE(reader.read(PasteRequests::html(QStringLiteral("<b>first</b>")), 1min, read), PasteReader::Outcome::Read);
     const pid_t first = reader.process();
     QVERIFY(::kill(first, signal) == 0);
-    QCOMPARE(reader.read(htmlRequest(QStringLiteral("<b>second</b>")), 1min, read), PasteReader::Outcome::Read);
+    QCOMPARE(reader.read(PasteRequests::html(QStringLiteral("<b>second</b>")), 1min, read), PasteReader::Outcome::Read);
     QCOMPARE(read.toPlainText(), QStringLiteral("second"));
     QVERIFY(reader.process() != first);
     QVERIFY(!isRunning(first));
@@ -322,7 +315,7 @@ void TestPasteReader::theVerdictIsThePastesOwn()
     QString rows;
     for (int i = 0; i < 600; ++i)
         rows += QStringLiteral("<tr><td>%1</td><td><b>w</b></td></tr>").arg(i);
-    const PasteReading::Request request = htmlRequest(QStringLiteral("<table>") + rows + QStringLiteral("</table>"));
+    const PasteReading::Request request = PasteRequests::html(QStringLiteral("<table>") + rows + QStringLiteral("</table>"));
     PasteReader &reader = PasteReader::instance();
     QTextDocumentFragment read;
     QCOMPARE(reader.read(request, 1min, read), PasteReader::Outcome::Read);
@@ -340,7 +333,7 @@ void TestPasteReader::theVerdictIsThePastesOwn()
 // none.
 void TestPasteReader::requestsReadBackAsSent()
 {
-    PasteReading::Request sent = htmlRequest(QStringLiteral("<p>x</p>"));
+    PasteReading::Request sent = PasteRequests::html(QStringLiteral("<p>x</p>"));
     sent.form = PasteReading::Request::Form::Markdown;
     sent.baseUrl = QUrl(QStringLiteral("file:///home/"));
     sent.defaultStyleSheet = QStringLiteral("p { color: red }");
@@ -410,7 +403,7 @@ void TestPasteReader::aProcessThatCannotEndHoldsNoPaste()
 {
     PasteReader &reader = PasteReader::instance();
     QTextDocumentFragment read;
-    QCOMPARE(reader.read(htmlRequest(QStringLiteral("<b>first</b>")), 1min, read), PasteReader::Outcome::Read);
+    QCOMPARE(reader.read(PasteRequests::html(QStringLiteral("<b>first</b>")), 1min, read), PasteReader::Outcome::Read);
     const pid_t traced = reader.process();
     const pid_t tracer = stoppedTracer(traced);
     if (tracer == 0)
@@ -422,19 +415,19 @@ void TestPasteReader::aProcessThatCannotEndHoldsNoPaste()
     QTRY_VERIFY(isStopped(tracer));
     {
         const Watchdog watchdog(60s, "a paste whose process cannot end");
-        QCOMPARE(reader.read(htmlRequest(CostlyHtml::cases().first().html), 300ms, read),
+        QCOMPARE(reader.read(PasteRequests::html(CostlyHtml::cases().first().html), 300ms, read),
                  PasteReader::Outcome::Failed);
     }
     QVERIFY(isStopped(tracer));
     QVERIFY(reader.process() != traced);
-    QCOMPARE(reader.read(htmlRequest(QStringLiteral("<b>next</b>")), 1min, read), PasteReader::Outcome::Read);
+    QCOMPARE(reader.read(PasteRequests::html(QStringLiteral("<b>next</b>")), 1min, read), PasteReader::Outcome::Read);
     QCOMPARE(read.toPlainText(), QStringLiteral("next"));
 
     ::kill(tracer, SIGKILL);
     ::waitpid(tracer, nullptr, 0);
     // Let go, the ended process is waited for by the next paste.
     const auto pastedAndLeft = [&] {
-        reader.read(htmlRequest(QStringLiteral("<b>last</b>")), 1min, read);
+        reader.read(PasteRequests::html(QStringLiteral("<b>last</b>")), 1min, read);
         return childrenLeft();
     };
     QTRY_COMPARE(pastedAndLeft(), QStringList{QString::number(reader.process())});
@@ -446,7 +439,7 @@ void TestPasteReader::anEndedProcessIsReplacedAtOnce()
 {
     PasteReader &reader = PasteReader::instance();
     QTextDocumentFragment read;
-    QCOMPARE(reader.read(htmlRequest(QStringLiteral("<b>first</b>")), 1min, read), PasteReader::Outcome::Read);
+    QCOMPARE(reader.read(PasteRequests::html(QStringLiteral("<b>first</b>")), 1min, read), PasteReader::Outcome::Read);
     const pid_t first = reader.process();
     QVERIFY(::kill(first, SIGKILL) == 0);
     QTRY_VERIFY(reader.process() != first && isRunning(reader.process()));
@@ -463,7 +456,7 @@ void TestPasteReader::theMemoryOfAReadingIsBounded()
 #else
     PasteReader &reader = PasteReader::instance();
     QTextDocumentFragment read;
-    QCOMPARE(reader.read(htmlRequest(QStringLiteral("<b>first</b>")), 1min, read), PasteReader::Outcome::Read);
+    QCOMPARE(reader.read(PasteRequests::html(QStringLiteral("<b>first</b>")), 1min, read), PasteReader::Outcome::Read);
     const QByteArray limit = dataLimit(reader.process());
     QVERIFY2(!limit.isEmpty() && limit != "unlimited", limit.constData());
 
@@ -474,7 +467,7 @@ void TestPasteReader::theMemoryOfAReadingIsBounded()
         ::kill(reader.process(), SIGKILL);
     });
     ::kill(reader.process(), SIGKILL);
-    QCOMPARE(reader.read(htmlRequest(QStringLiteral("<b>bounded</b>")), 1min, read), PasteReader::Outcome::Read);
+    QCOMPARE(reader.read(PasteRequests::html(QStringLiteral("<b>bounded</b>")), 1min, read), PasteReader::Outcome::Read);
     QCOMPARE(dataLimit(reader.process()), QByteArray::number(Megabytes << 20));
     QString costly;
     for (const CostlyHtml::Case &costlyCase : CostlyHtml::cases()) {
@@ -483,7 +476,7 @@ void TestPasteReader::theMemoryOfAReadingIsBounded()
     }
     QVERIFY(!costly.isEmpty());
     DataWatch data;
-    QCOMPARE(reader.read(htmlRequest(costly.repeated(8)), 20s, read), PasteReader::Outcome::Failed);
+    QCOMPARE(reader.read(PasteRequests::html(costly.repeated(8)), 20s, read), PasteReader::Outcome::Failed);
     QVERIFY2(data.most() <= Megabytes << 20, qPrintable(QString::number(data.most())));
 #endif
 }

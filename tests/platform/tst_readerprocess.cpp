@@ -1,5 +1,6 @@
 #include "childprocess.h"
 #include "pastereader.h"
+#include "pasterequests.h"
 #include "terminationsignal.h"
 
 #include <QApplication>
@@ -31,18 +32,10 @@ enum Status { Passed = 0, NotRead = 2, OtherProcessEnded = 3, NoSetUp = 77 };
 
 constexpr int EndMs = 60000;
 
-PasteReading::Request htmlRequest(const QString &html)
-{
-    PasteReading::Request request;
-    request.text = html;
-    request.textWidth = 400;
-    return request;
-}
-
 bool pastesStyled(const QString &word)
 {
     QTextDocumentFragment read;
-    return PasteReader::instance().read(htmlRequest(QStringLiteral("<b>%1</b>").arg(word)), 1min, read)
+    return PasteReader::instance().read(PasteRequests::html(QStringLiteral("<b>%1</b>").arg(word)), 1min, read)
                == PasteReader::Outcome::Read
         && read.toPlainText() == word;
 }

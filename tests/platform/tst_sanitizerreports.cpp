@@ -90,6 +90,22 @@ int runReaderChild(const char *what, const char *bound)
     std::exit(ExitStatus);
 }
 
+#ifdef BRV_SANITIZER_EXIT_STATUS
+// How this test ended, run again with the arguments given, in a home and
+// folders of its own.
+QString endOfSelf(const QStringList &arguments, int endMs)
+{
+    QTemporaryDir folders;
+    if (!folders.isValid())
+        return QStringLiteral("no folder for the child");
+    const std::optional<QProcessEnvironment> environment = ChildProcess::privateEnvironment(folders.path());
+    if (!environment)
+        return QStringLiteral("no environment for the child");
+    QProcess child;
+    return ChildProcess::runSelf(child, arguments, *environment, endMs);
+}
+#endif
+
 } // namespace
 
 // Every report of the sanitizers fails the test in whose process it comes,
@@ -125,13 +141,8 @@ void TestSanitizerReports::reportEndsAChildWithItsOwnStatus()
 #else
     QFETCH(QString, what);
     QFETCH(bool, reported);
-    QTemporaryDir folders;
-    QVERIFY(folders.isValid());
-    const std::optional<QProcessEnvironment> environment = ChildProcess::privateEnvironment(folders.path());
-    QVERIFY(environment);
-    QProcess child;
     QVERIFY(BRV_SANITIZER_EXIT_STATUS != ExitStatus);
-    QCOMPARE(ChildProcess::runSelf(child, {QString::fromLatin1(ChildSwitch), what}, *environment, EndMs),
+    QCOMPARE(endOfSelf({QString::fromLatin1(ChildSwitch), what}, EndMs),
              ChildProcess::exitedWith(reported ? BRV_SANITIZER_EXIT_STATUS : ExitStatus));
 #endif
 }
@@ -161,13 +172,7 @@ void TestSanitizerReports::reportOfTheReadingProcessEndsItsProgram()
     QFETCH(QString, what);
     QFETCH(int, boundMs);
     QFETCH(bool, reported);
-    QTemporaryDir folders;
-    QVERIFY(folders.isValid());
-    const std::optional<QProcessEnvironment> environment = ChildProcess::privateEnvironment(folders.path());
-    QVERIFY(environment);
-    QProcess child;
-    QCOMPARE(ChildProcess::runSelf(child, {QString::fromLatin1(ReaderSwitch), what, QString::number(boundMs)},
-                                   *environment, 2 * EndMs),
+    QCOMPARE(endOfSelf({QString::fromLatin1(ReaderSwitch), what, QString::number(boundMs)}, 2 * EndMs),
              ChildProcess::exitedWith(reported ? BRV_SANITIZER_EXIT_STATUS : ExitStatus));
 #endif
 }
