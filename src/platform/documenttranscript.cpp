@@ -78,8 +78,6 @@ constexpr Enumeration Enumerations[] = {
     {QTextFormat::FontLetterSpacingType, QFont::PercentageSpacing, QFont::AbsoluteSpacing},
     {QTextFormat::FontHintingPreference, QFont::PreferDefaultHinting, QFont::PreferFullHinting},
     {QTextFormat::FontStyleHint, QFont::Helvetica, QFont::Fantasy},
-    {QTextFormat::FontWeight, QFont::Thin, QFont::Black},
-    {QTextFormat::FontStretch, 0, 4000},
     {QTextFormat::LayoutDirection, Qt::LeftToRight, Qt::LayoutDirectionAuto},
     {QTextFormat::LineHeightType, QTextBlockFormat::SingleHeight, QTextBlockFormat::LineDistanceHeight},
     {QTextFormat::BlockMarker, int(QTextBlockFormat::MarkerType::NoMarker), int(QTextBlockFormat::MarkerType::Checked)},

@@ -97,6 +97,8 @@ void TestDocumentTranscript::readsBackAsWritten_data()
     QTest::newRow("frames") << QStringLiteral("<div style='margin:10px'>div</div><blockquote>q</blockquote>");
     QTest::newRow("pictures and links")
         << QStringLiteral("<img src=a.png width=20> pic <a href='x' title='a tip'>link</a>");
+    QTest::newRow("weights past the named ones")
+        << QStringLiteral("<span style='font-weight:950'>heavy</span> <span style='font-weight:50'>light</span>");
     QTest::newRow("backgrounds and sizes")
         << QStringLiteral("<p style='background:red'>bg</p><span style='font-size:20pt'>big</span>");
     QTest::newRow("a newsletter, eight tables deep") << CostlyHtml::newsletter();
