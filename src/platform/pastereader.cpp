@@ -386,8 +386,21 @@ bool PasteReader::start()
     for (QByteArray &variable : variables)
         pointers.push_back(variable.data());
     pointers.push_back(nullptr);
+    // The process leads a session of its own. A system that shares the
+    // processor among sessions (as desktops do) gives a session's share to
+    // its processes by what they ran of late: in the program's session the
+    // process would share the program's, much of which the program's thread
+    // keeps while it waits for the paste, and on a busy machine the paste
+    // would take far longer than the same reading in the program. What a
+    // terminal sends the program's group (an interrupt, a stop) is then the
+    // program's alone to answer; the process ends with the program all the
+    // same, when its socket closes.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     pid_t process = 0;
-    const int failed = ::posix_spawn(&process, program.constData(), &actions, nullptr, arguments, pointers.data());
+    const int failed = ::posix_spawn(&process, program.constData(), &actions, &attributes, arguments, pointers.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(sockets[1]);
     if (failed != 0) {

@@ -18,8 +18,9 @@
 
 // The reading process among the others of the system: read for a program
 // that is the first process of its namespace, started and ended by a program
-// that ignores SIGCHLD without touching a process that is not its own, and
-// holding no descriptor of the program's but its socket.
+// that ignores SIGCHLD without touching a process that is not its own,
+// holding no descriptor of the program's but its socket, in a session of its
+// own.
 namespace {
 
 using namespace std::chrono_literals;
@@ -137,6 +138,7 @@ private slots:
     void readsForTheFirstProcessOfANamespace();
     void signalsNoProcessButItsOwn();
     void holdsNoDescriptorOfTheProgram();
+    void isASessionOfItsOwn();
 };
 
 // A program that is the first process of its namespace (the main process of
@@ -185,6 +187,22 @@ void TestReaderProcess::holdsNoDescriptorOfTheProgram()
             QVERIFY2(!programsHeld.contains(held.value()),
                      qPrintable(QStringLiteral("descriptor %1: %2").arg(held.key()).arg(held.value())));
     }
+}
+
+// The reading process leads a session of its own: a system that shares the
+// processor among sessions gives it a share of its own while it reads, not
+// part of the program's, much of which the program's waiting thread holds;
+// and what a terminal sends the program's group (an interrupt, a stop) is
+// the program's to answer.
+void TestReaderProcess::isASessionOfItsOwn()
+{
+    PasteReader &reader = PasteReader::instance();
+    QVERIFY(pastesStyled(QStringLiteral("read")));
+    const pid_t process = reader.process();
+    QVERIFY(process > 0);
+    QCOMPARE(::getsid(process), process);
+    QCOMPARE(::getpgid(process), process);
+    QVERIFY(::getsid(0) != process);
 }
 
 // The first process of a namespace stands aside for a process of its own,
