@@ -58,6 +58,10 @@ const QList<Document> &documents()
          QStringLiteral("strong")},
         {"a small paste", QStringLiteral("text/html"), QStringLiteral("<p>Small <b>bold</b> paste</p>"),
          QStringLiteral("bold")},
+        {"a 200 KB page of broken tables", QStringLiteral("text/html"), OrdinaryDocuments::brokenTables(200),
+         QStringLiteral("bold")},
+        {"a 700 KB page of broken tables", QStringLiteral("text/html"), OrdinaryDocuments::brokenTables(700),
+         QStringLiteral("bold")},
     };
     return all;
 }

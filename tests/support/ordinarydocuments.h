@@ -64,4 +64,43 @@ inline QString markdown(int kilobytes)
     return text;
 }
 
+// A page whose tables were cut and pasted together: tables opened within
+// cells and left open, cells that span rows and columns, rows and tables
+// closed now and then, text between.
+inline QString brokenTables(int kilobytes)
+{
+    quint32 state = 12345;
+    const auto next = [&state](quint32 below) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % below;
+    };
+    QString html = QStringLiteral("<html><body>");
+    for (int i = 0; html.size() < kilobytes * 1000; ++i) {
+        switch (next(8)) {
+        case 0:
+            html += QStringLiteral("<table border=1 cellpadding=2>");
+            break;
+        case 1:
+            html += QStringLiteral("<tr>");
+            break;
+        case 2:
+            html += QStringLiteral("<td rowspan=%1 colspan=%2>").arg(1 + next(3)).arg(1 + next(3));
+            break;
+        case 3:
+            html += QStringLiteral("<td>");
+            break;
+        case 4:
+            html += next(2) ? QStringLiteral("</td>") : QStringLiteral("</tr>");
+            break;
+        case 5:
+            html += QStringLiteral("</table>");
+            break;
+        default:
+            html += QStringLiteral("Cell words %1 <b>bold</b> and <a href='#%1'>link</a> ").arg(i);
+            break;
+        }
+    }
+    return html + QStringLiteral("</body></html>");
+}
+
 } // namespace OrdinaryDocuments
