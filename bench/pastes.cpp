@@ -1,7 +1,8 @@
 // Styled documents pasted into a text field on show: what a paste keeps the
 // window waiting, handled and drawn, by shape and size, into an empty field
 // and into one holding 4 MB of lines, on a quiet machine and on a busy one
-// (two busy loops on each of the processors the paste runs on).
+// (two busy processes of other programs on each of the processors the paste
+// runs on).
 
 #include "../tests/support/ordinarydocuments.h"
 #include "widgetbenchmarks.h"
@@ -79,7 +80,7 @@ void pasteDocument(benchmark::State &state)
     field.show();
     std::optional<BusyMachine> busy;
     if (state.range(2))
-        busy.emplace(2);
+        busy.emplace(2, BusyMachine::Load::Processes);
     bool styled = true;
     for (auto _ : state) {
         state.PauseTiming();

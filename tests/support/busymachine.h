@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -12,19 +14,28 @@
 #include <dirent.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 // Keeps the processors the test runs on busy several times over, from its
-// making to its end: threads that only spin, as a machine loaded by other
-// work looks to a process that wants the processor. The test, its child
-// processes (the reading process among them) and the threads are held to a
-// few of the processors the test may use, so that the load meets what the
-// test runs and leaves the rest of the machine to the tests run beside it.
+// making to its end: work that only spins, as a machine loaded by other work
+// looks to a process that wants the processor. The test, its child
+// processes (the reading process among them) and the spinning work are held
+// to a few of the processors the test may use, so that the load meets what
+// the test runs and leaves the rest of the machine to the tests run beside
+// it. The work spins in threads of the test's own, or in processes of their
+// own, each a session of its own as another program's is: a system that
+// shares the processor among sessions and processes gives those their own
+// shares, where threads of the test share the test's.
 class BusyMachine
 {
 public:
-    explicit BusyMachine(unsigned perCore = 4)
+    // Where the work spins.
+    enum class Load { Threads, Processes };
+
+    explicit BusyMachine(unsigned perCore = 4, Load load = Load::Threads)
     {
         cpu_set_t allowed;
         CPU_ZERO(&allowed);
@@ -48,8 +59,13 @@ public:
             for (pid_t task : tasksOf(child))
                 hold(task);
         }
-        const unsigned threads = perCore * unsigned(held);
-        for (unsigned i = 0; i < threads; ++i) {
+        const unsigned spinners = perCore * unsigned(held);
+        if (load == Load::Processes) {
+            for (unsigned i = 0; i < spinners; ++i)
+                startSpinningProcess();
+            return;
+        }
+        for (unsigned i = 0; i < spinners; ++i) {
             m_threads.emplace_back([this] {
                 ::pthread_setaffinity_np(::pthread_self(), sizeof m_held, &m_held);
                 volatile unsigned spin = 0;
@@ -64,6 +80,11 @@ public:
         m_busy = false;
         for (std::thread &thread : m_threads)
             thread.join();
+        for (pid_t process : m_processes) {
+            ::kill(process, SIGKILL);
+            while (::waitpid(process, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
         for (const auto &[task, was] : m_heldTasks)
             ::sched_setaffinity(task, sizeof was, &was);
         // Children started meanwhile took the held processors from the test.
@@ -106,6 +127,26 @@ private:
         return children;
     }
 
+    // A process that spins on the held processors until it is killed, or
+    // until the test ends, should it end without killing it.
+    void startSpinningProcess()
+    {
+        const pid_t parent = ::getpid();
+        const pid_t process = ::fork();
+        if (process == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent)
+                ::_exit(0);
+            ::setsid();
+            ::sched_setaffinity(0, sizeof m_held, &m_held);
+            volatile unsigned spin = 0;
+            for (;;)
+                spin = spin + 1;
+        }
+        if (process > 0)
+            m_processes.push_back(process);
+    }
+
     void hold(pid_t task)
     {
         cpu_set_t was;
@@ -119,4 +160,5 @@ private:
     std::vector<std::pair<pid_t, cpu_set_t>> m_heldTasks;
     std::atomic<bool> m_busy = true;
     std::vector<std::thread> m_threads;
+    std::vector<pid_t> m_processes;
 };
