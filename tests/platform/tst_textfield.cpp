@@ -376,6 +376,10 @@ int runSelectionChild(const QStringList &arguments)
     const bool page = arguments.at(6) == QLatin1String("page");
     const bool down = arguments.at(7) == QLatin1String("down");
 
+    // As in the test itself: the table is to come in styled, however loaded
+    // the machine (a first paste here also waits for the reading process to
+    // start).
+    TextField::setStyledReadingTime(std::chrono::minutes(1), std::chrono::minutes(1));
     TextField field;
     field.resize(300, 120);
     field.show();
