@@ -704,7 +704,10 @@ private:
 
     // What the rules of the style sheets read so far that name the element
     // may have its text keep.
-    Kept sheetKeeps(int id) const { return id < int(m_sheetKeeps.size()) ? m_sheetKeeps[std::size_t(id)] : Kept::Nothing; }
+    Kept sheetKeeps(int id) const
+    {
+        return id < int(m_sheetKeeps.size()) ? m_sheetKeeps[std::size_t(id)] : Kept::Nothing;
+    }
 
     // As many more open elements of the id (or fewer) as the change are
     // named by the rules that name it.
@@ -1717,8 +1720,10 @@ private:
     bool m_textPreformatted = false;
     bool m_textKeeping = false;
     // Whether the text marked last keeps its line ends, as far as the run
-    // of text read into one place goes: the text of the next run marks it
-    // again, for the text of places is taken in another order than read.
+    // of text read into one place goes: the next run marks it again, for
+    // the text of places is taken in another order than read. (Where the
+    // run before it in that order kept them, such a run keeps them too:
+    // its text may break into more lines, its words stay apart.)
     bool m_textKeepingLineEnds = false;
     // Where the tag read now begins, and the text of the style element
     // opened last not yet read as a style sheet; whether some was.
@@ -1836,9 +1841,11 @@ QString HtmlScan::inDocumentOrder() const
 // Qt's reading of HTML takes in text that holds no element but line breaks
 // and preformatted text as this does: it drops spaces at the start of a
 // paragraph and after a line break, and collapses the others to one, outside
-// preformatted text; it drops a line feed right after the start of
-// preformatted text and one right before its end, and carriage returns in
-// it (keeps them, in other text that keeps its spaces); it begins a
+// preformatted text, but keeps each line end (a line feed or a carriage
+// return) of text that keeps its line ends; it drops a line feed right
+// after the start of preformatted text and one right before its end, and
+// carriage returns in it (keeps them, in other text that keeps its
+// spaces); it begins a
 // paragraph with preformatted text, and after it with the
 // next text that is more than spaces. Its text as plain text has a line feed
 // for each paragraph separator, line separator and frame mark, and a space
