@@ -4,6 +4,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <map>
 #include <numeric>
@@ -394,14 +395,23 @@ QString withoutStrings(QStringView css)
     return kept;
 }
 
-// Whether declarations of CSS, as withoutStrings leaves them, may have the text they style
-// keep its spaces: a white-space of pre or pre-wrap, or one the scan cannot
-// tell is none (written with an escape, or a value it does not know). Only
-// normal, nowrap and pre-line collapse spaces as text without styles does.
-bool mayKeepSpaces(QStringView css)
+// What of its white space Qt's reading may keep of text: nothing, as of
+// text without styles; its line ends, its spaces collapsing; or its spaces
+// and line ends. Each keeps what the one before it keeps.
+enum class Kept { Nothing, LineEnds, Spaces };
+
+// What declarations of CSS, as withoutStrings leaves them, may have the text
+// they style keep: its spaces and line ends, for a white-space of pre or
+// pre-wrap or one the scan cannot tell (written with an escape, or a value
+// it does not know); its line ends, for pre-line, which Qt's reading keeps
+// even where it drops spaces (at a paragraph's start, after a table or a
+// line break); nothing, for normal and nowrap, which collapse both as text
+// without styles does.
+Kept keptBy(QStringView css)
 {
     if (css.contains(u'\\'))
-        return true;
+        return Kept::Spaces;
+    Kept kept = Kept::Nothing;
     const QStringView property(u"white-space");
     for (qsizetype found = css.indexOf(property); found >= 0; found = css.indexOf(property, found + 1)) {
         qsizetype at = found + property.size();
@@ -411,7 +421,7 @@ bool mayKeepSpaces(QStringView css)
         };
         skipSpace();
         if (at >= css.size() || css[at] != u':')
-            return true;
+            return Kept::Spaces;
         ++at;
         skipSpace();
         const qsizetype start = at;
@@ -420,10 +430,12 @@ bool mayKeepSpaces(QStringView css)
         const QStringView value = css.sliced(start, at - start);
         skipSpace();
         const bool ends = at >= css.size() || css[at] == u';' || css[at] == u'}' || css[at] == u'!';
-        if (!ends || (value != u"normal" && value != u"nowrap" && value != u"pre-line"))
-            return true;
+        if (ends && value == u"pre-line")
+            kept = Kept::LineEnds;
+        else if (!ends || (value != u"normal" && value != u"nowrap"))
+            return Kept::Spaces;
     }
-    return false;
+    return kept;
 }
 
 // The most columns Qt's reading lets a cell span.
@@ -534,11 +546,12 @@ private:
         // An element lies in it, which Qt's reading needs to end a division
         // with a paragraph.
         bool holdsElements = false;
-        // Qt's reading may keep the spaces of its text: it is preformatted,
-        // or a style or style sheet may have it keep them, or it lies in
-        // such an element. A block that keeps them is preformatted text's,
-        // whose line ends Qt's reading drops at its start and end.
-        bool keepsSpaces = false;
+        // What Qt's reading may keep of its text's white space: all of it
+        // where it is preformatted, or what a style or style sheet may have
+        // it keep, or what the element it lies in keeps. A block that keeps
+        // its spaces is preformatted text's, whose line ends Qt's reading
+        // drops at its start and end.
+        Kept keeps = Kept::Nothing;
         bool preformatted = false;
     };
 
@@ -689,9 +702,21 @@ private:
 
     int openOf(int id) const { return id < int(m_open.size()) ? m_open[std::size_t(id)] : 0; }
 
-    // Whether a rule of the style sheets read so far that may keep spaces
-    // names the element.
-    bool sheetNames(int id) const { return id < int(m_sheetKeeps.size()) && m_sheetKeeps[std::size_t(id)]; }
+    // What the rules of the style sheets read so far that name the element
+    // may have its text keep.
+    Kept sheetKeeps(int id) const
+    {
+        return id < int(m_sheetKeeps.size()) ? m_sheetKeeps[std::size_t(id)] : Kept::Nothing;
+    }
+
+    // As many more open elements of the id (or fewer) as the change are
+    // named by the rules that name it.
+    void countNamed(int id, int change)
+    {
+        const Kept kept = sheetKeeps(id);
+        if (kept != Kept::Nothing)
+            m_openNamed[std::size_t(kept)] += change;
+    }
 
     // Lowers the case of m_word's letters where it has any in upper case.
     void lowerWord()
@@ -733,7 +758,7 @@ private:
         readWord(true);
         lowerWord();
         const int id = m_word.isEmpty() ? -1 : idOfWord();
-        m_tagKeeps = false;
+        m_tagKeeps = Kept::Nothing;
         m_tagRowSpan = 1;
         m_tagColumnSpan = 1;
         if (m_at < m_html.size() && m_html[m_at].isSpace())
@@ -749,7 +774,8 @@ private:
 
     // Reads the attributes as Qt's reading does, up to one it reads no name
     // of, taking in where the text is kept those that decide how the text
-    // is laid out: a style that keeps its spaces, a cell's spans.
+    // is laid out: a style that keeps its spaces or line ends, a cell's
+    // spans.
     void readAttributes(int id)
     {
         enum class Taken { Nothing, Style, RowSpan, ColumnSpan, MetaName, MetaContent };
@@ -789,7 +815,7 @@ private:
             case Taken::Nothing:
                 break;
             case Taken::Style:
-                m_tagKeeps = m_tagKeeps || mayKeepSpaces(withoutStrings(m_word));
+                m_tagKeeps = std::max(m_tagKeeps, keptBy(withoutStrings(m_word)));
                 break;
             case Taken::RowSpan: {
                 const int span = QStringView(m_word).toInt(&read);
@@ -817,12 +843,13 @@ private:
     }
 
     // A style sheet Qt's reading applies to the elements that follow: those
-    // whose name its rules that may keep spaces (see mayKeepSpaces) name
-    // keep the spaces of their text, or all elements, for rules that name
-    // none or that the scan cannot read. A rule may apply to fewer (those of
-    // a class, or within another element), never to more; nor does the
-    // scan take a rule back that another rule or a style overrides: text
-    // whose spaces Qt's reading may keep is read keeping them.
+    // whose name its rules that may keep spaces or line ends (see keptBy)
+    // name keep what the rules keep of their text, or all elements, for
+    // rules that name none or that the scan cannot read. A rule may apply to
+    // fewer (those of a class, or within another element), never to more;
+    // nor does the scan take a rule back that another rule or a style
+    // overrides: text whose spaces or line ends Qt's reading may keep is
+    // read keeping them.
     void addStyleSheet(QStringView sheet)
     {
         if (sheet.isEmpty())
@@ -830,7 +857,7 @@ private:
         const QString css = withoutStrings(withEntitiesRead(sheet));
         // An escape may write any name.
         if (css.contains(u'\\')) {
-            m_sheetKeepsAll = true;
+            m_sheetKeepsAll = Kept::Spaces;
             return;
         }
         const QStringView text(css);
@@ -853,14 +880,15 @@ private:
             int depth = 1;
             for (; at < text.size() && depth > 0; ++at)
                 depth += text[at] == u'{' ? 1 : text[at] == u'}' ? -1 : 0;
-            if (mayKeepSpaces(text.sliced(blockStart, at - blockStart)))
-                addSubjects(selectors);
+            const Kept kept = keptBy(text.sliced(blockStart, at - blockStart));
+            if (kept != Kept::Nothing)
+                addSubjects(selectors, kept);
         }
     }
 
-    // The elements the selectors may style: each selector's last element's
-    // name, or all elements.
-    void addSubjects(QStringView selectors)
+    // The elements the selectors may style, which keep what the rule
+    // keeps: each selector's last element's name, or all elements.
+    void addSubjects(QStringView selectors, Kept kept)
     {
         for (QStringView selector : selectors.tokenize(u',')) {
             selector = selector.trimmed();
@@ -874,17 +902,18 @@ private:
             const bool plain = !selector.contains(u'[') && !selector.contains(u'(') && !selector.contains(u'|')
                                && !selector.contains(u'"') && !selector.contains(u'\'');
             if (!plain || end == start) {
-                m_sheetKeepsAll = true;
+                m_sheetKeepsAll = std::max(m_sheetKeepsAll, kept);
                 return;
             }
             m_word = selector.sliced(start, end - start).toString();
             const int id = idOfWord();
-            if (sheetNames(id))
+            if (sheetKeeps(id) >= kept)
                 continue;
             if (id >= int(m_sheetKeeps.size()))
                 m_sheetKeeps.resize(std::size_t(id) + 1);
-            m_sheetKeeps[std::size_t(id)] = true;
-            m_openNamed += openOf(id);
+            countNamed(id, -openOf(id));
+            m_sheetKeeps[std::size_t(id)] = kept;
+            countNamed(id, openOf(id));
         }
     }
 
@@ -1000,7 +1029,7 @@ private:
                 m_emptyDepth = m_stack.size();
             }
             if (m_keepText)
-                keepsSpaces(id, info, false, info.hidden || !shownWithin());
+                keeps(id, info, false, info.hidden || !shownWithin());
             // The node of text after it follows it: it lies in the
             // innermost open element.
             m_beforeNodeHasNoInline = !inlineShown(info, false, info.hidden || !shownWithin());
@@ -1024,7 +1053,7 @@ private:
             if (!m_styleRead)
                 addStyleSheet(text);
             else if (!text.trimmed().isEmpty())
-                m_sheetKeepsAll = true;
+                m_sheetKeepsAll = Kept::Spaces;
             m_styleRead = true;
             m_styleTextFrom = m_at;
         }
@@ -1215,7 +1244,7 @@ private:
     {
         m_holder = TextHolder::Node;
         m_nodeHidden = hidden || !shownWithin();
-        if (m_keepText && !m_nodeHidden && !m_stack.empty() && m_stack.back().keepsSpaces)
+        if (m_keepText && !m_nodeHidden && !m_stack.empty() && m_stack.back().keeps == Kept::Spaces)
             mark(PreserveMark);
         m_nodeEmpty = true;
         m_nodeBegun = false;
@@ -1230,9 +1259,9 @@ private:
         const int below = m_stack.empty() ? -1 : m_stack.back().block;
         Open element{id, info, hidden, block ? int(m_stack.size()) : below, inlineShown(info, implied, hidden)};
         if (m_keepText) {
-            element.keepsSpaces = keepsSpaces(id, info, implied, hidden);
-            element.preformatted = element.keepsSpaces && block;
-            m_openNamed += sheetNames(id);
+            element.keeps = keeps(id, info, implied, hidden);
+            element.preformatted = element.keeps == Kept::Spaces && block;
+            countNamed(id, 1);
         }
         if (m_keepText)
             beginTablePart(element);
@@ -1244,20 +1273,26 @@ private:
         m_deepest = std::max(m_deepest, int(m_stack.size()));
     }
 
-    // Whether Qt's reading may keep the spaces of the element's text. Qt's
-    // reading styles an element by the rules of the style sheets read so
-    // far that name it or an element it lies in, opened before those sheets
-    // or not; but not a table or row it gives a cell or row. Qt's reading
-    // keeps the space after each element it shows that keeps spaces, even
-    // one that holds nothing: the text marks it there.
-    bool keepsSpaces(int id, const ElementInfo &info, bool implied, bool hidden)
+    // What Qt's reading may keep of the white space of the element's text.
+    // Qt's reading styles an element by the rules of the style sheets read
+    // so far that name it or an element it lies in, opened before those
+    // sheets or not; but not a table or row it gives a cell or row. Qt's
+    // reading keeps the space after each element it shows that keeps
+    // spaces, even one that holds nothing: the text marks it there.
+    Kept keeps(int id, const ElementInfo &info, bool implied, bool hidden)
     {
-        const bool inKeeping = !m_stack.empty() && m_stack.back().keepsSpaces;
-        const bool styled = m_tagKeeps || m_sheetKeepsAll || m_openNamed > 0 || sheetNames(id);
-        const bool keeps = m_allKeep || inKeeping || info.kind == Kind::Preformatted || (!implied && styled);
-        if (keeps && !hidden)
+        Kept kept = m_stack.empty() ? Kept::Nothing : m_stack.back().keeps;
+        if (m_allKeep || info.kind == Kind::Preformatted)
+            kept = Kept::Spaces;
+        if (!implied) {
+            const Kept named = m_openNamed[std::size_t(Kept::Spaces)] > 0     ? Kept::Spaces
+                               : m_openNamed[std::size_t(Kept::LineEnds)] > 0 ? Kept::LineEnds
+                                                                              : Kept::Nothing;
+            kept = std::max({kept, m_tagKeeps, m_sheetKeepsAll, named, sheetKeeps(id)});
+        }
+        if (kept == Kept::Spaces && !hidden)
             mark(PreserveMark);
-        return keeps;
+        return kept;
     }
 
     // Closes the elements from the size on.
@@ -1267,7 +1302,7 @@ private:
             const Open &last = m_stack.back();
             --m_open[std::size_t(last.id)];
             m_preformatted -= last.preformatted;
-            m_openNamed -= sheetNames(last.id);
+            countNamed(last.id, -1);
             ended(last.id, last.info, last.hidden, last.holdsElements);
             m_pathHasNoInline = m_pathHasNoInline || !last.inlineShown;
             m_beforeNodeHasNoInline = m_beforeNodeHasNoInline || !last.inlineShown;
@@ -1367,6 +1402,7 @@ private:
         if (m_text.size() > m_runStart)
             m_places[std::size_t(m_place)].text.push_back({Item::Kind::Text, m_runStart, m_text.size()});
         m_runStart = m_text.size();
+        m_textKeepingLineEnds = false;
     }
 
     // A table has ended, its rows and cells known: each place read into it
@@ -1542,11 +1578,13 @@ private:
     // the text would make of the elements that remain of the HTML: a line
     // break; the end of a paragraph, which begins a line if text came since
     // the last one began and more comes; the start and end of preformatted
-    // text; the start and end of other text whose spaces Qt may keep; a place
-    // where Qt drops the spaces that follow; a place after which it keeps the
-    // next space, as it does after each element or node of text whose
-    // spaces it may keep, holding text or not; a picture, after which Qt
-    // keeps one space. An Escape of the text itself is doubled.
+    // text; the start and end of other text whose spaces Qt may keep; the
+    // start and end of text whose line ends Qt may keep, its spaces
+    // collapsing; a place where Qt drops the spaces that follow; a place
+    // after which it keeps the next space, as it does after each element or
+    // node of text whose spaces it may keep, holding text or not; a picture,
+    // after which Qt keeps one space. An Escape of the text itself is
+    // doubled.
     static constexpr char16_t Escape = 0xffff;
     static constexpr char16_t LineBreakMark = u'b';
     static constexpr char16_t ParagraphMark = u'e';
@@ -1557,6 +1595,8 @@ private:
     static constexpr char16_t KeepingMark = u'k';
     static constexpr char16_t PreserveMark = u's';
     static constexpr char16_t CollapsingMark = u'n';
+    static constexpr char16_t LineEndsMark = u'l';
+    static constexpr char16_t LineEndsEndMark = u'm';
 
     // A space Qt's reading of HTML collapses with those around it.
     static bool collapsible(QChar c) { return c.isSpace() && c != QChar::Nbsp && c != QChar::ParagraphSeparator; }
@@ -1598,11 +1638,18 @@ private:
     // which Qt's reading of the text keeps the spaces and line ends of, and
     // which is a paragraph of its own. Other text whose spaces Qt's reading
     // may keep is marked too: the scan keeps them, without a paragraph of
-    // its own.
+    // its own. So is text of which it may keep only the line ends.
     void followPreformatted()
     {
         const bool preformatted = m_preformatted > 0;
-        const bool keeping = !preformatted && (m_allKeep || (!m_stack.empty() && m_stack.back().keepsSpaces));
+        const Kept kept = m_allKeep ? Kept::Spaces : m_stack.empty() ? Kept::Nothing : m_stack.back().keeps;
+        const bool keeping = !preformatted && kept == Kept::Spaces;
+        const bool keepingLineEnds = !preformatted && kept == Kept::LineEnds;
+        if (m_textKeepingLineEnds && !keepingLineEnds)
+            mark(LineEndsEndMark);
+        if (keepingLineEnds && !m_textKeepingLineEnds)
+            mark(LineEndsMark);
+        m_textKeepingLineEnds = keepingLineEnds;
         if (m_textKeeping && !keeping)
             mark(CollapsingMark);
         if (preformatted != m_textPreformatted) {
@@ -1672,27 +1719,33 @@ private:
     QString m_text;
     bool m_textPreformatted = false;
     bool m_textKeeping = false;
+    // Whether the text marked last keeps its line ends, as far as the run
+    // of text read into one place goes: the next run marks it again, for
+    // the text of places is taken in another order than read. (Where the
+    // run before it in that order kept them, such a run keeps them too:
+    // its text may break into more lines, its words stay apart.)
+    bool m_textKeepingLineEnds = false;
     // Where the tag read now begins, and the text of the style element
     // opened last not yet read as a style sheet; whether some was.
     qsizetype m_tagStart = 0;
     qsizetype m_styleTextFrom = -1;
     bool m_styleRead = false;
-    // Whether the tag read now has a style that may keep its text's spaces,
-    // and the rows and columns it spans if a cell's.
-    bool m_tagKeeps = false;
+    // What the style of the tag read now may have its text keep, and the
+    // rows and columns it spans if a cell's.
+    Kept m_tagKeeps = Kept::Nothing;
     int m_tagRowSpan = 1;
     int m_tagColumnSpan = 1;
     // Whether Qt's reading keeps the spaces of all the text (Qt's rich
-    // text); the elements whose spaces the style sheets read so far may
-    // keep, by number, or all.
+    // text); what the style sheets read so far may have the text of each
+    // element keep, by number, or of all.
     bool m_allKeep = false;
     // Whether the HTML is Qt's own rich text, whose line ends Qt's reading
     // drops.
     bool m_richText = false;
-    std::vector<bool> m_sheetKeeps;
-    bool m_sheetKeepsAll = false;
-    // How many of the open elements those rules name.
-    int m_openNamed = 0;
+    std::vector<Kept> m_sheetKeeps;
+    Kept m_sheetKeepsAll = Kept::Nothing;
+    // How many of the open elements those rules name, by what they keep.
+    std::array<int, 3> m_openNamed = {};
     // How much more work laying out tables whose cells span rows or
     // columns may take: as much as the HTML's length allows.
     qint64 m_spanBudget;
@@ -1788,9 +1841,11 @@ QString HtmlScan::inDocumentOrder() const
 // Qt's reading of HTML takes in text that holds no element but line breaks
 // and preformatted text as this does: it drops spaces at the start of a
 // paragraph and after a line break, and collapses the others to one, outside
-// preformatted text; it drops a line feed right after the start of
-// preformatted text and one right before its end, and carriage returns in
-// it (keeps them, in other text that keeps its spaces); it begins a
+// preformatted text, but keeps each line end (a line feed or a carriage
+// return) of text that keeps its line ends; it drops a line feed right
+// after the start of preformatted text and one right before its end, and
+// carriage returns in it (keeps them, in other text that keeps its
+// spaces); it begins a
 // paragraph with preformatted text, and after it with the
 // next text that is more than spaces. Its text as plain text has a line feed
 // for each paragraph separator, line separator and frame mark, and a space
@@ -1832,6 +1887,8 @@ QString HtmlScan::plainText() const
     bool afterLineBreak = false;
     bool textInLine = false;
     bool paragraphEnded = false;
+    // Whether the text keeps its line ends, its spaces collapsing.
+    bool lineEnds = false;
     const auto lineBreak = [&] {
         // A line break right after preformatted text begins a paragraph,
         // as text does.
@@ -1871,6 +1928,12 @@ QString HtmlScan::plainText() const
                 break;
             case PreserveMark:
                 dropSpace = false;
+                break;
+            case LineEndsMark:
+                lineEnds = true;
+                break;
+            case LineEndsEndMark:
+                lineEnds = false;
                 break;
             case CollapsingMark:
                 // Qt's reading keeps a space after text whose spaces it
@@ -1943,6 +2006,15 @@ QString HtmlScan::plainText() const
             if (preformatted && c == u'\n' && markAt(i + 1) && marked[i + 2] == QChar(FormattedMark))
                 continue;
             add(c);
+            emptyParagraph = false;
+            continue;
+        }
+        if (lineEnds && (c == u'\n' || c == u'\r')) {
+            // Qt's reading keeps each line end of such text, even where it
+            // drops spaces, and drops the spaces that follow; a carriage
+            // return ends a line of its own.
+            text += u'\n';
+            dropSpace = true;
             emptyParagraph = false;
             continue;
         }

@@ -61,7 +61,8 @@ public:
     //
     // Text whose spaces Qt's reading may keep (preformatted, or styled by a
     // style, a style sheet in the HTML or the default style sheet given to
-    // keep them) keeps them, and its line ends: where the scan cannot tell
+    // keep them) keeps them, and its line ends; text whose line ends alone
+    // it may keep (pre-line) keeps those: where the scan cannot tell
     // whether a rule applies, it keeps them, so that the text may break
     // where Qt's reading does not, but never runs together words that Qt's
     // reading shows apart. Qt's reading reads no style sheet the HTML

@@ -81,8 +81,8 @@ QString written(const QString &name, QRandomGenerator &random)
     }
 }
 
-// A style that keeps spaces or not, as a style attribute or a rule of a
-// style sheet writes it.
+// A style that keeps spaces, line ends or neither, as a style attribute or a
+// rule of a style sheet writes it.
 QString whiteSpace(QRandomGenerator &random)
 {
     static const QStringList values = {
@@ -92,7 +92,8 @@ QString whiteSpace(QRandomGenerator &random)
     return QStringLiteral("white-space:") + values.at(random.bounded(values.size()));
 }
 
-// The attributes of a start tag: a style that keeps spaces or not, and of
+// The attributes of a start tag: a style that keeps spaces or line ends or
+// not, and of
 // cells the rows and columns they span.
 QString attributes(const QString &name, QRandomGenerator &random)
 {
@@ -116,6 +117,7 @@ QString styleSheet(QRandomGenerator &random)
         QStringLiteral("b"),    QStringLiteral("*"),  QStringLiteral(".c"),    QStringLiteral("td p, li"),
         QStringLiteral("tr"),   QStringLiteral("x"),  QStringLiteral("body"),  QStringLiteral("caption > span"),
         QStringLiteral("html"), QStringLiteral("th"), QStringLiteral("tbody"), QStringLiteral("dd"),
+        QStringLiteral("ul"),
     };
     const QString selector = selectors.at(random.bounded(selectors.size()));
     return QStringLiteral("<style>%1 { %2 }</style>").arg(selector, whiteSpace(random));
@@ -124,12 +126,12 @@ QString styleSheet(QRandomGenerator &random)
 // Small random HTML of paragraphs, lists, divisions, preformatted text,
 // tables and their parts, cells spanning rows and columns, a page's head,
 // titles, styles and scripts, style sheets and styles that keep spaces or
-// not, line breaks, pictures, comments, links and unknown elements, their
-// names written with entities or not, some of it Qt's own rich text; closing
-// tags close what is open, or nothing, and some start tags are closed by
-// '/'. Each word is new, so that a word lost or shown out of order is seen,
-// and many lie right against a tag, so that two words run together are seen
-// too.
+// line ends or not, line breaks, pictures, comments, links and unknown
+// elements, their names written with entities or not, some of it Qt's own
+// rich text; closing tags close what is open, or nothing, and some start
+// tags are closed by '/'. Each word is new, so that a word lost or shown out
+// of order is seen, and many lie right against a tag or a line end that
+// follows one, so that two words run together are seen too.
 QString randomHtml(QRandomGenerator &random)
 {
     static const QStringList names = {
@@ -183,15 +185,16 @@ QString randomHtml(QRandomGenerator &random)
             html += random.bounded(2) ? QStringLiteral("<!-- <td>no </style> -->") : QStringLiteral(" p { color: red } ");
             break;
         default: {
+            static const QStringList lineEnds = {QStringLiteral("\n  "), QStringLiteral("\n  "),
+                                                 QStringLiteral("\r"), QStringLiteral("\r\n\t")};
+            if (random.bounded(4) == 0)
+                html += lineEnds.at(random.bounded(lineEnds.size()));
             const int spaces = random.bounded(4);
             html += (spaces & 1 ? QStringLiteral(" w%1") : QStringLiteral("w%1")).arg(word++);
             if (spaces & 2)
                 html += u' ';
-            if (random.bounded(3) == 0) {
-                static const QStringList lineEnds = {QStringLiteral("\n  "), QStringLiteral("\n  "),
-                                                     QStringLiteral("\r"), QStringLiteral("\r\n\t")};
+            if (random.bounded(3) == 0)
                 html += lineEnds.at(random.bounded(lineEnds.size()));
-            }
             break;
         }
         }
@@ -242,6 +245,8 @@ private slots:
     void textShowsWhatQtShows();
     void textKeepsWhatTheDefaultStyleSheetKeeps_data();
     void textKeepsWhatTheDefaultStyleSheetKeeps();
+    void textNestedTooDeepKeepsWordsApart_data();
+    void textNestedTooDeepKeepsWordsApart();
     void textShowsWhatQtShowsAtRandom_data();
     void textShowsWhatQtShowsAtRandom();
     void countsNoShallowerThanQtAtRandom_data();
@@ -589,6 +594,8 @@ void TestStyledNesting::textKeepsWhatTheDefaultStyleSheetKeeps_data()
                                 << QStringLiteral("<p>alpha<table></table> beta</p>");
     QTest::newRow("all elements") << QStringLiteral("* { white-space: pre-wrap }")
                                   << QStringLiteral("alpha<table></table><b> beta</b>");
+    QTest::newRow("the line ends of paragraphs") << QStringLiteral("p { white-space: pre-line }")
+                                                 << QStringLiteral("<p>alpha<table></table>\nbeta</p>");
 }
 
 // Styled text nested too deep comes in as its text with the spaces that the
@@ -605,6 +612,46 @@ void TestStyledNesting::textKeepsWhatTheDefaultStyleSheetKeeps()
     resources.setDefaultStyleSheet(sheet);
     QCOMPARE(wordsOf(StyledNesting::fromHtml(deep, &resources).toPlainText()),
              wordsOf(QTextDocumentFragment::fromHtml(deep, &resources).toPlainText()));
+}
+
+void TestStyledNesting::textNestedTooDeepKeepsWordsApart_data()
+{
+    QTest::addColumn<QString>("html");
+
+    // Qt's reading keeps the line ends of text whose style keeps them, even
+    // right after a table, where it drops spaces.
+    QTest::newRow("a table in a paragraph that keeps its line ends")
+        << QStringLiteral("<p style=\"white-space:pre-line\">alpha<table></table>\nbeta");
+    QTest::newRow("a table closed by a slash in a paragraph that keeps its line ends")
+        << QStringLiteral("<p style=\"white-space:pre-line\">alpha<table/>\nbeta");
+    QTest::newRow("a carriage return after a table in a paragraph that keeps its line ends")
+        << QStringLiteral("<p style=\"white-space:pre-line\">alpha<table></table>\rbeta");
+    QTest::newRow("a style sheet that keeps the line ends of paragraphs")
+        << QStringLiteral("<style>p { white-space: pre-line }</style><p>alpha<table></table>\nbeta");
+    QTest::newRow("a style sheet that keeps the line ends of paragraphs, a table closed by a slash")
+        << QStringLiteral("<style>p { white-space: pre-line }</style><p>alpha<table/>\nbeta");
+    QTest::newRow("a list that keeps its line ends")
+        << QStringLiteral("<ul style=\"white-space:pre-line\"><li>alpha<table></table>\nbeta");
+    QTest::newRow("a table that keeps its line ends")
+        << QStringLiteral("<table style=\"white-space:pre-line\"><tr><td>alpha<table></table>\nbeta");
+}
+
+// Styled text that comes in as its text, for a paragraph before it nests
+// too deep, shows apart every two words that Qt's reading shows apart.
+void TestStyledNesting::textNestedTooDeepKeepsWordsApart()
+{
+    QFETCH(QString, html);
+
+    const int depth = StyledNesting::Deepest + 1;
+    const QString deep = QStringLiteral("<p>") + QStringLiteral("<span>").repeated(depth) + QStringLiteral("core")
+                         + QStringLiteral("</span>").repeated(depth) + QStringLiteral("</p>") + html;
+    QVERIFY(StyledNesting::ofHtml(deep) > StyledNesting::Deepest);
+    NoFiles resources;
+    const QStringList words = wordsOf(StyledNesting::fromHtml(deep, &resources).toPlainText());
+    const QStringList shown = wordsOf(QTextDocumentFragment::fromHtml(deep, &resources).toPlainText());
+    const QString difference = howWordsDiffer(words, shown);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference + QStringLiteral("\nread as text: ") + words.join(u' ')
+                                              + QStringLiteral("\nshown by Qt: ") + shown.join(u' ')));
 }
 
 void TestStyledNesting::textShowsWhatQtShowsAtRandom_data()
