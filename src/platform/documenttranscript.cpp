@@ -567,9 +567,6 @@ private:
         const auto height = next<qint32>();
         const auto format = next<qint32>();
         const auto bytesPerLine = next<qint32>();
-        // A brush may hold a picture of none.
-        if (width == 0 && height == 0 && format == QImage::Format_Invalid && bytesPerLine == 0)
-            return {};
         check(width > 0 && height > 0 && format > QImage::Format_Invalid && format < QImage::NImageFormats
               && !isIndexed(QImage::Format(format)) && bytesPerLine > 0
               && qint64(bytesPerLine) * height <= left());
