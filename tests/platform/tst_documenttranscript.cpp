@@ -317,6 +317,7 @@ private slots:
     void everyValueReadsBack();
     void qtsReadingsReadBack_data();
     void qtsReadingsReadBack();
+    void sizesPastTheLayoutReadBackAsTheLargest();
     void deepTablesReadBackFitted_data();
     void deepTablesReadBackFitted();
     void damagedTranscriptsReadAsNothing_data();
@@ -518,6 +519,7 @@ void TestDocumentTranscript::everyValueReadsBack_data()
     };
     for (const auto &[name, holder, property, value] : values)
         QTest::newRow(name) << holder << property << value;
+
     QFont font(QStringLiteral("Some Face"), 11, QFont::DemiBold, true);
     font.setFamilies({QStringLiteral("Some Face"), QStringLiteral("Other")});
     font.setUnderline(true);
@@ -629,6 +631,34 @@ void TestDocumentTranscript::qtsReadingsReadBack()
     QVERIFY2(read, "the transcript does not read");
     const QString difference = firstFormatDifference(*read, *written);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// Sizes past what Qt's layout holds, which Qt's reading gives to what asks
+// for them (a margin of 1e9px), read back as the largest it holds: the text
+// comes in styled.
+void TestDocumentTranscript::sizesPastTheLayoutReadBackAsTheLargest()
+{
+    const auto written = readAsQtReads(
+        QStringLiteral("<p style='margin-top:1e9px; text-indent:-1e12px'>p</p><table border=1e12><tr><td "
+                       "style='padding:1e9px'>c</td></tr></table><span style='letter-spacing:1e9px'>s</span>"),
+        false);
+    const auto read = writtenAndRead(*written);
+    QVERIFY2(read, "the transcript does not read");
+    QList<QTextFormat> formats;
+    collectFormats(read->rootFrame(), formats);
+    QList<double> sizes;
+    for (const QTextFormat &format : formats) {
+        for (const int property : {int(QTextFormat::BlockTopMargin), int(QTextFormat::TextIndent),
+                 int(QTextFormat::FrameBorder), int(QTextFormat::TableCellLeftPadding),
+                 int(QTextFormat::FontLetterSpacing)}) {
+            if (format.hasProperty(property))
+                sizes << format.doubleProperty(property);
+        }
+    }
+    const double most = 1 << 24;
+    QVERIFY(sizes.contains(most));
+    QVERIFY(sizes.contains(-most));
+    QVERIFY(std::all_of(sizes.cbegin(), sizes.cend(), [most](double size) { return std::abs(size) <= most; }));
 }
 
 void TestDocumentTranscript::deepTablesReadBackFitted_data()
@@ -825,9 +855,12 @@ void TestDocumentTranscript::tablesClaimingMoreReadAsNothing_data()
     // for the last row of the head among the rows.
     for (const bool collapsed : {false, true}) {
         for (int rows = 1; rows <= 5; ++rows) {
-            for (const int head : {rows + 1, 5, 17, 6094848, -1}) {
-                if (head >= 0 && head <= rows)
-                    continue;
+            QList<int> heads{rows + 1, -1};
+            for (const int more : {5, 17, 6094848}) {
+                if (more > rows + 1)
+                    heads << more;
+            }
+            for (const int head : heads) {
                 QTextDocument document;
                 QTextTableFormat format;
                 format.setHeaderRowCount(head);
