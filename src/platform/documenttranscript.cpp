@@ -51,7 +51,9 @@ constexpr qint64 CellsPerByte = 8;
 constexpr qint64 AnyCells = 1 << 16;
 
 // The largest number a property may hold: Qt lays text out in fixed point
-// of 26 bits to the left of the point.
+// of 26 bits to the left of the point. Qt's reading gives larger sizes to
+// what asks for them (a margin of 1e9px), which no screen shows: they read
+// back as the largest.
 constexpr double MostNumber = 1 << 24;
 
 // Properties whose values name one of a few kinds, by which Qt picks from
@@ -90,6 +92,12 @@ bool isGradient(Qt::BrushStyle style)
 {
     return style == Qt::LinearGradientPattern || style == Qt::RadialGradientPattern
         || style == Qt::ConicalGradientPattern;
+}
+
+// Formats whose pixels name colours of a table.
+bool isIndexed(QImage::Format format)
+{
+    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8;
 }
 
 class Writer
@@ -229,7 +237,7 @@ private:
             // which read back at no more cost than their length.
             QImage picture = brush.textureImage();
             // Pixels that name colours of a table carry them as themselves.
-            if (picture.colorCount() > 0)
+            if (isIndexed(picture.format()))
                 picture = picture.convertToFormat(QImage::Format_ARGB32);
             m_out << qint32(picture.width()) << qint32(picture.height()) << qint32(picture.format())
                   << qint32(picture.bytesPerLine());
@@ -398,11 +406,15 @@ private:
         T value{};
         m_in >> value;
         // Lengths and sizes Qt lays text out by in fixed point: a number
-        // past what it holds, or none at all, would not lay out.
+        // past what it holds is held at the largest; none at all would not
+        // lay out.
         if constexpr (std::is_floating_point_v<T>) {
-            check(sound(value));
+            check(std::isfinite(value));
+            value = std::clamp(value, T(-MostNumber), T(MostNumber));
         } else if constexpr (std::is_same_v<T, QPointF>) {
-            check(sound(value.x()) && sound(value.y()));
+            check(std::isfinite(value.x()) && std::isfinite(value.y()));
+            value = QPointF(std::clamp(value.x(), -MostNumber, MostNumber),
+                            std::clamp(value.y(), -MostNumber, MostNumber));
         } else if constexpr (std::is_same_v<T, QTransform>) {
             check(sound(value.m11()) && sound(value.m12()) && sound(value.m13()) && sound(value.m21())
                   && sound(value.m22()) && sound(value.m23()) && sound(value.m31()) && sound(value.m32())
@@ -499,7 +511,7 @@ private:
     QBrush readBrush()
     {
         const auto style = next<qint32>();
-        check(style >= Qt::NoBrush && style <= Qt::ConicalGradientPattern);
+        check((style >= Qt::NoBrush && style <= Qt::ConicalGradientPattern) || style == Qt::TexturePattern);
         const auto color = next<QColor>();
         const auto transform = next<QTransform>();
         if (style == Qt::TexturePattern) {
@@ -556,8 +568,8 @@ private:
         const auto format = next<qint32>();
         const auto bytesPerLine = next<qint32>();
         check(width > 0 && height > 0 && format > QImage::Format_Invalid && format < QImage::NImageFormats
-              && format != QImage::Format_Mono && format != QImage::Format_MonoLSB
-              && format != QImage::Format_Indexed8 && bytesPerLine > 0 && qint64(bytesPerLine) * height <= left());
+              && !isIndexed(QImage::Format(format)) && bytesPerLine > 0
+              && qint64(bytesPerLine) * height <= left());
         QImage picture(width, height, QImage::Format(format));
         check(!picture.isNull() && picture.bytesPerLine() == bytesPerLine);
         check(m_in.readRawData(reinterpret_cast<char *>(picture.bits()), int(picture.sizeInBytes()))
@@ -585,7 +597,8 @@ private:
         const quint32 dashCount = count(8);
         for (quint32 i = 0; i < dashCount; ++i)
             dashes.push_back(next<double>());
-        check(dashes.isEmpty() == (style != Qt::CustomDashLine));
+        // A pen of dashes of its own may yet have none.
+        check(dashes.isEmpty() || style == Qt::CustomDashLine);
         if (!dashes.isEmpty())
             pen.setDashPattern(dashes);
         pen.setDashOffset(dashOffset);
@@ -696,6 +709,28 @@ private:
         return frame;
     }
 
+    // Whether what the table's format tells of its rows and columns fits
+    // them: Qt's layout and its writing of HTML take the head's rows and
+    // the columns' widths for the table's own, unchecked. Qt's reading
+    // gives a head of at most all the rows, and a width to every column or
+    // to none.
+    static bool fits(const QTextTableFormat &format, qint32 rows, qint32 columns)
+    {
+        const QVariant head = format.property(QTextFormat::TableHeaderRowCount);
+        if (head.isValid() && (head.metaType().id() != QMetaType::Int || head.toInt() < 0 || head.toInt() > rows))
+            return false;
+        const QVariant widths = format.property(QTextFormat::TableColumnWidthConstraints);
+        if (!widths.isValid())
+            return true;
+        if (widths.metaType().id() != QMetaType::QVariantList)
+            return false;
+        const QVariantList list = widths.toList();
+        return (list.isEmpty() || list.size() == columns)
+            && std::all_of(list.cbegin(), list.cend(), [](const QVariant &width) {
+                   return width.metaType() == QMetaType::fromType<QTextLength>();
+               });
+    }
+
     QTextFrame *readTable(QTextCursor &cursor, int frames, int tables)
     {
         const QTextTableFormat tableFormat = format(next<qint32>(), &QTextFormat::isTableFormat).toTableFormat();
@@ -703,7 +738,7 @@ private:
         const auto columns = next<qint32>();
         // What the table claims is made whole before its cells are read, so
         // it is bounded by the transcript's length.
-        check(rows > 0 && columns > 0);
+        check(rows > 0 && columns > 0 && fits(tableFormat, rows, columns));
         m_cells += qint64(rows) * columns;
         check(m_cells <= AnyCells + CellsPerByte * m_length);
         QTextTable *const table = cursor.insertTable(rows, columns, tableFormat);

@@ -2,15 +2,26 @@
 #include "documenttranscript.h"
 #include "fragmentdocument.h"
 #include "documentcomparison.h"
+#include "pastedresources.h"
+#include "stylednesting.h"
 #include "styledpastes.h"
 #include "tablenesting.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QPainter>
+#include <QPen>
+#include <QPixmap>
 #include <QRandomGenerator>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
 #include <QTextTable>
 #include <QtTest>
+
+#include <algorithm>
+#include <memory>
 
 // A document written out and read back inserts as the document itself does,
 // wherever it goes; a damaged transcript reads as nothing.
@@ -56,7 +67,244 @@ QByteArray transcriptOf(const QString &html)
     return DocumentTranscript::write(document);
 }
 
+// The document Qt's reading of the text gives, with the resources a field
+// answers (the backgrounds the text carries among them).
+std::unique_ptr<QTextDocument> readAsQtReads(const QString &text, bool markdown)
+{
+    const QTextDocument field;
+    PastedResources resources;
+    const auto reading = resources.readingDocument(field);
+    const QTextDocumentFragment read = markdown ? StyledNesting::fromMarkdown(text, reading.get())
+                                                : StyledNesting::fromHtml(text, reading.get());
+    auto document = std::make_unique<QTextDocument>();
+    QTextCursor(document.get()).insertFragment(read);
+    return document;
+}
+
+// A picture of the format given, a few pixels of a few colours, some of
+// them seen through.
+QImage smallPicture(QImage::Format format)
+{
+    QImage picture(5, 3, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgba(40 * x, 90 * y, 200 - 30 * x, x == 4 ? 0 : 255 - 60 * y));
+    }
+    return picture.convertToFormat(format);
+}
+
+QString carriedBackground(QImage::Format format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    smallPicture(format).save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
+}
+
+// The same picture: the same pixels, whatever the format holding them.
+bool samePicture(const QImage &a, const QImage &b)
+{
+    return a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
+}
+
+// Two brushes alike: Qt tells two pictures apart by which copy they are,
+// the reader by what they show.
+bool sameBrush(const QBrush &a, const QBrush &b)
+{
+    if (a.style() != Qt::TexturePattern || b.style() != Qt::TexturePattern)
+        return a == b;
+    return a.color() == b.color() && a.transform() == b.transform() && samePicture(a.textureImage(), b.textureImage());
+}
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.metaType() != b.metaType())
+        return false;
+    if (a.metaType() == QMetaType::fromType<QBrush>())
+        return sameBrush(a.value<QBrush>(), b.value<QBrush>());
+    if (a.metaType() == QMetaType::fromType<QPen>()) {
+        QPen first = a.value<QPen>();
+        QPen second = b.value<QPen>();
+        if (!sameBrush(first.brush(), second.brush()))
+            return false;
+        first.setBrush(Qt::NoBrush);
+        second.setBrush(Qt::NoBrush);
+        return first == second;
+    }
+    if (a.metaType() == QMetaType::fromType<QVariantList>()) {
+        const QVariantList first = a.toList();
+        const QVariantList second = b.toList();
+        return first.size() == second.size() && std::equal(first.cbegin(), first.cend(), second.cbegin(), sameValue);
+    }
+    return a == b;
+}
+
+// Where the two formats' properties part, but for the index of the object
+// each belongs to (two documents number them otherwise); empty when alike.
+QString formatDifference(const QTextFormat &read, const QTextFormat &written)
+{
+    QMap<int, QVariant> got = read.properties();
+    QMap<int, QVariant> wanted = written.properties();
+    got.remove(QTextFormat::ObjectIndex);
+    wanted.remove(QTextFormat::ObjectIndex);
+    QList<int> keys = got.keys() + wanted.keys();
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    for (const int key : keys) {
+        if (!sameValue(got.value(key), wanted.value(key))) {
+            QString text;
+            QDebug(&text) << "property" << Qt::hex << key << Qt::dec << "reads back as" << got.value(key)
+                          << "written as" << wanted.value(key);
+            return text;
+        }
+    }
+    return QString();
+}
+
+// Every format of the document in the order a reader meets them: frames',
+// tables' and their cells', lists', paragraphs' and runs'.
+void collectFormats(const QTextFrame *frame, QList<QTextFormat> &formats)
+{
+    formats << frame->frameFormat();
+    if (const auto *table = qobject_cast<const QTextTable *>(frame)) {
+        for (int row = 0; row < table->rows(); ++row) {
+            for (int column = 0; column < table->columns(); ++column)
+                formats << table->cellAt(row, column).format();
+        }
+    }
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (const QTextFrame *child = it.currentFrame()) {
+            collectFormats(child, formats);
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        formats << block.blockFormat() << block.charFormat();
+        if (const QTextList *list = block.textList())
+            formats << list->format();
+        for (auto run = block.begin(); !run.atEnd(); ++run)
+            formats << run.fragment().charFormat();
+    }
+}
+
+// Where the document read back first parts from the one written, format by
+// format; empty when every format reads back as written. The root frame's
+// format is the document's, which a fragment does not carry.
+QString firstFormatDifference(const QTextDocument &read, const QTextDocument &written)
+{
+    QList<QTextFormat> got;
+    QList<QTextFormat> wanted;
+    collectFormats(read.rootFrame(), got);
+    collectFormats(written.rootFrame(), wanted);
+    if (got.size() != wanted.size())
+        return QStringLiteral("%1 formats read back, %2 written").arg(got.size()).arg(wanted.size());
+    for (qsizetype i = 1; i < got.size(); ++i) {
+        const QString difference = formatDifference(got.at(i), wanted.at(i));
+        if (!difference.isEmpty())
+            return QStringLiteral("format %1: %2").arg(i).arg(difference);
+    }
+    return QString();
+}
+
+// The kinds of format a document holds a property on.
+enum class Holder { Run, Paragraph, Frame, Table, Cell, List, Picture };
+
+// A document holding the property on a format of the kind given, in the
+// middle of other text.
+std::unique_ptr<QTextDocument> holding(Holder holder, int property, const QVariant &value)
+{
+    auto document = std::make_unique<QTextDocument>();
+    QTextCursor cursor(document.get());
+    cursor.insertText(QStringLiteral("before"));
+    cursor.insertBlock();
+    switch (holder) {
+    case Holder::Run: {
+        QTextCharFormat format;
+        format.setProperty(property, value);
+        cursor.insertText(QStringLiteral("run"), format);
+        break;
+    }
+    case Holder::Paragraph: {
+        QTextBlockFormat format;
+        format.setProperty(property, value);
+        cursor.setBlockFormat(format);
+        cursor.insertText(QStringLiteral("paragraph"));
+        break;
+    }
+    case Holder::Frame: {
+        QTextFrameFormat format;
+        format.setProperty(property, value);
+        cursor.insertFrame(format);
+        cursor.insertText(QStringLiteral("in the frame"));
+        break;
+    }
+    case Holder::Table:
+    case Holder::Cell: {
+        // A list of widths is one for each column.
+        const int columns = value.metaType() == QMetaType::fromType<QVariantList>() ? int(value.toList().size()) : 2;
+        QTextTableFormat tableFormat;
+        if (holder == Holder::Table)
+            tableFormat.setProperty(property, value);
+        QTextTable *const table = cursor.insertTable(2, std::max(columns, 1), tableFormat);
+        QTextTableCell cell = table->cellAt(1, 0);
+        if (holder == Holder::Cell) {
+            QTextCharFormat format = cell.format();
+            format.setProperty(property, value);
+            cell.setFormat(format);
+        }
+        cell.firstCursorPosition().insertText(QStringLiteral("cell"));
+        break;
+    }
+    case Holder::List: {
+        QTextListFormat format;
+        format.setStyle(QTextListFormat::ListDecimal);
+        format.setProperty(property, value);
+        cursor.insertList(format);
+        cursor.insertText(QStringLiteral("item"));
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("another"));
+        break;
+    }
+    case Holder::Picture: {
+        QTextImageFormat format;
+        format.setName(QStringLiteral("picture.png"));
+        format.setProperty(property, value);
+        cursor.insertImage(format);
+        break;
+    }
+    }
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("after"));
+    return document;
+}
+
+// Writes the document and reads it back into a document of its own; null
+// when it does not read.
+std::unique_ptr<QTextDocument> writtenAndRead(const QTextDocument &written)
+{
+    QTextDocumentFragment read;
+    if (!DocumentTranscript::read(DocumentTranscript::write(written), read))
+        return nullptr;
+    auto document = std::make_unique<QTextDocument>();
+    QTextCursor(document.get()).insertFragment(read);
+    return document;
+}
+
+// Inserts the fragment where the place says and lays the field out, as a
+// field shows it, and writes it out as a copy of it would.
+void layOut(const QTextDocumentFragment &fragment, Place place)
+{
+    QTextDocument field;
+    field.setTextWidth(300);
+    insertAt(field, fragment, place);
+    field.documentLayout()->documentSize();
+    field.toHtml();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Holder)
 
 class TestDocumentTranscript : public QObject
 {
@@ -65,6 +313,11 @@ class TestDocumentTranscript : public QObject
 private slots:
     void readsBackAsWritten_data();
     void readsBackAsWritten();
+    void everyValueReadsBack_data();
+    void everyValueReadsBack();
+    void qtsReadingsReadBack_data();
+    void qtsReadingsReadBack();
+    void sizesPastTheLayoutReadBackAsTheLargest();
     void deepTablesReadBackFitted_data();
     void deepTablesReadBackFitted();
     void damagedTranscriptsReadAsNothing_data();
@@ -73,6 +326,8 @@ private slots:
     void everyChangedValueReadsSafely();
     void claimsCostNoMoreThanTheirLength_data();
     void claimsCostNoMoreThanTheirLength();
+    void tablesClaimingMoreReadAsNothing_data();
+    void tablesClaimingMoreReadAsNothing();
 };
 
 void TestDocumentTranscript::readsBackAsWritten_data()
@@ -117,6 +372,293 @@ void TestDocumentTranscript::readsBackAsWritten()
     const QTextDocumentFragment whole(&written);
     for (const Place place : {Place::Empty, Place::AfterText, Place::InsideText, Place::InCell})
         QCOMPARE(insertedAt(read, place), insertedAt(whole, place));
+}
+
+void TestDocumentTranscript::everyValueReadsBack_data()
+{
+    QTest::addColumn<Holder>("holder");
+    QTest::addColumn<int>("property");
+    QTest::addColumn<QVariant>("value");
+
+    const QColor colour(30, 120, 210, 180);
+    // Brushes of every style, on every format that holds a brush.
+    QList<std::pair<QString, QBrush>> brushes;
+    for (int style = Qt::NoBrush; style <= Qt::DiagCrossPattern; ++style)
+        brushes.push_back({QStringLiteral("style %1").arg(style), QBrush(colour, Qt::BrushStyle(style))});
+    QBrush turned(colour, Qt::CrossPattern);
+    turned.setTransform(QTransform().rotate(30).scale(2, 0.5));
+    brushes.push_back({QStringLiteral("a turned pattern"), turned});
+    const QList<std::pair<const char *, QGradient::Spread>> spreads{
+        {"pad", QGradient::PadSpread}, {"reflect", QGradient::ReflectSpread}, {"repeat", QGradient::RepeatSpread}};
+    const QList<std::pair<const char *, QGradient::CoordinateMode>> modes{{"logical", QGradient::LogicalMode},
+        {"stretched", QGradient::StretchToDeviceMode}, {"object's box", QGradient::ObjectBoundingMode},
+        {"object's", QGradient::ObjectMode}};
+    for (const auto &[spreadName, spread] : spreads) {
+        for (const auto &[modeName, mode] : modes) {
+            QLinearGradient linear(0.1, 0.2, 0.9, 0.7);
+            QRadialGradient radial(QPointF(0.5, 0.5), 0.4, QPointF(0.3, 0.4), 0.1);
+            QConicalGradient conical(0.5, 0.5, 75);
+            for (QGradient *gradient : std::initializer_list<QGradient *>{&linear, &radial, &conical}) {
+                gradient->setSpread(spread);
+                gradient->setCoordinateMode(mode);
+                gradient->setStops({{0, Qt::red}, {0.3, colour}, {1, QColor(0, 0, 255, 40)}});
+            }
+            const QString name = QStringLiteral(", %1 spread, %2 coordinates").arg(spreadName, modeName);
+            brushes.push_back({QStringLiteral("linear gradient") + name, QBrush(linear)});
+            brushes.push_back({QStringLiteral("radial gradient") + name, QBrush(radial)});
+            brushes.push_back({QStringLiteral("conical gradient") + name, QBrush(conical)});
+        }
+    }
+    QLinearGradient plain(0, 0, 100, 0);
+    plain.setInterpolationMode(QGradient::ComponentInterpolation);
+    brushes.push_back({QStringLiteral("a gradient of Qt's own stops"), QBrush(plain)});
+    QBrush turnedGradient{QRadialGradient(50, 50, 30)};
+    turnedGradient.setTransform(QTransform::fromTranslate(5, 7));
+    brushes.push_back({QStringLiteral("a moved gradient"), turnedGradient});
+    // Pictures of every kind of pixels; Qt's reading gives its backgrounds
+    // as pixmaps.
+    const QList<std::pair<const char *, QImage::Format>> pictureFormats{{"32 bits", QImage::Format_RGB32},
+        {"32 bits seen through", QImage::Format_ARGB32}, {"premultiplied", QImage::Format_ARGB32_Premultiplied},
+        {"colour table", QImage::Format_Indexed8}, {"one bit", QImage::Format_Mono},
+        {"one bit, least first", QImage::Format_MonoLSB}, {"grey", QImage::Format_Grayscale8},
+        {"16 bits", QImage::Format_RGB16}, {"64 bits", QImage::Format_RGBA64}};
+    for (const auto &[formatName, format] : pictureFormats)
+        brushes.push_back({QStringLiteral("picture of %1").arg(QLatin1String(formatName)), QBrush(smallPicture(format))});
+    brushes.push_back({QStringLiteral("pixmap"), QBrush(QPixmap::fromImage(smallPicture(QImage::Format_ARGB32)))});
+    QBrush placedPicture(smallPicture(QImage::Format_RGB32));
+    placedPicture.setColor(colour);
+    placedPicture.setTransform(QTransform::fromScale(2, 3).translate(1, 1));
+    brushes.push_back({QStringLiteral("a coloured, moved picture"), placedPicture});
+
+    const QList<std::tuple<const char *, Holder, int>> brushHolders{
+        {"run's background", Holder::Run, QTextFormat::BackgroundBrush},
+        {"run's foreground", Holder::Run, QTextFormat::ForegroundBrush},
+        {"paragraph's background", Holder::Paragraph, QTextFormat::BackgroundBrush},
+        {"frame's background", Holder::Frame, QTextFormat::BackgroundBrush},
+        {"frame's border", Holder::Frame, QTextFormat::FrameBorderBrush},
+        {"table's background", Holder::Table, QTextFormat::BackgroundBrush},
+        {"cell's background", Holder::Cell, QTextFormat::BackgroundBrush},
+        {"cell's top border", Holder::Cell, QTextFormat::TableCellTopBorderBrush},
+    };
+    for (const auto &[holderName, holder, property] : brushHolders) {
+        for (const auto &[brushName, brush] : brushes)
+            QTest::addRow("%s, %s", holderName, qPrintable(brushName)) << holder << property << QVariant(brush);
+    }
+
+    // Pens, as a run's outline.
+    QList<std::pair<QString, QPen>> pens;
+    for (int style = Qt::NoPen; style <= Qt::DashDotDotLine; ++style)
+        pens.push_back({QStringLiteral("pen style %1").arg(style), QPen(colour, 1.5, Qt::PenStyle(style))});
+    QPen dashes(QBrush(Qt::darkGreen), 2.25, Qt::CustomDashLine, Qt::RoundCap, Qt::BevelJoin);
+    dashes.setDashPattern({1, 3, 4.5, 2});
+    dashes.setDashOffset(1.5);
+    pens.push_back({QStringLiteral("dashes of its own"), dashes});
+    QPen noDashes(colour);
+    noDashes.setStyle(Qt::CustomDashLine);
+    pens.push_back({QStringLiteral("dashes of its own, none yet"), noDashes});
+    QPen mitred(colour, 3, Qt::SolidLine, Qt::SquareCap, Qt::SvgMiterJoin);
+    mitred.setMiterLimit(4.5);
+    mitred.setCosmetic(true);
+    pens.push_back({QStringLiteral("mitred, cosmetic"), mitred});
+    pens.push_back({QStringLiteral("of a gradient"), QPen(QBrush(QLinearGradient(0, 0, 1, 1)), 2)});
+    pens.push_back({QStringLiteral("of a picture"), QPen(QBrush(smallPicture(QImage::Format_ARGB32)), 4)});
+    for (const auto &[penName, pen] : pens)
+        QTest::addRow("run's outline, %s", qPrintable(penName)) << Holder::Run << int(QTextFormat::TextOutline)
+                                                                << QVariant(pen);
+
+    // Colours, lengths and lists of them, fonts, words and lists of words,
+    // numbers of every kind.
+    const QList<std::tuple<const char *, Holder, int, QVariant>> values{
+        {"underline colour", Holder::Run, QTextFormat::TextUnderlineColor, QColor(colour)},
+        {"underline colour of hue", Holder::Run, QTextFormat::TextUnderlineColor, QColor::fromHsv(200, 90, 30, 77)},
+        {"underline colour of none", Holder::Run, QTextFormat::TextUnderlineColor, QColor()},
+        {"frame's fixed width", Holder::Frame, QTextFormat::FrameWidth,
+            QVariant::fromValue(QTextLength(QTextLength::FixedLength, 120.5))},
+        {"frame's height in percent", Holder::Frame, QTextFormat::FrameHeight,
+            QVariant::fromValue(QTextLength(QTextLength::PercentageLength, 40))},
+        {"table's width of its own", Holder::Table, QTextFormat::FrameWidth,
+            QVariant::fromValue(QTextLength(QTextLength::VariableLength, 0))},
+        {"columns' widths", Holder::Table, QTextFormat::TableColumnWidthConstraints,
+            QVariantList{QVariant::fromValue(QTextLength(QTextLength::FixedLength, 50)),
+                QVariant::fromValue(QTextLength(QTextLength::PercentageLength, 25)),
+                QVariant::fromValue(QTextLength())}},
+        {"a rule's width", Holder::Paragraph, QTextFormat::BlockTrailingHorizontalRulerWidth,
+            QVariant::fromValue(QTextLength(QTextLength::PercentageLength, 50))},
+        {"font families", Holder::Run, QTextFormat::FontFamilies,
+            QStringList{QStringLiteral("Some Face"), QStringLiteral("serif")}},
+        {"font style name", Holder::Run, QTextFormat::FontStyleName, QStringLiteral("Condensed Bold")},
+        {"size in points", Holder::Run, QTextFormat::FontPointSize, 13.25},
+        {"size in pixels", Holder::Run, QTextFormat::FontPixelSize, 21},
+        {"weight", Holder::Run, QTextFormat::FontWeight, 950},
+        {"letter spacing", Holder::Run, QTextFormat::FontLetterSpacing, 115.5},
+        {"kerning", Holder::Run, QTextFormat::FontKerning, false},
+        {"anchor names", Holder::Run, QTextFormat::AnchorName, QStringList{QStringLiteral("a"), QStringLiteral("b")}},
+        {"anchor", Holder::Run, QTextFormat::AnchorHref, QStringLiteral("https://example.org/?a=1&b=\u00e9")},
+        {"tool tip", Holder::Run, QTextFormat::TextToolTip, QString()},
+        {"background's name", Holder::Cell, QTextFormat::BackgroundImageUrl, QStringLiteral("data:image/png,x")},
+        {"code fence", Holder::Paragraph, QTextFormat::BlockCodeFence, QChar(u'~')},
+        {"code language", Holder::Paragraph, QTextFormat::BlockCodeLanguage, QStringLiteral("c++")},
+        {"quote level", Holder::Paragraph, QTextFormat::BlockQuoteLevel, 3},
+        {"line height", Holder::Paragraph, QTextFormat::LineHeight, 150.0},
+        {"list's indent", Holder::List, QTextFormat::ListIndent, 3},
+        {"list's prefix", Holder::List, QTextFormat::ListNumberPrefix, QStringLiteral("(")},
+        {"list's style, the last", Holder::List, QTextFormat::ListStyle, int(QTextListFormat::ListUpperRoman)},
+        {"picture's width", Holder::Picture, QTextFormat::ImageWidth, 64.5},
+        {"picture's height", Holder::Picture, QTextFormat::ImageHeight, 0.25},
+        {"picture's title", Holder::Picture, QTextFormat::ImageTitle, QStringLiteral("a title")},
+        {"cell's padding", Holder::Cell, QTextFormat::TableCellLeftPadding, 7.5},
+        {"cell's border style", Holder::Cell, QTextFormat::TableCellBottomBorderStyle,
+            int(QTextFrameFormat::BorderStyle_Outset)},
+        {"table's head", Holder::Table, QTextFormat::TableHeaderRowCount, 2},
+        {"table's borders collapsed", Holder::Table, QTextFormat::TableBorderCollapse, true},
+        {"a float", Holder::Run, QTextFormat::UserProperty, 2.5f},
+        {"an unsigned number", Holder::Run, QTextFormat::UserProperty + 1, 4000000000u},
+        {"a long number", Holder::Run, QTextFormat::UserProperty + 2, Q_INT64_C(-9000000000)},
+        {"a long unsigned number", Holder::Run, QTextFormat::UserProperty + 3, Q_UINT64_C(18000000000000000000)},
+        {"a letter", Holder::Run, QTextFormat::UserProperty + 4, QChar(0x263a)},
+    };
+    for (const auto &[name, holder, property, value] : values)
+        QTest::newRow(name) << holder << property << value;
+
+    QFont font(QStringLiteral("Some Face"), 11, QFont::DemiBold, true);
+    font.setFamilies({QStringLiteral("Some Face"), QStringLiteral("Other")});
+    font.setUnderline(true);
+    font.setStrikeOut(true);
+    font.setCapitalization(QFont::SmallCaps);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    font.setWordSpacing(2);
+    font.setStretch(QFont::Condensed);
+    font.setStyleHint(QFont::Monospace, QFont::PreferAntialias);
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+    QTextCharFormat withFont;
+    withFont.setFont(font);
+    const QMap<int, QVariant> fontProperties = withFont.properties();
+    for (auto it = fontProperties.cbegin(); it != fontProperties.cend(); ++it)
+        QTest::addRow("a font's property 0x%x", it.key()) << Holder::Run << it.key() << it.value();
+}
+
+// Every kind of value a format's property holds reads back as written,
+// wherever it is held: every brush (patterns, gradients, pictures of any
+// pixels), pen, colour, length and list of lengths, word, list of words,
+// font and number. Pictures read back by what they show.
+void TestDocumentTranscript::everyValueReadsBack()
+{
+    QFETCH(Holder, holder);
+    QFETCH(int, property);
+    QFETCH(QVariant, value);
+
+    const auto written = holding(holder, property, value);
+    const auto read = writtenAndRead(*written);
+    QVERIFY2(read, "the transcript does not read");
+    const QString difference = firstFormatDifference(*read, *written);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestDocumentTranscript::qtsReadingsReadBack_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("markdown");
+
+    const QString picture = carriedBackground(QImage::Format_ARGB32);
+    const QString opaque = carriedBackground(QImage::Format_RGB32);
+    const QString indexed = carriedBackground(QImage::Format_Indexed8);
+    const QList<std::pair<const char *, QString>> html{
+        {"a paragraph's background picture",
+            QStringLiteral("<p style='background-image:url(%1)'><b>bold</b> words</p>").arg(picture)},
+        {"a span's background picture in a layout table",
+            QStringLiteral("<table width=100%><tr><td><span style='background-image:url(%1)'>span</span></td>"
+                           "</tr></table>").arg(opaque)},
+        {"a cell's and a table's background pictures",
+            QStringLiteral("<table background=\"%1\" border=1><tr><td background=\"%2\">cell</td><td>other</td></tr>"
+                           "</table>").arg(picture, indexed)},
+        {"the body's background picture",
+            QStringLiteral("<body style='background-image:url(%1)'><p>words</p></body>").arg(picture)},
+        {"a style sheet's background picture",
+            QStringLiteral("<html><head><style>p { background-image: url(%1) }</style></head><body><p>a</p>"
+                           "</body></html>").arg(indexed)},
+        {"backgrounds of colour",
+            QStringLiteral("<p style='background:#abc'>p</p><span style='background-color:rgba(10,20,30,40%)'>s"
+                           "</span><table bgcolor=yellow><tr><td bgcolor=red>c</td></tr></table>")},
+        {"gradients",
+            QStringLiteral("<p style='background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 red, stop:1 blue)'>"
+                           "l</p><span style='background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.3, "
+                           "fy:0.3, stop:0 white, stop:1 green)'>r</span><span style='color: qconicalgradient("
+                           "cx:0.5, cy:0.5, angle:30, stop:0 cyan, stop:1 magenta)'>c</span>")},
+        {"tables with heads, borders and widths",
+            QStringLiteral("<table border=2 cellspacing=3 cellpadding=4 width=80% style='border-collapse:collapse; "
+                           "border-color:#123; border-style:dashed'><thead><tr><th width=30>h</th><th width=40%>i"
+                           "</th><th>j</th></tr></thead><tr><td style='border:3px dotted red; padding:2px' "
+                           "colspan=2>a</td><td valign=bottom>b</td></tr></table>")},
+        {"a table all head", QStringLiteral("<table><thead><tr><td>a</td></tr><tr><td>b</td></tr></thead></table>")},
+        {"fonts",
+            QStringLiteral("<p style=\"font-family:'Some Face', serif; font-size:13pt\"><span style='font-size:20px; "
+                           "font-weight:300; font-style:italic; text-decoration:underline overline line-through; "
+                           "font-variant:small-caps; letter-spacing:2px; word-spacing:3px; vertical-align:super'>"
+                           "f</span><tt>mono</tt><small>s</small><big>b</big></p>")},
+        {"paragraphs",
+            QStringLiteral("<p align=justify style='margin:1px 2px 3px 4px; text-indent:5px; line-height:150%; "
+                           "-qt-block-indent:2; white-space:pre-wrap; page-break-before:always' dir=rtl>p</p>"
+                           "<h3>head</h3><hr width=50%><pre>code</pre><blockquote>q</blockquote>")},
+        {"lists of every style",
+            QStringLiteral("<ul><li>d</li></ul><ul type=circle><li>c</li></ul><ul type=square><li>s</li></ul><ol><li>1"
+                           "</li></ol><ol type=a><li>a</li></ol><ol type=A><li>A</li></ol><ol type=i><li>i</li>"
+                           "</ol><ol type=I start=4><li>I</li></ol><ul style='-qt-list-indent:3; "
+                           "-qt-list-number-prefix:\"(\"; -qt-list-number-suffix:\")\"'><li>x</li></ul>")},
+        {"links, anchors and pictures",
+            QStringLiteral("<a name=here></a><a href='https://example.org' title='tip'>link</a><img src='%1' "
+                           "width=30 height=20 style='float:right' alt='alt' title='title'><img src=named.png>")
+                .arg(picture)},
+    };
+    for (const auto &[name, text] : html)
+        QTest::newRow(name) << text << false;
+    QTest::newRow("markdown")
+        << QStringLiteral("# Head\n\nSome *slanted* **bold** ~~struck~~ `code` [link](https://example.org)\n\n"
+                          "> quoted\n>> deeper\n\n- [ ] to do\n- [x] done\n\n1. one\n2. two\n\n```c++\nint x;\n```\n\n"
+                          "| a | b |\n|:--|--:|\n| c | d |\n\n---\n\n![pic](named.png)\n")
+        << true;
+}
+
+// What Qt's reading of HTML and markdown gives (backgrounds carried as
+// pictures, gradients, tables with heads, fonts, lists, links) reads back
+// format by format as written.
+void TestDocumentTranscript::qtsReadingsReadBack()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, markdown);
+
+    const auto written = readAsQtReads(text, markdown);
+    const auto read = writtenAndRead(*written);
+    QVERIFY2(read, "the transcript does not read");
+    const QString difference = firstFormatDifference(*read, *written);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// Sizes past what Qt's layout holds, which Qt's reading gives to what asks
+// for them (a margin of 1e9px), read back as the largest it holds: the text
+// comes in styled.
+void TestDocumentTranscript::sizesPastTheLayoutReadBackAsTheLargest()
+{
+    const auto written = readAsQtReads(
+        QStringLiteral("<p style='margin-top:1e9px; text-indent:-1e12px'>p</p><table border=1e12><tr><td "
+                       "style='padding:1e9px'>c</td></tr></table><span style='letter-spacing:1e9px'>s</span>"),
+        false);
+    const auto read = writtenAndRead(*written);
+    QVERIFY2(read, "the transcript does not read");
+    QList<QTextFormat> formats;
+    collectFormats(read->rootFrame(), formats);
+    QList<double> sizes;
+    for (const QTextFormat &format : formats) {
+        for (const int property : {int(QTextFormat::BlockTopMargin), int(QTextFormat::TextIndent),
+                 int(QTextFormat::FrameBorder), int(QTextFormat::TableCellLeftPadding),
+                 int(QTextFormat::FontLetterSpacing)}) {
+            if (format.hasProperty(property))
+                sizes << format.doubleProperty(property);
+        }
+    }
+    const double most = 1 << 24;
+    QVERIFY(sizes.contains(most));
+    QVERIFY(sizes.contains(-most));
+    QVERIFY(std::all_of(sizes.cbegin(), sizes.cend(), [most](double size) { return std::abs(size) <= most; }));
 }
 
 void TestDocumentTranscript::deepTablesReadBackFitted_data()
@@ -224,12 +766,25 @@ void TestDocumentTranscript::everyChangedValueReadsSafely_data()
     QTest::newRow("a floating picture and styles")
         << QStringLiteral("<p style='font-size:20px'><img src='p.png' width=8 height=8 align=left>"
                           "<span style='font-size:8pt; background:red'>w</span></p>");
+    QTest::newRow("tables with heads")
+        << QStringLiteral("<table style='border-collapse:collapse' border=1><thead><tr><th>h</th><th width=20>i</th>"
+                          "</tr></thead><tr><td>a</td><td>b</td></tr></table><table><thead><tr><td>all head</td>"
+                          "</tr></thead></table>");
+    QTest::newRow("carried backgrounds")
+        << QStringLiteral("<table background=\"%1\" bgcolor=yellow><tr><td background=\"%1\">c</td></tr></table>"
+                          "<p style='background-image:url(%1)'><span style='background:red'>w</span></p>")
+               .arg(carriedBackground(QImage::Format_RGB32));
+    QTest::newRow("every kind of format")
+        << QStringLiteral("<ol><li>item</li></ol><div style='margin:4px'>frame</div><table width=50% "
+                          "style='border-collapse:collapse' border=1><thead><tr><td colspan=2>head</td></tr></thead>"
+                          "<tr><td width=30%>a</td><td><img src=p.png width=4 height=4></td></tr></table>"
+                          "<p align=right><i>run</i></p>");
 }
 
 // One value of the transcript, wherever it lies, changed to any of the values
 // that name another thing (a format of another kind, a count, a depth): what
-// is read back is no fragment, or some fragment that inserts and lays out,
-// never a crash. A process gone wrong may write anything.
+// is read back is no fragment, or some fragment that inserts and lays out
+// wherever it goes, never a crash. A process gone wrong may write anything.
 void TestDocumentTranscript::everyChangedValueReadsSafely()
 {
     QFETCH(QString, html);
@@ -247,11 +802,8 @@ void TestDocumentTranscript::everyChangedValueReadsSafely()
                 QVERIFY(read.isEmpty());
                 continue;
             }
-            QTextDocument field;
-            field.setTextWidth(300);
-            QTextCursor(&field).insertFragment(read);
-            field.documentLayout()->documentSize();
-            field.toHtml();
+            for (const Place place : {Place::Empty, Place::AfterText, Place::InCell})
+                layOut(read, place);
         }
     }
 }
@@ -292,6 +844,66 @@ void TestDocumentTranscript::claimsCostNoMoreThanTheirLength()
 
     QTextDocumentFragment read;
     QVERIFY(!DocumentTranscript::read(transcript, read, TableNesting::Deepest));
+    QVERIFY(read.isEmpty());
+}
+
+void TestDocumentTranscript::tablesClaimingMoreReadAsNothing_data()
+{
+    QTest::addColumn<QByteArray>("transcript");
+
+    // Tables whose heads claim more rows than they have: Qt's layout looks
+    // for the last row of the head among the rows.
+    for (const bool collapsed : {false, true}) {
+        for (int rows = 1; rows <= 5; ++rows) {
+            QList<int> heads{rows + 1, -1};
+            for (const int more : {5, 17, 6094848}) {
+                if (more > rows + 1)
+                    heads << more;
+            }
+            for (const int head : heads) {
+                QTextDocument document;
+                QTextTableFormat format;
+                format.setHeaderRowCount(head);
+                format.setBorderCollapse(collapsed);
+                format.setBorder(1);
+                QTextCursor cursor(&document);
+                cursor.insertText(QStringLiteral("before"));
+                QTextTable *const table = cursor.insertTable(rows, 2, format);
+                table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("cell"));
+                QTest::addRow("%d rows, a head of %d, borders %s", rows, head, collapsed ? "collapsed" : "apart")
+                    << DocumentTranscript::write(document);
+            }
+        }
+    }
+    // Tables whose columns' widths are not one for each column: Qt's writing
+    // of HTML takes one for each.
+    const QVariant length = QVariant::fromValue(QTextLength(QTextLength::FixedLength, 20));
+    const QList<std::pair<const char *, QVariant>> widths{{"one width for two columns", QVariantList{length}},
+        {"three widths for two columns", QVariantList{length, length, length}},
+        {"a number among the widths", QVariantList{length, 20}}};
+    for (const auto &[name, value] : widths) {
+        QTextDocument document;
+        QTextTableFormat format;
+        format.setProperty(QTextFormat::TableColumnWidthConstraints, value);
+        QTextCursor(&document).insertTable(1, 2, format);
+        QTest::newRow(name) << DocumentTranscript::write(document);
+    }
+}
+
+// A table whose format claims more of it than the table has (rows in its
+// head, columns' widths) reads as nothing: inserted after text or in a cell,
+// laid out and written as HTML, it would take Qt past the table's end.
+void TestDocumentTranscript::tablesClaimingMoreReadAsNothing()
+{
+    QFETCH(QByteArray, transcript);
+
+    QTextDocumentFragment read;
+    const bool readBack = DocumentTranscript::read(transcript, read);
+    if (readBack) {
+        for (const Place place : {Place::Empty, Place::AfterText, Place::InCell})
+            layOut(read, place);
+    }
+    QVERIFY(!readBack);
     QVERIFY(read.isEmpty());
 }
 

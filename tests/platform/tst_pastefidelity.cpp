@@ -219,6 +219,31 @@ void TestPasteFidelity::knownShapes_data()
         {"a margin in em", QStringLiteral("<p style='margin-left:3em'>Indented words</p><p>Plain words</p>"), false},
         {"markdown code fence", QStringLiteral("Before\n\n```\nint x = 1;\n```\n\nAfter\n"), true},
         {"markdown code span", QStringLiteral("Words with `code` in them\n"), true},
+        {"a paragraph's background picture",
+            QStringLiteral("<p style='background-image:url(%1)'><b>bold</b> words</p>")
+                .arg(StyledPastes::carriedPicture(14, 10)),
+            false},
+        {"a span's background picture in a layout table",
+            QStringLiteral("<table width=100% cellpadding=4><tr><td>Left</td><td><span style='background-image:"
+                           "url(%1)'>words on a picture</span> and <b>bold</b></td></tr></table>")
+                .arg(StyledPastes::carriedPicture(9, 13)),
+            false},
+        {"a cell's background picture",
+            QStringLiteral("<table border=1 cellpadding=6><tr><td background=\"%1\">cell <i>words</i></td>"
+                           "<td>other</td></tr><tr><td colspan=2 style='background-image:url(%1)'>wide</td></tr>"
+                           "</table>")
+                .arg(StyledPastes::carriedPicture(11, 7)),
+            false},
+        {"a table's background picture",
+            QStringLiteral("<table background=\"%1\" cellspacing=4 cellpadding=8><tr><td>a</td><td><b>b</b></td>"
+                           "</tr><tr><td>c</td><td bgcolor=yellow>d</td></tr></table><p>after</p>")
+                .arg(StyledPastes::carriedPicture(16, 12)),
+            false},
+        {"the body's background picture",
+            QStringLiteral("<html><body style='background-image:url(%1)'><p>Some <b>words</b></p><ul><li>item</li>"
+                           "</ul></body></html>")
+                .arg(StyledPastes::carriedPicture(10, 10)),
+            false},
         {"ordinary words", QStringLiteral("<p>Some <b>bold</b> and <i>italic</i> words.</p>"), false},
         {"a newsletter", CostlyHtml::newsletter(), false},
         {"a newsletter-like mix",
