@@ -199,8 +199,9 @@ public:
             const pid_t spinner = ::fork();
             if (spinner == 0) {
                 ::setsid();
-                for (volatile unsigned spun = 0;; spun = spun + 1) {
-                }
+                volatile unsigned spun = 0;
+                for (;;)
+                    spun = spun + 1;
             }
             if (spinner > 0)
                 m_spinners.push_back(spinner);

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <csignal>
 #include <ctime>
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -45,7 +46,8 @@ constexpr auto Stuck = 5s;
 constexpr auto MostStarting = 30s;
 // How long a killed process has to end before the paste goes on without
 // waiting for it: a process ends at once when killed, unless something
-// holds it (a tracer that is stopped), which may take any time.
+// holds it (a tracer that is stopped), which may take any time; one seen
+// held by its tracer is not waited for at all.
 constexpr auto Ending = 2s;
 // The allocator's setting for memory in pages of the larger size.
 constexpr char LargePages[] = "glibc.malloc.hugetlb=1";
@@ -223,6 +225,33 @@ bool hasEnded(pid_t process, int descriptor, int waitMs)
     }
 }
 
+// Whether the process is held in a stop by its tracer, as /proc shows it: a
+// process killed there (stopped at its exit, by a tracer that asked for
+// that) ends only once the tracer lets it go, which may take any time.
+bool heldByTracer(pid_t process)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(process));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    // The state follows the name, in parentheses, which may hold either.
+    const QByteArray line = stat.read(1024);
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && line.mid(close + 2, 1) == "t";
+}
+
+// Whether the killed process has ended within the time a process takes to
+// end; one held by its tracer is not waited for.
+bool endsNow(pid_t process, int descriptor)
+{
+    const QDeadlineTimer deadline(Ending);
+    for (;;) {
+        if (hasEnded(process, descriptor, 20))
+            return true;
+        if (deadline.hasExpired() || heldByTracer(process))
+            return false;
+    }
+}
+
 // A program that ignores SIGCHLD has its children reaped by the system as
 // they end, so that the number of an ended reading process may be taken by
 // another before the program looks at it: the program keeps its children
@@ -317,7 +346,7 @@ PasteReader::~PasteReader()
 #endif
     end();
     for (const Ended &ended : m_unreaped) {
-        if (!hasEnded(ended.process, ended.descriptor, int(std::chrono::milliseconds(Ending).count())) || !reap(ended))
+        if (!endsNow(ended.process, ended.descriptor) || !reap(ended))
             ::close(ended.descriptor);
     }
 }
@@ -403,6 +432,12 @@ bool PasteReader::start()
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, sockets[1], 3);
+    // It reads nothing from the program's standard input and writes nothing
+    // to its output, and holds neither: a program whose output is read to
+    // its end is not kept waiting by it. Its standard error is the
+    // program's, where what Qt warns of shows.
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
 #if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
     posix_spawn_file_actions_addclosefrom_np(&actions, 4);
 #endif
@@ -461,7 +496,7 @@ void PasteReader::end()
     m_socket = -1;
     m_ready = false;
     m_replacement = false;
-    if (!hasEnded(ended.process, ended.descriptor, int(std::chrono::milliseconds(Ending).count())) || !reap(ended))
+    if (!endsNow(ended.process, ended.descriptor) || !reap(ended))
         m_unreaped.push_back(ended);
 }
 
