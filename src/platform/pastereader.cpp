@@ -597,6 +597,7 @@ bool PasteReader::awaitReady(std::chrono::nanoseconds time)
         // unless it was asked and did not answer in time; one that stopped,
         // ended or took far too long is replaced.
         const Watch::Verdict verdict = starting.verdict();
+        time -= starting.spent();
         if (!m_ready && verdict == Watch::Verdict::TimeUp
             && processorTime(m_process) <= std::chrono::nanoseconds(MostStarting).count())
             return false;
