@@ -21,10 +21,12 @@
 #include <qpa/qplatformtheme.h>
 
 #include <cerrno>
+#include <cstring>
 #include <malloc.h>
 #include <poll.h>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -75,6 +77,16 @@ bool needsLayout(const QTextDocument &document)
 
 // What the process keeps of the memory pastes took, in bytes.
 constexpr qint64 KeptBytes = qint64(256) << 20;
+// What the allocator keeps of the memory freed at the top of its heap, and
+// the size from which it maps a block of its own, in bytes: memory a
+// reading freed stays for the next, instead of going back to the system
+// and being taken again page by page, each page costing the system as much
+// as a good part of the reading.
+constexpr int KeptTop = 64 << 20;
+constexpr int OwnBlocks = 32 << 20;
+// The memory a first reading of an ordinary paste takes, taken while the
+// process waits for its first paste, in bytes.
+constexpr qint64 ReadyMemory = qint64(16) << 20;
 
 // What the process holds in memory, in bytes.
 qint64 residentBytes()
@@ -299,6 +311,8 @@ int PasteReading::serve(int socket)
 {
     // Code in markdown is set in the program's fixed font.
     ProgramFonts::install();
+    ::mallopt(M_TRIM_THRESHOLD, KeptTop);
+    ::mallopt(M_MMAP_THRESHOLD, OwnBlocks);
     // Ready: the one that started this process may hand it pastes.
     if (!writeAll(socket, "R", 1))
         return 1;
@@ -321,6 +335,16 @@ int PasteReading::serve(int socket)
         PasteReading reading(readying);
         reading.transcript();
         FragmentDocument::of(reading.m_impl->read)->documentLayout()->documentSize();
+    }
+    // The heap of a first reading, taken and let go: the allocator keeps
+    // it for the reading (KeptTop).
+    if (!requestWaiting(socket)) {
+        constexpr qint64 Block = 64 << 10;
+        std::vector<std::unique_ptr<char[]>> taken;
+        for (qint64 size = 0; size < ReadyMemory; size += Block) {
+            taken.emplace_back(new char[Block]);
+            std::memset(taken.back().get(), 1, Block);
+        }
     }
     for (;;) {
         qint64 length = 0;
