@@ -13,12 +13,14 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <csignal>
 #include <ctime>
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -44,8 +46,11 @@ constexpr auto Stuck = 5s;
 constexpr auto MostStarting = 30s;
 // How long a killed process has to end before the paste goes on without
 // waiting for it: a process ends at once when killed, unless something
-// holds it (a tracer that is stopped), which may take any time.
+// holds it (a tracer that is stopped), which may take any time; one seen
+// held by its tracer is not waited for at all.
 constexpr auto Ending = 2s;
+// The allocator's setting for memory in pages of the larger size.
+constexpr char LargePages[] = "glibc.malloc.hugetlb=1";
 #ifdef BRV_SANITIZER_EXIT_STATUS
 // The processor time a process told that the program ends may spend ending
 // by itself, its leak check included.
@@ -73,10 +78,10 @@ public:
     // Why the watch ended a wait.
     enum class Verdict { Watching, Gone, TimeUp, NoProgress };
 
-    Watch(pid_t process, std::chrono::milliseconds time)
+    Watch(pid_t process, std::chrono::nanoseconds time)
         : m_process(process)
         , m_start(processorTime(process))
-        , m_time(std::chrono::nanoseconds(time).count())
+        , m_time(time.count())
         , m_lastSpent(m_start)
         , m_lastProgress(Stuck)
     {
@@ -108,6 +113,10 @@ public:
     }
 
     Verdict verdict() const { return m_verdict; }
+
+    // The processor time the process has spent since the watch began, as
+    // last looked at.
+    std::chrono::nanoseconds spent() const { return std::chrono::nanoseconds(std::max<qint64>(0, m_lastSpent - m_start)); }
 
 private:
     int end(Verdict verdict)
@@ -153,6 +162,16 @@ bool receive(int socket, char *into, qint64 length, Watch &watch)
 {
     return SocketTransfer::receiveAll(socket, into, length,
                                       [&](short events) { return await(socket, events, watch); });
+}
+
+// Whether the process on the socket answers that it is there, while the
+// watch allows.
+bool answers(int socket, Watch &watch)
+{
+    const qint64 nothing = 0;
+    char answer = 0;
+    return send(socket, reinterpret_cast<const char *>(&nothing), sizeof nothing, watch)
+        && receive(socket, &answer, 1, watch) && answer == 'R';
 }
 
 // A descriptor of the process, which names it and no other even after it has
@@ -203,6 +222,33 @@ bool hasEnded(pid_t process, int descriptor, int waitMs)
         if (deadline.hasExpired())
             return false;
         ::usleep(10'000);
+    }
+}
+
+// Whether the process is held in a stop by its tracer, as /proc shows it: a
+// process killed there (stopped at its exit, by a tracer that asked for
+// that) ends only once the tracer lets it go, which may take any time.
+bool heldByTracer(pid_t process)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(process));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    // The state follows the name, in parentheses, which may hold either.
+    const QByteArray line = stat.read(1024);
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && line.mid(close + 2, 1) == "t";
+}
+
+// Whether the killed process has ended within the time a process takes to
+// end; one held by its tracer is not waited for.
+bool endsNow(pid_t process, int descriptor)
+{
+    const QDeadlineTimer deadline(Ending);
+    for (;;) {
+        if (hasEnded(process, descriptor, 20))
+            return true;
+        if (deadline.hasExpired() || heldByTracer(process))
+            return false;
     }
 }
 
@@ -300,7 +346,7 @@ PasteReader::~PasteReader()
 #endif
     end();
     for (const Ended &ended : m_unreaped) {
-        if (!hasEnded(ended.process, ended.descriptor, int(std::chrono::milliseconds(Ending).count())) || !reap(ended))
+        if (!endsNow(ended.process, ended.descriptor) || !reap(ended))
             ::close(ended.descriptor);
     }
 }
@@ -332,6 +378,19 @@ std::vector<QByteArray> PasteReader::environment()
     std::vector<QByteArray> variables;
     for (char **variable = environ; *variable; ++variable)
         variables.emplace_back(*variable);
+    // The process takes the memory of its first reading in pages of the
+    // larger size, where the system has them: a page taken costs the
+    // system about as much whatever its size, and a first reading takes
+    // some hundred megabytes, which in pages of the ordinary size cost it
+    // as much again as the reading itself. Later readings reuse what the
+    // first took.
+    const QByteArray tunables = "GLIBC_TUNABLES=";
+    const auto given = std::find_if(variables.begin(), variables.end(),
+                                    [&](const QByteArray &variable) { return variable.startsWith(tunables); });
+    if (given == variables.end())
+        variables.push_back(tunables + LargePages);
+    else if (!given->contains("glibc.malloc.hugetlb"))
+        *given += ':' + QByteArray(LargePages);
 #ifdef BRV_SANITIZER_EXIT_STATUS
     if (!m_reports) {
         // Named apart from the program's own files, which start with its name.
@@ -373,6 +432,12 @@ bool PasteReader::start()
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, sockets[1], 3);
+    // It reads nothing from the program's standard input and writes nothing
+    // to its output, and holds neither: a program whose output is read to
+    // its end is not kept waiting by it. Its standard error is the
+    // program's, where what Qt warns of shows.
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
 #if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
     posix_spawn_file_actions_addclosefrom_np(&actions, 4);
 #endif
@@ -431,7 +496,7 @@ void PasteReader::end()
     m_socket = -1;
     m_ready = false;
     m_replacement = false;
-    if (!hasEnded(ended.process, ended.descriptor, int(std::chrono::milliseconds(Ending).count())) || !reap(ended))
+    if (!endsNow(ended.process, ended.descriptor) || !reap(ended))
         m_unreaped.push_back(ended);
 }
 
@@ -507,45 +572,53 @@ void PasteReader::stopNoticing()
     m_endNotice = nullptr;
 }
 
-bool PasteReader::awaitReady(std::chrono::milliseconds time)
+bool PasteReader::awaitReady(std::chrono::nanoseconds time)
 {
+    // A process there before the paste that fails to become ready (stopped
+    // or ended since it started) is replaced, as one found stopped or ended
+    // once ready is; one started for this paste is not.
+    const bool found = m_process > 0;
     for (bool first = true;; first = false) {
         if (!start())
             return false;
         if (m_ready)
             return true;
         // The start is watched as the reading is, with a watch of its own:
-        // what the paste costs is the reading's alone.
+        // what the paste costs is the reading's alone. Once ready, the
+        // process readies what a first reading sets up until it is asked
+        // for something: asked whether it is there, it answers once it has
+        // stopped, within the start's time.
         Watch starting(m_process, time);
-        if (await(m_socket, POLLIN, starting)) {
-            char said = 0;
-            m_ready = ::recv(m_socket, &said, 1, MSG_DONTWAIT) == 1 && said == 'R';
-        }
-        if (m_ready)
+        if (await(m_socket, POLLIN, starting))
+            takeReady();
+        if (m_ready && answers(m_socket, starting))
             return true;
-        // One that makes progress goes on starting, for the next paste;
-        // one that stopped, ended or took far too long is replaced.
+        // One that makes progress goes on starting, for the next paste,
+        // unless it was asked and did not answer in time; one that stopped,
+        // ended or took far too long is replaced.
         const Watch::Verdict verdict = starting.verdict();
-        if (verdict == Watch::Verdict::TimeUp
+        time -= starting.spent();
+        if (!m_ready && verdict == Watch::Verdict::TimeUp
             && processorTime(m_process) <= std::chrono::nanoseconds(MostStarting).count())
             return false;
         end();
-        // One that ended as it started may have been ended from outside,
-        // and another is waited for; one that made no progress has held the
-        // paste long enough. The next paste starts another (the program may
-        // be mended by then).
-        if (!first || verdict == Watch::Verdict::TimeUp || verdict == Watch::Verdict::NoProgress)
+        // One that ended as it started may have been ended from outside, and
+        // another is waited for, as for one that stopped before the paste;
+        // one this paste started that made no progress has held the paste
+        // long enough. The next paste starts another (the program may be
+        // mended by then).
+        const bool replace = verdict == Watch::Verdict::Gone || (verdict == Watch::Verdict::NoProgress && found);
+        if (!first || !replace)
             return false;
     }
 }
 
-bool PasteReader::answers()
+void PasteReader::takeReady()
 {
-    Watch watch(m_process, Stuck);
-    const qint64 nothing = 0;
-    char answer = 0;
-    return send(m_socket, reinterpret_cast<const char *>(&nothing), sizeof nothing, watch)
-        && receive(m_socket, &answer, 1, watch) && answer == 'R';
+    if (m_ready || m_socket < 0)
+        return;
+    char said = 0;
+    m_ready = ::recv(m_socket, &said, 1, MSG_DONTWAIT) == 1 && said == 'R';
 }
 
 namespace {
@@ -586,12 +659,21 @@ PasteReader::Outcome PasteReader::read(const PasteReading::Request &request, std
 {
     fragment = QTextDocumentFragment();
     collectEnded();
-    // A process that ended or stopped since the last paste (by someone
-    // else's doing, or a lack of memory) is replaced before this paste is
-    // handed over, so that only the paste's own reading decides.
-    if (m_ready && !answers())
-        end();
-    if (!awaitReady(time))
+    // A process that ended, stopped or hangs since it said it was ready (by
+    // someone else's doing, or a lack of memory) is replaced before this
+    // paste is handed over, so that only the paste's own reading decides;
+    // also before the first paste. Asking it whether it is there and
+    // starting its replacement share the time the paste has for a start.
+    takeReady();
+    std::chrono::nanoseconds forStart = time;
+    if (m_ready) {
+        Watch asked(m_process, time);
+        if (!answers(m_socket, asked)) {
+            forStart -= asked.spent();
+            end();
+        }
+    }
+    if (!awaitReady(forStart))
         return Outcome::NotTried;
     m_replacement = false;
     Watch watch(m_process, time);

@@ -89,9 +89,9 @@ private:
     void end();
     // Waits for a process to say it is ready, within the processor time
     // given and while it makes progress, starting one where there is none.
-    bool awaitReady(std::chrono::milliseconds time);
-    // Whether the process answers that it is there.
-    bool answers();
+    bool awaitReady(std::chrono::nanoseconds time);
+    // Takes the process's word that it is ready, when it has said so.
+    void takeReady();
     // Takes the end of the processes that ended since they were last looked
     // at: those ended earlier, and the process itself, which is then
     // replaced when it was ready (so that one that cannot start is not

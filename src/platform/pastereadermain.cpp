@@ -24,8 +24,8 @@
 namespace {
 
 // The memory the process may take, in bytes: about twice what reading the
-// largest ordinary pastes takes (a table of 5 MB takes about 500 MB at its
-// peak, a word processor's document of 2 MB 200 MB, a README of 1 MB 160 MB).
+// largest ordinary pastes takes (a table of 5 MB takes about 470 MB at its
+// peak, a word processor's document of 2 MB 150 MB, a README of 1 MB 95 MB).
 // A paste that needs more is one of the costly ones whose reading grows
 // without end; it fails here, and the field takes it as text.
 constexpr rlim_t MostMemory = rlim_t(1024) << 20;

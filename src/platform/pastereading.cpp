@@ -21,9 +21,12 @@
 #include <qpa/qplatformtheme.h>
 
 #include <cerrno>
+#include <cstring>
 #include <malloc.h>
+#include <poll.h>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -74,6 +77,16 @@ bool needsLayout(const QTextDocument &document)
 
 // What the process keeps of the memory pastes took, in bytes.
 constexpr qint64 KeptBytes = qint64(256) << 20;
+// What the allocator keeps of the memory freed at the top of its heap, and
+// the size from which it maps a block of its own, in bytes: memory a
+// reading freed stays for the next, instead of going back to the system
+// and being taken again page by page, each page costing the system as much
+// as a good part of the reading.
+constexpr int KeptTop = 64 << 20;
+constexpr int OwnBlocks = 32 << 20;
+// The memory a first reading of an ordinary paste takes, taken while the
+// process waits for its first paste, in bytes.
+constexpr qint64 ReadyMemory = qint64(16) << 20;
 
 // What the process holds in memory, in bytes.
 qint64 residentBytes()
@@ -248,24 +261,91 @@ void PasteReading::release()
 
 PasteReading::~PasteReading() = default;
 
+namespace {
+
+// Whether a request has come, without waiting for one.
+bool requestWaiting(int socket)
+{
+    pollfd waiting = {socket, POLLIN, 0};
+    int result;
+    while ((result = ::poll(&waiting, 1, 0)) < 0 && errno == EINTR) {
+    }
+    return result != 0;
+}
+
+// A small document of what ordinary pastes hold, in parts: what a first
+// reading sets up once and keeps (Qt's reading of HTML and of markdown and
+// their style sheets, the fonts of headings, emphasis and code, the decoding
+// of pictures, the layout of paragraphs, lists and tables) is set up by
+// reading these.
+struct ReadyingPart
+{
+    PasteReading::Request::Form form;
+    const char *text;
+};
+
+constexpr ReadyingPart ReadyingParts[] = {
+    {PasteReading::Request::Form::Html,
+     "<html><head><style>p.a { margin: 0 } .b { color: #333 }</style></head><body><h1>Heading</h1>"
+     "<h2>Heading</h2><p class=a><span style='font-size:11pt'>Words, <b>bold</b>, <i>italic</i>, "
+     "<u>underlined</u>, <b><i>both</i></b> and a <a href='https://example.org/'>link</a>.</span></p>"
+     "<p class=b>Words <font face='serif'>in a face</font> and <span style='font-size:8pt'>small</span>.</p>"},
+    {PasteReading::Request::Form::Html,
+     "<ul><li>one</li><li><b>two</b><ol><li>three</li></ol></li></ul><blockquote>quoted</blockquote><hr>"},
+    {PasteReading::Request::Form::Html,
+     "<table border=1 cellpadding=2 style='border-collapse:collapse'><tr><th>a</th><th>b</th></tr>"
+     "<tr><td rowspan=2>c</td><td style='background-color:#eee'>d</td></tr><tr><td><i>e</i></td></tr>"
+     "</table>"},
+    {PasteReading::Request::Form::Html,
+     "<p>A picture <img src='data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4"
+     "2mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==' width=16 height=16> and <code>code</code>.</p>"
+     "<pre>preformatted code</pre>"},
+    {PasteReading::Request::Form::Markdown,
+     "# Heading\n\nSome *emphasis*, **strong** text and `code`.\n\n- one\n- two\n\n```\ncode\n```\n\n"
+     "| a | b |\n|---|---|\n| 1 | 2 |\n"},
+};
+
+} // namespace
+
 int PasteReading::serve(int socket)
 {
     // Code in markdown is set in the program's fixed font.
     ProgramFonts::install();
-    // What a first reading sets up once (the fonts, Qt's reading itself, its
-    // layout) is set up before the first paste comes.
-    {
-        Request first;
-        first.text = QStringLiteral("<p><b>a</b> <i>b</i></p><table><tr><td>c</td></tr></table>");
-        first.applicationFont = QGuiApplication::font();
-        first.fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        PasteReading reading(first);
-        reading.transcript();
-        FragmentDocument::of(reading.m_impl->read)->documentLayout()->documentSize();
-    }
+    ::mallopt(M_TRIM_THRESHOLD, KeptTop);
+    ::mallopt(M_MMAP_THRESHOLD, OwnBlocks);
     // Ready: the one that started this process may hand it pastes.
     if (!writeAll(socket, "R", 1))
         return 1;
+    // What a first reading sets up once is set up now, while the process
+    // waits for its first paste, part by part: a request that comes stops
+    // the readying after the part it finds, so that the program, which asks
+    // whether the process is there before it hands over a paste, finds it
+    // waiting, and the readying counts nothing against a paste's time.
+    for (const ReadyingPart &part : ReadyingParts) {
+        if (requestWaiting(socket))
+            break;
+        Request readying;
+        readying.form = part.form;
+        readying.text = QString::fromLatin1(part.text);
+        readying.textWidth = 600;
+        readying.font = QGuiApplication::font();
+        readying.applicationFont = QGuiApplication::font();
+        readying.fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        readying.pictureRoom = qint64(1) << 20;
+        PasteReading reading(readying);
+        reading.transcript();
+        FragmentDocument::of(reading.m_impl->read)->documentLayout()->documentSize();
+    }
+    // The heap of a first reading, taken and let go: the allocator keeps
+    // it for the reading (KeptTop).
+    if (!requestWaiting(socket)) {
+        constexpr qint64 Block = 64 << 10;
+        std::vector<std::unique_ptr<char[]>> taken;
+        for (qint64 size = 0; size < ReadyMemory; size += Block) {
+            taken.emplace_back(new char[Block]);
+            std::memset(taken.back().get(), 1, Block);
+        }
+    }
     for (;;) {
         qint64 length = 0;
         if (!readAll(socket, reinterpret_cast<char *>(&length), sizeof length))

@@ -5,6 +5,7 @@
 #include "pasterequests.h"
 #include "stylednesting.h"
 #include "tablenesting.h"
+#include "textfield.h"
 #include "watchdog.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QThread>
 #include <QtTest>
 
 #include <atomic>
@@ -21,6 +23,7 @@
 #include <csignal>
 #include <thread>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
 
@@ -86,12 +89,8 @@ int runHungStart(const char *how)
     char *argv[] = {name, nullptr};
     QGuiApplication application(arguments, argv);
     PasteReader &reader = PasteReader::instance();
-    if (qstrcmp(how, "stopped") == 0) {
-        // Stopped long before it can have said it is ready.
-        ::kill(reader.process(), SIGSTOP);
-    } else if (reader.process() <= 0) {
+    if (reader.process() <= 0)
         return NoProgram;
-    }
     const pid_t first = reader.process();
     QTextDocumentFragment read;
     if (reader.read(PasteRequests::html(QStringLiteral("<b>first</b>")), 1min, read) == PasteReader::Outcome::Read)
@@ -108,10 +107,80 @@ int runHungStart(const char *how)
     return Passed;
 }
 
+// Makes this executable run as a process whose reading process dies, stops
+// or is held by a tracer before the first paste, as named by the next
+// argument, and ends with one of the statuses below.
+constexpr char BeforeFirstPasteSwitch[] = "--before-first-paste";
+enum BeforeFirstPasteStatus { FirstPasteStyled = 0, FirstPasteNotRead = 2, NoSetUp = 77 };
+
+pid_t stoppedTracer(pid_t traced, bool stopTraced = false);
+
+// Whether the process waits for a request, as /proc shows it: asleep in a
+// wait for its socket.
+bool waitsForRequest(pid_t process)
+{
+    const QByteArray call =
+        ChildProcess::procFile(QStringLiteral("/proc/%1/syscall").arg(process)).split(' ').value(0);
+    return statusLine(process, "State").startsWith('S') && (call == QByteArray::number(SYS_poll)
+                                                            || call == QByteArray::number(SYS_ppoll));
+}
+
+int runBeforeFirstPaste(const char *how)
+{
+    int arguments = 1;
+    char name[] = "before-first-paste";
+    char *argv[] = {name, nullptr};
+    QGuiApplication application(arguments, argv);
+    PasteReader &reader = PasteReader::instance();
+    const pid_t process = reader.process();
+    if (process <= 0)
+        return NoSetUp;
+    pid_t tracer = 0;
+    const auto release = qScopeGuard([&tracer] {
+        if (tracer > 0) {
+            ::kill(tracer, SIGKILL);
+            ::waitpid(tracer, nullptr, 0);
+        }
+    });
+    if (qstrcmp(how, "stopped as it starts") == 0) {
+        ::kill(process, SIGSTOP);
+    } else {
+        // Once ready and waiting, the program's event loop running as it
+        // runs in the program.
+        QDeadlineTimer deadline(60s);
+        while (!waitsForRequest(process)) {
+            if (deadline.hasExpired())
+                return NoSetUp;
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+        if (qstrcmp(how, "died") == 0) {
+            ::kill(process, SIGKILL);
+        } else if (qstrcmp(how, "stopped") == 0) {
+            ::kill(process, SIGSTOP);
+        } else {
+            tracer = stoppedTracer(process, true);
+            if (tracer == 0)
+                return NoSetUp;
+        }
+        for (int i = 0; i < 50; ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+    }
+    QTextDocumentFragment read;
+    if (reader.read(PasteRequests::html(QStringLiteral("<b>first</b>")), TextField::LeastReadingTime, read)
+            != PasteReader::Outcome::Read
+        || read.toPlainText() != QStringLiteral("first"))
+        return FirstPasteNotRead;
+    return FirstPasteStyled;
+}
+
 // A process that traces the process given, and then stops: what it traces
 // cannot be waited for by its parent once ended, until the tracer lets it
-// go. Answers the tracer's number once it traces, or 0.
-pid_t stoppedTracer(pid_t traced)
+// go; asked to, it stops what it traces first, which stays stopped until the
+// tracer lets it go. Answers the tracer's number once it traces, or 0.
+pid_t stoppedTracer(pid_t traced, bool stopTraced)
 {
     int ready[2];
     if (::pipe2(ready, O_CLOEXEC) != 0)
@@ -119,7 +188,10 @@ pid_t stoppedTracer(pid_t traced)
     const pid_t tracer = ::fork();
     if (tracer == 0) {
         char attached = 0;
-        if (::ptrace(PTRACE_SEIZE, traced, nullptr, nullptr) == 0)
+        if (::ptrace(PTRACE_SEIZE, traced, nullptr, nullptr) == 0
+            && (!stopTraced
+                || (::ptrace(PTRACE_INTERRUPT, traced, nullptr, nullptr) == 0
+                    && ::waitpid(traced, nullptr, __WALL) == traced)))
             attached = 1;
         [[maybe_unused]] const ssize_t written = ::write(ready[1], &attached, 1);
         for (;;)
@@ -211,6 +283,8 @@ private slots:
     void requestsReadBackAsSent();
     void aStartThatHangsHoldsNoPaste_data();
     void aStartThatHangsHoldsNoPaste();
+    void theFirstPasteFindsAProcess_data();
+    void theFirstPasteFindsAProcess();
     void aProcessThatCannotEndHoldsNoPaste();
     void anEndedProcessIsReplacedAtOnce();
     void theMemoryOfAReadingIsBounded();
@@ -358,7 +432,6 @@ void TestPasteReader::aStartThatHangsHoldsNoPaste_data()
 {
     QTest::addColumn<QString>("how");
 
-    QTest::newRow("stopped as it starts") << QStringLiteral("stopped");
     QTest::newRow("a reading program that hangs") << QStringLiteral("hangs");
 }
 
@@ -393,6 +466,34 @@ void TestPasteReader::aStartThatHangsHoldsNoPaste()
     // Far longer than the few seconds the pastes may wait, far shorter than
     // the minute a paste would wait on the start's wall clock.
     QCOMPARE(ChildProcess::awaitEnd(child, 40000), ChildProcess::exitedWith(Passed));
+}
+
+void TestPasteReader::theFirstPasteFindsAProcess_data()
+{
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("died") << QStringLiteral("died");
+    QTest::newRow("stopped") << QStringLiteral("stopped");
+    QTest::newRow("stopped by a tracer that is stopped") << QStringLiteral("traced");
+    QTest::newRow("stopped as it starts") << QStringLiteral("stopped as it starts");
+}
+
+// A process that died, stopped or is held stopped by a tracer before the
+// program's first paste is replaced for that paste, as for any later one:
+// the first paste comes in styled, within the time of a small paste.
+void TestPasteReader::theFirstPasteFindsAProcess()
+{
+    QFETCH(QString, how);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::optional<QProcessEnvironment> environment = ChildProcess::privateEnvironment(folder.path());
+    QVERIFY(environment);
+    QProcess child;
+    const QString ended =
+        ChildProcess::runSelf(child, {QString::fromLatin1(BeforeFirstPasteSwitch), how}, *environment, 60000);
+    if (ended == ChildProcess::exitedWith(NoSetUp))
+        QSKIP("the reading process cannot be traced or watched here");
+    QCOMPARE(ended, ChildProcess::exitedWith(FirstPasteStyled));
 }
 
 // A process killed when its time is up that cannot end (traced by a tracer
@@ -485,6 +586,8 @@ int main(int argc, char **argv)
 {
     if (argc > 2 && qstrcmp(argv[1], HungStartSwitch) == 0)
         return runHungStart(argv[2]);
+    if (argc > 2 && qstrcmp(argv[1], BeforeFirstPasteSwitch) == 0)
+        return runBeforeFirstPaste(argv[2]);
     QApplication application(argc, argv);
     TestPasteReader test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -23,6 +23,34 @@ inline QString office(int kilobytes)
     return html + QStringLiteral("</body></html>");
 }
 
+// An e-mail as mail programs put it on the clipboard: a reply over a quoted
+// message, in fonts named by face and size, a signature with a picture and a
+// small table of figures now and then.
+inline QString email(int kilobytes)
+{
+    QString html = QStringLiteral("<html><head><meta http-equiv='Content-Type' content='text/html; charset=UTF-8'>"
+                                  "</head><body><div dir='ltr'><font face='arial, sans-serif'>Hi all,</font>"
+                                  "<div><br></div>");
+    for (int i = 0; html.size() < kilobytes * 1000; ++i) {
+        html += QStringLiteral("<div><font face='arial, sans-serif' size=2>Thanks for the figures of week %1; "
+                               "the <b>totals</b> look right, but the <i>second</i> line should read as in "
+                               "<a href='https://example.org/sheet/%1'>the sheet</a>.</font></div>"
+                               "<blockquote class='gmail_quote' style='margin:0 0 0 .8ex;border-left:1px solid "
+                               "rgb(204,204,204);padding-left:1ex'><div dir='ltr'>On Monday, someone wrote:<br>"
+                               "<span style='color:rgb(80,0,80)'>Here are the numbers, <u>please check</u>.</span>"
+                               "</div></blockquote>")
+                    .arg(i);
+        if (i % 5 == 0)
+            html += QStringLiteral("<table cellspacing=0 cellpadding=4 style='border-collapse:collapse'><tr>"
+                                   "<td style='border:1px solid #999'><b>Week</b></td><td style='border:1px solid "
+                                   "#999'>%1</td></tr><tr><td style='border:1px solid #999'>Total</td>"
+                                   "<td style='border:1px solid #999'>1,2%1</td></tr></table>")
+                        .arg(i);
+    }
+    return html + QStringLiteral("<div><br></div>-- <br><div dir='ltr'><img src='cid:logo' width=96 height=32><br>"
+                                 "<font color='#888888'>A. Sender | Example Ltd.</font></div></div></body></html>");
+}
+
 // A web page: divisions within divisions, a style sheet of descendants,
 // pictures named.
 inline QString webPage(int kilobytes)
