@@ -39,36 +39,64 @@ bool isLast(const QTextFormat &format, int key)
     return setAnew == format;
 }
 
-// The order the format's properties were set in, found from the last back.
-// A value that equals nothing, not even itself (a NaN), leaves the format
-// equal to no other, so the order of the others is found without such values,
-// which go last; with none but such values, no order is found.
-QList<int> foundOrder(const QTextFormat &format, QList<int> keys)
+// The format restricted to the properties of the ids given, which keep their
+// order.
+QTextFormat restricted(const QTextFormat &format, const QList<int> &all, const QList<int> &kept)
 {
-    QTextFormat rest = format;
-    QList<int> unequal;
-    for (auto key = keys.begin(); key != keys.end();) {
-        const QVariant value = format.property(*key);
-        if (value == value) {
-            ++key;
-            continue;
-        }
-        unequal.push_back(*key);
-        rest.clearProperty(*key);
-        key = keys.erase(key);
+    QTextFormat made = format;
+    for (const int key : all) {
+        if (!kept.contains(key))
+            made.clearProperty(key);
     }
-    if (keys.isEmpty())
+    return made;
+}
+
+// The order the properties of the format, which has those of the ids given
+// and no others, were set in: the orders of each half of them, merged from
+// the last back, which is the last of one of the two. Empty where no order is
+// to be told.
+QList<int> mergedOrder(const QTextFormat &format, const QList<int> &keys)
+{
+    if (keys.size() < 2)
+        return keys;
+    const QList<int> firstHalf = keys.first(keys.size() / 2);
+    const QList<int> secondHalf = keys.sliced(keys.size() / 2);
+    QList<int> first = mergedOrder(restricted(format, keys, firstHalf), firstHalf);
+    QList<int> second = mergedOrder(restricted(format, keys, secondHalf), secondHalf);
+    if (first.isEmpty() || second.isEmpty())
         return {};
     QList<int> order(keys.size());
+    QTextFormat rest = format;
     for (qsizetype at = keys.size(); at-- > 0;) {
-        const auto last = std::find_if(keys.begin(), keys.end(), [&rest](int key) { return isLast(rest, key); });
-        if (last == keys.end())
+        QList<int> *from = nullptr;
+        if (second.isEmpty() || (!first.isEmpty() && isLast(rest, first.constLast())))
+            from = &first;
+        else if (first.isEmpty() || isLast(rest, second.constLast()))
+            from = &second;
+        else
             return {};
-        order[at] = *last;
-        rest.clearProperty(*last);
-        keys.erase(last);
+        order[at] = from->takeLast();
+        rest.clearProperty(order[at]);
     }
-    return order + unequal;
+    return order;
+}
+
+// The order the format's properties were set in. A value that equals
+// nothing, not even itself (a NaN), leaves the format equal to no other, so
+// the order of the others is found without such values, which go last; with
+// none but such values, no order is found.
+QList<int> foundOrder(const QTextFormat &format, const QList<int> &keys)
+{
+    QList<int> equal;
+    QList<int> unequal;
+    for (const int key : keys) {
+        const QVariant value = format.property(key);
+        (value == value ? equal : unequal).push_back(key);
+    }
+    if (equal.isEmpty())
+        return {};
+    const QList<int> order = mergedOrder(restricted(format, keys, equal), equal);
+    return order.isEmpty() ? order : order + unequal;
 }
 
 // Whether the format's properties were set in the order given.
