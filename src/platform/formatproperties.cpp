@@ -121,9 +121,9 @@ bool sameFont(const QFont &one, const QFont &other)
     return one == other && one.resolveMask() == other.resolveMask();
 }
 
-// The properties, where their order was not to be told (or where Qt tells
-// formats apart regardless of it), with two that set the same part of a font
-// swapped if the font then resolves as the format's does.
+// The properties, where their order was not to be told (or where formats
+// compare alike whatever their order), with two that set the same part of a
+// font swapped if the font then resolves as the format's does.
 void resolveAlike(Properties &properties, const QTextFormat &format)
 {
     if (!format.isCharFormat())
