@@ -123,7 +123,7 @@ public:
 private:
     void writeFormat(const QTextFormat &format)
     {
-        const auto properties = FormatProperties::inOrder(format);
+        const auto properties = m_properties.inOrder(format);
         // Properties of kinds no reading makes are left out.
         QList<std::pair<int, QVariant>> written;
         for (const auto &property : properties) {
@@ -355,6 +355,7 @@ private:
 
     const QTextDocument &m_document;
     QDataStream &m_out;
+    FormatProperties m_properties;
 };
 
 // A transcript that does not read as one written here.

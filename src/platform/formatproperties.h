@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QVariant>
 
@@ -7,12 +8,32 @@
 
 class QTextFormat;
 
-// A format's properties in the order they were set. Qt resolves a run's font
-// from them in that order (a pixel size set after a point size wins, and
-// small capitals drawn with a weight set before them differ from those with
-// one set after), but offers them only sorted by their ids.
+// The properties of a document's formats in the order they were set. Qt
+// resolves a run's font from them in that order (a size in pixels set after
+// one in points wins, and the other way round); once it has drawn small
+// capitals, it draws those of a format whose weight was set before them
+// otherwise than those whose weight was set after, though their fonts compare
+// equal; and it tells formats apart by that order: text in two formats whose
+// properties differ only in their order is laid out as two runs. Qt offers
+// the properties only sorted by their ids; the order is found here from how
+// formats compare, through its public API alone.
 class FormatProperties
 {
 public:
-    static QList<std::pair<int, QVariant>> inOrder(const QTextFormat &format);
+    QList<std::pair<int, QVariant>> inOrder(const QTextFormat &format);
+
+private:
+    struct Order
+    {
+        QList<int> keys; // empty where no order is to be told
+        bool rebuilds = false; // whether set in this order they make the format
+    };
+
+    // The order the format's properties, of the ids given, were set in.
+    Order orderOf(const QTextFormat &format, const QList<int> &keys);
+
+    // The orders found so far for each set of ids, the latest first: the
+    // formats of a document mostly share a few, and trying one costs far
+    // less than finding one.
+    QHash<QList<int>, QList<QList<int>>> m_orders;
 };
