@@ -142,8 +142,9 @@ void TestCostlyPastes::costlyMarkdownComesInWithinTheBound_data()
     QTest::newRow("30,000 pictures in one paragraph, plain field") << pictures << false;
 }
 
-// Markdown that costs Qt's reading seconds comes in within the bound, as it
-// is written.
+// Markdown that costs Qt's reading seconds comes in within the bound: as it
+// is written, or, where the Qt it runs on reads it within the bound, as its
+// pictures.
 void TestCostlyPastes::costlyMarkdownComesInWithinTheBound()
 {
     QFETCH(QString, markdown);
@@ -158,7 +159,9 @@ void TestCostlyPastes::costlyMarkdownComesInWithinTheBound()
     QCOMPARE(shown.first(), Kept);
     QCOMPARE(shown.at(1), QStringLiteral("alpha"));
     QCOMPARE(shown.last(), QStringLiteral("omega"));
-    QCOMPARE(FieldText::text(*field.document()), Kept + QLatin1Char(' ') + markdown);
+    const QString text = FieldText::text(*field.document());
+    if (text != Kept + QLatin1Char(' ') + markdown)
+        QCOMPARE(text.count(QChar::ObjectReplacementCharacter), markdown.count(QStringLiteral("![x]")));
 }
 
 void TestCostlyPastes::ordinaryDocumentsKeepTheirStyles_data()
