@@ -205,6 +205,23 @@ bool spacedWithinBounds(QStringView text)
     return true;
 }
 
+// Whether the document's text keeps within FieldText::MostLines, as
+// showableLength counts them: told at once from the numbers of paragraphs and
+// characters, but where they come so near the bound that breaks of two
+// characters (a carriage return and line feed) could tip the count.
+bool withinMostLines(const QTextDocument &document)
+{
+    const qsizetype paragraphs = document.blockCount();
+    // Each paragraph but the last ends in one separator.
+    const qsizetype characters = document.characterCount() - 1;
+    if (paragraphs + (characters + paragraphs) / FieldText::CharactersPerLine <= FieldText::MostLines)
+        return true;
+    if (paragraphs + characters / FieldText::CharactersPerLine > FieldText::MostLines)
+        return false;
+    const QString text = FieldText::text(document);
+    return FieldText::showableLength(text) == text.size();
+}
+
 } // namespace
 
 namespace FieldText {
@@ -215,10 +232,19 @@ qsizetype showableLength(const QString &text)
     qsizetype paragraph = 0;
     // No line can break between here and the character in hand.
     qsizetype run = 0;
+    // The lines of the text up to the character in hand, but for those its
+    // length makes.
+    qsizetype paragraphs = 1;
     for (qsizetype at = 0; at < length; ++at) {
         const QChar c = text.at(at);
-        if (ParagraphBreaks::endsParagraph(c)) {
+        const bool ends = ParagraphBreaks::endsParagraph(c);
+        // A carriage return and line feed end one paragraph.
+        const bool starts = ends && !(c == u'\n' && at > 0 && text.at(at - 1) == u'\r');
+        if (paragraphs + (starts ? 1 : 0) + (at + 1) / CharactersPerLine > MostLines)
+            return at;
+        if (ends) {
             paragraph = run = at + 1;
+            paragraphs += starts ? 1 : 0;
             continue;
         }
         if (at - paragraph >= LongestParagraph)
@@ -247,6 +273,8 @@ bool showsWhole(const QTextDocument &document)
 
 bool showsWhole(const QTextDocument &document, int from, int length)
 {
+    if (!withinMostLines(document))
+        return false;
     const QTextBlock last = document.findBlock(from + length);
     for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
         // A shorter paragraph keeps within both bounds.
