@@ -183,27 +183,32 @@ QTextFormat LayoutBounds::bounded(const QTextFormat &format)
             continue;
         switch (bound.kind) {
         case Kind::TextLength:
-            kept.setProperty(bound.property, lengthInBounds(format.lengthProperty(bound.property)));
+            if (!lengthWithin(format.lengthProperty(bound.property)))
+                kept.setProperty(bound.property, lengthInBounds(format.lengthProperty(bound.property)));
             break;
         case Kind::TextLengths: {
             QList<QTextLength> lengths = format.lengthVectorProperty(bound.property);
+            if (std::all_of(lengths.cbegin(), lengths.cend(), lengthWithin))
+                break;
             std::transform(lengths.cbegin(), lengths.cend(), lengths.begin(), lengthInBounds);
             kept.setProperty(bound.property, lengths);
             break;
         }
-        case Kind::Indent:
-        case Kind::FontSize:
-            if (format.property(bound.property).typeId() == QMetaType::Int) {
-                const int limit = int(limitOf(bound.kind));
-                kept.setProperty(bound.property, std::clamp(format.intProperty(bound.property), -limit, limit));
+        default: {
+            // A size within its bound is kept as it is, of its own type.
+            const qreal limit = limitOf(bound.kind);
+            const QVariant size = format.property(bound.property);
+            if (within(size.toDouble(), limit))
                 break;
-            }
-            [[fallthrough]];
-        default:
-            kept.setProperty(bound.property, inBounds(format.doubleProperty(bound.property), limitOf(bound.kind)));
+            if (size.typeId() == QMetaType::Int)
+                kept.setProperty(bound.property, std::clamp(size.toInt(), -int(limit), int(limit)));
+            else
+                kept.setProperty(bound.property, inBounds(size.toDouble(), limit));
+        }
         }
     }
-    if (format.hasProperty(QTextFormat::LineHeight))
+    if (format.hasProperty(QTextFormat::LineHeight)
+        && !within(format.doubleProperty(QTextFormat::LineHeight), lineHeightLimit(format)))
         kept.setProperty(QTextFormat::LineHeight,
                          inBounds(format.doubleProperty(QTextFormat::LineHeight), lineHeightLimit(format)));
     if (!pictureWithin(format)) {
