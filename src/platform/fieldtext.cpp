@@ -205,21 +205,30 @@ bool spacedWithinBounds(QStringView text)
     return true;
 }
 
+// The lines a paragraph of the length counts as: one, and one more for each
+// FieldText::CharactersPerLine characters past the first line's.
+qsizetype linesOf(qsizetype length)
+{
+    return std::max<qsizetype>(1, (length + FieldText::CharactersPerLine - 1) / FieldText::CharactersPerLine);
+}
+
 // Whether the document's text keeps within FieldText::MostLines, as
 // showableLength counts them: told at once from the numbers of paragraphs and
-// characters, but where they come so near the bound that breaks of two
-// characters (a carriage return and line feed) could tip the count.
+// characters where they keep well within it or go past it, else from the
+// length of each paragraph.
 bool withinMostLines(const QTextDocument &document)
 {
     const qsizetype paragraphs = document.blockCount();
-    // Each paragraph but the last ends in one separator.
-    const qsizetype characters = document.characterCount() - 1;
-    if (paragraphs + (characters + paragraphs) / FieldText::CharactersPerLine <= FieldText::MostLines)
+    // Each paragraph's characters and the separator after it.
+    const qsizetype characters = document.characterCount();
+    if (paragraphs + characters / FieldText::CharactersPerLine <= FieldText::MostLines)
         return true;
-    if (paragraphs + characters / FieldText::CharactersPerLine > FieldText::MostLines)
+    if (paragraphs > FieldText::MostLines)
         return false;
-    const QString text = FieldText::text(document);
-    return FieldText::showableLength(text) == text.size();
+    qsizetype lines = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        lines += linesOf(block.length() - 1);
+    return lines <= FieldText::MostLines;
 }
 
 } // namespace
@@ -232,21 +241,23 @@ qsizetype showableLength(const QString &text)
     qsizetype paragraph = 0;
     // No line can break between here and the character in hand.
     qsizetype run = 0;
-    // The lines of the text up to the character in hand, but for those its
-    // length makes.
-    qsizetype paragraphs = 1;
+    // The lines of the paragraphs before the one in hand.
+    qsizetype lines = 0;
     for (qsizetype at = 0; at < length; ++at) {
         const QChar c = text.at(at);
-        const bool ends = ParagraphBreaks::endsParagraph(c);
-        // A carriage return and line feed end one paragraph.
-        const bool starts = ends && !(c == u'\n' && at > 0 && text.at(at - 1) == u'\r');
-        if (paragraphs + (starts ? 1 : 0) + (at + 1) / CharactersPerLine > MostLines)
-            return at;
-        if (ends) {
+        if (ParagraphBreaks::endsParagraph(c)) {
+            // A carriage return and line feed end one paragraph, and the
+            // next starts with a line of its own.
+            if (!(c == u'\n' && at > 0 && text.at(at - 1) == u'\r')) {
+                lines += linesOf(at - paragraph);
+                if (lines + 1 > MostLines)
+                    return at;
+            }
             paragraph = run = at + 1;
-            paragraphs += starts ? 1 : 0;
             continue;
         }
+        if (lines + linesOf(at + 1 - paragraph) > MostLines)
+            return at;
         if (at - paragraph >= LongestParagraph)
             return paragraph + LongestParagraph;
         if (breaksLine(c)) {

@@ -22,13 +22,13 @@ constexpr qsizetype LongestParagraph = 50000;
 // between ideographs or after a hyphen.
 constexpr qsizetype LongestUnbrokenRun = 10000;
 
-// The most lines of a text, counting each paragraph as one and each
-// CharactersPerLine characters as one more, as a field at least that many
-// characters wide may wrap them. Qt lays a field's text out as one page of
-// some 8.4 million pixels (see LayoutBounds), and freezes for good on a text
-// that goes past it: this many lines keep well within it at any field's width
-// and font, while a text of 620,000 short lines (a log, a column of figures)
-// would pass it.
+// The most lines of a text: each paragraph counts as one line, and as one
+// more for each CharactersPerLine characters past its first line's, as a
+// field at least that many characters wide would wrap it. Qt lays a field's
+// text out as one page of some 8.4 million pixels (see LayoutBounds), and
+// freezes for good on a text that goes past it: this many lines keep well
+// within it at any field's width and font, while a text of 620,000 short
+// lines (a log, a column of figures) would pass it.
 constexpr qsizetype MostLines = 200000;
 constexpr qsizetype CharactersPerLine = 20;
 
