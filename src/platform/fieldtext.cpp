@@ -205,6 +205,32 @@ bool spacedWithinBounds(QStringView text)
     return true;
 }
 
+// The lines a paragraph of the length counts as: one, and one more for each
+// FieldText::CharactersPerLine characters past the first line's.
+qsizetype linesOf(qsizetype length)
+{
+    return std::max<qsizetype>(1, (length + FieldText::CharactersPerLine - 1) / FieldText::CharactersPerLine);
+}
+
+// Whether the document's text keeps within FieldText::MostLines, as
+// showableLength counts them: told at once from the numbers of paragraphs and
+// characters where they keep well within it or go past it, else from the
+// length of each paragraph.
+bool withinMostLines(const QTextDocument &document)
+{
+    const qsizetype paragraphs = document.blockCount();
+    // Each paragraph's characters and the separator after it.
+    const qsizetype characters = document.characterCount();
+    if (paragraphs + characters / FieldText::CharactersPerLine <= FieldText::MostLines)
+        return true;
+    if (paragraphs > FieldText::MostLines)
+        return false;
+    qsizetype lines = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        lines += linesOf(block.length() - 1);
+    return lines <= FieldText::MostLines;
+}
+
 } // namespace
 
 namespace FieldText {
@@ -215,12 +241,23 @@ qsizetype showableLength(const QString &text)
     qsizetype paragraph = 0;
     // No line can break between here and the character in hand.
     qsizetype run = 0;
+    // The lines of the paragraphs before the one in hand.
+    qsizetype lines = 0;
     for (qsizetype at = 0; at < length; ++at) {
         const QChar c = text.at(at);
         if (ParagraphBreaks::endsParagraph(c)) {
+            // A carriage return and line feed end one paragraph, and the
+            // next starts with a line of its own.
+            if (!(c == u'\n' && at > 0 && text.at(at - 1) == u'\r')) {
+                lines += linesOf(at - paragraph);
+                if (lines + 1 > MostLines)
+                    return at;
+            }
             paragraph = run = at + 1;
             continue;
         }
+        if (lines + linesOf(at + 1 - paragraph) > MostLines)
+            return at;
         if (at - paragraph >= LongestParagraph)
             return paragraph + LongestParagraph;
         if (breaksLine(c)) {
@@ -247,6 +284,8 @@ bool showsWhole(const QTextDocument &document)
 
 bool showsWhole(const QTextDocument &document, int from, int length)
 {
+    if (!withinMostLines(document))
+        return false;
     const QTextBlock last = document.findBlock(from + length);
     for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
         // A shorter paragraph keeps within both bounds.

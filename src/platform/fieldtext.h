@@ -22,9 +22,19 @@ constexpr qsizetype LongestParagraph = 50000;
 // between ideographs or after a hyphen.
 constexpr qsizetype LongestUnbrokenRun = 10000;
 
+// The most lines of a text: each paragraph counts as one line, and as one
+// more for each CharactersPerLine characters past its first line's, as a
+// field at least that many characters wide would wrap it. Qt lays a field's
+// text out as one page of some 8.4 million pixels (see LayoutBounds), and
+// freezes for good on a text that goes past it: this many lines keep well
+// within it at any field's width and font, while a text of 620,000 short
+// lines (a log, a column of figures) would pass it.
+constexpr qsizetype MostLines = 200000;
+constexpr qsizetype CharactersPerLine = 20;
+
 // The number of characters, from the start of the text, that a field shows:
-// all of them, or, when a paragraph or an unbroken run goes past its bound,
-// those up to the place where it does.
+// all of them, or, when a paragraph, an unbroken run or the text's lines go
+// past their bound, those up to the place where they do.
 qsizetype showableLength(const QString &text);
 
 // Whether a field shows its document whole: true when the field's text (as

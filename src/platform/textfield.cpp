@@ -2,6 +2,7 @@
 
 #include "fieldmimedata.h"
 #include "fieldtext.h"
+#include "layoutbounds.h"
 #include "lineselection.h"
 #include "paragraphbreaks.h"
 #include "pastereader.h"
@@ -127,6 +128,28 @@ std::optional<QTextDocumentFragment> readWithinBound(const TextField &field, Pas
     return fragment;
 }
 
+// Inserts the fragment at the cursor with every size it asks for within what
+// the field's layout handles (see LayoutBounds). Qt lays out what an edit
+// changed once the outermost edit block ends: the sizes are bounded within
+// the insertion's own block, which a drop's holds too, so that the field
+// never lays out what the fragment asked for, and one undo takes the whole
+// paste back.
+void insertWithinBounds(QTextCursor &cursor, const QTextDocumentFragment &fragment)
+{
+    QTextDocument &document = *cursor.document();
+    cursor.beginEditBlock();
+    // What came in, told by the document's length: the cursor may be left
+    // before a table it brought.
+    const int from = cursor.selectionStart();
+    const int kept = document.characterCount() - (cursor.selectionEnd() - from);
+    cursor.insertFragment(fragment);
+    const int length = document.characterCount() - kept;
+    // Only formats past the bounds are looked for in what came in.
+    if (LayoutBounds::holdsOversized(document) && LayoutBounds::oversizedIn(document, from, length))
+        LayoutBounds::bound(document, from, length);
+    cursor.endEditBlock();
+}
+
 } // namespace
 
 TextField::TextField(QWidget *parent)
@@ -236,7 +259,7 @@ void TextField::insertFromMimeData(const QMimeData *source)
             QTextCursor cursor = textCursor();
             if (const auto read = readWithinBound(*this, m_resources, styled, cursor)) {
                 // Read where it fits the tables around the cursor.
-                cursor.insertFragment(*read);
+                insertWithinBounds(cursor, *read);
                 m_resources.holdPictures(*document());
                 showCaret(cursor);
             } else {

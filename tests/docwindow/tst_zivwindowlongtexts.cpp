@@ -7,6 +7,7 @@
 #include "spellmarks.h"
 #include "tabpanel.h"
 #include "tst_editingfixture.h"
+#include "watchdog.h"
 #include "wordlistspellchecker.h"
 #include "zivdocument.h"
 #include "zivgridlistbox.h"
@@ -24,6 +25,7 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -31,6 +33,9 @@ namespace {
 // Far above what building and drawing the window takes, even on a loaded
 // machine; laying out a text of millions of characters takes longer.
 constexpr qint64 HangBoundMs = 20000;
+// Far above what a whole case takes, in the sanitizer build on a loaded
+// machine too: a field whose layout never ends fails the case.
+constexpr std::chrono::minutes FreezeBound(3);
 // More than any control has room for, less than the long texts.
 constexpr qsizetype Shown = 100000;
 
@@ -59,6 +64,16 @@ std::shared_ptr<ZIVDocument> document(const QString &where, const QString &longT
     costs->addItem(QStringLiteral("Fuel"), doc->getNewID(), QString());
     doc->addAlternativeMatrix(*costs, 0);
     return doc;
+}
+
+// A log, a list or a column of figures: 620,000 short lines, 1.2 MB.
+QString manyLines()
+{
+    QString lines;
+    lines.reserve(620000 * 8);
+    for (int line = 0; line < 620000; ++line)
+        lines += QString::number(100000 + line) + QLatin1Char('\n');
+    return lines;
 }
 
 // A row for the goal field and one for the notes field.
@@ -338,20 +353,24 @@ void TestZIVWindowLongTexts::textTooLongToLayOutIsShownInPart_data()
     QString paragraph = GeneratedText::prose(2 * FieldText::LongestParagraph);
     paragraph.replace(QLatin1Char('\n'), QLatin1Char(' '));
     const qsizetype paragraphShown = before.size() + FieldText::LongestParagraph;
+    // Some 8.7 million pixels of lines, past the page Qt lays a field out on.
+    const QString log = manyLines();
     for (const char *where : {"goal", "notes"}) {
         QTest::addRow("%s, pasted data", where) << where << data << dataShown;
+        QTest::addRow("%s, a log of 620,000 lines", where) << where << log << FieldText::showableLength(log);
         QTest::addRow("%s, endless paragraph", where) << where << before + paragraph + after << paragraphShown;
     }
 }
 
-// A text with a run that gives no place to break a line, or a paragraph,
-// longer than a field can lay out quickly, is shown up to there, read-only;
-// the document keeps it whole.
+// A text with a run that gives no place to break a line, a paragraph, or
+// lines, more than a field can lay out quickly, or at all, is shown up to
+// there, read-only; the document keeps it whole.
 void TestZIVWindowLongTexts::textTooLongToLayOutIsShownInPart()
 {
     QFETCH(QString, where);
     QFETCH(QString, text);
     QFETCH(qsizetype, shown);
+    const Watchdog watchdog(FreezeBound, QTest::currentDataTag());
     ZIVWindow *window = m_windows.open(document(where, text));
     QTextEdit *field = showField(window, where);
     QVERIFY(field);
@@ -396,6 +415,12 @@ void TestZIVWindowLongTexts::editedTextIsShownAsWhenReopened_data()
         {"4 MB of data", lead + GeneratedText::unbroken(4 * 1024 * 1024) + QLatin1Char('x'), lead.size() + run,
          false},
     };
+    // Lines past the page Qt lays a field out on: laid out after a paste,
+    // they would freeze the window for good.
+    const QString log = manyLines();
+    for (const char *way : {"pasted", "dropped", "pasted, undone"})
+        QTest::addRow("notes, a log of 620,000 lines, %s", way)
+            << QStringLiteral("notes") << way << log << FieldText::showableLength(log);
     for (const char *where : {"goal", "notes"}) {
         for (const auto &text : texts) {
             for (const char *way : {"typed", "pasted", "dropped", "typed, undone", "pasted, undone"}) {
@@ -416,6 +441,7 @@ void TestZIVWindowLongTexts::editedTextIsShownAsWhenReopened()
     QFETCH(QString, way);
     QFETCH(QString, text);
     QFETCH(qsizetype, shown);
+    const Watchdog watchdog(FreezeBound, QTest::currentDataTag());
     const bool typed = way.startsWith(QLatin1String("typed"));
     const bool undone = way.endsWith(QLatin1String("undone"));
     const QString before = typed ? text.chopped(1) : QString();

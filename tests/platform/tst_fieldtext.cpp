@@ -86,13 +86,22 @@ void TestFieldText::showableLength_data()
         << (data.left(Run / 2) + QLatin1Char('-')).repeated(8) << qsizetype(-1);
     QTest::newRow("one break in a long run")
         << data.left(Run * 3 / 4) + QLatin1Char('-') + data.left(Run * 3 / 4) << qsizetype(-1);
+    // Each paragraph is a line, and one more for each CharactersPerLine
+    // characters past its first line's: a field shows 200,000 short lines,
+    // the last without its break.
+    QTest::newRow("lines within their bound") << QStringLiteral("x\n").repeated(150000) << qsizetype(-1);
+    QTest::newRow("lines ended by carriage returns and line feeds within their bound")
+        << QStringLiteral("x\r\n").repeated(150000) << qsizetype(-1);
+    QTest::newRow("a log of 620,000 lines") << QStringLiteral("x\n").repeated(620000) << qsizetype(2 * 200000 - 1);
+    QTest::newRow("long lines, each a line for every 20 characters")
+        << (QString(99, QLatin1Char('w')) + QLatin1Char('\n')).repeated(50000) << qsizetype(100 * 40000 - 1);
     QTest::newRow("a break, then too long a run")
         << data.left(Run / 2) + QLatin1Char('-') + data.left(Run + 1) << Run / 2 + 1 + Run;
 }
 
-// A field shows a text whole, of any length, unless a paragraph or a run with
-// no place to break a line goes past its bound; then it shows the text up to
-// there.
+// A field shows a text whole, of any length, unless a paragraph, a run with
+// no place to break a line or its lines go past their bound; then it shows
+// the text up to there.
 void TestFieldText::showableLength()
 {
     QFETCH(QString, text);

@@ -1,0 +1,295 @@
+#include "layoutbounds.h"
+
+#include <QList>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLength>
+#include <QTextList>
+#include <QTextTable>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// What a property's number stands for, and so how far it may go.
+enum class Kind {
+    // Pixels, either way.
+    Length,
+    // A share of the font's height or of the line's, in per cent.
+    Percentage,
+    // A font's size, in points or pixels.
+    FontSize,
+    // Steps of Qt's indent, 40 pixels each.
+    Indent,
+    // A QTextLength, or a list of them.
+    TextLength,
+    TextLengths,
+};
+
+struct Bound
+{
+    QTextFormat::Property property;
+    Kind kind;
+};
+
+// The sizes Qt's layout gives room to; the line height and the picture's
+// width and height are looked at on their own.
+constexpr Bound Bounds[] = {
+    {QTextFormat::BlockTopMargin, Kind::Length},
+    {QTextFormat::BlockBottomMargin, Kind::Length},
+    {QTextFormat::BlockLeftMargin, Kind::Length},
+    {QTextFormat::BlockRightMargin, Kind::Length},
+    {QTextFormat::TextIndent, Kind::Length},
+    {QTextFormat::BlockIndent, Kind::Indent},
+    {QTextFormat::BlockTrailingHorizontalRulerWidth, Kind::TextLength},
+    {QTextFormat::FontWordSpacing, Kind::Length},
+    {QTextFormat::FontPointSize, Kind::FontSize},
+    {QTextFormat::FontPixelSize, Kind::FontSize},
+    {QTextFormat::TextBaselineOffset, Kind::Percentage},
+    {QTextFormat::TextSuperScriptBaseline, Kind::Percentage},
+    {QTextFormat::TextSubScriptBaseline, Kind::Percentage},
+    {QTextFormat::ListIndent, Kind::Indent},
+    {QTextFormat::FrameBorder, Kind::Length},
+    {QTextFormat::FrameMargin, Kind::Length},
+    {QTextFormat::FramePadding, Kind::Length},
+    {QTextFormat::FrameWidth, Kind::TextLength},
+    {QTextFormat::FrameHeight, Kind::TextLength},
+    {QTextFormat::FrameTopMargin, Kind::Length},
+    {QTextFormat::FrameBottomMargin, Kind::Length},
+    {QTextFormat::FrameLeftMargin, Kind::Length},
+    {QTextFormat::FrameRightMargin, Kind::Length},
+    {QTextFormat::TableColumnWidthConstraints, Kind::TextLengths},
+    {QTextFormat::TableCellSpacing, Kind::Length},
+    {QTextFormat::TableCellPadding, Kind::Length},
+    {QTextFormat::TableCellTopPadding, Kind::Length},
+    {QTextFormat::TableCellBottomPadding, Kind::Length},
+    {QTextFormat::TableCellLeftPadding, Kind::Length},
+    {QTextFormat::TableCellRightPadding, Kind::Length},
+    {QTextFormat::TableCellTopBorder, Kind::Length},
+    {QTextFormat::TableCellBottomBorder, Kind::Length},
+    {QTextFormat::TableCellLeftBorder, Kind::Length},
+    {QTextFormat::TableCellRightBorder, Kind::Length},
+};
+
+// Ten times a line's or a font's own height, or its width's: more than any
+// page is styled with.
+constexpr qreal LargestPercentage = 1000;
+// A glyph taller than a screen.
+constexpr qreal LargestFont = LayoutBounds::Largest / 10;
+
+qreal limitOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Percentage:
+        return LargestPercentage;
+    case Kind::FontSize:
+        return LargestFont;
+    case Kind::Indent:
+        return LayoutBounds::Largest / 40;
+    default:
+        return LayoutBounds::Largest;
+    }
+}
+
+// Not a number counts as past every bound.
+bool within(qreal value, qreal limit)
+{
+    return std::abs(value) <= limit;
+}
+
+qreal inBounds(qreal value, qreal limit)
+{
+    return std::isnan(value) ? 0 : std::clamp(value, -limit, limit);
+}
+
+bool lengthWithin(const QTextLength &length)
+{
+    const qreal limit = length.type() == QTextLength::PercentageLength ? LargestPercentage : LayoutBounds::Largest;
+    return within(length.rawValue(), limit);
+}
+
+QTextLength lengthInBounds(const QTextLength &length)
+{
+    const qreal limit = length.type() == QTextLength::PercentageLength ? LargestPercentage : LayoutBounds::Largest;
+    return QTextLength(length.type(), inBounds(length.rawValue(), limit));
+}
+
+// The limit of the format's line height: a share of the line's own in
+// per cent, or pixels.
+qreal lineHeightLimit(const QTextFormat &format)
+{
+    return format.intProperty(QTextFormat::LineHeightType) == QTextBlockFormat::ProportionalHeight
+               ? LargestPercentage
+               : LayoutBounds::Largest;
+}
+
+bool pictureWithin(const QTextFormat &format)
+{
+    for (const auto property : {QTextFormat::ImageWidth, QTextFormat::ImageHeight}) {
+        if (format.hasProperty(property) && !within(format.doubleProperty(property), LayoutBounds::Largest))
+            return false;
+    }
+    return true;
+}
+
+// The frames and tables of the document whose formats ask for a size past
+// the bounds. Qt finds where its frames lie only once an edit has ended, but
+// makes each at once, as a child of the document's.
+QList<QTextFrame *> oversizedFrames(const QTextDocument &document)
+{
+    QList<QTextFrame *> frames = document.findChildren<QTextFrame *>();
+    frames.removeIf([](const QTextFrame *frame) { return !LayoutBounds::isOversized(frame->frameFormat()); });
+    return frames;
+}
+
+} // namespace
+
+bool LayoutBounds::isOversized(const QTextFormat &format)
+{
+    for (const Bound &bound : Bounds) {
+        if (!format.hasProperty(bound.property))
+            continue;
+        switch (bound.kind) {
+        case Kind::TextLength:
+            if (!lengthWithin(format.lengthProperty(bound.property)))
+                return true;
+            break;
+        case Kind::TextLengths: {
+            const QList<QTextLength> lengths = format.lengthVectorProperty(bound.property);
+            if (!std::all_of(lengths.cbegin(), lengths.cend(), lengthWithin))
+                return true;
+            break;
+        }
+        default:
+            if (!within(format.property(bound.property).toDouble(), limitOf(bound.kind)))
+                return true;
+        }
+    }
+    if (format.hasProperty(QTextFormat::LineHeight)
+        && !within(format.doubleProperty(QTextFormat::LineHeight), lineHeightLimit(format)))
+        return true;
+    return !pictureWithin(format);
+}
+
+QTextFormat LayoutBounds::bounded(const QTextFormat &format)
+{
+    QTextFormat kept = format;
+    for (const Bound &bound : Bounds) {
+        if (!format.hasProperty(bound.property))
+            continue;
+        switch (bound.kind) {
+        case Kind::TextLength:
+            if (!lengthWithin(format.lengthProperty(bound.property)))
+                kept.setProperty(bound.property, lengthInBounds(format.lengthProperty(bound.property)));
+            break;
+        case Kind::TextLengths: {
+            QList<QTextLength> lengths = format.lengthVectorProperty(bound.property);
+            if (std::all_of(lengths.cbegin(), lengths.cend(), lengthWithin))
+                break;
+            std::transform(lengths.cbegin(), lengths.cend(), lengths.begin(), lengthInBounds);
+            kept.setProperty(bound.property, lengths);
+            break;
+        }
+        default: {
+            // A size within its bound is kept as it is, of its own type.
+            const qreal limit = limitOf(bound.kind);
+            const QVariant size = format.property(bound.property);
+            if (within(size.toDouble(), limit))
+                break;
+            if (size.typeId() == QMetaType::Int)
+                kept.setProperty(bound.property, std::clamp(size.toInt(), -int(limit), int(limit)));
+            else
+                kept.setProperty(bound.property, inBounds(size.toDouble(), limit));
+        }
+        }
+    }
+    if (format.hasProperty(QTextFormat::LineHeight)
+        && !within(format.doubleProperty(QTextFormat::LineHeight), lineHeightLimit(format)))
+        kept.setProperty(QTextFormat::LineHeight,
+                         inBounds(format.doubleProperty(QTextFormat::LineHeight), lineHeightLimit(format)));
+    if (!pictureWithin(format)) {
+        // Scaled alike, the picture keeps its shape; a size that is no
+        // number gives way to the picture's own.
+        qreal scale = 1;
+        for (const auto property : {QTextFormat::ImageWidth, QTextFormat::ImageHeight}) {
+            const qreal size = format.doubleProperty(property);
+            if (!format.hasProperty(property))
+                continue;
+            if (std::isnan(size) || std::isinf(size))
+                kept.clearProperty(property);
+            else if (std::abs(size) > Largest)
+                scale = std::min(scale, Largest / std::abs(size));
+        }
+        for (const auto property : {QTextFormat::ImageWidth, QTextFormat::ImageHeight}) {
+            if (kept.hasProperty(property))
+                kept.setProperty(property, kept.doubleProperty(property) * scale);
+        }
+    }
+    return kept;
+}
+
+bool LayoutBounds::holdsOversized(const QTextDocument &document)
+{
+    const QList<QTextFormat> formats = document.allFormats();
+    return std::any_of(formats.cbegin(), formats.cend(), isOversized);
+}
+
+bool LayoutBounds::oversizedIn(const QTextDocument &document, int from, int length)
+{
+    if (!oversizedFrames(document).isEmpty())
+        return true;
+    // A cell's format is the character format of its first paragraph's.
+    const QTextBlock last = document.findBlock(from + length);
+    for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
+        if (isOversized(block.blockFormat()) || isOversized(block.charFormat()))
+            return true;
+        if (const QTextList *list = block.textList(); list && isOversized(list->format()))
+            return true;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (isOversized(it.fragment().charFormat()))
+                return true;
+        }
+        if (block == last)
+            break;
+    }
+    return false;
+}
+
+void LayoutBounds::bound(QTextDocument &document, int from, int length)
+{
+    const QList<QTextFrame *> frames = oversizedFrames(document);
+    for (QTextFrame *frame : frames) {
+        if (QTextTable *table = qobject_cast<QTextTable *>(frame))
+            table->setFormat(bounded(table->format()).toTableFormat());
+        else
+            frame->setFrameFormat(bounded(frame->frameFormat()).toFrameFormat());
+    }
+    const QTextBlock last = document.findBlock(from + length);
+    for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
+        QTextCursor cursor(block);
+        if (isOversized(block.blockFormat()))
+            cursor.setBlockFormat(bounded(block.blockFormat()).toBlockFormat());
+        // A cell's format among them, its table kept.
+        if (isOversized(block.charFormat()))
+            cursor.setBlockCharFormat(bounded(block.charFormat()).toCharFormat());
+        if (QTextList *list = block.textList(); list && isOversized(list->format()))
+            list->setFormat(bounded(list->format()).toListFormat());
+        // The fragments' places, as a change of format may join fragments.
+        std::vector<QTextFragment> oversized;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (isOversized(it.fragment().charFormat()))
+                oversized.push_back(it.fragment());
+        }
+        for (const QTextFragment &fragment : oversized) {
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(bounded(fragment.charFormat()).toCharFormat());
+        }
+        if (block == last)
+            break;
+    }
+}
