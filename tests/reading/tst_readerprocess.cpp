@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
@@ -113,19 +112,15 @@ QMap<int, QString> socketsAndPipes(pid_t process)
 // switch names, ended.
 QString inNamespace(const char *what)
 {
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        return QStringLiteral("no folder");
-    const std::optional<QProcessEnvironment> environment = ChildProcess::privateEnvironment(folder.path());
-    if (!environment)
-        return QStringLiteral("no environment");
-    QProcess child;
-    child.setProcessEnvironment(*environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QStringLiteral("unshare"),
-                {QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("--map-root-user"),
-                 QCoreApplication::applicationFilePath(), QString::fromLatin1(what)});
-    return ChildProcess::awaitEnd(child, EndMs);
+    return ChildProcess::inPrivateFolders([what](const QProcessEnvironment &environment) {
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QStringLiteral("unshare"),
+                    {QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("--map-root-user"),
+                     QCoreApplication::applicationFilePath(), QString::fromLatin1(what)});
+        return ChildProcess::awaitEnd(child, EndMs);
+    });
 }
 
 } // namespace

@@ -4,14 +4,12 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 
 namespace {
 
@@ -95,14 +93,10 @@ int runReaderChild(const char *what, const char *bound)
 // folders of its own.
 QString endOfSelf(const QStringList &arguments, int endMs)
 {
-    QTemporaryDir folders;
-    if (!folders.isValid())
-        return QStringLiteral("no folder for the child");
-    const std::optional<QProcessEnvironment> environment = ChildProcess::privateEnvironment(folders.path());
-    if (!environment)
-        return QStringLiteral("no environment for the child");
-    QProcess child;
-    return ChildProcess::runSelf(child, arguments, *environment, endMs);
+    return ChildProcess::inPrivateFolders([&](const QProcessEnvironment &environment) {
+        QProcess child;
+        return ChildProcess::runSelf(child, arguments, environment, endMs);
+    });
 }
 #endif
 

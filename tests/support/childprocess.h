@@ -10,6 +10,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -279,6 +280,21 @@ inline std::optional<QProcessEnvironment> privateEnvironment(const QString &fold
         environment.insert(variable, path);
     }
     return environment;
+}
+
+// How a child that `run` starts in a private environment (see
+// privateEnvironment), under a folder of its own that lasts while `run`
+// waits for it, ended; why it could not start where no such folder can be
+// made.
+inline QString inPrivateFolders(const std::function<QString(const QProcessEnvironment &)> &run)
+{
+    QTemporaryDir folders;
+    if (!folders.isValid())
+        return QStringLiteral("no folder for the child");
+    const std::optional<QProcessEnvironment> environment = privateEnvironment(folders.path());
+    if (!environment)
+        return QStringLiteral("no environment for the child");
+    return run(*environment);
 }
 
 // Runs this executable with the arguments, its output going with the test's,
