@@ -2,6 +2,7 @@
 
 #include "paragraphbreaks.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -212,12 +213,77 @@ qsizetype linesOf(qsizetype length)
     return std::max<qsizetype>(1, (length + FieldText::CharactersPerLine - 1) / FieldText::CharactersPerLine);
 }
 
+// The height one line of text in the format takes at the most, in pixels,
+// and what the paragraph's format adds: its margins, and a line height of
+// its own.
+qreal lineHeight(const QTextCharFormat &format, const QTextBlockFormat &paragraph)
+{
+    const qreal spacing = QFontMetricsF(format.font()).lineSpacing();
+    const qreal given = paragraph.lineHeight();
+    switch (paragraph.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        return spacing * std::max<qreal>(given, 100) / 100;
+    case QTextBlockFormat::FixedHeight:
+    case QTextBlockFormat::MinimumHeight:
+        return std::max(spacing, given);
+    case QTextBlockFormat::LineDistanceHeight:
+        return spacing + std::max<qreal>(given, 0);
+    default:
+        return spacing;
+    }
+}
+
+qreal marginsOf(const QTextBlockFormat &paragraph)
+{
+    return std::max<qreal>(paragraph.topMargin(), 0) + std::max<qreal>(paragraph.bottomMargin(), 0);
+}
+
+// Whether the document's paragraphs keep within FieldText::MostHeight,
+// counted as showableLength counts lines: told at once from the largest
+// line and margins any of its formats makes, else paragraph by paragraph.
+bool withinMostHeight(const QTextDocument &document, qsizetype lines)
+{
+    qreal tallestLine = 0;
+    qreal widestMargins = 0;
+    qreal mostProportion = 1;
+    qreal mostOwnHeight = 0;
+    for (const QTextFormat &format : document.allFormats()) {
+        if (format.isCharFormat()) {
+            tallestLine = std::max(tallestLine, QFontMetricsF(format.toCharFormat().font()).lineSpacing());
+        } else if (format.isBlockFormat()) {
+            const QTextBlockFormat paragraph = format.toBlockFormat();
+            widestMargins = std::max(widestMargins, marginsOf(paragraph));
+            if (paragraph.lineHeightType() == QTextBlockFormat::ProportionalHeight)
+                mostProportion = std::max(mostProportion, paragraph.lineHeight() / 100);
+            else if (paragraph.lineHeightType() != QTextBlockFormat::SingleHeight)
+                mostOwnHeight = std::max(mostOwnHeight, paragraph.lineHeight());
+        }
+    }
+    const qreal most = qreal(document.blockCount()) * widestMargins
+        + qreal(lines) * (tallestLine * mostProportion + mostOwnHeight);
+    if (most <= FieldText::MostHeight)
+        return true;
+    qreal height = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat paragraph = block.blockFormat();
+        qreal line = lineHeight(block.charFormat(), paragraph);
+        for (auto run = block.begin(); !run.atEnd(); ++run)
+            line = std::max(line, lineHeight(run.fragment().charFormat(), paragraph));
+        height += marginsOf(paragraph) + qreal(linesOf(block.length() - 1)) * line;
+        if (height > FieldText::MostHeight)
+            return false;
+    }
+    return true;
+}
+
 // Whether the document's text keeps within FieldText::MostLines, as
-// showableLength counts them: told at once from the numbers of paragraphs and
-// characters where they keep well within it or go past it, else from the
-// length of each paragraph.
+// showableLength counts them, and its paragraphs within MostHeight: told at
+// once from the numbers of paragraphs and characters where they keep well
+// within it or go past it, else from the length of each paragraph.
 bool withinMostLines(const QTextDocument &document)
 {
+    if (!withinMostHeight(document, document.blockCount() + document.characterCount() / FieldText::CharactersPerLine))
+        return false;
     const qsizetype paragraphs = document.blockCount();
     // Each paragraph's characters and the separator after it.
     const qsizetype characters = document.characterCount();
@@ -441,6 +507,12 @@ void setText(QTextEdit *field, const QString &text, bool afterEdit)
     if (afterEdit) {
         cursor.joinPreviousEditBlock();
         cursor.select(QTextCursor::Document);
+        // Shown as an opened document shows it: in the field's own style, not
+        // the style of the paragraph the edit began in, whose margins or font
+        // the whole text would take on.
+        cursor.setBlockFormat(QTextBlockFormat());
+        cursor.setBlockCharFormat(QTextCharFormat());
+        cursor.setCharFormat(QTextCharFormat());
         insert(cursor, text);
         cursor.endEditBlock();
         keeper.trustChanges();

@@ -31,6 +31,12 @@ constexpr qsizetype LongestUnbrokenRun = 10000;
 // lines (a log, a column of figures) would pass it.
 constexpr qsizetype MostLines = 200000;
 constexpr qsizetype CharactersPerLine = 20;
+// The most pixels a document's paragraphs may take, counted as lines above
+// are, each in its own font and line height and with its margins: a text
+// within MostLines whose paragraphs were styled large (pasted with wide
+// margins or a large font, or typed or pasted after such a paragraph, whose
+// style new lines take on) would pass the page all the same.
+constexpr qreal MostHeight = 6000000;
 
 // The number of characters, from the start of the text, that a field shows:
 // all of them, or, when a paragraph, an unbroken run or the text's lines go

@@ -15,9 +15,10 @@
 #include "zivwindow.h"
 #include "zivwindowfixture.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QClipboard>
 #include <QLabel>
 #include <QMimeData>
 #include <QScopeGuard>
@@ -65,6 +66,10 @@ std::shared_ptr<ZIVDocument> document(const QString &where, const QString &longT
     doc->addAlternativeMatrix(*costs, 0);
     return doc;
 }
+
+// The page Qt lays a field's text out on, in pixels: a field whose text
+// passes it freezes for good.
+constexpr qreal QtPage = 8388607;
 
 // A log, a list or a column of figures: 620,000 short lines, 1.2 MB.
 QString manyLines()
@@ -157,6 +162,8 @@ private slots:
     void textTooLongToLayOutIsShownInPart();
     void editedTextIsShownAsWhenReopened_data();
     void editedTextIsShownAsWhenReopened();
+    void linesAfterATallParagraphKeepTheFieldGoing_data();
+    void linesAfterATallParagraphKeepTheFieldGoing();
 
 private:
     WindowFixture m_windows;
@@ -497,6 +504,63 @@ void TestZIVWindowLongTexts::editedTextIsShownAsWhenReopened()
     QCOMPARE(storedText(reopened, where), kept);
     // Only the window of the next row may take the keys.
     delete reopened;
+    delete window;
+}
+
+void TestZIVWindowLongTexts::linesAfterATallParagraphKeepTheFieldGoing_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<int>("lines");
+
+    const QString margins = QStringLiteral("<p style=\"margin-top:10000px; margin-bottom:10000px\">tall</p>");
+    const QString font = QStringLiteral("<p><span style=\"font-size:1000px\">tall</span></p>");
+    // The notes take styles; the goal takes text only.
+    const QString where = QStringLiteral("notes");
+    // Within the lines a field shows whole, but not at the paragraph's size,
+    // which the pasted lines take on.
+    QTest::newRow("2,000 lines after wide margins") << where << margins << 2000;
+    QTest::newRow("12,000 lines after a large font") << where << font << 12000;
+    // Past the lines a field shows whole, the part shown as well.
+    QTest::newRow("620,000 lines after wide margins") << where << margins << 620000;
+}
+
+// Lines pasted into a paragraph styled large take on its style; however many
+// they are, the field goes on showing them and taking keys, and the document
+// keeps them whole.
+void TestZIVWindowLongTexts::linesAfterATallParagraphKeepTheFieldGoing()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, html);
+    QFETCH(int, lines);
+    const Watchdog watchdog(FreezeBound, QTest::currentDataTag());
+    ZIVWindow *window = m_windows.open(document(where, QString()));
+    QTextEdit *field = showField(window, where);
+    QVERIFY(field);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    field->setFocus();
+    auto *styled = new QMimeData;
+    styled->setHtml(html);
+    QGuiApplication::clipboard()->setMimeData(styled);
+    QTest::keySequence(field, QKeySequence::Paste);
+    QVERIFY(field->toPlainText().contains(QStringLiteral("tall")));
+    // Into the styled paragraph, from its start.
+    field->moveCursor(QTextCursor::Start);
+    QString text;
+    for (int line = 0; line < lines; ++line)
+        text += QString::number(line) + QLatin1Char('\n');
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keySequence(field, QKeySequence::Paste);
+    field->grab();
+    QVERIFY(field->toPlainText().startsWith(QStringLiteral("0\n1\n")));
+    QVERIFY(field->document()->documentLayout()->documentSize().height() < QtPage);
+    if (!field->isReadOnly()) {
+        field->moveCursor(QTextCursor::End);
+        QTest::keyClicks(field, QStringLiteral("z"));
+        QVERIFY(field->toPlainText().endsWith(QStringLiteral("tallz")));
+    }
+    QCOMPARE(storedText(window, where), text + (field->isReadOnly() ? QStringLiteral("tall") : QStringLiteral("tallz")));
     delete window;
 }
 
