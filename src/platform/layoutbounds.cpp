@@ -148,33 +148,6 @@ QList<QTextFrame *> oversizedFrames(const QTextDocument &document)
 
 } // namespace
 
-bool LayoutBounds::isOversized(const QTextFormat &format)
-{
-    for (const Bound &bound : Bounds) {
-        if (!format.hasProperty(bound.property))
-            continue;
-        switch (bound.kind) {
-        case Kind::TextLength:
-            if (!lengthWithin(format.lengthProperty(bound.property)))
-                return true;
-            break;
-        case Kind::TextLengths: {
-            const QList<QTextLength> lengths = format.lengthVectorProperty(bound.property);
-            if (!std::all_of(lengths.cbegin(), lengths.cend(), lengthWithin))
-                return true;
-            break;
-        }
-        default:
-            if (!within(format.property(bound.property).toDouble(), limitOf(bound.kind)))
-                return true;
-        }
-    }
-    if (format.hasProperty(QTextFormat::LineHeight)
-        && !within(format.doubleProperty(QTextFormat::LineHeight), lineHeightLimit(format)))
-        return true;
-    return !pictureWithin(format);
-}
-
 QTextFormat LayoutBounds::bounded(const QTextFormat &format)
 {
     QTextFormat kept = format;
@@ -230,6 +203,12 @@ QTextFormat LayoutBounds::bounded(const QTextFormat &format)
         }
     }
     return kept;
+}
+
+bool LayoutBounds::isOversized(const QTextFormat &format)
+{
+    // A format within the bounds comes back as itself, its properties shared.
+    return bounded(format) != format;
 }
 
 bool LayoutBounds::holdsOversized(const QTextDocument &document)

@@ -49,14 +49,7 @@ constexpr qreal QtPage = 8388607;
 
 void showField(TextField &field)
 {
-    field.setAcceptRichText(true);
-    FieldText::setText(&field, notes(), false);
-    field.resize(400, 200);
-    field.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&field));
-    field.activateWindow();
-    field.setFocus();
-    field.moveCursor(QTextCursor::End);
+    PasteWays::showForPaste(field, notes(), true);
 }
 
 // Every format's sizes within the bounds, the field's whole text laid out

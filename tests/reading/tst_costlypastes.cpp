@@ -32,14 +32,7 @@ QStringList wordsOf(const QString &text)
 
 void showField(TextField &field, bool styled)
 {
-    field.setAcceptRichText(styled);
-    FieldText::setText(&field, Kept + QLatin1Char(' '), false);
-    field.resize(400, 200);
-    field.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&field));
-    field.activateWindow();
-    field.setFocus();
-    field.moveCursor(QTextCursor::End);
+    PasteWays::showForPaste(field, Kept + QLatin1Char(' '), styled);
 }
 
 void paste(TextField &field, const QString &text, const QString &format)

@@ -130,6 +130,20 @@ inline QList<std::pair<const char *, Way>> fieldWays()
             {"drop", Way::Drop}};
 }
 
+// Shows the field, taking styles or not, holding the text, with the focus
+// and the caret at its end, where a paste goes.
+inline void showForPaste(TextField &field, const QString &text, bool styled)
+{
+    field.setAcceptRichText(styled);
+    FieldText::setText(&field, text, false);
+    field.resize(400, 200);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    field.activateWindow();
+    field.setFocus();
+    field.moveCursor(QTextCursor::End);
+}
+
 // Empties the clipboard and the selection, as a test leaves them.
 inline void emptyClipboard()
 {
