@@ -45,7 +45,11 @@ function(brv_test_environment variable)
         list(APPEND environment
             "ASAN_OPTIONS=${asan}"
             "LSAN_OPTIONS=suppressions=${BRV_LEAK_SUPPRESSIONS}:print_suppressions=0"
-            "UBSAN_OPTIONS=exitcode=${BRV_SANITIZER_EXIT_STATUS}:print_stacktrace=1:halt_on_error=1")
+            "UBSAN_OPTIONS=exitcode=${BRV_SANITIZER_EXIT_STATUS}:print_stacktrace=1:halt_on_error=1"
+            # Qt Test ends a test function after five minutes; the sanitized
+            # program, a few times slower, on a loaded machine may take as
+            # long as the whole test is given (BRV_TEST_TIMEOUT, below).
+            "QTEST_FUNCTION_TIMEOUT=840000")
     endif()
     set(${variable} "${environment}" PARENT_SCOPE)
 endfunction()
