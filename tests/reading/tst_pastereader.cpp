@@ -168,8 +168,15 @@ int runBeforeFirstPaste(const char *how)
             QThread::msleep(10);
         }
     }
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers slow a new process's start and its reading several
+    // times over.
+    const auto bound = TextField::LeastReadingTime * 4;
+#else
+    const auto bound = TextField::LeastReadingTime;
+#endif
     QTextDocumentFragment read;
-    if (reader.read(PasteRequests::html(QStringLiteral("<b>first</b>")), TextField::LeastReadingTime, read)
+    if (reader.read(PasteRequests::html(QStringLiteral("<b>first</b>")), bound, read)
             != PasteReader::Outcome::Read
         || read.toPlainText() != QStringLiteral("first"))
         return FirstPasteNotRead;
