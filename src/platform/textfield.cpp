@@ -2,6 +2,7 @@
 
 #include "fieldmimedata.h"
 #include "fieldtext.h"
+#include "firstblockcharformatundo.h"
 #include "layoutbounds.h"
 #include "lineselection.h"
 #include "paragraphbreaks.h"
@@ -17,6 +18,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -133,7 +135,7 @@ std::optional<QTextDocumentFragment> readWithinBound(const TextField &field, Pas
 // changed once the outermost edit block ends: the sizes are bounded within
 // the insertion's own block, which a drop's holds too, so that the field
 // never lays out what the fragment asked for, and one undo takes the whole
-// paste back.
+// paste back, the formats of the paragraph it went into among it.
 void insertWithinBounds(QTextCursor &cursor, const QTextDocumentFragment &fragment)
 {
     QTextDocument &document = *cursor.document();
@@ -142,11 +144,17 @@ void insertWithinBounds(QTextCursor &cursor, const QTextDocumentFragment &fragme
     // before a table it brought.
     const int from = cursor.selectionStart();
     const int kept = document.characterCount() - (cursor.selectionEnd() - from);
+    const QTextCharFormat firstBefore = document.firstBlock().charFormat();
     cursor.insertFragment(fragment);
     const int length = document.characterCount() - kept;
     // Only formats past the bounds are looked for in what came in.
     if (LayoutBounds::holdsOversized(document) && LayoutBounds::oversizedIn(document, from, length))
         LayoutBounds::bound(document, from, length);
+    // A fragment inserted at the start gives the first paragraph its formats;
+    // Qt's undo would leave the character format, which typing then takes.
+    const QTextCharFormat firstAfter = document.firstBlock().charFormat();
+    if (firstAfter != firstBefore)
+        document.appendUndoItem(new FirstBlockCharFormatUndo(document, firstBefore, firstAfter));
     cursor.endEditBlock();
 }
 

@@ -6,7 +6,9 @@
 #include "tst_editingfixture.h"
 
 #include <QAction>
+#include <QMimeData>
 #include <QScopeGuard>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -42,6 +44,8 @@ private slots:
     }
     void pasteIntoGoalOrNotes_data();
     void pasteIntoGoalOrNotes();
+    void undoneStyledPasteTypesAsBefore_data();
+    void undoneStyledPasteTypesAsBefore();
 };
 
 void TestZIVWindowPaste::pasteIntoGoalOrNotes_data()
@@ -113,6 +117,70 @@ void TestZIVWindowPaste::pasteIntoGoalOrNotes()
     } else {
         QCOMPARE(plan.doc->goal, expected);
     }
+}
+
+void TestZIVWindowPaste::undoneStyledPasteTypesAsBefore_data()
+{
+    QTest::addColumn<QString>("html");
+
+    QTest::newRow("a heading") << QStringLiteral("<h2>x</h2>");
+    QTest::newRow("a coloured paragraph") << QStringLiteral("<p style=\"color:#303\">x</p>");
+    QTest::newRow("a heading and a table") << QStringLiteral("<h1>x</h1><table><tr><td>c</td></tr></table>");
+}
+
+// Styled text pasted into empty notes (the goal takes HTML as its text) and
+// undone with the platform's key leaves the field as it was: what is typed
+// next takes the field's own format, as in notes where nothing was pasted.
+void TestZIVWindowPaste::undoneStyledPasteTypesAsBefore()
+{
+    QFETCH(QString, html);
+
+    // The notes of the row without any, on show with the focus.
+    constexpr int EmptyNotesRow = 3;
+    const auto emptyNotes = [](ZIVWindow &window) {
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        clickGridRow(window, EmptyNotesRow);
+        window.ItemTabPanel()->setValue(2);
+        QTextEdit *notes = window.NotesField();
+        notes->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), notes);
+        QVERIFY(notes->document()->isEmpty());
+    };
+
+    // What "y" typed into the notes comes out as where nothing was pasted.
+    Plan untouchedPlan;
+    const auto untouchedWindow = openWindow(untouchedPlan.doc);
+    emptyNotes(*untouchedWindow);
+    QTextEdit *untouched = untouchedWindow->NotesField();
+    QTest::keyClicks(untouched, QStringLiteral("y"));
+    const QTextBlock typed = untouched->document()->firstBlock();
+    const QTextCharFormat typedFormat = typed.begin().fragment().charFormat();
+    const QTextBlockFormat typedBlockFormat = typed.blockFormat();
+    const QTextCharFormat typedBlockCharFormat = typed.charFormat();
+    untouchedWindow->hide();
+
+    Plan plan;
+    const auto window = openWindow(plan.doc);
+    emptyNotes(*window);
+    QTextEdit *notes = window->NotesField();
+    const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
+    auto data = std::make_unique<QMimeData>();
+    data->setHtml(html);
+    QGuiApplication::clipboard()->setMimeData(data.release());
+    QTest::keyClick(notes, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(FieldText::text(*notes->document()).startsWith(QLatin1Char('x')));
+    QVERIFY(notes->document()->firstBlock().charFormat() != typedBlockCharFormat);
+
+    QTest::keySequence(notes, QKeySequence::Undo);
+    QCOMPARE(FieldText::text(*notes->document()), QString());
+    QTest::keyClicks(notes, QStringLiteral("y"));
+    QCOMPARE(FieldText::text(*notes->document()), QStringLiteral("y"));
+    const QTextBlock block = notes->document()->firstBlock();
+    QCOMPARE(block.begin().fragment().charFormat(), typedFormat);
+    QCOMPARE(block.blockFormat(), typedBlockFormat);
+    QCOMPARE(block.charFormat(), typedBlockCharFormat);
 }
 
 QTEST_MAIN(TestZIVWindowPaste)

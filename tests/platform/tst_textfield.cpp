@@ -466,6 +466,8 @@ private slots:
     void readOnlyFieldTakesNothing();
     void undoKeysAreTheFieldsOnlyWithAStepOfItsOwn_data();
     void undoKeysAreTheFieldsOnlyWithAStepOfItsOwn();
+    void undoneStyledPasteLeavesTheFormats_data();
+    void undoneStyledPasteLeavesTheFormats();
     void returnTakesItsParagraphsBreak_data();
     void returnTakesItsParagraphsBreak();
     void inputMethodBreaksAsReturnDoes_data();
@@ -1248,6 +1250,76 @@ void TestTextField::undoKeysAreTheFieldsOnlyWithAStepOfItsOwn()
             QVERIFY2(window.keysReached.contains(key[0]) == !itemEnabled, context);
         }
     }
+}
+
+void TestTextField::undoneStyledPasteLeavesTheFormats_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<Way>("way");
+    // The field's text before the paste, which goes in at its start.
+    QTest::addColumn<QString>("before");
+
+    const QList<std::pair<const char *, QString>> pastes{{"a heading", QStringLiteral("<h2>x</h2>")},
+        {"a coloured paragraph", QStringLiteral("<p style=\"color:#303\">x</p>")},
+        {"a heading and a table", QStringLiteral("<h1>x</h1><table><tr><td><b>c</b></td></tr></table>")}};
+    for (const auto &[name, html] : pastes) {
+        QTest::addRow("%s, Ctrl+V into an empty field", name) << html << Way::CtrlV << QString();
+        QTest::addRow("%s, dropped into an empty field", name) << html << Way::Drop << QString();
+        QTest::addRow("%s, Ctrl+V before text", name) << html << Way::CtrlV << Kept;
+    }
+}
+
+// Styled text pasted at the start of a field gives the first paragraph its
+// own first paragraph's formats; one undo leaves the paragraph as it was, so
+// that what is typed there next takes the format it took before the paste;
+// redo brings the paste back as it came.
+void TestTextField::undoneStyledPasteLeavesTheFormats()
+{
+    QFETCH(QString, html);
+    QFETCH(Way, way);
+    QFETCH(QString, before);
+
+    // What is typed at the start of a field where nothing was pasted.
+    TextField untouched;
+    showField(untouched, before);
+    untouched.moveCursor(QTextCursor::Start);
+    QTest::keyClicks(&untouched, QStringLiteral("y"));
+    const QTextBlock typedBlock = untouched.document()->firstBlock();
+    const QTextCharFormat typed = typedBlock.begin().fragment().charFormat();
+
+    TextField field;
+    showField(field, before);
+    field.moveCursor(QTextCursor::Start);
+    const QTextBlockFormat blockBefore = field.document()->firstBlock().blockFormat();
+    const QTextCharFormat charBefore = field.document()->firstBlock().charFormat();
+    const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
+    auto data = std::make_unique<QMimeData>();
+    data->setHtml(html);
+    data->setText(QStringLiteral("x"));
+    if (way == Way::Drop) {
+        PasteWays::dropAtEnd(&field, data.get());
+    } else {
+        QGuiApplication::clipboard()->setMimeData(data.release());
+        QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+    }
+    // The paste came in styled, its first paragraph's formats with it.
+    const QTextCharFormat charPasted = field.document()->firstBlock().charFormat();
+    QVERIFY(charPasted != charBefore);
+    QVERIFY(FieldText::text(*field.document()).startsWith(QLatin1Char('x')));
+
+    QTest::keyClick(&field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(FieldText::text(*field.document()), before);
+    QCOMPARE(field.document()->firstBlock().blockFormat(), blockBefore);
+    QCOMPARE(field.document()->firstBlock().charFormat(), charBefore);
+    field.redo();
+    QVERIFY(FieldText::text(*field.document()).startsWith(QLatin1Char('x')));
+    QCOMPARE(field.document()->firstBlock().charFormat(), charPasted);
+    field.undo();
+    field.moveCursor(QTextCursor::Start);
+    QTest::keyClicks(&field, QStringLiteral("y"));
+    QCOMPARE(FieldText::text(*field.document()), QStringLiteral("y") + before);
+    QCOMPARE(field.document()->firstBlock().begin().fragment().charFormat(), typed);
+    QCOMPARE(field.document()->firstBlock().blockFormat(), typedBlock.blockFormat());
 }
 
 void TestTextField::returnTakesItsParagraphsBreak_data()
