@@ -22,13 +22,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace {
 
-constexpr quint32 Magic = 0x42525632; // "BRV2"
+constexpr quint32 Magic = 0x42525633; // "BRV3"
 constexpr QDataStream::Version StreamVersion = QDataStream::Qt_6_4;
 
 // What comes next in a frame's content.
@@ -44,16 +45,14 @@ enum Tag : quint8 { Bool = 1, Int, UInt, LongLong, ULongLong, Double, Float, Cha
 // depth.
 constexpr int DeepestFrame = StyledNesting::Deepest / 3 + 1;
 
-// How many cells the tables of a transcript may claim for each of its bytes,
-// beyond the few any transcript may: a cell spanning columns is written
-// once, but the table is made whole.
-constexpr qint64 CellsPerByte = 8;
-constexpr qint64 AnyCells = 1 << 16;
+// The least bytes a cell of a table takes in a transcript: the spans of a
+// cell, which a cell that another spans has as none.
+constexpr qint64 LeastCellBytes = 8;
 
 // The largest number a property may hold: Qt lays text out in fixed point
 // of 26 bits to the left of the point. Qt's reading gives larger sizes to
-// what asks for them (a margin of 1e9px), which no screen shows: they read
-// back as the largest.
+// what asks for them (a margin of 1e9px, a border of "inf"), which no screen
+// shows: they read back as the largest.
 constexpr double MostNumber = 1 << 24;
 
 // Properties whose values name one of a few kinds, by which Qt picks from
@@ -344,9 +343,12 @@ private:
         for (int row = 0; row < table.rows(); ++row) {
             for (int column = 0; column < table.columns(); ++column) {
                 const QTextTableCell cell = table.cellAt(row, column);
-                // A spanning cell is written once, where it starts.
-                if (cell.row() != row || cell.column() != column)
+                // A spanning cell is written once, where it starts; where it
+                // spans, spans of none.
+                if (cell.row() != row || cell.column() != column) {
+                    m_out << qint32(0) << qint32(0);
                     continue;
+                }
                 m_out << qint32(cell.rowSpan()) << qint32(cell.columnSpan()) << qint32(cell.tableCellFormatIndex());
                 writeContent(cell.begin());
             }
@@ -401,21 +403,41 @@ private:
 
     static bool sound(double number) { return std::isfinite(number) && std::abs(number) <= MostNumber; }
 
+    // Lengths and sizes Qt lays text out by in fixed point: a number past
+    // what it holds, an infinite one among them, is held at the largest.
+    template<typename T>
+    static T held(T number)
+    {
+        return std::clamp(number, T(-MostNumber), T(MostNumber));
+    }
+
+    // A number of a format's property, held (see held); none where it is
+    // not a number, as Qt's reading gives for a border of "nan", which no
+    // layout takes: such a property is left unset.
+    template<typename T>
+    std::optional<T> number()
+    {
+        T value{};
+        m_in >> value;
+        check(true);
+        if (std::isnan(value))
+            return std::nullopt;
+        return held(value);
+    }
+
     template<typename T>
     T next()
     {
         T value{};
         m_in >> value;
-        // Lengths and sizes Qt lays text out by in fixed point: a number
-        // past what it holds is held at the largest; none at all would not
-        // lay out.
+        // Elsewhere a number that is no number is damage: Qt's reading gives
+        // none there.
         if constexpr (std::is_floating_point_v<T>) {
-            check(std::isfinite(value));
-            value = std::clamp(value, T(-MostNumber), T(MostNumber));
+            check(!std::isnan(value));
+            value = held(value);
         } else if constexpr (std::is_same_v<T, QPointF>) {
-            check(std::isfinite(value.x()) && std::isfinite(value.y()));
-            value = QPointF(std::clamp(value.x(), -MostNumber, MostNumber),
-                            std::clamp(value.y(), -MostNumber, MostNumber));
+            check(!std::isnan(value.x()) && !std::isnan(value.y()));
+            value = QPointF(held(value.x()), held(value.y()));
         } else if constexpr (std::is_same_v<T, QTransform>) {
             check(sound(value.m11()) && sound(value.m12()) && sound(value.m13()) && sound(value.m21())
                   && sound(value.m22()) && sound(value.m23()) && sound(value.m31()) && sound(value.m32())
@@ -443,7 +465,9 @@ private:
         for (quint32 i = 0; i < properties; ++i) {
             const auto key = next<qint32>();
             check(key >= 0);
-            format.setProperty(key, readValue(true));
+            const QVariant value = readValue(true);
+            if (value.isValid())
+                format.setProperty(key, value);
         }
         // Objects of the writer's document (lists, frames) do not exist here.
         format.setObjectIndex(-1);
@@ -456,7 +480,9 @@ private:
         return format;
     }
 
-    QVariant readValue(bool inList)
+    // A property's own value, which may be a list, or an item of a list;
+    // none (an invalid value) for a property whose number is no number.
+    QVariant readValue(bool property)
     {
         switch (next<quint8>()) {
         case Bool:
@@ -470,9 +496,9 @@ private:
         case ULongLong:
             return next<quint64>();
         case Double:
-            return next<double>();
+            return numberValue(number<double>(), property);
         case Float:
-            return next<float>();
+            return numberValue(number<float>(), property);
         case Char:
             return QChar(next<quint16>());
         case String:
@@ -493,10 +519,15 @@ private:
         case Length: {
             const auto type = next<qint32>();
             check(type >= QTextLength::VariableLength && type <= QTextLength::PercentageLength);
-            return QVariant::fromValue(QTextLength(QTextLength::Type(type), next<double>()));
+            const std::optional<double> length = number<double>();
+            if (length)
+                return QVariant::fromValue(QTextLength(QTextLength::Type(type), *length));
+            // A column's width that is no number is none of its own, as Qt
+            // lays it out.
+            return property ? QVariant() : QVariant::fromValue(QTextLength());
         }
         case List: {
-            check(inList);
+            check(property);
             QVariantList list;
             const quint32 items = count(2);
             for (quint32 i = 0; i < items; ++i)
@@ -507,6 +538,14 @@ private:
             check(false);
             return {};
         }
+    }
+
+    template<typename T>
+    QVariant numberValue(const std::optional<T> &number, bool property)
+    {
+        // Qt's reading gives lists of lengths only.
+        check(number || property);
+        return number ? QVariant(*number) : QVariant();
     }
 
     QBrush readBrush()
@@ -569,8 +608,13 @@ private:
         const auto format = next<qint32>();
         const auto bytesPerLine = next<qint32>();
         check(width > 0 && height > 0 && format > QImage::Format_Invalid && format < QImage::NImageFormats
-              && !isIndexed(QImage::Format(format)) && bytesPerLine > 0
-              && qint64(bytesPerLine) * height <= left());
+              && !isIndexed(QImage::Format(format)));
+        // The picture's pixels follow, in lines as QImage lays them out, of
+        // whole words of 32 bits: what they claim is checked against what
+        // is left before the picture is made.
+        const qint64 depth = QImage::toPixelFormat(QImage::Format(format)).bitsPerPixel();
+        const qint64 line = (qint64(width) * depth + 31) / 32 * 4;
+        check(bytesPerLine == line && line * height <= left());
         QImage picture(width, height, QImage::Format(format));
         check(!picture.isNull() && picture.bytesPerLine() == bytesPerLine);
         check(m_in.readRawData(reinterpret_cast<char *>(picture.bits()), int(picture.sizeInBytes()))
@@ -737,19 +781,25 @@ private:
         const QTextTableFormat tableFormat = format(next<qint32>(), &QTextFormat::isTableFormat).toTableFormat();
         const auto rows = next<qint32>();
         const auto columns = next<qint32>();
-        // What the table claims is made whole before its cells are read, so
-        // it is bounded by the transcript's length.
         check(rows > 0 && columns > 0 && fits(tableFormat, rows, columns));
-        m_cells += qint64(rows) * columns;
-        check(m_cells <= AnyCells + CellsPerByte * m_length);
+        // What the table claims is made whole before its cells are read:
+        // each of its cells is written in what follows, in bytes of its own
+        // (those within a cell holding tables hold their cells too), which
+        // must be there before anything is made.
+        const qint64 cells = qint64(rows) * columns;
+        m_cells += cells;
+        check(cells <= left() / LeastCellBytes && m_cells <= m_length / LeastCellBytes);
         QTextTable *const table = cursor.insertTable(rows, columns, tableFormat);
         for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < columns; ++column) {
-                const QTextTableCell there = table->cellAt(row, column);
-                if (there.row() != row || there.column() != column)
-                    continue;
                 const auto rowSpan = next<qint32>();
                 const auto columnSpan = next<qint32>();
+                const QTextTableCell there = table->cellAt(row, column);
+                if (there.row() != row || there.column() != column) {
+                    // Spanned by a cell before it.
+                    check(rowSpan == 0 && columnSpan == 0);
+                    continue;
+                }
                 check(rowSpan >= 1 && columnSpan >= 1 && rowSpan <= rows - row && columnSpan <= columns - column);
                 if (rowSpan > 1 || columnSpan > 1)
                     table->mergeCells(row, column, rowSpan, columnSpan);

@@ -20,7 +20,9 @@ class QTextDocument;
 // comes from another process, so it is read as untrusted: a damaged, cut or
 // hostile transcript reads as nothing, never crashes, costs time and memory
 // in proportion to its own length whatever it claims, and nests no deeper
-// than the reader allows.
+// than the reader allows. Numbers past what Qt's layout holds (an infinite
+// border, as Qt's reading gives for "inf") read back as the largest it holds,
+// and a property whose number is no number ("nan") as unset.
 class DocumentTranscript
 {
 public:

@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 // A document written out and read back inserts as the document itself does,
@@ -302,6 +303,64 @@ void layOut(const QTextDocumentFragment &fragment, Place place)
     field.toHtml();
 }
 
+// The largest number a transcript's property reads back as.
+constexpr double MostNumber = 1 << 24;
+
+// What a property's value written reads back as: an infinite number as the
+// largest of its sign, a number that is no number as none (unset), or, as
+// a column's width, as no width of its own; any other as itself.
+QVariant readBackAs(const QVariant &written, bool inList = false)
+{
+    const auto held = [](double number) { return std::isinf(number) ? std::copysign(MostNumber, number) : number; };
+    switch (written.metaType().id()) {
+    case QMetaType::Double:
+        return std::isnan(written.toDouble()) ? QVariant() : QVariant(held(written.toDouble()));
+    case QMetaType::Float:
+        return std::isnan(written.toFloat()) ? QVariant() : QVariant(float(held(written.toFloat())));
+    case QMetaType::QVariantList: {
+        QVariantList items = written.toList();
+        for (QVariant &item : items)
+            item = readBackAs(item, true);
+        return items;
+    }
+    default:
+        break;
+    }
+    if (written.metaType() != QMetaType::fromType<QTextLength>())
+        return written;
+    const QTextLength length = written.value<QTextLength>();
+    if (std::isnan(length.rawValue()))
+        return inList ? QVariant::fromValue(QTextLength()) : QVariant();
+    return QVariant::fromValue(QTextLength(length.type(), held(length.rawValue())));
+}
+
+// The address space the process takes, and the most it has taken, and the
+// same of its memory in use, in kilobytes, as the system counts them.
+struct MemoryTaken
+{
+    qint64 space = 0;
+    qint64 mostSpace = 0;
+    qint64 resident = 0;
+    qint64 mostResident = 0;
+};
+
+MemoryTaken memoryTaken()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    MemoryTaken taken;
+    if (!status.open(QIODevice::ReadOnly))
+        return taken;
+    const QList<std::pair<QByteArray, qint64 *>> fields{{"VmSize:", &taken.space}, {"VmPeak:", &taken.mostSpace},
+        {"VmRSS:", &taken.resident}, {"VmHWM:", &taken.mostResident}};
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        for (const auto &[name, value] : fields) {
+            if (line.startsWith(name))
+                *value = line.mid(name.size()).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    return taken;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Holder)
@@ -318,6 +377,8 @@ private slots:
     void qtsReadingsReadBack_data();
     void qtsReadingsReadBack();
     void sizesPastTheLayoutReadBackAsTheLargest();
+    void numbersThatAreNoneReadBackUnset_data();
+    void numbersThatAreNoneReadBackUnset();
     void deepTablesReadBackFitted_data();
     void deepTablesReadBackFitted();
     void damagedTranscriptsReadAsNothing_data();
@@ -326,6 +387,8 @@ private slots:
     void everyChangedValueReadsSafely();
     void claimsCostNoMoreThanTheirLength_data();
     void claimsCostNoMoreThanTheirLength();
+    void claimsAreRefusedBeforeAnythingIsMade_data();
+    void claimsAreRefusedBeforeAnythingIsMade();
     void tablesClaimingMoreReadAsNothing_data();
     void tablesClaimingMoreReadAsNothing();
 };
@@ -661,6 +724,60 @@ void TestDocumentTranscript::sizesPastTheLayoutReadBackAsTheLargest()
     QVERIFY(std::all_of(sizes.cbegin(), sizes.cend(), [most](double size) { return std::abs(size) <= most; }));
 }
 
+void TestDocumentTranscript::numbersThatAreNoneReadBackUnset_data()
+{
+    QTest::addColumn<QString>("html");
+
+    QTest::newRow("a border of inf") << QStringLiteral("<table border=inf><tr><td><b>bold</b></td></tr></table>");
+    QTest::newRow("a border of -inf") << QStringLiteral("<table border=-inf><tr><td><b>bold</b></td></tr></table>");
+    QTest::newRow("a border of nan") << QStringLiteral("<table border=nan><tr><td><b>bold</b></td></tr></table>");
+    QTest::newRow("a width of nan%")
+        << QStringLiteral("<table width=nan%><tr><td><b>bold</b></td><td>c</td></tr></table>");
+    QTest::newRow("a width of inf") << QStringLiteral("<table width=inf><tr><td><b>bold</b></td></tr></table>");
+    QTest::newRow("a picture of nan by inf") << QStringLiteral("<p><img width=nan height=inf><b>bold</b></p>");
+    QTest::newRow("padding of inf, spacing of nan")
+        << QStringLiteral("<table cellpadding=inf cellspacing=nan><tr><td><b>bold</b></td></tr></table>");
+    QTest::newRow("columns of inf and nan")
+        << QStringLiteral("<table><tr><td width=inf><b>bold</b></td><td width=nan>c</td><td width=nan%>d</td></tr>"
+                          "</table>");
+    QTest::newRow("a rule of nan%") << QStringLiteral("<hr width=nan%><p><b>bold</b></p>");
+}
+
+// The numbers that are no number or infinite, which Qt's reading gives to
+// what asks for them, read back within what Qt's layout holds: an infinite
+// one as the largest, one that is no number as unset (a column's width as
+// none of its own), and the rest of the document as written, its bold
+// among it.
+void TestDocumentTranscript::numbersThatAreNoneReadBackUnset()
+{
+    QFETCH(QString, html);
+
+    const auto written = readAsQtReads(html, false);
+    const auto read = writtenAndRead(*written);
+    QVERIFY2(read, "the transcript does not read");
+    QList<QTextFormat> got;
+    QList<QTextFormat> wanted;
+    collectFormats(read->rootFrame(), got);
+    collectFormats(written->rootFrame(), wanted);
+    QCOMPARE(got.size(), wanted.size());
+    bool noneFinite = false;
+    for (qsizetype i = 1; i < got.size(); ++i) {
+        QTextFormat expected = wanted.at(i);
+        const QMap<int, QVariant> properties = expected.properties();
+        for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+            const QVariant readBack = readBackAs(it.value());
+            noneFinite = noneFinite || !sameValue(readBack, it.value());
+            expected.setProperty(it.key(), readBack);
+        }
+        const QString difference = formatDifference(got.at(i), expected);
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("format %1: %2").arg(i).arg(difference)));
+    }
+    QVERIFY2(noneFinite, "Qt's reading gave no number past the layout");
+    const QTextCursor bold = read->find(QStringLiteral("bold"));
+    QVERIFY(!bold.isNull());
+    QCOMPARE(bold.charFormat().fontWeight(), int(QFont::Bold));
+}
+
 void TestDocumentTranscript::deepTablesReadBackFitted_data()
 {
     QTest::addColumn<QString>("html");
@@ -845,6 +962,68 @@ void TestDocumentTranscript::claimsCostNoMoreThanTheirLength()
     QTextDocumentFragment read;
     QVERIFY(!DocumentTranscript::read(transcript, read, TableNesting::Deepest));
     QVERIFY(read.isEmpty());
+}
+
+void TestDocumentTranscript::claimsAreRefusedBeforeAnythingIsMade_data()
+{
+    QTest::addColumn<QByteArray>("transcript");
+
+    // A table of one cell, before some 64 KB of text, that claims 540,000
+    // cells: they would take 64 MB made, and 4 MB written.
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertTable(1, 1)->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("x"));
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QString(32'000, QLatin1Char('w')));
+    const QByteArray table = DocumentTranscript::write(document);
+    // The table's item (3), its format's index, its rows and columns.
+    const QByteArray oneCell = QByteArray::fromHex("0000000100000001");
+    qsizetype at = table.indexOf(oneCell);
+    while (at >= 5 && table.at(at - 5) != 3)
+        at = table.indexOf(oneCell, at + 1);
+    QVERIFY(at >= 5);
+    QByteArray manyCells = table;
+    manyCells.replace(at, oneCell.size(), QByteArray::fromHex("0000025800000384"));
+    QTest::newRow("600 by 900 cells before 64 KB") << manyCells;
+
+    // A picture of 5 by 3 pixels, carried as a background, that claims to
+    // be 2^24 pixels wide, in lines of as many bytes as before: made, it
+    // would take 192 MB.
+    QTextDocument background;
+    QTextCharFormat format;
+    format.setBackground(QBrush(smallPicture(QImage::Format_ARGB32)));
+    QTextCursor(&background).insertText(QStringLiteral("on a picture"), format);
+    const QByteArray picture = DocumentTranscript::write(background);
+    const QByteArray size = QByteArray::fromHex("00000005000000030000000500000014");
+    QVERIFY(picture.contains(size));
+    QByteArray wide = picture;
+    wide.replace(picture.indexOf(size), 4, QByteArray::fromHex("01000000"));
+    QTest::newRow("a picture 2^24 pixels wide in lines of 20 bytes") << wide;
+}
+
+// What a transcript claims is checked against the bytes that must carry it
+// before anything is made of it: such a transcript reads as nothing, and the
+// process takes no more memory for it than its length asks.
+void TestDocumentTranscript::claimsAreRefusedBeforeAnythingIsMade()
+{
+    QFETCH(QByteArray, transcript);
+
+    // Far more than reading a transcript of 64 KB takes, far less than
+    // what is claimed.
+    constexpr qint64 MostTakenKilobytes = 32 << 10;
+    const MemoryTaken before = memoryTaken();
+    QTextDocumentFragment read;
+    QVERIFY(!DocumentTranscript::read(transcript, read, TableNesting::Deepest));
+    QVERIFY(read.isEmpty());
+    const MemoryTaken after = memoryTaken();
+    QVERIFY2(after.mostSpace <= std::max(before.mostSpace, before.space + MostTakenKilobytes),
+             qPrintable(QStringLiteral("address space %1 kB, at most %2 kB before")
+                            .arg(after.mostSpace)
+                            .arg(before.space)));
+    QVERIFY2(after.mostResident <= std::max(before.mostResident, before.resident + MostTakenKilobytes),
+             qPrintable(QStringLiteral("memory in use %1 kB, at most %2 kB before")
+                            .arg(after.mostResident)
+                            .arg(before.resident)));
 }
 
 void TestDocumentTranscript::tablesClaimingMoreReadAsNothing_data()
