@@ -481,7 +481,7 @@ private:
     }
 
     // A property's own value, which may be a list, or an item of a list;
-    // none (an invalid value) for a property whose number is no number.
+    // none (an invalid value) for a property that is a number but no number.
     QVariant readValue(bool property)
     {
         switch (next<quint8>()) {
@@ -519,12 +519,12 @@ private:
         case Length: {
             const auto type = next<qint32>();
             check(type >= QTextLength::VariableLength && type <= QTextLength::PercentageLength);
+            // A length that is no number, of pixels or of a share, is none,
+            // as Qt lays out a column of such a width: as narrow as what it
+            // holds.
             const std::optional<double> length = number<double>();
-            if (length)
-                return QVariant::fromValue(QTextLength(QTextLength::Type(type), *length));
-            // A column's width that is no number is none of its own, as Qt
-            // lays it out.
-            return property ? QVariant() : QVariant::fromValue(QTextLength());
+            return QVariant::fromValue(length ? QTextLength(QTextLength::Type(type), *length)
+                                              : QTextLength(QTextLength::FixedLength, 0));
         }
         case List: {
             check(property);

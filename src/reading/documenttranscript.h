@@ -21,8 +21,8 @@ class QTextDocument;
 // hostile transcript reads as nothing, never crashes, costs time and memory
 // in proportion to its own length whatever it claims, and nests no deeper
 // than the reader allows. Numbers past what Qt's layout holds (an infinite
-// border, as Qt's reading gives for "inf") read back as the largest it holds,
-// and a property whose number is no number ("nan") as unset.
+// border, as Qt's reading gives for "inf") read back as the largest it holds;
+// a number that is no number ("nan") as unset, and such a length as none.
 class DocumentTranscript
 {
 public:

@@ -307,9 +307,9 @@ void layOut(const QTextDocumentFragment &fragment, Place place)
 constexpr double MostNumber = 1 << 24;
 
 // What a property's value written reads back as: an infinite number as the
-// largest of its sign, a number that is no number as none (unset), or, as
-// a column's width, as no width of its own; any other as itself.
-QVariant readBackAs(const QVariant &written, bool inList = false)
+// largest of its sign, a number that is no number as none (unset), a length
+// that is no number as a fixed length of none; any other as itself.
+QVariant readBackAs(const QVariant &written)
 {
     const auto held = [](double number) { return std::isinf(number) ? std::copysign(MostNumber, number) : number; };
     switch (written.metaType().id()) {
@@ -320,7 +320,7 @@ QVariant readBackAs(const QVariant &written, bool inList = false)
     case QMetaType::QVariantList: {
         QVariantList items = written.toList();
         for (QVariant &item : items)
-            item = readBackAs(item, true);
+            item = readBackAs(item);
         return items;
     }
     default:
@@ -330,7 +330,7 @@ QVariant readBackAs(const QVariant &written, bool inList = false)
         return written;
     const QTextLength length = written.value<QTextLength>();
     if (std::isnan(length.rawValue()))
-        return inList ? QVariant::fromValue(QTextLength()) : QVariant();
+        return QVariant::fromValue(QTextLength(QTextLength::FixedLength, 0));
     return QVariant::fromValue(QTextLength(length.type(), held(length.rawValue())));
 }
 
@@ -745,9 +745,8 @@ void TestDocumentTranscript::numbersThatAreNoneReadBackUnset_data()
 
 // The numbers that are no number or infinite, which Qt's reading gives to
 // what asks for them, read back within what Qt's layout holds: an infinite
-// one as the largest, one that is no number as unset (a column's width as
-// none of its own), and the rest of the document as written, its bold
-// among it.
+// one as the largest, one that is no number as unset (a length as none),
+// and the rest of the document as written, its bold among it.
 void TestDocumentTranscript::numbersThatAreNoneReadBackUnset()
 {
     QFETCH(QString, html);

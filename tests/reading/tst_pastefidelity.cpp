@@ -171,6 +171,8 @@ private slots:
     void knownShapes();
     void drawsAsQtReads_data();
     void drawsAsQtReads();
+    void numbersThatAreNoneComeInStyled_data();
+    void numbersThatAreNoneComeInStyled();
 
 private:
     void comparesToQtsReading();
@@ -290,6 +292,66 @@ void TestPasteFidelity::drawsAsQtReads_data()
 void TestPasteFidelity::drawsAsQtReads()
 {
     comparesToQtsReading();
+}
+
+void TestPasteFidelity::numbersThatAreNoneComeInStyled_data()
+{
+    QTest::addColumn<QString>("html");
+    // Whether Qt's own reading, laid out, draws the paste at all: where it
+    // does, the paste draws as it does.
+    QTest::addColumn<bool>("drawnByQt");
+
+    const auto table = [](const QString &attributes, const QString &cellAttributes) {
+        return QStringLiteral("<p>before</p><table border=1 %1><tr><td %2><b>bold</b> words</td><td>other</td></tr>"
+                              "</table><p>after</p>")
+            .arg(attributes, cellAttributes);
+    };
+    // Qt's layout covers the page with the border.
+    QTest::newRow("a table's border of inf") << table(QStringLiteral("border=inf"), QString()) << false;
+    QTest::newRow("a table's border of nan") << table(QStringLiteral("border=nan"), QString()) << false;
+    // Qt's layout leaves the table out.
+    QTest::newRow("a table's width of nan%") << table(QStringLiteral("width=nan%"), QString()) << false;
+    // Qt's layout does not end.
+    QTest::newRow("cells' padding of inf") << table(QStringLiteral("cellpadding=inf"), QString()) << false;
+    QTest::newRow("cells' spacing of nan") << table(QStringLiteral("cellspacing=nan"), QString()) << false;
+    // Qt's layout leaves the paragraph out.
+    QTest::newRow("a picture of nan by inf")
+        << QStringLiteral("<p>before</p><p><img width=nan height=inf><b>bold</b> words</p>") << false;
+    QTest::newRow("a column's width of nan") << table(QString(), QStringLiteral("width=nan")) << true;
+    QTest::newRow("a column's width of nan%") << table(QString(), QStringLiteral("width=nan%")) << true;
+}
+
+// Styled text in which Qt's reading gives numbers that are infinite or no
+// number (a border of "inf", a width of "nan%") comes in styled, its tables
+// and its bold with it, and draws as Qt's reading does wherever Qt's layout
+// draws it at all.
+void TestPasteFidelity::numbersThatAreNoneComeInStyled()
+{
+    QFETCH(QString, html);
+    QFETCH(bool, drawnByQt);
+
+    const Paste paste{html, false};
+    for (const auto &[placeName, place] : Places) {
+        TextField pasted;
+        prepare(pasted, place);
+        const int tablesBefore = int(pasted.document()->findChildren<QTextTable *>().size());
+        QGuiApplication::clipboard()->setMimeData(clipboardData(paste));
+        QTest::keyClick(&pasted, Qt::Key_V, Qt::ControlModifier);
+        const QByteArray context = QByteArray(placeName) + ": " + pasted.toPlainText().toUtf8();
+        const QTextCursor bold = pasted.document()->find(QStringLiteral("bold"));
+        QVERIFY2(!bold.isNull() && bold.charFormat().fontWeight() == QFont::Bold, context);
+        const int tables = int(pasted.document()->findChildren<QTextTable *>().size()) - tablesBefore;
+        QVERIFY2(tables == (html.contains(QStringLiteral("<table")) ? 1 : 0), context);
+        if (!drawnByQt)
+            continue;
+        TextField expected;
+        prepare(expected, place);
+        insertAsQtReads(expected, paste);
+        const QString difference = DocumentComparison::drawingDifference(*pasted.document(), *expected.document(),
+            DrawingSize, QString::fromLatin1(QTest::currentDataTag()) + QLatin1Char(' ') + QLatin1String(placeName));
+        QVERIFY2(difference.isEmpty(), qPrintable(QLatin1String(placeName) + QStringLiteral(": ") + difference));
+    }
+    QGuiApplication::clipboard()->clear();
 }
 
 // The row's paste, under the row's application font, against Qt's reading.
