@@ -3,8 +3,8 @@
 #include "fieldtext.h"
 #include "ordinarydocuments.h"
 #include "pasteways.h"
+#include "processorwatchdog.h"
 #include "textfield.h"
-#include "watchdog.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -43,13 +43,48 @@ void paste(TextField &field, const QString &text, const QString &format)
     QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
 }
 
-// Pastes as paste does, failing the test should the paste not end: the bound
-// is on the processor time the paste costs, which a busy machine spreads
-// over more of the wall's, while Qt's own reading of the costly cases takes
-// minutes of it.
-void pasteWithinTheBound(TextField &field, const QString &text, const QString &format)
+// How many times the program's processor time the reading of a paste is
+// given here. The sanitizers slow the reading process many times over (its
+// own part of a paste, and Qt's reading through every allocation it makes),
+// the most where Qt's reading allocates the most: a paragraph of 5,000
+// carried pictures costs it some fifteen times what it costs without them.
+// A paste that is to come in styled has as much more time as that; one
+// that is to run out of its time runs out of four times the program's,
+// which Qt's reading of it, minutes long, runs out of as well.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int Slower = 4;
+constexpr int SlowerStyled = 16;
+#else
+constexpr int Slower = 1;
+constexpr int SlowerStyled = 1;
+#endif
+
+// Gives the reading of the pastes from now on `times` the program's time.
+void giveReadingTime(int times)
 {
-    const Watchdog watchdog(std::chrono::seconds(60), QTest::currentDataTag());
+    TextField::setStyledReadingTime(TextField::StyledReadingTime * times, TextField::LeastReadingTime * times);
+}
+
+// The processor time the field gives the reading of text of the length, as
+// the program reckons it, `times` the program's.
+std::chrono::milliseconds readingTime(qsizetype length, int times)
+{
+    const std::chrono::milliseconds forLength(TextField::StyledReadingTime.count() * qint64(length) / 1'000'000);
+    return std::max(TextField::LeastReadingTime, forLength) * times;
+}
+
+// Pastes as paste does, failing the test should the paste cost more than
+// the bound: the processor time of the reading process, which is ended at
+// its bound (`times` the program's), and as much again, and the field's
+// own part, a minute (four in the sanitizer build). The bound is on the
+// processor time the paste costs, which a busy machine spreads over more
+// of the wall's, while Qt's own reading of the costly cases takes minutes of
+// it.
+void pasteWithinTheBound(TextField &field, const QString &text, const QString &format, int times)
+{
+    const std::chrono::milliseconds ownPart = std::chrono::minutes(1) * Slower;
+    const ProcessorWatchdog watchdog(ownPart + 2 * readingTime(text.size(), times), QTest::currentDataTag(),
+                                     "brevander-reader");
     paste(field, text, format);
 }
 
@@ -84,12 +119,7 @@ private slots:
 
 void TestCostlyPastes::initTestCase()
 {
-#ifdef __SANITIZE_ADDRESS__
-    // The sanitizers slow the reading process several times over: its own
-    // part of a paste, and Qt's reading through every allocation it makes.
-    // What costs minutes still runs out the bound.
-    TextField::setStyledReadingTime(TextField::StyledReadingTime * 4, TextField::LeastReadingTime * 4);
-#endif
+    giveReadingTime(Slower);
 }
 
 void TestCostlyPastes::costlyHtmlComesInWithinTheBound_data()
@@ -112,8 +142,13 @@ void TestCostlyPastes::costlyHtmlComesInWithinTheBound()
 
     TextField field;
     showField(field, true);
-    const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
-    pasteWithinTheBound(field, html, QStringLiteral("text/html"));
+    const int times = styled ? SlowerStyled : Slower;
+    giveReadingTime(times);
+    const auto restore = qScopeGuard([] {
+        PasteWays::emptyClipboard();
+        giveReadingTime(Slower);
+    });
+    pasteWithinTheBound(field, html, QStringLiteral("text/html"), times);
     QStringList shown = wordsOf(field.document()->toPlainText().remove(QChar::ObjectReplacementCharacter));
     QCOMPARE(shown.takeFirst(), Kept);
     QCOMPARE(shown, words);
@@ -146,7 +181,7 @@ void TestCostlyPastes::costlyMarkdownComesInWithinTheBound()
     TextField field;
     showField(field, styled);
     const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
-    pasteWithinTheBound(field, markdown, QStringLiteral("text/markdown"));
+    pasteWithinTheBound(field, markdown, QStringLiteral("text/markdown"), Slower);
     const QStringList shown = wordsOf(field.document()->toPlainText());
     QVERIFY(shown.size() > 2);
     QCOMPARE(shown.first(), Kept);
@@ -197,7 +232,11 @@ void TestCostlyPastes::ordinaryDocumentsKeepTheirStyles()
 
     TextField field;
     showField(field, true);
-    const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
+    giveReadingTime(SlowerStyled);
+    const auto restore = qScopeGuard([] {
+        PasteWays::emptyClipboard();
+        giveReadingTime(Slower);
+    });
     paste(field, html, QStringLiteral("text/html"));
 
     const QStringList shown = wordsOf(field.document()->toPlainText());
@@ -228,8 +267,13 @@ void TestCostlyPastes::smallPastesKeepTheirStylesInLongText()
     const QString line = QStringLiteral("Some words of a long note, one line of many, as notes hold them.\n");
     FieldText::setText(&field, line.repeated(megabytes * 1'000'000 / line.size()) + Kept + QLatin1Char(' '), false);
     field.moveCursor(QTextCursor::End);
-    const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
-    pasteWithinTheBound(field, QStringLiteral("<p>Small <b>bold</b> paste</p>"), QStringLiteral("text/html"));
+    giveReadingTime(SlowerStyled);
+    const auto restore = qScopeGuard([] {
+        PasteWays::emptyClipboard();
+        giveReadingTime(Slower);
+    });
+    pasteWithinTheBound(field, QStringLiteral("<p>Small <b>bold</b> paste</p>"), QStringLiteral("text/html"),
+                        SlowerStyled);
     QVERIFY(field.document()->toPlainText().endsWith(Kept + QStringLiteral(" Small bold paste")));
     QCOMPARE(formatOf(field, QStringLiteral("bold")).fontWeight(), int(QFont::Bold));
     QCOMPARE(formatOf(field, QStringLiteral("paste")).fontWeight(), int(QFont::Normal));
@@ -266,12 +310,16 @@ void TestCostlyPastes::longDocumentsKeepTheirStyles()
 
     TextField field;
     showField(field, true);
-    const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
+    giveReadingTime(SlowerStyled);
+    const auto restore = qScopeGuard([] {
+        PasteWays::emptyClipboard();
+        giveReadingTime(Slower);
+    });
     {
         std::optional<BusyMachine> load;
         if (busy)
             load.emplace(2);
-        pasteWithinTheBound(field, text, format);
+        pasteWithinTheBound(field, text, format, SlowerStyled);
     }
     const QStringList shown = wordsOf(field.document()->toPlainText());
     QVERIFY(shown.contains(QStringLiteral("alpha")));
