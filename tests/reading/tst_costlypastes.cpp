@@ -49,8 +49,8 @@ void paste(TextField &field, const QString &text, const QString &format)
 // the most where Qt's reading allocates the most: a paragraph of 5,000
 // carried pictures costs it some fifteen times what it costs without them.
 // A paste that is to come in styled has as much more time as that; one
-// that is to run out of its time runs out of four times the program's,
-// which Qt's reading of it, minutes long, runs out of as well.
+// that is to run out of its time has four times the program's, which Qt's
+// reading of it, minutes long, runs out of all the same.
 #ifdef __SANITIZE_ADDRESS__
 constexpr int Slower = 4;
 constexpr int SlowerStyled = 16;
@@ -63,6 +63,18 @@ constexpr int SlowerStyled = 1;
 void giveReadingTime(int times)
 {
     TextField::setStyledReadingTime(TextField::StyledReadingTime * times, TextField::LeastReadingTime * times);
+}
+
+// Gives the reading of a case's pastes `times` the program's time; the
+// guard returned empties the clipboard and gives back the time of pastes
+// that are to run out.
+auto givenReadingTime(int times)
+{
+    giveReadingTime(times);
+    return qScopeGuard([] {
+        PasteWays::emptyClipboard();
+        giveReadingTime(Slower);
+    });
 }
 
 // The processor time the field gives the reading of text of the length, as
@@ -143,11 +155,7 @@ void TestCostlyPastes::costlyHtmlComesInWithinTheBound()
     TextField field;
     showField(field, true);
     const int times = styled ? SlowerStyled : Slower;
-    giveReadingTime(times);
-    const auto restore = qScopeGuard([] {
-        PasteWays::emptyClipboard();
-        giveReadingTime(Slower);
-    });
+    const auto restore = givenReadingTime(times);
     pasteWithinTheBound(field, html, QStringLiteral("text/html"), times);
     QStringList shown = wordsOf(field.document()->toPlainText().remove(QChar::ObjectReplacementCharacter));
     QCOMPARE(shown.takeFirst(), Kept);
@@ -232,11 +240,7 @@ void TestCostlyPastes::ordinaryDocumentsKeepTheirStyles()
 
     TextField field;
     showField(field, true);
-    giveReadingTime(SlowerStyled);
-    const auto restore = qScopeGuard([] {
-        PasteWays::emptyClipboard();
-        giveReadingTime(Slower);
-    });
+    const auto restore = givenReadingTime(SlowerStyled);
     paste(field, html, QStringLiteral("text/html"));
 
     const QStringList shown = wordsOf(field.document()->toPlainText());
@@ -267,11 +271,7 @@ void TestCostlyPastes::smallPastesKeepTheirStylesInLongText()
     const QString line = QStringLiteral("Some words of a long note, one line of many, as notes hold them.\n");
     FieldText::setText(&field, line.repeated(megabytes * 1'000'000 / line.size()) + Kept + QLatin1Char(' '), false);
     field.moveCursor(QTextCursor::End);
-    giveReadingTime(SlowerStyled);
-    const auto restore = qScopeGuard([] {
-        PasteWays::emptyClipboard();
-        giveReadingTime(Slower);
-    });
+    const auto restore = givenReadingTime(SlowerStyled);
     pasteWithinTheBound(field, QStringLiteral("<p>Small <b>bold</b> paste</p>"), QStringLiteral("text/html"),
                         SlowerStyled);
     QVERIFY(field.document()->toPlainText().endsWith(Kept + QStringLiteral(" Small bold paste")));
@@ -310,11 +310,7 @@ void TestCostlyPastes::longDocumentsKeepTheirStyles()
 
     TextField field;
     showField(field, true);
-    giveReadingTime(SlowerStyled);
-    const auto restore = qScopeGuard([] {
-        PasteWays::emptyClipboard();
-        giveReadingTime(Slower);
-    });
+    const auto restore = givenReadingTime(SlowerStyled);
     {
         std::optional<BusyMachine> load;
         if (busy)
