@@ -7,7 +7,14 @@
 #include "zivutilitiesmodel.h"
 #include "zivwindow.h"
 
+#include "tabpanel.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 #include <memory>
 
@@ -64,6 +71,82 @@ void BM_UndoRedoLargestRecord(benchmark::State &state)
     }
 }
 BENCHMARK(BM_UndoRedoLargestRecord)->Unit(benchmark::kMillisecond);
+
+// A log, a list or a column of figures: 620,000 short lines, 4.3 MB.
+QString manyLines()
+{
+    QString lines;
+    lines.reserve(620000 * 7);
+    for (int line = 0; line < 620000; ++line)
+        lines += QString::number(100000 + line) + QLatin1Char('\n');
+    return lines;
+}
+
+// A window on a small document, on show and active, its first row selected
+// and its notes field, on show, with the focus, as the user has it before a
+// paste.
+std::unique_ptr<ZIVWindow> windowWithNotesFocused()
+{
+    auto doc = std::make_shared<ZIVDocument>();
+    doc->goal = QStringLiteral("Choose a car");
+    ZIVMatrix &main = *doc->getMatrix(0);
+    main.addItem(QStringLiteral("Price"), doc->getNewID(), QStringLiteral("per unit"));
+    main.addItem(QStringLiteral("Speed"), doc->getNewID(), QString());
+    auto window = openWindow(doc);
+    window->show();
+    window->selectRow(1);
+    window->ItemTabPanel()->setValue(2);
+    window->activateWindow();
+    QTextEdit *field = window->NotesField();
+    field->setFocus();
+    QElapsedTimer waited;
+    waited.start();
+    while (QApplication::focusWidget() != field && waited.elapsed() < 10000)
+        QCoreApplication::processEvents();
+    field->moveCursor(QTextCursor::End);
+    return window;
+}
+
+// 620,000 short lines pasted into a row's notes, past what the field shows
+// whole (arg 0), and that paste undone from the window (arg 1), each with the
+// events it leaves to handle. Target: the paste costs about what pasting the
+// part shown does, the undo what showing the notes from before does.
+void BM_PasteManyLinesIntoNotes(benchmark::State &state)
+{
+    const bool undo = state.range(0) == 1;
+    const QString lines = manyLines();
+    const auto window = windowWithNotesFocused();
+    QTextEdit *field = window->NotesField();
+    if (QApplication::focusWidget() != field) {
+        state.SkipWithError("the notes field did not take the focus");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        QGuiApplication::clipboard()->setText(lines);
+        QCoreApplication::processEvents();
+        if (undo) {
+            field->paste();
+            QCoreApplication::processEvents();
+        }
+        state.ResumeTiming();
+        bool undone = undo ? window->undoEdit() : (field->paste(), true);
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        if (!undo) {
+            undone = window->undoEdit();
+            QCoreApplication::processEvents();
+        }
+        const bool back = undone && field->toPlainText() == QStringLiteral("per unit");
+        state.ResumeTiming();
+        if (!back) {
+            state.SkipWithError("the paste was not undone");
+            break;
+        }
+    }
+    state.SetLabel(undo ? "undo" : "paste");
+}
+BENCHMARK(BM_PasteManyLinesIntoNotes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -278,6 +278,8 @@ bool ZIVWindow::undoEdit()
 
 bool ZIVWindow::redoEdit()
 {
+    if (redoFieldEdit())
+        return true;
     finishPendingEdits();
     if (!m_undo->isRedoable())
         return false;

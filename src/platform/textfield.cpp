@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -263,7 +264,7 @@ void TextField::insertFromMimeData(const QMimeData *source)
                 m_resources.holdPictures(*document());
                 showCaret(cursor);
             } else {
-                insertAtCaret(asText(styled, *document()));
+                insertPasted(asText(styled, *document()));
             }
             return;
         }
@@ -271,7 +272,7 @@ void TextField::insertFromMimeData(const QMimeData *source)
     const QString text =
         ownText ? QString::fromUtf8(source->data(FieldMimeData::FieldTextFormat)) : source->text();
     if (!text.isEmpty())
-        insertAtCaret(text);
+        insertPasted(text);
 }
 
 QVariant TextField::loadResource(int type, const QUrl &name)
@@ -289,6 +290,22 @@ void TextField::insertAtCaret(const QString &text)
     QTextCursor cursor = textCursor();
     FieldText::insert(cursor, text);
     showCaret(cursor);
+}
+
+void TextField::setPastBoundsTaker(PastBoundsTaker taker)
+{
+    m_pastBoundsTaker = std::move(taker);
+}
+
+void TextField::insertPasted(const QString &text)
+{
+    if (m_pastBoundsTaker) {
+        const QString whole = FieldText::textWithInsert(textCursor(), text);
+        const qsizetype shown = FieldText::showableLength(whole);
+        if (!whole.isNull() && shown < whole.size() && m_pastBoundsTaker(whole, shown))
+            return;
+    }
+    insertAtCaret(text);
 }
 
 void TextField::showCaret(const QTextCursor &cursor)
