@@ -1,4 +1,5 @@
 #include "basewindow.h"
+#include "fieldtext.h"
 #include "largedocument.h"
 #include "widgetbenchmarks.h"
 #include "zivdocument.h"
@@ -109,14 +110,20 @@ std::unique_ptr<ZIVWindow> windowWithNotesFocused()
 
 // 620,000 short lines pasted into a row's notes, past what the field shows
 // whole (arg 0), and that paste undone from the window (arg 1), each with the
-// events it leaves to handle. Target: the paste costs about what pasting the
-// part shown does, the undo what showing the notes from before does.
+// events it leaves to handle; for comparison, the lines the field shows of
+// them pasted alone (arg 2), which the field shows whole. Target: the paste
+// costs about what pasting the part shown does, the undo what showing the
+// notes from before does.
 void BM_PasteManyLinesIntoNotes(benchmark::State &state)
 {
     const bool undo = state.range(0) == 1;
-    const QString lines = manyLines();
     const auto window = windowWithNotesFocused();
     QTextEdit *field = window->NotesField();
+    QString lines = manyLines();
+    if (state.range(0) == 2) {
+        const qsizetype kept = field->toPlainText().size();
+        lines.truncate(FieldText::showableLength(field->toPlainText() + lines) - kept);
+    }
     if (QApplication::focusWidget() != field) {
         state.SkipWithError("the notes field did not take the focus");
         return;
@@ -133,7 +140,11 @@ void BM_PasteManyLinesIntoNotes(benchmark::State &state)
         bool undone = undo ? window->undoEdit() : (field->paste(), true);
         QCoreApplication::processEvents();
         state.PauseTiming();
-        if (!undo) {
+        if (state.range(0) == 2) {
+            // Shown whole, it is the field's own to undo.
+            field->undo();
+            QCoreApplication::processEvents();
+        } else if (!undo) {
             undone = window->undoEdit();
             QCoreApplication::processEvents();
         }
@@ -144,9 +155,9 @@ void BM_PasteManyLinesIntoNotes(benchmark::State &state)
             break;
         }
     }
-    state.SetLabel(undo ? "undo" : "paste");
+    state.SetLabel(undo ? "undo" : state.range(0) == 2 ? "paste of the part shown" : "paste");
 }
-BENCHMARK(BM_PasteManyLinesIntoNotes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PasteManyLinesIntoNotes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
