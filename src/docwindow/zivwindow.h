@@ -729,7 +729,7 @@ private:
     // before it, in the document too; false when there is none.
     bool undoFieldEdit();
     // The field whose edit undoFieldEdit took back last, while it has the
-    // focus and its text has not changed since; else none.
+    // focus, takes edits and its text has not changed since; else none.
     QTextEdit *fieldEditToRedo() const;
     // Does that edit again: the document has the whole text back, and the
     // field shows it in part as the edit did; false when there is none.
@@ -743,7 +743,7 @@ private:
     // Drops what redoFieldEdit would do again.
     void forgetFieldRedo();
     // The notes of the selected row as the matrix holds them; "" without one.
-    QString storedNotes() const;
+    QString selectedRowNotes() const;
 
     // The most alternatives the list takes.
     static constexpr int MaxAlternatives = 50;

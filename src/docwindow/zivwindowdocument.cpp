@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -219,7 +220,7 @@ bool ZIVWindow::undoFieldEdit()
     QTextEdit *field = fieldEditToUndo();
     if (!field)
         return false;
-    const QString whole = field == GoalField() ? m_doc->goal : storedNotes();
+    const QString whole = field == GoalField() ? m_doc->goal : selectedRowNotes();
     // Typed text joins the shortening only with its last keystroke, which
     // may leave the text still too long after the first step.
     do
@@ -252,7 +253,7 @@ bool ZIVWindow::undoFieldEdit()
 QTextEdit *ZIVWindow::fieldEditToRedo() const
 {
     QTextEdit *field = m_fieldToRedo;
-    return field && QApplication::focusWidget() == field ? field : nullptr;
+    return field && QApplication::focusWidget() == field && !field->isReadOnly() ? field : nullptr;
 }
 
 bool ZIVWindow::redoFieldEdit()
@@ -280,6 +281,7 @@ bool ZIVWindow::takeTextPastBounds(QTextEdit *field, const QString &whole, qsize
         return false;
     // Set first, so that the change the field's new text makes is not copied
     // back, and a read-only field is not checked for spelling.
+    QScopedValueRollback<bool> inhibit(m_inhibitNoteSet);
     if (goal) {
         m_doc->goal = whole;
         m_goalShownInPart = true;
@@ -290,7 +292,6 @@ bool ZIVWindow::takeTextPastBounds(QTextEdit *field, const QString &whole, qsize
         m_undo->clear();
         m_inhibitNoteSet = true;
     }
-    const auto restore = qScopeGuard([this] { m_inhibitNoteSet = false; });
     field->setReadOnly(true);
     setDirtyState(true);
     FieldText::replaceText(field, ElidedText::excerpt(whole, shown));
@@ -298,7 +299,7 @@ bool ZIVWindow::takeTextPastBounds(QTextEdit *field, const QString &whole, qsize
     return true;
 }
 
-QString ZIVWindow::storedNotes() const
+QString ZIVWindow::selectedRowNotes() const
 {
     const qint64 row = getSelectedGridRow();
     return m_currentMatrix && m_currentMatrix->isValidItemIndex(row) ? m_currentMatrix->getNotes(row) : QString();
