@@ -86,12 +86,12 @@ QString manyLines()
 // A window on a small document, on show and active, its first row selected
 // and its notes field, on show, with the focus, as the user has it before a
 // paste.
-std::unique_ptr<ZIVWindow> windowWithNotesFocused()
+std::unique_ptr<ZIVWindow> windowWithNotesFocused(const QString &notes = QStringLiteral("per unit"))
 {
     auto doc = std::make_shared<ZIVDocument>();
     doc->goal = QStringLiteral("Choose a car");
     ZIVMatrix &main = *doc->getMatrix(0);
-    main.addItem(QStringLiteral("Price"), doc->getNewID(), QStringLiteral("per unit"));
+    main.addItem(QStringLiteral("Price"), doc->getNewID(), notes);
     main.addItem(QStringLiteral("Speed"), doc->getNewID(), QString());
     auto window = openWindow(doc);
     window->show();
@@ -158,6 +158,45 @@ void BM_PasteManyLinesIntoNotes(benchmark::State &state)
     state.SetLabel(undo ? "undo" : state.range(0) == 2 ? "paste of the part shown" : "paste");
 }
 BENCHMARK(BM_PasteManyLinesIntoNotes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A line pasted at the end of notes of 2 MB of short paragraphs, which the
+// field shows whole before and after, with the events it leaves to handle.
+// The counter reading_ms is what reading the field's text and the line to
+// decide first whether the field shows the result whole would take, which
+// the paste of so short a text is spared. Target: a few milliseconds.
+void BM_PasteLineIntoLongNotes(benchmark::State &state)
+{
+    const QString paragraph = QStringLiteral("Some words of a long note, one line of many, as notes hold them.\n");
+    const QString notes = paragraph.repeated(2'000'000 / paragraph.size());
+    const auto window = windowWithNotesFocused(notes);
+    QTextEdit *field = window->NotesField();
+    const QString line = QStringLiteral("One more line of the note.");
+    QGuiApplication::clipboard()->setText(line);
+    QCoreApplication::processEvents();
+    if (QApplication::focusWidget() != field || field->isReadOnly()) {
+        state.SkipWithError("the notes field did not take the focus");
+        return;
+    }
+    QElapsedTimer reading;
+    reading.start();
+    const QString whole = FieldText::textWithInsert(field->textCursor(), line);
+    const bool shownWhole = FieldText::showableLength(whole) == whole.size();
+    state.counters["reading_ms"] = double(reading.nsecsElapsed()) / 1e6;
+    for (auto _ : state) {
+        field->paste();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        const bool pasted = field->toPlainText() == notes + line;
+        field->undo();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        if (!shownWhole || !pasted) {
+            state.SkipWithError("the line was not pasted into notes shown whole");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_PasteLineIntoLongNotes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

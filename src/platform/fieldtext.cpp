@@ -300,10 +300,13 @@ bool withinMostLines(const QTextDocument &document)
 // Puts the text in place of the whole of the cursor's document, within the
 // cursor's edit block, shown as an opened document shows it: in the field's
 // own style, not the style of the paragraph the edit began in, whose margins
-// or font the whole text would take on.
+// or font the whole text would take on. The style is given to the one empty
+// paragraph the removal leaves: given to the text it replaces, it would cost
+// a change of every paragraph and run of it, and as many again to undo.
 void replaceAll(QTextCursor &cursor, const QString &text)
 {
     cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
     cursor.setBlockFormat(QTextBlockFormat());
     cursor.setBlockCharFormat(QTextCharFormat());
     cursor.setCharFormat(QTextCharFormat());

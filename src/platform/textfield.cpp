@@ -82,6 +82,10 @@ QString asText(const StyledData &data, const QTextDocument &shown)
     return StyledNesting::textOfHtml(data.text, shown.defaultStyleSheet());
 }
 
+// A pasted text this many times shorter than what the field holds is
+// inserted without deciding first whether the field shows the result whole.
+constexpr int DecidingShare = 8;
+
 // The processor time allowed for each million characters: StyledReadingTime,
 // unless a test set another.
 std::chrono::milliseconds readingTime = TextField::StyledReadingTime;
@@ -299,7 +303,14 @@ void TextField::setPastBoundsTaker(PastBoundsTaker taker)
 
 void TextField::insertPasted(const QString &text)
 {
-    if (m_pastBoundsTaker) {
+    // Deciding first reads all the field holds: worth it for a text past the
+    // bounds by itself, or a large part of what the field holds, which would
+    // cost far more to insert than to read. A small one goes in, and is
+    // shown in part after, should it take the field past the bounds.
+    const bool worthDeciding = m_pastBoundsTaker
+                               && (FieldText::showableLength(text) < text.size()
+                                   || text.size() >= document()->characterCount() / DecidingShare);
+    if (worthDeciding) {
         const QString whole = FieldText::textWithInsert(textCursor(), text);
         const qsizetype shown = FieldText::showableLength(whole);
         if (!whole.isNull() && shown < whole.size() && m_pastBoundsTaker(whole, shown))
