@@ -651,6 +651,12 @@ void TestZIVWindowLongTexts::pasteShownInPartIsRedone()
     QVERIFY(field->isReadOnly());
     QVERIFY(step(window->EditUndo(), QKeySequence::Undo));
     QCOMPARE(held(), before);
+    // Once the user edits the text from before, there is nothing to redo.
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClicks(field, QStringLiteral("x"));
+    QVERIFY(!window->redoEdit());
+    QCOMPARE(field->toPlainText(), before + QLatin1Char('x'));
+    QVERIFY(!field->isReadOnly());
     delete window;
 }
 
