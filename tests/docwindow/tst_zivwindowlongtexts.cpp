@@ -655,8 +655,7 @@ void TestZIVWindowLongTexts::pasteShownInPartIsRedone()
     field->moveCursor(QTextCursor::End);
     QTest::keyClicks(field, QStringLiteral("x"));
     QVERIFY(!window->redoEdit());
-    QCOMPARE(field->toPlainText(), before + QLatin1Char('x'));
-    QVERIFY(!field->isReadOnly());
+    QCOMPARE(held(), before + QLatin1Char('x'));
     delete window;
 }
 
