@@ -77,9 +77,11 @@ public:
     // FieldText::showableLength): it is handed the whole text the field would
     // hold and how much of it the field can show, and answers whether it took
     // it. Deciding before the field takes such a text in costs what reading
-    // the text does; taking it in would cost what laying out all of its
-    // paragraphs does, for only a part of it to be shown. Without a taker,
-    // or where it declines, the field inserts the text.
+    // the text does; taking it in would cost what inserting all of its
+    // paragraphs does, for only a part of it to be shown. A text short beside
+    // what the field holds goes in undecided, and is shown in part after,
+    // should it take the field past. Without a taker, or where it declines,
+    // the field inserts the text.
     using PastBoundsTaker = std::function<bool(const QString &whole, qsizetype shown)>;
     void setPastBoundsTaker(PastBoundsTaker taker);
 
