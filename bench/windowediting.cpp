@@ -1,4 +1,5 @@
 #include "basewindow.h"
+#include "fieldtext.h"
 #include "largedocument.h"
 #include "widgetbenchmarks.h"
 #include "zivdocument.h"
@@ -7,7 +8,14 @@
 #include "zivutilitiesmodel.h"
 #include "zivwindow.h"
 
+#include "tabpanel.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 #include <memory>
 
@@ -64,6 +72,131 @@ void BM_UndoRedoLargestRecord(benchmark::State &state)
     }
 }
 BENCHMARK(BM_UndoRedoLargestRecord)->Unit(benchmark::kMillisecond);
+
+// A log, a list or a column of figures: 620,000 short lines, 4.3 MB.
+QString manyLines()
+{
+    QString lines;
+    lines.reserve(620000 * 7);
+    for (int line = 0; line < 620000; ++line)
+        lines += QString::number(100000 + line) + QLatin1Char('\n');
+    return lines;
+}
+
+// A window on a small document, on show and active, its first row selected
+// and its notes field, on show, with the focus, as the user has it before a
+// paste.
+std::unique_ptr<ZIVWindow> windowWithNotesFocused(const QString &notes = QStringLiteral("per unit"))
+{
+    auto doc = std::make_shared<ZIVDocument>();
+    doc->goal = QStringLiteral("Choose a car");
+    ZIVMatrix &main = *doc->getMatrix(0);
+    main.addItem(QStringLiteral("Price"), doc->getNewID(), notes);
+    main.addItem(QStringLiteral("Speed"), doc->getNewID(), QString());
+    auto window = openWindow(doc);
+    window->show();
+    window->selectRow(1);
+    window->ItemTabPanel()->setValue(2);
+    window->activateWindow();
+    QTextEdit *field = window->NotesField();
+    field->setFocus();
+    QElapsedTimer waited;
+    waited.start();
+    while (QApplication::focusWidget() != field && waited.elapsed() < 10000)
+        QCoreApplication::processEvents();
+    field->moveCursor(QTextCursor::End);
+    return window;
+}
+
+// 620,000 short lines pasted into a row's notes, past what the field shows
+// whole (arg 0), and that paste undone from the window (arg 1), each with the
+// events it leaves to handle; for comparison, the lines the field shows of
+// them pasted alone (arg 2), which the field shows whole. Target: the paste
+// costs about what pasting the part shown does, the undo what showing the
+// notes from before does.
+void BM_PasteManyLinesIntoNotes(benchmark::State &state)
+{
+    const bool undo = state.range(0) == 1;
+    const auto window = windowWithNotesFocused();
+    QTextEdit *field = window->NotesField();
+    QString lines = manyLines();
+    if (state.range(0) == 2) {
+        const qsizetype kept = field->toPlainText().size();
+        lines.truncate(FieldText::showableLength(field->toPlainText() + lines) - kept);
+    }
+    if (QApplication::focusWidget() != field) {
+        state.SkipWithError("the notes field did not take the focus");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        QGuiApplication::clipboard()->setText(lines);
+        QCoreApplication::processEvents();
+        if (undo) {
+            field->paste();
+            QCoreApplication::processEvents();
+        }
+        state.ResumeTiming();
+        bool undone = undo ? window->undoEdit() : (field->paste(), true);
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        if (state.range(0) == 2) {
+            // Shown whole, it is the field's own to undo.
+            field->undo();
+            QCoreApplication::processEvents();
+        } else if (!undo) {
+            undone = window->undoEdit();
+            QCoreApplication::processEvents();
+        }
+        const bool back = undone && field->toPlainText() == QStringLiteral("per unit");
+        state.ResumeTiming();
+        if (!back) {
+            state.SkipWithError("the paste was not undone");
+            break;
+        }
+    }
+    state.SetLabel(undo ? "undo" : state.range(0) == 2 ? "paste of the part shown" : "paste");
+}
+BENCHMARK(BM_PasteManyLinesIntoNotes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A line pasted at the end of notes of 2 MB of short paragraphs, which the
+// field shows whole before and after, with the events it leaves to handle.
+// The counter reading_ms is what reading the field's text and the line to
+// decide first whether the field shows the result whole would take, which
+// the paste of so short a text is spared. Target: a few milliseconds.
+void BM_PasteLineIntoLongNotes(benchmark::State &state)
+{
+    const QString paragraph = QStringLiteral("Some words of a long note, one line of many, as notes hold them.\n");
+    const QString notes = paragraph.repeated(2'000'000 / paragraph.size());
+    const auto window = windowWithNotesFocused(notes);
+    QTextEdit *field = window->NotesField();
+    const QString line = QStringLiteral("One more line of the note.");
+    QGuiApplication::clipboard()->setText(line);
+    QCoreApplication::processEvents();
+    if (QApplication::focusWidget() != field || field->isReadOnly()) {
+        state.SkipWithError("the notes field did not take the focus");
+        return;
+    }
+    QElapsedTimer reading;
+    reading.start();
+    const QString whole = FieldText::textWithInsert(field->textCursor(), line);
+    const bool shownWhole = FieldText::showableLength(whole) == whole.size();
+    state.counters["reading_ms"] = double(reading.nsecsElapsed()) / 1e6;
+    for (auto _ : state) {
+        field->paste();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        const bool pasted = field->toPlainText() == notes + line;
+        field->undo();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        if (!shownWhole || !pasted) {
+            state.SkipWithError("the line was not pasted into notes shown whole");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_PasteLineIntoLongNotes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

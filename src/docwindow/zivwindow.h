@@ -653,6 +653,11 @@ private:
     // its text is never copied back.
     bool m_goalShownInPart = false;
     bool m_notesShownInPart = false;
+    // The field and the whole text of the edit undoFieldEdit took back last,
+    // kept for redoFieldEdit until the field's text changes.
+    QPointer<QTextEdit> m_fieldToRedo;
+    QString m_textToRedo;
+    QMetaObject::Connection m_fieldRedoWatch;
     bool m_showGlobalPriorities = false;
     QString m_windowTitle;
     qint64 m_gridTableWidth = 0;
@@ -723,6 +728,22 @@ private:
     // Undoes that edit, which leaves the field editable with the text from
     // before it, in the document too; false when there is none.
     bool undoFieldEdit();
+    // The field whose edit undoFieldEdit took back last, while it has the
+    // focus, takes edits and its text has not changed since; else none.
+    QTextEdit *fieldEditToRedo() const;
+    // Does that edit again: the document has the whole text back, and the
+    // field shows it in part as the edit did; false when there is none.
+    bool redoFieldEdit();
+    // Takes a text that a paste, a drop or a redo leaves the goal or the
+    // notes field too long to edit: the document gets the whole text, and the
+    // field its first `shown` characters, read-only, as one edit of its own
+    // that the field's undo takes back. False, the field left as it was,
+    // where there is no row to hold the notes.
+    bool takeTextPastBounds(QTextEdit *field, const QString &whole, qsizetype shown);
+    // Drops what redoFieldEdit would do again.
+    void forgetFieldRedo();
+    // The notes of the selected row as the matrix holds them; "" without one.
+    QString selectedRowNotes() const;
 
     // The most alternatives the list takes.
     static constexpr int MaxAlternatives = 50;

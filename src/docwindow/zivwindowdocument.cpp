@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -219,13 +220,15 @@ bool ZIVWindow::undoFieldEdit()
     QTextEdit *field = fieldEditToUndo();
     if (!field)
         return false;
+    const QString whole = field == GoalField() ? m_doc->goal : selectedRowNotes();
     // Typed text joins the shortening only with its last keystroke, which
     // may leave the text still too long after the first step.
     do
         field->undo();
     while (!FieldText::showsWhole(*field->document()) && field->document()->isUndoAvailable());
-    // The text from before the edit was one the user could edit; redoing
-    // would bring back the shortened text as if it were all.
+    // The text from before the edit was one the user could edit; the field's
+    // own redo would bring back the shortened text as if it were all: the
+    // window's redo brings back the whole text.
     field->document()->clearUndoRedoStacks(QTextDocument::RedoStack);
     if (field == GoalField()) {
         m_goalShownInPart = false;
@@ -237,8 +240,69 @@ bool ZIVWindow::undoFieldEdit()
         storeNotes(getSelectedGridRow());
         NotesField_TextChange(field);
     }
+    forgetFieldRedo();
+    m_fieldToRedo = field;
+    m_textToRedo = whole;
+    // Whatever changes the field's text next (a key, a paste, another row's
+    // notes) makes the edit one that can no longer be done again.
+    m_fieldRedoWatch = connect(field->document(), &QTextDocument::contentsChange, this, [this] { forgetFieldRedo(); });
     AppMenu::instance().requestEnableMenuItems();
     return true;
+}
+
+QTextEdit *ZIVWindow::fieldEditToRedo() const
+{
+    QTextEdit *field = m_fieldToRedo;
+    return field && QApplication::focusWidget() == field && !field->isReadOnly() ? field : nullptr;
+}
+
+bool ZIVWindow::redoFieldEdit()
+{
+    QTextEdit *field = fieldEditToRedo();
+    if (!field)
+        return false;
+    const QString whole = m_textToRedo;
+    forgetFieldRedo();
+    return takeTextPastBounds(field, whole, FieldText::showableLength(whole));
+}
+
+void ZIVWindow::forgetFieldRedo()
+{
+    disconnect(m_fieldRedoWatch);
+    m_fieldToRedo = nullptr;
+    m_textToRedo.clear();
+}
+
+bool ZIVWindow::takeTextPastBounds(QTextEdit *field, const QString &whole, qsizetype shown)
+{
+    const bool goal = field == GoalField();
+    const qint64 row = getSelectedGridRow();
+    if (!goal && (!m_currentMatrix || !m_currentMatrix->isValidItemIndex(row)))
+        return false;
+    // Set first, so that the change the field's new text makes is not copied
+    // back, and a read-only field is not checked for spelling.
+    QScopedValueRollback<bool> inhibit(m_inhibitNoteSet);
+    if (goal) {
+        m_doc->goal = whole;
+        m_goalShownInPart = true;
+    } else {
+        m_currentMatrix->setNotes(row, whole);
+        m_notesShownInPart = true;
+        // Changed notes end the undo step, as typed notes do.
+        m_undo->clear();
+        m_inhibitNoteSet = true;
+    }
+    field->setReadOnly(true);
+    setDirtyState(true);
+    FieldText::replaceText(field, ElidedText::excerpt(whole, shown));
+    AppMenu::instance().requestEnableMenuItems();
+    return true;
+}
+
+QString ZIVWindow::selectedRowNotes() const
+{
+    const qint64 row = getSelectedGridRow();
+    return m_currentMatrix && m_currentMatrix->isValidItemIndex(row) ? m_currentMatrix->getNotes(row) : QString();
 }
 
 void ZIVWindow::storeNotes(qint64 itemIndex)

@@ -271,6 +271,8 @@ bool ZIVWindow::undoEdit()
     if (!m_undo->isUndoable())
         return false;
     m_undo->undo();
+    // Redo does this step again first, and no field's edit from before it.
+    forgetFieldRedo();
     setDirtyState(true);
     AppMenu::instance().requestEnableMenuItems();
     return true;
@@ -278,6 +280,8 @@ bool ZIVWindow::undoEdit()
 
 bool ZIVWindow::redoEdit()
 {
+    if (redoFieldEdit())
+        return true;
     finishPendingEdits();
     if (!m_undo->isRedoable())
         return false;

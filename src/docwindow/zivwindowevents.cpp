@@ -98,7 +98,9 @@ void ZIVWindow::Event_EnableMenuItems()
         undoCaption += QLatin1Char(' ') + manager.getUndoName();
         menus.enable(undoItem);
     }
-    if (manager.isRedoable()) {
+    if (fieldEditToRedo()) {
+        menus.enable(redoItem);
+    } else if (manager.isRedoable()) {
         redoCaption += QLatin1Char(' ') + manager.getRedoName();
         menus.enable(redoItem);
     }

@@ -11,6 +11,7 @@
 #include "linkgridscrollbar.h"
 #include "namedpictures.h"
 #include "tabpanel.h"
+#include "textfield.h"
 #include "unhandlederror.h"
 #include "unifiedlistbox.h"
 #include "windowsplitter.h"
@@ -218,6 +219,15 @@ void ZIVWindow::bindControl(const char *name)
         // The handlers show a text too long to edit in part before the field
         // spends minutes laying it out.
         FieldText::holdLayoutPastBounds(field);
+        // A paste or a drop that would leave the text too long to edit is
+        // shown in part without the field taking it in first.
+        if (auto *textField = qobject_cast<TextField *>(field)) {
+            textField->setPastBoundsTaker(
+                [window = QPointer<ZIVWindow>(this), field](const QString &whole, qsizetype shown) {
+                    return window && UnhandledError::guard(
+                                         [&] { return window->takeTextPastBounds(field, whole, shown); }, true);
+                });
+        }
     } else if (control == "DeleteAlternativeButton") {
         IconBevelButton *button = DeleteAlternativeButton();
         bindHandler("DeleteAlternativeButton_Action", button, &QToolButton::clicked,

@@ -297,6 +297,22 @@ bool withinMostLines(const QTextDocument &document)
     return lines <= FieldText::MostLines;
 }
 
+// Puts the text in place of the whole of the cursor's document, within the
+// cursor's edit block, shown as an opened document shows it: in the field's
+// own style, not the style of the paragraph the edit began in, whose margins
+// or font the whole text would take on. The style is given to the one empty
+// paragraph the removal leaves: given to the text it replaces, it would cost
+// a change of every paragraph and run of it, and as many again to undo.
+void replaceAll(QTextCursor &cursor, const QString &text)
+{
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.setBlockFormat(QTextBlockFormat());
+    cursor.setBlockCharFormat(QTextCharFormat());
+    cursor.setCharFormat(QTextCharFormat());
+    FieldText::insert(cursor, text);
+}
+
 } // namespace
 
 namespace FieldText {
@@ -431,6 +447,28 @@ QString text(const QTextDocument &document, int from, int to)
     return text;
 }
 
+QString textWithInsert(const QTextCursor &cursor, const QString &inserted)
+{
+    if (cursor.hasComplexSelection())
+        return QString();
+    const QTextDocument &document = *cursor.document();
+    const QString before = text(document, 0, cursor.selectionStart());
+    const QString after = text(document, cursor.selectionEnd());
+    // Where the pieces meet, a carriage return that ends one and a line feed
+    // that starts the next are two breaks in the field, and written so.
+    QString whole;
+    whole.reserve(before.size() + inserted.size() + after.size() + 2);
+    const auto append = [&whole](const QString &piece) {
+        if (!piece.isEmpty() && !whole.isEmpty() && needsReturn(piece, whole.back()))
+            whole += u'\r';
+        whole += piece;
+    };
+    append(before);
+    append(inserted);
+    append(after);
+    return whole;
+}
+
 QString selectedText(const QTextCursor &selection)
 {
     const QTextDocument &document = *selection.document();
@@ -506,14 +544,7 @@ void setText(QTextEdit *field, const QString &text, bool afterEdit)
     QTextCursor cursor(document);
     if (afterEdit) {
         cursor.joinPreviousEditBlock();
-        cursor.select(QTextCursor::Document);
-        // Shown as an opened document shows it: in the field's own style, not
-        // the style of the paragraph the edit began in, whose margins or font
-        // the whole text would take on.
-        cursor.setBlockFormat(QTextBlockFormat());
-        cursor.setBlockCharFormat(QTextCharFormat());
-        cursor.setCharFormat(QTextCharFormat());
-        insert(cursor, text);
+        replaceAll(cursor, text);
         cursor.endEditBlock();
         keeper.trustChanges();
         return;
@@ -538,6 +569,17 @@ void setText(QTextEdit *field, const QString &text, bool afterEdit)
     document->setPageSize(QSizeF(0, 0));
     field->setTextCursor(QTextCursor(document));
     document->setPageSize(page);
+}
+
+void replaceText(QTextEdit *field, const QString &text)
+{
+    QTextDocument *document = field->document();
+    ParagraphBreaks &keeper = ParagraphBreaks::attach(document);
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    replaceAll(cursor, text);
+    cursor.endEditBlock();
+    keeper.trustChanges();
 }
 
 void insert(QTextCursor &cursor, const QString &text)

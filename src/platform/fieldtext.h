@@ -74,6 +74,13 @@ void holdLayoutPastBounds(QTextEdit *field);
 // QTextEdit::toPlainText does.
 QString text(const QTextDocument &document, int from = 0, int to = -1);
 
+// The field's text, as text() hands it on, once insert() has put `inserted`
+// at the cursor in place of its selection, read without inserting it: a
+// caller that finds the result too long to edit can show it otherwise before
+// the field spends the time to take it in. A null string where the cursor's
+// selection spans table cells.
+QString textWithInsert(const QTextCursor &cursor, const QString &inserted);
+
 // The text of the cursor's selection, as text() gives it: of a run of the
 // text, that run; of a selection of table cells, the text of each cell
 // highlighted (those a cut empties), in the order of the rows they begin in,
@@ -91,6 +98,11 @@ QString withLineFeeds(const QString &text);
 // it; otherwise the field's undo history starts anew, and the caret is put at
 // the start, as QTextEdit::setPlainText does.
 void setText(QTextEdit *field, const QString &text, bool afterEdit);
+
+// Replaces the field's text as an edit of its own, which one undo of the
+// field's takes back; in the field's own style, as setText shows it after an
+// edit.
+void replaceText(QTextEdit *field, const QString &text);
 
 // Inserts the text at the cursor in place of its selection, as one edit.
 void insert(QTextCursor &cursor, const QString &text);

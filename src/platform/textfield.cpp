@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -82,6 +83,10 @@ QString asText(const StyledData &data, const QTextDocument &shown)
         return data.text;
     return StyledNesting::textOfHtml(data.text, shown.defaultStyleSheet());
 }
+
+// A pasted text this many times shorter than what the field holds is
+// inserted without deciding first whether the field shows the result whole.
+constexpr int DecidingShare = 8;
 
 // The processor time allowed for each million characters: StyledReadingTime,
 // unless a test set another.
@@ -271,7 +276,7 @@ void TextField::insertFromMimeData(const QMimeData *source)
                 m_resources.holdPictures(*document());
                 showCaret(cursor);
             } else {
-                insertAtCaret(asText(styled, *document()));
+                insertPasted(asText(styled, *document()));
             }
             return;
         }
@@ -279,7 +284,7 @@ void TextField::insertFromMimeData(const QMimeData *source)
     const QString text =
         ownText ? QString::fromUtf8(source->data(FieldMimeData::FieldTextFormat)) : source->text();
     if (!text.isEmpty())
-        insertAtCaret(text);
+        insertPasted(text);
 }
 
 QVariant TextField::loadResource(int type, const QUrl &name)
@@ -297,6 +302,29 @@ void TextField::insertAtCaret(const QString &text)
     QTextCursor cursor = textCursor();
     FieldText::insert(cursor, text);
     showCaret(cursor);
+}
+
+void TextField::setPastBoundsTaker(PastBoundsTaker taker)
+{
+    m_pastBoundsTaker = std::move(taker);
+}
+
+void TextField::insertPasted(const QString &text)
+{
+    // Deciding first reads all the field holds: worth it for a text past the
+    // bounds by itself, or a large part of what the field holds, which would
+    // cost far more to insert than to read. A small one goes in, and is
+    // shown in part after, should it take the field past the bounds.
+    const bool worthDeciding = m_pastBoundsTaker
+                               && (FieldText::showableLength(text) < text.size()
+                                   || text.size() >= document()->characterCount() / DecidingShare);
+    if (worthDeciding) {
+        const QString whole = FieldText::textWithInsert(textCursor(), text);
+        const qsizetype shown = FieldText::showableLength(whole);
+        if (!whole.isNull() && shown < whole.size() && m_pastBoundsTaker(whole, shown))
+            return;
+    }
+    insertAtCaret(text);
 }
 
 void TextField::showCaret(const QTextCursor &cursor)

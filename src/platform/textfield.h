@@ -5,6 +5,7 @@
 #include <QTextEdit>
 
 #include <chrono>
+#include <functional>
 
 class QHelpEvent;
 class QInputMethodEvent;
@@ -71,6 +72,19 @@ public:
 
     explicit TextField(QWidget *parent = nullptr);
 
+    // Takes, in the field's place, text pasted or dropped as text that would
+    // leave the field's text past what it lays out quickly (see
+    // FieldText::showableLength): it is handed the whole text the field would
+    // hold and how much of it the field can show, and answers whether it took
+    // it. Deciding before the field takes such a text in costs what reading
+    // the text does; taking it in would cost what inserting all of its
+    // paragraphs does, for only a part of it to be shown. A text short beside
+    // what the field holds goes in undecided, and is shown in part after,
+    // should it take the field past. Without a taker, or where it declines,
+    // the field inserts the text.
+    using PastBoundsTaker = std::function<bool(const QString &whole, qsizetype shown)>;
+    void setPastBoundsTaker(PastBoundsTaker taker);
+
     QVariant loadResource(int type, const QUrl &name) override;
 
 protected:
@@ -83,8 +97,11 @@ protected:
 private:
     bool isEditable() const;
     void insertAtCaret(const QString &text);
+    // Inserts pasted or dropped text, unless the taker takes it.
+    void insertPasted(const QString &text);
     void showCaret(const QTextCursor &cursor);
     void showToolTip(const QHelpEvent &event);
 
     PastedResources m_resources;
+    PastBoundsTaker m_pastBoundsTaker;
 };

@@ -164,6 +164,8 @@ private slots:
     void editedTextIsShownAsWhenReopened();
     void linesAfterATallParagraphKeepTheFieldGoing_data();
     void linesAfterATallParagraphKeepTheFieldGoing();
+    void pasteShownInPartIsRedone_data();
+    void pasteShownInPartIsRedone();
 
 private:
     WindowFixture m_windows;
@@ -561,6 +563,99 @@ void TestZIVWindowLongTexts::linesAfterATallParagraphKeepTheFieldGoing()
         QVERIFY(field->toPlainText().endsWith(QStringLiteral("tallz")));
     }
     QCOMPARE(storedText(window, where), text + (field->isReadOnly() ? QStringLiteral("tall") : QStringLiteral("tallz")));
+    delete window;
+}
+
+void TestZIVWindowLongTexts::pasteShownInPartIsRedone_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("text");
+    // "keys" for the platform's undo and redo keys in the field, "menu" for
+    // the Edit menu's items.
+    QTest::addColumn<QString>("way");
+
+    const QString log = manyLines();
+    QString paragraph = GeneratedText::prose(120000);
+    paragraph.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    for (const char *where : {"goal", "notes"}) {
+        for (const char *way : {"keys", "menu"}) {
+            QTest::addRow("%s, a log of 620,000 lines, %s", where, way) << where << log << way;
+            QTest::addRow("%s, a paragraph of 120,000 characters, %s", where, way) << where << paragraph << way;
+        }
+    }
+}
+
+// A paste that leaves the goal or the notes shown in part is undone and done
+// again, as often as the user likes: Redo brings the whole text back to the
+// document, shown in part again, and Undo takes it back; the file keeps the
+// text the last step left.
+void TestZIVWindowLongTexts::pasteShownInPartIsRedone()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, text);
+    QFETCH(QString, way);
+    const Watchdog watchdog(FreezeBound, QTest::currentDataTag());
+    const QString before = QStringLiteral("Before ");
+    const QString whole = before + text;
+    const qsizetype shown = FieldText::showableLength(whole);
+    QVERIFY(shown < whole.size());
+    const QString excerpt = whole.left(shown) + Ellipsis;
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("redone.brvd"));
+    auto doc = document(where, before);
+    doc->setFile(file);
+    ZIVWindow *window = m_windows.open(doc);
+    QTextEdit *field = showField(window, where);
+    QVERIFY(field);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    field->setFocus();
+    field->moveCursor(QTextCursor::End);
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keySequence(field, QKeySequence::Paste);
+    QVERIFY(field->isReadOnly());
+    QCOMPARE(field->toPlainText(), excerpt);
+
+    // What the document holds, without moving on from the row.
+    const auto held = [&] {
+        return where == QLatin1String("goal") ? window->getDoc()->goal : window->getDoc()->getMatrix(0)->getNotes(0);
+    };
+    QCOMPARE(held(), whole);
+    // The user takes a step once the menu shows it; false when it does not.
+    const auto step = [&](QAction *item, QKeySequence::StandardKey key) {
+        if (!QTest::qWaitFor([item] { return item->isEnabled(); }))
+            return false;
+        if (way == QLatin1String("keys"))
+            QTest::keySequence(field, key);
+        else
+            item->trigger();
+        return true;
+    };
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(step(window->EditUndo(), QKeySequence::Undo));
+        QVERIFY(!field->isReadOnly());
+        QCOMPARE(field->toPlainText(), before);
+        QCOMPARE(held(), before);
+        QVERIFY(step(window->EditRedo(), QKeySequence::Redo));
+        QVERIFY(field->isReadOnly());
+        QCOMPARE(field->toPlainText(), excerpt);
+        QCOMPARE(held(), whole);
+    }
+
+    QVERIFY(window->save());
+    QCOMPARE(m_dialogs.count(ScriptedDialogs::Kind::Error), 0);
+    const ZIVDocument saved(file);
+    QCOMPARE(where == QLatin1String("goal") ? saved.goal : saved.getMatrix(0)->getNotes(0), whole);
+    // The text stays in part, and its paste can still be undone.
+    QVERIFY(field->isReadOnly());
+    QVERIFY(step(window->EditUndo(), QKeySequence::Undo));
+    QCOMPARE(held(), before);
+    // Once the user edits the text from before, there is nothing to redo.
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClicks(field, QStringLiteral("x"));
+    QVERIFY(!window->redoEdit());
+    QCOMPARE(held(), before + QLatin1Char('x'));
     delete window;
 }
 

@@ -233,10 +233,14 @@ void TestFieldText::breaksNeverJoin_data()
         << QStringLiteral("one\u2029two") << 4 << 4 << QStringLiteral("\n") << QStringLiteral("one\u2029\ntwo");
     QTest::newRow("line feed after text stays")
         << QStringLiteral("one\rtwo") << 5 << 5 << QStringLiteral("\n") << QStringLiteral("one\rt\nwo");
+    QTest::newRow("lines ending in a carriage return pasted over lines before a line feed")
+        << QStringLiteral("a\r\nb\u2029c\nd") << 3 << 5 << QStringLiteral("x\ny\r")
+        << QStringLiteral("a\r\nbx\ny\r\r\nd");
 }
 
 // Two breaks of the field's never come back as one: what is read back reads
-// again as the same paragraphs, and again as the same text.
+// again as the same paragraphs, and again as the same text; read before the
+// insertion, as what it will be, it is the same text.
 void TestFieldText::breaksNeverJoin()
 {
     QFETCH(QString, text);
@@ -250,6 +254,7 @@ void TestFieldText::breaksNeverJoin()
     QTextCursor cursor(field.document());
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
+    QCOMPARE(FieldText::textWithInsert(cursor, insertion), expected);
     FieldText::insert(cursor, insertion);
     QCOMPARE(FieldText::text(*field.document()), expected);
 
