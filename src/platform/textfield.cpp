@@ -3,6 +3,7 @@
 #include "fieldmimedata.h"
 #include "fieldtext.h"
 #include "layoutbounds.h"
+#include "layoutfonts.h"
 #include "lineselection.h"
 #include "paragraphbreaks.h"
 #include "pastereader.h"
@@ -156,6 +157,7 @@ TextField::TextField(QWidget *parent)
     : QTextEdit(parent)
 {
     UndoKeys::watch(this);
+    LayoutFonts::hold(document());
 }
 
 bool TextField::event(QEvent *event)
