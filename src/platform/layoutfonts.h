@@ -30,11 +30,12 @@ class QTextDocument;
 // a layout. Held are the fonts of every character format the document has,
 // as the layout takes them (the format's font, its small capitals, its
 // superscript and subscript size, and the small capitals of the default
-// font, which Qt's layout takes for a piece it has just shaped), for every
-// script the document's text has used: the layout asks a font for a piece's
+// font, which Qt's layout takes for a piece it has just shaped), for the
+// scripts the layout asks them for: the layout asks a font for a piece's
 // script, and a piece of common characters takes the script of its
-// neighbours, which may lie in another format. Only what an edit brought in
-// is looked at.
+// neighbours, which may lie in another format: each format's fonts are held
+// for every script of the paragraphs it is used in. Only the paragraphs an
+// edit touched are looked at.
 class LayoutFonts : public QObject
 {
 public:
@@ -43,19 +44,28 @@ public:
     static void hold(QTextDocument *document);
 
 private:
+    using Scripts = std::bitset<QChar::ScriptCount>;
+
     explicit LayoutFonts(QTextDocument *document);
 
     void changed(int from, int removed, int added);
-    void takeFormats(bool all);
-    void takeScripts(int from, int length);
-    void holdFont(const QFont &font);
-    static void load(const QFont &font, int script, bool defaultFont);
+    void takeParagraph(Scripts scripts);
+    void holdFont(const QFont &font, const Scripts &scripts);
 
     QTextDocument *m_document;
-    // The formats of the document's collection looked at so far.
-    int m_formats = 0;
-    std::bitset<QChar::ScriptCount> m_scripts;
-    QHash<QFont, int> m_known;
-    // The fonts held, the default font first.
-    std::vector<QFont> m_held;
+    // What is known of a format of the document's.
+    struct Format
+    {
+        // The scripts its fonts are held for.
+        Scripts scripts;
+        // Whether it sets small capitals; unknown while -1.
+        int smallCapitals = -1;
+    };
+
+    // The document's formats, by their index.
+    std::vector<Format> m_formats;
+    // The formats of the paragraph being looked at.
+    std::vector<int> m_paragraph;
+    // The fonts held, and the scripts each is held for.
+    QHash<QFont, Scripts> m_held;
 };
