@@ -20,11 +20,12 @@ class QTextDocument;
 // font: the engine of a small-capitals piece is never held by the layout at
 // all, and any other one only until the next piece (a space, a picture or a
 // tab in another format) takes its place in the layout's cache of one font.
-// Shaping a piece in a font not loaded yet inserts it into Qt's font cache,
-// and a cache of 256 fonts or more (a page of many sizes, faces and scripts
-// reaches it) is trimmed right then (QFontCache::decreaseCache), deleting
-// every font that only the cache holds, the remembered one among them: the
-// question that follows calls into freed memory and the program dies.
+// Shaping a piece in a font not loaded yet inserts it into Qt's font cache
+// (QFontCache::insertEngine), and a cache that holds 256 fonts or more, of
+// more than 8 MB (a page of many sizes, faces and scripts takes it there),
+// is trimmed right then (QFontCache::decreaseCache), deleting fonts that
+// only the cache holds, the remembered one among them: the question that
+// follows (getGlyphBearings) calls into freed memory and the program dies.
 //
 // A font held here is held by more than the cache and is never deleted under
 // a layout. Held are the fonts of every character format the document has,
@@ -52,7 +53,6 @@ private:
     void takeParagraph(Scripts scripts);
     void holdFont(const QFont &font, const Scripts &scripts);
 
-    QTextDocument *m_document;
     // What is known of a format of the document's.
     struct Format
     {
@@ -62,6 +62,7 @@ private:
         int smallCapitals = -1;
     };
 
+    QTextDocument *m_document;
     // The document's formats, by their index.
     std::vector<Format> m_formats;
     // The formats of the paragraph being looked at.
