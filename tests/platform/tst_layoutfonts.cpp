@@ -15,8 +15,10 @@
 #include <QTextTable>
 #include <QtTest>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Pages whose lines mix fonts, scripts, small capitals and line breaks,
@@ -33,8 +35,8 @@ const QString AfterText = QStringLiteral("after text");
 const QString InTableCell = QStringLiteral("in a table's cell");
 
 // Far above what a batch takes on a loaded machine, in the sanitizer build
-// too.
-constexpr int BatchBoundMs = 10 * 60 * 1000;
+// too, and within the time the test is given.
+constexpr int BatchBoundMs = 4 * 60 * 1000;
 
 // The length of a generated page, in characters.
 constexpr int PageLength = 1500;
@@ -156,8 +158,8 @@ void TestLayoutFonts::savedPages_data()
     }
 }
 
-// Pages saved from the web as users paste them come in styled, and the
-// program goes on.
+// Pages that ended the program when pasted, at a narrow and a wide field,
+// come in styled, and the program goes on.
 void TestLayoutFonts::savedPages()
 {
     QFETCH(QString, file);
