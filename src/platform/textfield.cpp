@@ -4,6 +4,7 @@
 #include "fieldtext.h"
 #include "firstblockcharformatundo.h"
 #include "layoutbounds.h"
+#include "layoutfonts.h"
 #include "lineselection.h"
 #include "paragraphbreaks.h"
 #include "pastereader.h"
@@ -169,6 +170,7 @@ TextField::TextField(QWidget *parent)
     : QTextEdit(parent)
 {
     UndoKeys::watch(this);
+    LayoutFonts::hold(document());
 }
 
 bool TextField::event(QEvent *event)
