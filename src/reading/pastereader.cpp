@@ -623,16 +623,27 @@ void PasteReader::takeReady()
 
 namespace {
 
-// Hands the request over on the socket and takes back what was read, while
-// the watch allows: the transcript of what the process read, read back here
-// while the process lays the text out.
-bool exchange(int socket, const PasteReading::Request &request, Watch &watch, QTextDocumentFragment &read)
+// What a request comes as on the socket: its length and its bytes, after a
+// length of nothing when the process is asked first whether it is there.
+QByteArray handedOver(const PasteReading::Request &request, bool asking)
 {
     const QByteArray bytes = request.toBytes();
+    const qint64 nothing = 0;
     const qint64 length = bytes.size();
-    if (!send(socket, reinterpret_cast<const char *>(&length), sizeof length, watch)
-        || !send(socket, bytes.constData(), length, watch))
-        return false;
+    QByteArray message;
+    message.reserve(qsizetype(2 * sizeof length) + bytes.size());
+    if (asking)
+        message.append(reinterpret_cast<const char *>(&nothing), sizeof nothing);
+    message.append(reinterpret_cast<const char *>(&length), sizeof length);
+    message.append(bytes);
+    return message;
+}
+
+// Takes back what was read of the request handed over, while the watch
+// allows: the transcript of what the process read, read back here while the
+// process lays the text out.
+bool takeBack(int socket, const PasteReading::Request &request, Watch &watch, QTextDocumentFragment &read)
+{
     // Reading styled text gives a document of no more characters than some
     // for each character of the text (a cell spanning many columns made of
     // a few), each written in a few bytes: a transcript that claims more is
@@ -659,31 +670,54 @@ PasteReader::Outcome PasteReader::read(const PasteReading::Request &request, std
 {
     fragment = QTextDocumentFragment();
     collectEnded();
+    // What the process read of the paste handed over, taken back while the
+    // watch allows; a process that fails is ended, and a new one made ready
+    // for the next paste.
+    const auto taken = [&](Watch &watch) {
+        QTextDocumentFragment read;
+        if (!takeBack(m_socket, request, watch, read)) {
+            end();
+            start();
+            return Outcome::Failed;
+        }
+        fragment = read;
+        return Outcome::Read;
+    };
     // A process that ended, stopped or hangs since it said it was ready (by
-    // someone else's doing, or a lack of memory) is replaced before this
-    // paste is handed over, so that only the paste's own reading decides;
-    // also before the first paste. Asking it whether it is there and
-    // starting its replacement share the time the paste has for a start.
+    // someone else's doing, or a lack of memory) is replaced, and the paste
+    // handed to its replacement, so that only the paste's own reading
+    // decides; also at the first paste. The process is asked whether it is
+    // there with the paste itself, in one message, so that the paste waits
+    // once for the other process to be given the processor, not once for
+    // the answer and again for the paste: it answers before it reads the
+    // paste, and one that does not answer has read none of it. Asking and
+    // starting a replacement share the time the paste has for a start.
     takeReady();
     std::chrono::nanoseconds forStart = time;
     if (m_ready) {
         Watch asked(m_process, time);
-        if (!answers(m_socket, asked)) {
-            forStart -= asked.spent();
-            end();
+        // The reading is watched from the handing over: once it has
+        // answered, the process reads the paste and nothing else.
+        Watch watch(m_process, time);
+        const QByteArray message = handedOver(request, true);
+        char answer = 0;
+        if (send(m_socket, message.constData(), message.size(), asked) && receive(m_socket, &answer, 1, asked)
+            && answer == 'R') {
+            m_replacement = false;
+            return taken(watch);
         }
+        forStart -= asked.spent();
+        end();
     }
     if (!awaitReady(forStart))
         return Outcome::NotTried;
     m_replacement = false;
     Watch watch(m_process, time);
-    QTextDocumentFragment read;
-    if (!exchange(m_socket, request, watch, read)) {
-        // Ended, and a new process made ready for the next paste.
+    const QByteArray message = handedOver(request, false);
+    if (!send(m_socket, message.constData(), message.size(), watch)) {
         end();
         start();
         return Outcome::Failed;
     }
-    fragment = read;
-    return Outcome::Read;
+    return taken(watch);
 }

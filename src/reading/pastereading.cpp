@@ -318,9 +318,9 @@ int PasteReading::serve(int socket)
         return 1;
     // What a first reading sets up once is set up now, while the process
     // waits for its first paste, part by part: a request that comes stops
-    // the readying after the part it finds, so that the program, which asks
-    // whether the process is there before it hands over a paste, finds it
-    // waiting, and the readying counts nothing against a paste's time.
+    // the readying after the part it finds (a few milliseconds, the first
+    // part setting up what the request's own reading would), and is read
+    // at once.
     for (const ReadyingPart &part : ReadyingParts) {
         if (requestWaiting(socket))
             break;
@@ -337,11 +337,12 @@ int PasteReading::serve(int socket)
         FragmentDocument::of(reading.m_impl->read)->documentLayout()->documentSize();
     }
     // The heap of a first reading, taken and let go: the allocator keeps
-    // it for the reading (KeptTop).
-    if (!requestWaiting(socket)) {
+    // it for the reading (KeptTop). A request that comes stops it after the
+    // block it finds.
+    {
         constexpr qint64 Block = 64 << 10;
         std::vector<std::unique_ptr<char[]>> taken;
-        for (qint64 size = 0; size < ReadyMemory; size += Block) {
+        for (qint64 size = 0; size < ReadyMemory && !requestWaiting(socket); size += Block) {
             taken.emplace_back(new char[Block]);
             std::memset(taken.back().get(), 1, Block);
         }

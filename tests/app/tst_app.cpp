@@ -24,6 +24,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -171,7 +173,22 @@ void TestApp::startUpLeavesTheRunReady()
     QVERIFY(AppleAboutBrevander()->isEnabled());
     QVERIFY(!m_app.printer());
     QVERIFY(!m_app.aw());
-    QVERIFY(!QApplication::windowIcon().isNull());
+    // The program's windows show its icon: the picture is built into the
+    // program, and the icon draws it (an icon of a file that is not there
+    // is null on some Qt and draws nothing on any).
+    QVERIFY(QFileInfo(QStringLiteral(":/app/brevander.png")).isFile());
+    const QIcon icon = QApplication::windowIcon();
+    QVERIFY(!icon.isNull());
+    QVERIFY(!icon.availableSizes().isEmpty());
+    const QImage drawn = icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!drawn.isNull());
+    QVERIFY(drawn.width() > 0 && drawn.height() > 0);
+    bool shows = false;
+    for (int y = 0; y < drawn.height() && !shows; ++y) {
+        for (int x = 0; x < drawn.width() && !shows; ++x)
+            shows = qAlpha(drawn.pixel(x, y)) > 0;
+    }
+    QVERIFY(shows);
     QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral(BRV_VERSION));
 }
 
