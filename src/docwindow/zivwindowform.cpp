@@ -24,6 +24,32 @@
 
 namespace {
 
+qint64 designNumber(const DesignRecord &design, const char *name)
+{
+    return std::get<qint64>(*design.find(name));
+}
+
+// The narrowest the goal or the notes is made: the window at its least width
+// takes what it gives up from the item panel, whose width the notes follow
+// and the goal takes half of, less the room between (see
+// setItemPanelPositions).
+int narrowestFieldWidth(bool notes)
+{
+    const DesignRecord &window = FormDesign::windowDesign();
+    const qint64 givenUp = designNumber(window, "Width") - designNumber(window, "MinWidth");
+    const auto widthOf = [](const char *name) {
+        for (const FormDesign::Control &control : FormDesign::controls()) {
+            if (qstrcmp(control.name, name) == 0)
+                return designNumber(control.design, "Width");
+        }
+        return qint64(0);
+    };
+    if (notes)
+        return int(widthOf("NotesField") - givenUp);
+    return int((widthOf("ItemTabPanel") - givenUp - 42) / 2);
+}
+
+
 // Reports a widget's loss of the keyboard focus to a handler.
 class FocusLossWatcher final : public QObject
 {
@@ -217,7 +243,7 @@ void ZIVWindow::bindControl(const char *name)
                     [this, field, notes] { notes ? NotesField_TextChange(field) : GoalField_TextChange(field); });
         // The handlers show a text too long to edit in part before the field
         // spends minutes laying it out.
-        FieldText::holdLayoutPastBounds(field);
+        FieldText::holdLayoutPastBounds(field, narrowestFieldWidth(notes));
     } else if (control == "DeleteAlternativeButton") {
         IconBevelButton *button = DeleteAlternativeButton();
         bindHandler("DeleteAlternativeButton_Action", button, &QToolButton::clicked,
