@@ -234,6 +234,17 @@ qreal aroundOf(const QTextFrame &frame, const QTextBlock &block)
     return around;
 }
 
+// Whether the document holds a picture, a table or a frame that floats: the
+// lines beside it may be narrower than a character, and those of the
+// paragraphs that follow it too.
+bool holdsFloats(const QTextDocument &document)
+{
+    const QList<QTextFormat> formats = document.allFormats();
+    return std::any_of(formats.cbegin(), formats.cend(), [](const QTextFormat &format) {
+        return format.intProperty(QTextFormat::CssFloat) != QTextFrameFormat::InFlow;
+    });
+}
+
 // Counts paragraphs of one document, the metrics of each format it meets
 // made once.
 class Counter
@@ -244,8 +255,11 @@ public:
         , m_width(width)
         , m_tabWidth(std::min(positive(document.defaultTextOption().tabStopDistance()), width))
         , m_scale(pictureScale())
+        , m_floats(holdsFloats(document))
     {
     }
+
+    bool floats() const { return m_floats; }
 
     Metrics &metrics(int index, const QTextCharFormat &format)
     {
@@ -276,21 +290,24 @@ public:
         const QList<QTextOption::Tab> tabs = paragraph.tabPositions();
         for (const QTextOption::Tab &tab : tabs)
             tabWidth = std::max(tabWidth, size(tab.position));
-        // A cell or frame may be far narrower than the field: each character
-        // counts as a line of its own.
-        if (framed)
+        // A cell or frame may be far narrower than the field, and so may the
+        // room beside a float: each character counts as a line of its own.
+        if (framed || m_floats)
             width = 0;
         Metrics &own = metrics(block.charFormatIndex(), block.charFormat());
         qreal lineHeight = own.lineHeight();
         qreal overhang = own.overhang();
         qreal pictures = 0;
+        qreal tallestPicture = 0;
         qsizetype pictureCount = 0;
         std::vector<Run> runs(1);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
             if (format.isImageFormat()) {
-                pictures += pictureHeight(m_document, format.toImageFormat(), m_scale);
+                const qreal picture = pictureHeight(m_document, format.toImageFormat(), m_scale);
+                pictures += picture;
+                tallestPicture = std::max(tallestPicture, picture);
                 ++pictureCount;
                 runs.back().characters += fragment.length();
                 continue;
@@ -319,9 +336,12 @@ public:
         qreal lines = 0;
         for (const Run &run : runs)
             lines += run.lines(width);
+        // A proportional line height stretches lines that hold pictures too.
+        qreal proportion = 1;
         switch (paragraph.lineHeightType()) {
         case QTextBlockFormat::ProportionalHeight:
-            lineHeight *= std::max<qreal>(positive(paragraph.lineHeight()), 100) / 100;
+            proportion = std::max<qreal>(positive(paragraph.lineHeight()), 100) / 100;
+            lineHeight *= proportion;
             break;
         case QTextBlockFormat::FixedHeight:
         case QTextBlockFormat::MinimumHeight:
@@ -333,8 +353,12 @@ public:
         default:
             break;
         }
-        // Each picture lies on a line of its own, the line's text beside it.
-        return (lines + qreal(pictureCount)) * lineHeight + pictures + positive(paragraph.topMargin())
+        // Each picture lies on a line of its own, the line's text beside it;
+        // the line before, where Qt tried it and found no room, takes its
+        // height too, and so does each line Qt cuts from a run of text that
+        // offers no place to break before the picture.
+        lineHeight = std::max(lineHeight, tallestPicture * proportion);
+        return (lines + qreal(pictureCount)) * lineHeight + 2 * pictures * proportion + positive(paragraph.topMargin())
                + positive(paragraph.bottomMargin()) + around;
     }
 
@@ -343,6 +367,7 @@ private:
     qreal m_width;
     qreal m_tabWidth;
     qreal m_scale;
+    bool m_floats;
     std::unordered_map<int, std::unique_ptr<Metrics>> m_metrics;
 };
 
@@ -423,7 +448,8 @@ void FieldHeight::keep(QTextDocument &document, ParagraphCheck check)
 qreal FieldHeight::total() const
 {
     auto *self = const_cast<FieldHeight *>(this);
-    if (!m_valid || m_font != m_document.defaultFont() || m_width != textWidthOf(m_document))
+    if (!m_valid || m_font != m_document.defaultFont() || m_width != textWidthOf(m_document)
+        || m_floats != holdsFloats(m_document))
         self->recount();
     return qreal(m_total) / Unit + marginsOf(m_document);
 }
@@ -433,6 +459,7 @@ void FieldHeight::recount()
     m_font = m_document.defaultFont();
     m_width = textWidthOf(m_document);
     Counter counter(m_document, m_width);
+    m_floats = counter.floats();
     m_counts.clear();
     m_counts.reserve(std::size_t(m_document.blockCount()));
     m_total = 0;
@@ -471,6 +498,10 @@ void FieldHeight::changed(int from, int added)
     for (qsizetype at = firstNumber; at < replacedEnd; ++at)
         m_total -= m_counts[std::size_t(at)];
     Counter counter(m_document, m_width);
+    if (counter.floats() != m_floats) {
+        m_valid = false;
+        return;
+    }
     std::vector<qint64> counts;
     counts.reserve(std::size_t(lastNumber - firstNumber + 1));
     for (QTextBlock block = first;; block = block.next()) {

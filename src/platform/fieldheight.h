@@ -24,10 +24,12 @@ class QTextDocument;
 // have been taken into the first), and never more lines than characters;
 // each line the height of the tallest font or line height of its paragraph
 // (three times a font's where a character is drawn from a fallback font,
-// whose lines may be taller); each picture at its own height, and a line
-// more; each paragraph's margins; for a paragraph in a table, the borders,
+// whose lines may be taller), or of its tallest picture; each picture at
+// twice its own height (Qt's layout gives the line before it its height
+// too, where it finds no room for it there), and a line more; each paragraph's margins; for a paragraph in a table, the borders,
 // paddings, spacings and margins of each table around it, as if it were a
-// row of its own, and its lines as if each character took one.
+// row of its own, and its lines as if each character took one; the same for
+// every paragraph of a text that holds anything floating.
 class FieldHeight : public QObject
 {
     Q_OBJECT
@@ -79,5 +81,6 @@ private:
     // What the counts were counted for; another font or width counts anew.
     QFont m_font;
     qreal m_width = 0;
+    bool m_floats = false;
     bool m_valid = false;
 };

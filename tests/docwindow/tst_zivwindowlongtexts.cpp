@@ -81,6 +81,10 @@ QString manyLines()
     return lines;
 }
 
+// The characters a field shows of a text too tall for it, as its count
+// finds them in the field's font and at its narrowest width.
+constexpr qsizetype AsCounted = -2;
+
 // A row for the goal field and one for the notes field.
 void addFieldRows()
 {
@@ -364,7 +368,7 @@ void TestZIVWindowLongTexts::textTooLongToLayOutIsShownInPart_data()
     const QString log = manyLines();
     for (const char *where : {"goal", "notes"}) {
         QTest::addRow("%s, pasted data", where) << where << data << dataShown;
-        QTest::addRow("%s, a log of 620,000 lines", where) << where << log << FieldText::showableLength(log);
+        QTest::addRow("%s, a log of 620,000 lines", where) << where << log << AsCounted;
         QTest::addRow("%s, endless paragraph", where) << where << before + paragraph + after << paragraphShown;
     }
 }
@@ -381,6 +385,8 @@ void TestZIVWindowLongTexts::textTooLongToLayOutIsShownInPart()
     ZIVWindow *window = m_windows.open(document(where, text));
     QTextEdit *field = showField(window, where);
     QVERIFY(field);
+    if (shown == AsCounted)
+        shown = FieldText::showableLength(text, *field->document());
     QVERIFY(field->isReadOnly());
     QCOMPARE(field->toPlainText(), text.left(shown) + Ellipsis);
     QTest::keyClicks(field, QStringLiteral("Typed"));
@@ -427,7 +433,7 @@ void TestZIVWindowLongTexts::editedTextIsShownAsWhenReopened_data()
     const QString log = manyLines();
     for (const char *way : {"pasted", "dropped", "pasted, undone"})
         QTest::addRow("notes, a log of 620,000 lines, %s", way)
-            << QStringLiteral("notes") << way << log << FieldText::showableLength(log);
+            << QStringLiteral("notes") << way << log << AsCounted;
     for (const char *where : {"goal", "notes"}) {
         for (const auto &text : texts) {
             for (const char *way : {"typed", "pasted", "dropped", "typed, undone", "pasted, undone"}) {
@@ -474,6 +480,8 @@ void TestZIVWindowLongTexts::editedTextIsShownAsWhenReopened()
         drop(field, text);
     }
     QVERIFY(window->isWindowModified());
+    if (shown == AsCounted)
+        shown = FieldText::showableLength(text, *field->document());
     if (where == QLatin1String("goal"))
         QCOMPARE(window->getDoc()->goal, text);
     QCOMPARE(field->isReadOnly(), shown >= 0);
