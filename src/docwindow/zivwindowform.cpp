@@ -29,10 +29,10 @@ qint64 designNumber(const DesignRecord &design, const char *name)
     return std::get<qint64>(*design.find(name));
 }
 
-// The narrowest the goal or the notes is made: the window at its least width
-// takes what it gives up from the item panel, whose width the notes follow
-// and the goal takes half of, less the room between (see
-// setItemPanelPositions).
+// The narrowest the goal or the notes is made, in a window at its least
+// width: the notes follow the window's edges, and lose what it gives up; the
+// goal takes half the item panel's width less the room between (see
+// setItemPanelPositions), and the panel loses twice what the window gives up.
 int narrowestFieldWidth(bool notes)
 {
     const DesignRecord &window = FormDesign::windowDesign();
@@ -46,7 +46,7 @@ int narrowestFieldWidth(bool notes)
     };
     if (notes)
         return int(widthOf("NotesField") - givenUp);
-    return int((widthOf("ItemTabPanel") - givenUp - 42) / 2);
+    return int((widthOf("ItemTabPanel") - 2 * givenUp - 42) / 2);
 }
 
 

@@ -1,3 +1,4 @@
+#include "fieldheight.h"
 #include "fieldtext.h"
 #include "generatedtext.h"
 #include "linkgrid.h"
@@ -16,6 +17,8 @@
 #include "zivwindowfixture.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QImage>
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -144,6 +147,52 @@ void drop(QTextEdit *field, const QString &text)
     QCoreApplication::sendEvent(target, &dropped);
 }
 
+// Data dropped on the middle of the field, as a drag from elsewhere ends.
+void dropData(QTextEdit *field, const QMimeData &data)
+{
+    QWidget *target = field->viewport();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &dropped);
+}
+
+// The window at its least width, or far wider.
+void resizeWindow(ZIVWindow *window, bool narrowest)
+{
+    window->resize(narrowest ? window->minimumWidth() : 1900, window->height());
+    QCoreApplication::processEvents();
+}
+
+// A picture of 1 by 10,000 pixels carried in the text, as a data: URL.
+QString tallPicture()
+{
+    QImage picture(1, 10000, QImage::Format_Mono);
+    picture.fill(0);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+
+// The field laid out whole, within Qt's page, and taking keys where it can.
+void checkFieldGoesOn(QTextEdit *field)
+{
+    field->grab();
+    QVERIFY(field->document()->documentLayout()->documentSize().height() < QtPage);
+    QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+    field->grab();
+    if (!field->isReadOnly()) {
+        QTest::keyClicks(field, QStringLiteral("z"));
+        QVERIFY(field->toPlainText().endsWith(u'z'));
+        QVERIFY(field->document()->documentLayout()->documentSize().height() < QtPage);
+    }
+}
+
 } // namespace
 
 // Names, the goal and notes of millions of characters: the document keeps
@@ -168,6 +217,10 @@ private slots:
     void editedTextIsShownAsWhenReopened();
     void linesAfterATallParagraphKeepTheFieldGoing_data();
     void linesAfterATallParagraphKeepTheFieldGoing();
+    void narrowestFieldIsCounted_data() { addFieldRows(); }
+    void narrowestFieldIsCounted();
+    void tallTextsNeverFreezeTheWindow_data();
+    void tallTextsNeverFreezeTheWindow();
 
 private:
     WindowFixture m_windows;
@@ -569,6 +622,115 @@ void TestZIVWindowLongTexts::linesAfterATallParagraphKeepTheFieldGoing()
         QVERIFY(field->toPlainText().endsWith(QStringLiteral("tallz")));
     }
     QCOMPARE(storedText(window, where), text + (field->isReadOnly() ? QStringLiteral("tall") : QStringLiteral("tallz")));
+    delete window;
+}
+
+// The width the fields count their text at is never more than the room the
+// field's text has in a window at its least width.
+void TestZIVWindowLongTexts::narrowestFieldIsCounted()
+{
+    QFETCH(QString, where);
+    ZIVWindow *window = m_windows.open(document(where, QStringLiteral("text")));
+    QTextEdit *field = showField(window, where);
+    QVERIFY(field);
+    resizeWindow(window, true);
+    const qreal room = field->viewport()->width() - 2 * field->document()->documentMargin();
+    QVERIFY2(FieldHeight::narrowestWidth(*field->document()) <= room,
+             qPrintable(QStringLiteral("%1 > %2 (field %3, window %4)").arg(FieldHeight::narrowestWidth(*field->document())).arg(room).arg(field->width()).arg(window->width())));
+    QVERIFY(FieldHeight::narrowestWidth(*field->document()) > room / 2);
+    delete window;
+}
+
+void TestZIVWindowLongTexts::tallTextsNeverFreezeTheWindow_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("text");
+
+    const QString lines = (QStringLiteral("x") + QChar(QChar::LineSeparator)).repeated(20000).chopped(1);
+    const QString separated = (lines + QLatin1Char('\n')).repeated(29) + lines;
+    const QString nested =
+        QStringLiteral("<table border=10000 cellpadding=10000 cellspacing=10000><tr><td>%1</td></tr></table>");
+    const struct
+    {
+        const char *name;
+        QString html;
+    } shapes[] = {
+        {"900 pictures given 9,999 pixels' height, each a paragraph",
+         QStringLiteral("<p><img src=x width=100 height=9999></p>").repeated(900)},
+        {"900 pictures of 9,999 by 9,999 pixels", QStringLiteral("<img src=x width=9999 height=9999>").repeated(900)},
+        {"900 carried pictures of 1 by 10,000 pixels, no size given",
+         QStringLiteral("<p><img src=\"%1\"></p>").arg(tallPicture()).repeated(900)},
+        {"300 tables nested three deep, bordered, padded and spaced by 10,000 pixels",
+         nested.arg(nested.arg(nested.arg(QStringLiteral("x")))).repeated(300)},
+        {"a picture beside a long run", QStringLiteral("<p>%1<img src=\"%2\" width=50></p>")
+                                            .arg(QString(7000, QLatin1Char('w')), tallPicture())},
+    };
+    for (const char *where : {"goal", "notes"}) {
+        for (const char *way : {"pasted at the narrowest", "dropped at the widest"}) {
+            QTest::addRow("%s, 600,000 lines kept apart by line separators, %s", where, way)
+                << where << way << QString() << separated;
+            for (const auto &shape : shapes)
+                QTest::addRow("%s, %s, %s", where, shape.name, way) << where << way << shape.html << QString();
+        }
+        for (const char *way : {"opened at the narrowest", "opened at the widest"})
+            QTest::addRow("%s, 600,000 lines kept apart by line separators, %s", where, way)
+                << where << way << QString() << separated;
+    }
+}
+
+// Text that Qt would lay out past its page, pasted, dropped or opened, in
+// the goal or the notes at their narrowest or widest: the window goes on,
+// through typing, Undo and Redo; the document keeps the text whole.
+void TestZIVWindowLongTexts::tallTextsNeverFreezeTheWindow()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, way);
+    QFETCH(QString, html);
+    QFETCH(QString, text);
+    const Watchdog watchdog(FreezeBound, QTest::currentDataTag());
+    const bool opened = way.startsWith(QLatin1String("opened"));
+    ZIVWindow *window = m_windows.open(document(where, opened ? text : QString()));
+    QTextEdit *field = showField(window, where);
+    QVERIFY(field);
+    resizeWindow(window, way.endsWith(QLatin1String("narrowest")));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    field->setFocus();
+    if (opened) {
+        QVERIFY(field->isReadOnly());
+        checkFieldGoesOn(field);
+        QCOMPARE(storedText(window, where), text);
+        delete window;
+        return;
+    }
+    auto *data = new QMimeData;
+    if (html.isEmpty())
+        data->setText(text);
+    else
+        data->setHtml(html);
+    if (way.startsWith(QLatin1String("pasted"))) {
+        QGuiApplication::clipboard()->setMimeData(data);
+        QTest::keySequence(field, QKeySequence::Paste);
+    } else {
+        dropData(field, *data);
+        delete data;
+    }
+    checkFieldGoesOn(field);
+    QVERIFY(!QTest::currentTestFailed());
+    if (!html.isEmpty() || !field->isReadOnly()) {
+        // Taken back and brought again, the field goes on.
+        QTest::keySequence(field, QKeySequence::Undo);
+        checkFieldGoesOn(field);
+        QVERIFY(!QTest::currentTestFailed());
+        QTest::keySequence(field, QKeySequence::Redo);
+        checkFieldGoesOn(field);
+        QVERIFY(!QTest::currentTestFailed());
+    } else {
+        // Shown in part, the document keeps the whole text.
+        QCOMPARE(storedText(window, where), text);
+    }
     delete window;
 }
 
