@@ -441,6 +441,8 @@ void FieldHeight::keep(QTextDocument &document, ParagraphCheck check)
 {
     if (document.property(KeptProperty).value<FieldHeight *>())
         return;
+    // Qt announces changes only of a document that has a layout.
+    document.documentLayout();
     auto *kept = new FieldHeight(document, check);
     document.setProperty(KeptProperty, QVariant::fromValue(kept));
 }

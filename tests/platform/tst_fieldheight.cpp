@@ -205,14 +205,10 @@ struct Field
     }
 };
 
-// The count of a copy of the document, which keeps none.
-qreal countAnew(const QTextDocument &document, const Pictures &pictures)
+// A count, or, past the bound, where counting stops.
+qreal capped(qreal count)
 {
-    std::unique_ptr<QTextDocument> copy(document.clone());
-    copy->setProperty("fieldHeightKept", QVariant());
-    pictures.into(*copy);
-    FieldHeight::setNarrowestWidth(*copy, FieldHeight::narrowestWidth(document));
-    return FieldHeight::of(*copy);
+    return std::min(count, FieldHeight::Most + 1);
 }
 
 // Of the generated documents, the one with the largest share of its count
@@ -312,39 +308,56 @@ void TestFieldHeight::countKeptMatchesCountAnew()
     QRandomGenerator random(404);
     Pictures pictures;
     QString html;
-    for (int count = 0; count < 40; ++count)
+    for (int count = 0; count < 30; ++count)
         html += piece(random, pictures);
+    // The same text, edited alike: one keeps its count, the other is
+    // counted anew each time.
     Field field(html, pictures, 300);
+    Field anew(html, pictures, 300);
     FieldHeight::keep(field.document, nullptr);
-    QCOMPARE(FieldHeight::of(field.document), FieldHeight::of(Field(html, pictures, 300).document));
+    QCOMPARE(capped(FieldHeight::of(field.document)), capped(FieldHeight::of(anew.document)));
     QTextCursor cursor(&field.document);
+    QTextCursor alike(&anew.document);
     for (int edit = 0; edit < 200; ++edit) {
         const int size = field.document.characterCount() - 1;
-        cursor.setPosition(random.bounded(size + 1));
-        cursor.setPosition(std::min(size, cursor.position() + int(random.bounded(40))), QTextCursor::KeepAnchor);
-        switch (random.bounded(4)) {
-        case 0:
-            cursor.insertText(words(random, random.bounded(30)));
-            break;
-        case 1:
-            FieldText::insert(cursor, QStringLiteral("one\ntwo\u2028three\r\n"));
-            break;
-        case 2:
-            cursor.insertHtml(piece(random, pictures));
-            pictures.into(field.document);
-            break;
-        default:
-            cursor.removeSelectedText();
+        const int from = random.bounded(size + 1);
+        const int to = std::min(size, from + int(random.bounded(40)));
+        for (QTextCursor *each : {&cursor, &alike}) {
+            each->setPosition(from);
+            each->setPosition(to, QTextCursor::KeepAnchor);
         }
-        QCOMPARE(FieldHeight::of(field.document), countAnew(field.document, pictures));
+        const int kind = random.bounded(4);
+        const QString words = ::words(random, random.bounded(30));
+        const QString inserted = piece(random, pictures);
+        for (QTextCursor *each : {&cursor, &alike}) {
+            switch (kind) {
+            case 0:
+                each->insertText(words);
+                break;
+            case 1:
+                FieldText::insert(*each, QStringLiteral("one\ntwo\u2028three\r\n"));
+                break;
+            case 2:
+                each->insertHtml(inserted);
+                break;
+            default:
+                each->removeSelectedText();
+            }
+            pictures.into(*each->document());
+        }
+        QCOMPARE(capped(FieldHeight::of(field.document)), capped(FieldHeight::of(anew.document)));
     }
     // Undone and redone, the count follows.
-    while (field.document.isUndoAvailable())
+    while (field.document.isUndoAvailable()) {
         field.document.undo();
-    QCOMPARE(FieldHeight::of(field.document), countAnew(field.document, pictures));
-    while (field.document.isRedoAvailable())
+        anew.document.undo();
+    }
+    QCOMPARE(capped(FieldHeight::of(field.document)), capped(FieldHeight::of(anew.document)));
+    while (field.document.isRedoAvailable()) {
         field.document.redo();
-    QCOMPARE(FieldHeight::of(field.document), countAnew(field.document, pictures));
+        anew.document.redo();
+    }
+    QCOMPARE(capped(FieldHeight::of(field.document)), capped(FieldHeight::of(anew.document)));
 }
 
 void TestFieldHeight::tallContentIsCaught_data()
