@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
+#include <QRawFont>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -60,8 +61,13 @@ public:
     Metrics(const QTextCharFormat &format, const QFont &defaultFont)
         : m_font(format.font().resolve(defaultFont))
         , m_metrics(m_font)
+        , m_own(QRawFont::fromFont(m_font))
     {
-        m_lineHeight = std::max(m_metrics.height(), m_metrics.lineSpacing());
+        // Qt's layout may place each line on whole pixels of ascent, descent
+        // and leading.
+        m_lineHeight = std::max({m_metrics.height(), m_metrics.lineSpacing(),
+                                 std::ceil(m_metrics.ascent()) + std::ceil(m_metrics.descent())
+                                     + std::max<qreal>(std::ceil(m_metrics.leading()), 0)});
         // Text raised or lowered takes its line's height that much further.
         const bool shifted = format.hasProperty(QTextFormat::TextBaselineOffset)
                              || format.verticalAlignment() == QTextCharFormat::AlignSuperScript
@@ -102,7 +108,7 @@ public:
             }
             float &known = m_advances[code];
             if (known == -2)
-                known = m_metrics.inFont(c) ? float(m_metrics.horizontalAdvance(QString(c))) : -1;
+                known = m_own.supportsCharacter(c) ? float(m_metrics.horizontalAdvance(QString(c))) : -1;
             if (known < 0) {
                 shaped = true;
                 break;
@@ -121,8 +127,7 @@ public:
                 char32_t code = c.unicode();
                 if (c.isHighSurrogate() && at + 1 < piece.size() && piece[at + 1].isLowSurrogate())
                     code = QChar::surrogateToUcs4(c, piece[++at]);
-                if (code < TableEnd && code >= 0x20 ? m_advances[code] == -1 || !m_metrics.inFont(QChar(code))
-                                                    : !m_metrics.inFontUcs4(code))
+                if (!m_own.supportsCharacter(code))
                     fallback = true;
             }
         }
@@ -132,6 +137,9 @@ public:
 private:
     QFont m_font;
     QFontMetricsF m_metrics;
+    // The font itself, without the fonts Qt falls back on for characters
+    // it lacks.
+    QRawFont m_own;
     qreal m_lineHeight = 0;
     bool m_unsure = false;
     // Each character's advance as measured, -1 when the font lacks it, -2
