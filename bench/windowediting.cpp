@@ -122,7 +122,7 @@ void BM_PasteManyLinesIntoNotes(benchmark::State &state)
     QString lines = manyLines();
     if (state.range(0) == 2) {
         const qsizetype kept = field->toPlainText().size();
-        lines.truncate(FieldText::showableLength(field->toPlainText() + lines) - kept);
+        lines.truncate(FieldText::showableLength(field->toPlainText() + lines, *field->document()) - kept);
     }
     if (QApplication::focusWidget() != field) {
         state.SkipWithError("the notes field did not take the focus");
@@ -180,7 +180,7 @@ void BM_PasteLineIntoLongNotes(benchmark::State &state)
     QElapsedTimer reading;
     reading.start();
     const QString whole = FieldText::textWithInsert(field->textCursor(), line);
-    const bool shownWhole = FieldText::showableLength(whole) == whole.size();
+    const bool shownWhole = FieldText::showableLength(whole, *field->document()) == whole.size();
     state.counters["reading_ms"] = double(reading.nsecsElapsed()) / 1e6;
     for (auto _ : state) {
         field->paste();

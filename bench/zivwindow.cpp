@@ -198,7 +198,7 @@ void keystrokeInLongParagraph(benchmark::State &state)
         QCoreApplication::processEvents();
         field.render(&target);
     }
-    state.counters["within_bounds"] = FieldText::showableLength(text) == text.size() ? 1 : 0;
+    state.counters["within_bounds"] = FieldText::showableLength(text, *field.document()) == text.size() ? 1 : 0;
 }
 
 // Pasting range(0) characters with no place to break a line into the empty
@@ -378,6 +378,43 @@ void keystrokeInShortLines(benchmark::State &state)
     }
 }
 
+// A letter typed at the end of notes of 150,000 short lines, in a window,
+// before (range(0) 0) and after a styled (1) or a plain (2) paragraph is
+// pasted at their start; handled and drawn. Target: no slower after the
+// styled paste than after the plain one.
+void keystrokeAfterStyledParagraph(benchmark::State &state)
+{
+    ZIVWindow *window =
+        BaseWindow::create<ZIVWindow>(sampleDocument(QStringLiteral("Choose a site"), shortLines(150000)));
+    window->show();
+    window->ItemTabPanel()->setValue(2);
+    window->selectRow(1);
+    QTextEdit *field = window->NotesField();
+    field->setFocus();
+    if (state.range(0) >= 1) {
+        field->moveCursor(QTextCursor::Start);
+        auto *styled = new QMimeData;
+        if (state.range(0) == 1)
+            styled->setHtml(QStringLiteral("<p style=\"margin-top:12px\"><b>Styled</b> paragraph</p>"));
+        else
+            styled->setText(QStringLiteral("Plain paragraph\n"));
+        QGuiApplication::clipboard()->setMimeData(styled);
+        field->paste();
+    }
+    field->moveCursor(QTextCursor::End);
+    settle(field);
+    QImage target(field->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        type(field, Qt::Key_E, QStringLiteral("e"));
+        QCoreApplication::processEvents();
+        field->render(&target);
+    }
+    state.counters["shown_whole"] = field->isReadOnly() ? 0 : 1;
+    window->setDirtyState(false);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Reading back a field's text of range(0) short lines, each ended by a line
 // feed or, every third line, a carriage return and line feed: the program's
 // own reading (0) against QTextEdit::toPlainText (1). Target: about the same.
@@ -453,6 +490,7 @@ BENCHMARK(keystrokeInShortLines)
     ->ArgsProduct({{20000, 158000}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
+BENCHMARK(keystrokeAfterStyledParagraph)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(readBack)->ArgsProduct({{66666, 158000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(copyAll)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(5);
 

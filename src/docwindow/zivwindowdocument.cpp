@@ -149,7 +149,7 @@ void ZIVWindow::showGoal(bool afterEdit)
     QTextEdit *field = GoalField();
     // A paragraph or a run too long for the field to lay out quickly is cut
     // short, and the field shows the goal up to there.
-    const qsizetype shown = FieldText::showableLength(m_doc->goal);
+    const qsizetype shown = FieldText::showableLength(m_doc->goal, *field->document());
     // Set first, so that the change the new text makes is not copied back,
     // and a read-only field is not checked for spelling.
     m_goalShownInPart = shown < m_doc->goal.size();
@@ -195,7 +195,7 @@ void ZIVWindow::showNotes(const QString &text, bool afterEdit)
     m_inhibitNoteSet = true;
     const auto restore = qScopeGuard([this] { m_inhibitNoteSet = false; });
     // Cut short as the goal is.
-    const qsizetype shown = FieldText::showableLength(text);
+    const qsizetype shown = FieldText::showableLength(text, *NotesField()->document());
     m_notesShownInPart = shown < text.size();
     if (m_notesShownInPart)
         NotesField()->setReadOnly(true);
@@ -263,7 +263,7 @@ bool ZIVWindow::redoFieldEdit()
         return false;
     const QString whole = m_textToRedo;
     forgetFieldRedo();
-    return takeTextPastBounds(field, whole, FieldText::showableLength(whole));
+    return takeTextPastBounds(field, whole, FieldText::showableLength(whole, *field->document()));
 }
 
 void ZIVWindow::forgetFieldRedo()

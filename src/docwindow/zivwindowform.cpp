@@ -25,6 +25,32 @@
 
 namespace {
 
+qint64 designNumber(const DesignRecord &design, const char *name)
+{
+    return std::get<qint64>(*design.find(name));
+}
+
+// The narrowest the goal or the notes is made, in a window at its least
+// width: the notes follow the window's edges, and lose what it gives up; the
+// goal takes half the item panel's width less the room between (see
+// setItemPanelPositions), and the panel loses twice what the window gives up.
+int narrowestFieldWidth(bool notes)
+{
+    const DesignRecord &window = FormDesign::windowDesign();
+    const qint64 givenUp = designNumber(window, "Width") - designNumber(window, "MinWidth");
+    const auto widthOf = [](const char *name) {
+        for (const FormDesign::Control &control : FormDesign::controls()) {
+            if (qstrcmp(control.name, name) == 0)
+                return designNumber(control.design, "Width");
+        }
+        return qint64(0);
+    };
+    if (notes)
+        return int(widthOf("NotesField") - givenUp);
+    return int((widthOf("ItemTabPanel") - 2 * givenUp - 42) / 2);
+}
+
+
 // Reports a widget's loss of the keyboard focus to a handler.
 class FocusLossWatcher final : public QObject
 {
@@ -218,7 +244,7 @@ void ZIVWindow::bindControl(const char *name)
                     [this, field, notes] { notes ? NotesField_TextChange(field) : GoalField_TextChange(field); });
         // The handlers show a text too long to edit in part before the field
         // spends minutes laying it out.
-        FieldText::holdLayoutPastBounds(field);
+        FieldText::holdLayoutPastBounds(field, narrowestFieldWidth(notes));
         // A paste or a drop that would leave the text too long to edit is
         // shown in part without the field taking it in first.
         if (auto *textField = qobject_cast<TextField *>(field)) {

@@ -1,9 +1,10 @@
 #include "fieldtext.h"
 
+#include "fieldheight.h"
 #include "paragraphbreaks.h"
 
-#include <QFontMetricsF>
 #include <QHash>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
@@ -206,95 +207,47 @@ bool spacedWithinBounds(QStringView text)
     return true;
 }
 
-// The lines a paragraph of the length counts as: one, and one more for each
-// FieldText::CharactersPerLine characters past the first line's.
-qsizetype linesOf(qsizetype length)
+// The characters of a text, from its start, within the bounds on a paragraph's
+// length and on a run without a place to break a line.
+qsizetype withinOwnBounds(const QString &text)
 {
-    return std::max<qsizetype>(1, (length + FieldText::CharactersPerLine - 1) / FieldText::CharactersPerLine);
-}
-
-// The height one line of text in the format takes at the most, in pixels,
-// and what the paragraph's format adds: its margins, and a line height of
-// its own.
-qreal lineHeight(const QTextCharFormat &format, const QTextBlockFormat &paragraph)
-{
-    const qreal spacing = QFontMetricsF(format.font()).lineSpacing();
-    const qreal given = paragraph.lineHeight();
-    switch (paragraph.lineHeightType()) {
-    case QTextBlockFormat::ProportionalHeight:
-        return spacing * std::max<qreal>(given, 100) / 100;
-    case QTextBlockFormat::FixedHeight:
-    case QTextBlockFormat::MinimumHeight:
-        return std::max(spacing, given);
-    case QTextBlockFormat::LineDistanceHeight:
-        return spacing + std::max<qreal>(given, 0);
-    default:
-        return spacing;
-    }
-}
-
-qreal marginsOf(const QTextBlockFormat &paragraph)
-{
-    return std::max<qreal>(paragraph.topMargin(), 0) + std::max<qreal>(paragraph.bottomMargin(), 0);
-}
-
-// Whether the document's paragraphs keep within FieldText::MostHeight,
-// counted as showableLength counts lines: told at once from the largest
-// line and margins any of its formats makes, else paragraph by paragraph.
-bool withinMostHeight(const QTextDocument &document, qsizetype lines)
-{
-    qreal tallestLine = 0;
-    qreal widestMargins = 0;
-    qreal mostProportion = 1;
-    qreal mostOwnHeight = 0;
-    for (const QTextFormat &format : document.allFormats()) {
-        if (format.isCharFormat()) {
-            tallestLine = std::max(tallestLine, QFontMetricsF(format.toCharFormat().font()).lineSpacing());
-        } else if (format.isBlockFormat()) {
-            const QTextBlockFormat paragraph = format.toBlockFormat();
-            widestMargins = std::max(widestMargins, marginsOf(paragraph));
-            if (paragraph.lineHeightType() == QTextBlockFormat::ProportionalHeight)
-                mostProportion = std::max(mostProportion, paragraph.lineHeight() / 100);
-            else if (paragraph.lineHeightType() != QTextBlockFormat::SingleHeight)
-                mostOwnHeight = std::max(mostOwnHeight, paragraph.lineHeight());
+    const qsizetype length = text.size();
+    qsizetype paragraph = 0;
+    // No line can break between here and the character in hand.
+    qsizetype run = 0;
+    for (qsizetype at = 0; at < length; ++at) {
+        const QChar c = text.at(at);
+        if (ParagraphBreaks::endsParagraph(c)) {
+            paragraph = run = at + 1;
+            continue;
+        }
+        if (at - paragraph >= FieldText::LongestParagraph)
+            return paragraph + FieldText::LongestParagraph;
+        if (breaksLine(c)) {
+            run = at + 1;
+            continue;
+        }
+        if (at - run >= FieldText::LongestUnbrokenRun) {
+            // Only a text without white space for so long is looked at for
+            // the other places to break, and only in the run: the search
+            // takes memory in proportion to what it reads.
+            const qsizetype last = lastLineBreak(text, run, at + 1);
+            if (last == run)
+                return run + FieldText::LongestUnbrokenRun;
+            run = last;
         }
     }
-    const qreal most = qreal(document.blockCount()) * widestMargins
-        + qreal(lines) * (tallestLine * mostProportion + mostOwnHeight);
-    if (most <= FieldText::MostHeight)
-        return true;
-    qreal height = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QTextBlockFormat paragraph = block.blockFormat();
-        qreal line = lineHeight(block.charFormat(), paragraph);
-        for (auto run = block.begin(); !run.atEnd(); ++run)
-            line = std::max(line, lineHeight(run.fragment().charFormat(), paragraph));
-        height += marginsOf(paragraph) + qreal(linesOf(block.length() - 1)) * line;
-        if (height > FieldText::MostHeight)
-            return false;
-    }
-    return true;
+    return length;
 }
 
-// Whether the document's text keeps within FieldText::MostLines, as
-// showableLength counts them, and its paragraphs within MostHeight: told at
-// once from the numbers of paragraphs and characters where they keep well
-// within it or go past it, else from the length of each paragraph.
-bool withinMostLines(const QTextDocument &document)
+// Whether the paragraph goes past the bound on a paragraph's length or on
+// an unbroken run. A shorter paragraph keeps within both.
+bool pastOwnBounds(const QTextBlock &block)
 {
-    if (!withinMostHeight(document, document.blockCount() + document.characterCount() / FieldText::CharactersPerLine))
+    if (block.length() <= FieldText::LongestUnbrokenRun)
         return false;
-    const qsizetype paragraphs = document.blockCount();
-    // Each paragraph's characters and the separator after it.
-    const qsizetype characters = document.characterCount();
-    if (paragraphs + characters / FieldText::CharactersPerLine <= FieldText::MostLines)
-        return true;
-    if (paragraphs > FieldText::MostLines)
-        return false;
-    qsizetype lines = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        lines += linesOf(block.length() - 1);
-    return lines <= FieldText::MostLines;
+    const QString text = block.text();
+    return !spacedWithinBounds(text) && withinOwnBounds(text) < text.size();
 }
 
 // Puts the text in place of the whole of the cursor's document, within the
@@ -317,74 +270,36 @@ void replaceAll(QTextCursor &cursor, const QString &text)
 
 namespace FieldText {
 
-qsizetype showableLength(const QString &text)
+qsizetype showableLength(const QString &text, const QTextDocument &field)
 {
-    const qsizetype length = text.size();
-    qsizetype paragraph = 0;
-    // No line can break between here and the character in hand.
-    qsizetype run = 0;
-    // The lines of the paragraphs before the one in hand.
-    qsizetype lines = 0;
-    for (qsizetype at = 0; at < length; ++at) {
-        const QChar c = text.at(at);
-        if (ParagraphBreaks::endsParagraph(c)) {
-            // A carriage return and line feed end one paragraph, and the
-            // next starts with a line of its own.
-            if (!(c == u'\n' && at > 0 && text.at(at - 1) == u'\r')) {
-                lines += linesOf(at - paragraph);
-                if (lines + 1 > MostLines)
-                    return at;
-            }
-            paragraph = run = at + 1;
-            continue;
-        }
-        if (lines + linesOf(at + 1 - paragraph) > MostLines)
-            return at;
-        if (at - paragraph >= LongestParagraph)
-            return paragraph + LongestParagraph;
-        if (breaksLine(c)) {
-            run = at + 1;
-            continue;
-        }
-        if (at - run >= LongestUnbrokenRun) {
-            // Only a text without white space for so long is looked at for
-            // the other places to break, and only in the run: the search
-            // takes memory in proportion to what it reads.
-            const qsizetype last = lastLineBreak(text, run, at + 1);
-            if (last == run)
-                return run + LongestUnbrokenRun;
-            run = last;
-        }
-    }
-    return length;
+    const qsizetype within = withinOwnBounds(text);
+    if (within < text.size())
+        return std::min(within, FieldHeight::showableLength(text.first(within), field));
+    return FieldHeight::showableLength(text, field);
 }
 
 bool showsWhole(const QTextDocument &document)
 {
-    return showsWhole(document, 0, document.characterCount());
+    return FieldHeight::of(document, pastOwnBounds) <= FieldHeight::Most;
 }
 
-bool showsWhole(const QTextDocument &document, int from, int length)
+bool showsWhole(const QTextDocument &document, int, int)
 {
-    if (!withinMostLines(document))
-        return false;
-    const QTextBlock last = document.findBlock(from + length);
-    for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
-        // A shorter paragraph keeps within both bounds.
-        if (block.length() > LongestUnbrokenRun) {
-            const QString text = block.text();
-            if (!spacedWithinBounds(text) && showableLength(text) < text.size())
-                return false;
-        }
-        if (block == last)
-            break;
-    }
-    return true;
+    // The count kept is brought up to date with each change as it is
+    // announced.
+    return showsWhole(document);
 }
 
-void holdLayoutPastBounds(QTextEdit *field)
+void holdLayoutPastBounds(QTextEdit *field, int narrowestWidth)
 {
     QTextDocument *document = field->document();
+    // The text's width in the narrowest field: less its frame, a scroll bar
+    // and the document's margins.
+    const int scrollBar = field->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, field);
+    FieldHeight::setNarrowestWidth(*document, narrowestWidth - 2 * field->frameWidth() - scrollBar
+                                                  - 2 * document->documentMargin());
+    // Counted before the handlers below, and theirs, ask for the count.
+    FieldHeight::keep(*document, pastOwnBounds);
     // The field's page size while the layout waits; none while it lays out.
     auto held = std::make_shared<std::optional<QSizeF>>();
     // Qt lays out what changed as soon as it has announced the change, and

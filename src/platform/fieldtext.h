@@ -22,40 +22,32 @@ constexpr qsizetype LongestParagraph = 50000;
 // between ideographs or after a hyphen.
 constexpr qsizetype LongestUnbrokenRun = 10000;
 
-// The most lines of a text: each paragraph counts as one line, and as one
-// more for each CharactersPerLine characters past its first line's, as a
-// field at least that many characters wide would wrap it. Qt lays a field's
-// text out as one page of some 8.4 million pixels (see LayoutBounds), and
-// freezes for good on a text that goes past it: this many lines keep well
-// within it at any field's width and font, while a text of 620,000 short
-// lines (a log, a column of figures) would pass it.
-constexpr qsizetype MostLines = 200000;
-constexpr qsizetype CharactersPerLine = 20;
-// The most pixels a document's paragraphs may take, counted as lines above
-// are, each in its own font and line height and with its margins: a text
-// within MostLines whose paragraphs were styled large (pasted with wide
-// margins or a large font, or typed or pasted after such a paragraph, whose
-// style new lines take on) would pass the page all the same.
-constexpr qreal MostHeight = 6000000;
+// A text is shown whole only while the count of its height (see
+// FieldHeight) keeps within Qt's page at the field's narrowest width.
 
-// The number of characters, from the start of the text, that a field shows:
-// all of them, or, when a paragraph, an unbroken run or the text's lines go
-// past their bound, those up to the place where they do.
-qsizetype showableLength(const QString &text);
+// The number of characters, from the start of the text, that a field shows
+// when the text is opened in it: all of them, or, when a paragraph or an
+// unbroken run goes past its bound, or the text's height at the field's
+// narrowest width and in its font past FieldHeight::Most, those up to the
+// place where it does.
+qsizetype showableLength(const QString &text, const QTextDocument &field);
 
-// Whether a field shows its document whole: true when the field's text (as
-// text() hands it on) has a showable length of its whole size. Only paragraphs long enough to go past a bound are read, so the
-// answer costs little after each keystroke, whatever the length of the text.
+// Whether a field shows its document whole: true when no paragraph goes past
+// a bound of its own and the count of the document's height keeps within
+// FieldHeight::Most. A field that holds its layout past the bounds keeps
+// that count paragraph by paragraph, so that the answer costs little after
+// each keystroke, whatever the length of the text.
 bool showsWhole(const QTextDocument &document);
-// The same for the paragraphs that hold the characters from `from` on, as
-// many as `length`.
+// The same, asked after a change of the characters from `from` on, as many
+// as `length`.
 bool showsWhole(const QTextDocument &document, int from, int length);
 
 // Keeps the field from laying out a change that takes a paragraph past the
 // bounds, as pasting or dropping megabytes of data would: the field lays out
 // again only after the handlers already connected to its textChanged signal,
-// which are to show such a text in part in its place, have run.
-void holdLayoutPastBounds(QTextEdit *field);
+// which are to show such a text in part in its place, have run. Its text is
+// counted at the narrowest the field is ever made, `narrowestWidth` pixels.
+void holdLayoutPastBounds(QTextEdit *field, int narrowestWidth);
 
 // A field keeps its text as paragraphs, and so would hand back every line
 // break as a line feed and every no-break space as a plain one, as

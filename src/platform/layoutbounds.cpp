@@ -1,5 +1,6 @@
 #include "layoutbounds.h"
 
+#include <QFont>
 #include <QList>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -23,6 +24,9 @@ enum class Kind {
     Percentage,
     // A font's size, in points or pixels.
     FontSize,
+    // Letter spacing: a share of the font's own in per cent, or pixels, as
+    // the format's spacing type says.
+    LetterSpacing,
     // Steps of Qt's indent, 40 pixels each.
     Indent,
     // A QTextLength, or a list of them.
@@ -47,6 +51,7 @@ constexpr Bound Bounds[] = {
     {QTextFormat::BlockIndent, Kind::Indent},
     {QTextFormat::BlockTrailingHorizontalRulerWidth, Kind::TextLength},
     {QTextFormat::FontWordSpacing, Kind::Length},
+    {QTextFormat::FontLetterSpacing, Kind::LetterSpacing},
     {QTextFormat::FontPointSize, Kind::FontSize},
     {QTextFormat::FontPixelSize, Kind::FontSize},
     {QTextFormat::TextBaselineOffset, Kind::Percentage},
@@ -81,9 +86,13 @@ constexpr qreal LargestPercentage = 1000;
 // A glyph taller than a screen.
 constexpr qreal LargestFont = LayoutBounds::Largest / 10;
 
-qreal limitOf(Kind kind)
+qreal limitOf(Kind kind, const QTextFormat &format)
 {
     switch (kind) {
+    case Kind::LetterSpacing:
+        return format.intProperty(QTextFormat::FontLetterSpacingType) == QFont::AbsoluteSpacing
+                   ? LayoutBounds::Largest
+                   : LargestPercentage;
     case Kind::Percentage:
         return LargestPercentage;
     case Kind::FontSize:
@@ -169,7 +178,7 @@ QTextFormat LayoutBounds::bounded(const QTextFormat &format)
         }
         default: {
             // A size within its bound is kept as it is, of its own type.
-            const qreal limit = limitOf(bound.kind);
+            const qreal limit = limitOf(bound.kind, format);
             const QVariant size = format.property(bound.property);
             if (within(size.toDouble(), limit))
                 break;

@@ -12,7 +12,7 @@ class QTextDocument;
 // show (a border of 16 million pixels, margins of 99,999): each such size is
 // brought within Largest before the field lays the text out, so that a few
 // elements cannot make the text that tall. Plain text is kept short enough
-// by the bound on the lines a field shows (FieldText::MostLines).
+// by the count of its height a field shows it within (FieldHeight).
 class LayoutBounds
 {
 public:

@@ -318,11 +318,11 @@ void TextField::insertPasted(const QString &text)
     // cost far more to insert than to read. A small one goes in, and is
     // shown in part after, should it take the field past the bounds.
     const bool worthDeciding = m_pastBoundsTaker
-                               && (FieldText::showableLength(text) < text.size()
+                               && (FieldText::showableLength(text, *document()) < text.size()
                                    || text.size() >= document()->characterCount() / DecidingShare);
     if (worthDeciding) {
         const QString whole = FieldText::textWithInsert(textCursor(), text);
-        const qsizetype shown = FieldText::showableLength(whole);
+        const qsizetype shown = FieldText::showableLength(whole, *document());
         if (!whole.isNull() && shown < whole.size() && m_pastBoundsTaker(whole, shown))
             return;
     }

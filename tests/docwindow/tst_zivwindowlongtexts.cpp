@@ -1,3 +1,4 @@
+#include "fieldheight.h"
 #include "fieldtext.h"
 #include "generatedtext.h"
 #include "linkgrid.h"
@@ -16,6 +17,8 @@
 #include "zivwindowfixture.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QImage>
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -81,6 +84,10 @@ QString manyLines()
     return lines;
 }
 
+// The characters a field shows of a text too tall for it, as its count
+// finds them in the field's font and at its narrowest width.
+constexpr qsizetype AsCounted = -2;
+
 // A row for the goal field and one for the notes field.
 void addFieldRows()
 {
@@ -140,6 +147,52 @@ void drop(QTextEdit *field, const QString &text)
     QCoreApplication::sendEvent(target, &dropped);
 }
 
+// Data dropped on the middle of the field, as a drag from elsewhere ends.
+void dropData(QTextEdit *field, const QMimeData &data)
+{
+    QWidget *target = field->viewport();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &dropped);
+}
+
+// The window at its least width, or far wider.
+void resizeWindow(ZIVWindow *window, bool narrowest)
+{
+    window->resize(narrowest ? window->minimumWidth() : 1900, window->height());
+    QCoreApplication::processEvents();
+}
+
+// A picture of 1 by 10,000 pixels carried in the text, as a data: URL.
+QString tallPicture()
+{
+    QImage picture(1, 10000, QImage::Format_Mono);
+    picture.fill(0);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+
+// The field laid out whole, within Qt's page, and taking keys where it can.
+void checkFieldGoesOn(QTextEdit *field)
+{
+    field->grab();
+    QVERIFY(field->document()->documentLayout()->documentSize().height() < QtPage);
+    QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+    field->grab();
+    if (!field->isReadOnly()) {
+        QTest::keyClicks(field, QStringLiteral("z"));
+        QVERIFY(field->toPlainText().endsWith(u'z'));
+        QVERIFY(field->document()->documentLayout()->documentSize().height() < QtPage);
+    }
+}
+
 } // namespace
 
 // Names, the goal and notes of millions of characters: the document keeps
@@ -166,6 +219,10 @@ private slots:
     void linesAfterATallParagraphKeepTheFieldGoing();
     void pasteShownInPartIsRedone_data();
     void pasteShownInPartIsRedone();
+    void narrowestFieldIsCounted_data() { addFieldRows(); }
+    void narrowestFieldIsCounted();
+    void tallTextsNeverFreezeTheWindow_data();
+    void tallTextsNeverFreezeTheWindow();
 
 private:
     WindowFixture m_windows;
@@ -366,7 +423,7 @@ void TestZIVWindowLongTexts::textTooLongToLayOutIsShownInPart_data()
     const QString log = manyLines();
     for (const char *where : {"goal", "notes"}) {
         QTest::addRow("%s, pasted data", where) << where << data << dataShown;
-        QTest::addRow("%s, a log of 620,000 lines", where) << where << log << FieldText::showableLength(log);
+        QTest::addRow("%s, a log of 620,000 lines", where) << where << log << AsCounted;
         QTest::addRow("%s, endless paragraph", where) << where << before + paragraph + after << paragraphShown;
     }
 }
@@ -383,6 +440,8 @@ void TestZIVWindowLongTexts::textTooLongToLayOutIsShownInPart()
     ZIVWindow *window = m_windows.open(document(where, text));
     QTextEdit *field = showField(window, where);
     QVERIFY(field);
+    if (shown == AsCounted)
+        shown = FieldText::showableLength(text, *field->document());
     QVERIFY(field->isReadOnly());
     QCOMPARE(field->toPlainText(), text.left(shown) + Ellipsis);
     QTest::keyClicks(field, QStringLiteral("Typed"));
@@ -429,7 +488,7 @@ void TestZIVWindowLongTexts::editedTextIsShownAsWhenReopened_data()
     const QString log = manyLines();
     for (const char *way : {"pasted", "dropped", "pasted, undone"})
         QTest::addRow("notes, a log of 620,000 lines, %s", way)
-            << QStringLiteral("notes") << way << log << FieldText::showableLength(log);
+            << QStringLiteral("notes") << way << log << AsCounted;
     for (const char *where : {"goal", "notes"}) {
         for (const auto &text : texts) {
             for (const char *way : {"typed", "pasted", "dropped", "typed, undone", "pasted, undone"}) {
@@ -476,6 +535,8 @@ void TestZIVWindowLongTexts::editedTextIsShownAsWhenReopened()
         drop(field, text);
     }
     QVERIFY(window->isWindowModified());
+    if (shown == AsCounted)
+        shown = FieldText::showableLength(text, *field->document());
     if (where == QLatin1String("goal"))
         QCOMPARE(window->getDoc()->goal, text);
     QCOMPARE(field->isReadOnly(), shown >= 0);
@@ -597,10 +658,6 @@ void TestZIVWindowLongTexts::pasteShownInPartIsRedone()
     const Watchdog watchdog(FreezeBound, QTest::currentDataTag());
     const QString before = QStringLiteral("Before ");
     const QString whole = before + text;
-    const qsizetype shown = FieldText::showableLength(whole);
-    QVERIFY(shown < whole.size());
-    const QString excerpt = whole.left(shown) + Ellipsis;
-
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("redone.brvd"));
     auto doc = document(where, before);
@@ -608,6 +665,9 @@ void TestZIVWindowLongTexts::pasteShownInPartIsRedone()
     ZIVWindow *window = m_windows.open(doc);
     QTextEdit *field = showField(window, where);
     QVERIFY(field);
+    const qsizetype shown = FieldText::showableLength(whole, *field->document());
+    QVERIFY(shown < whole.size());
+    const QString excerpt = whole.left(shown) + Ellipsis;
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
     field->setFocus();
@@ -656,6 +716,113 @@ void TestZIVWindowLongTexts::pasteShownInPartIsRedone()
     QTest::keyClicks(field, QStringLiteral("x"));
     QVERIFY(!window->redoEdit());
     QCOMPARE(held(), before + QLatin1Char('x'));
+
+// The width the fields count their text at is never more than the room the
+// field's text has in a window at its least width.
+void TestZIVWindowLongTexts::narrowestFieldIsCounted()
+{
+    QFETCH(QString, where);
+    ZIVWindow *window = m_windows.open(document(where, QStringLiteral("text")));
+    QTextEdit *field = showField(window, where);
+    QVERIFY(field);
+    resizeWindow(window, true);
+    const qreal room = field->viewport()->width() - 2 * field->document()->documentMargin();
+    QVERIFY2(FieldHeight::narrowestWidth(*field->document()) <= room,
+             qPrintable(QStringLiteral("%1 > %2 (field %3, window %4)").arg(FieldHeight::narrowestWidth(*field->document())).arg(room).arg(field->width()).arg(window->width())));
+    QVERIFY(FieldHeight::narrowestWidth(*field->document()) > room / 2);
+    delete window;
+}
+
+void TestZIVWindowLongTexts::tallTextsNeverFreezeTheWindow_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("text");
+
+    const QString lines = (QStringLiteral("x") + QChar(QChar::LineSeparator)).repeated(20000).chopped(1);
+    const QString separated = (lines + QLatin1Char('\n')).repeated(29) + lines;
+    const QString nested =
+        QStringLiteral("<table border=10000 cellpadding=10000 cellspacing=10000><tr><td>%1</td></tr></table>");
+    const struct
+    {
+        const char *name;
+        QString html;
+    } shapes[] = {
+        {"900 pictures given 9,999 pixels' height, each a paragraph",
+         QStringLiteral("<p><img src=x width=100 height=9999></p>").repeated(900)},
+        {"900 pictures of 9,999 by 9,999 pixels", QStringLiteral("<img src=x width=9999 height=9999>").repeated(900)},
+        {"900 carried pictures of 1 by 10,000 pixels, no size given",
+         QStringLiteral("<p><img src=\"%1\"></p>").arg(tallPicture()).repeated(900)},
+        {"300 tables nested three deep, bordered, padded and spaced by 10,000 pixels",
+         nested.arg(nested.arg(nested.arg(QStringLiteral("x")))).repeated(300)},
+        {"a picture beside a long run", QStringLiteral("<p>%1<img src=\"%2\" width=50></p>")
+                                            .arg(QString(7000, QLatin1Char('w')), tallPicture())},
+    };
+    for (const char *where : {"goal", "notes"}) {
+        for (const char *way : {"pasted at the narrowest", "dropped at the widest"}) {
+            QTest::addRow("%s, 600,000 lines kept apart by line separators, %s", where, way)
+                << where << way << QString() << separated;
+            for (const auto &shape : shapes)
+                QTest::addRow("%s, %s, %s", where, shape.name, way) << where << way << shape.html << QString();
+        }
+        for (const char *way : {"opened at the narrowest", "opened at the widest"})
+            QTest::addRow("%s, 600,000 lines kept apart by line separators, %s", where, way)
+                << where << way << QString() << separated;
+    }
+}
+
+// Text that Qt would lay out past its page, pasted, dropped or opened, in
+// the goal or the notes at their narrowest or widest: the window goes on,
+// through typing, Undo and Redo; the document keeps the text whole.
+void TestZIVWindowLongTexts::tallTextsNeverFreezeTheWindow()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, way);
+    QFETCH(QString, html);
+    QFETCH(QString, text);
+    const Watchdog watchdog(FreezeBound, QTest::currentDataTag());
+    const bool opened = way.startsWith(QLatin1String("opened"));
+    ZIVWindow *window = m_windows.open(document(where, opened ? text : QString()));
+    QTextEdit *field = showField(window, where);
+    QVERIFY(field);
+    resizeWindow(window, way.endsWith(QLatin1String("narrowest")));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    field->setFocus();
+    if (opened) {
+        QVERIFY(field->isReadOnly());
+        checkFieldGoesOn(field);
+        QCOMPARE(storedText(window, where), text);
+        delete window;
+        return;
+    }
+    auto *data = new QMimeData;
+    if (html.isEmpty())
+        data->setText(text);
+    else
+        data->setHtml(html);
+    if (way.startsWith(QLatin1String("pasted"))) {
+        QGuiApplication::clipboard()->setMimeData(data);
+        QTest::keySequence(field, QKeySequence::Paste);
+    } else {
+        dropData(field, *data);
+        delete data;
+    }
+    checkFieldGoesOn(field);
+    QVERIFY(!QTest::currentTestFailed());
+    if (!html.isEmpty() || !field->isReadOnly()) {
+        // Taken back and brought again, the field goes on.
+        QTest::keySequence(field, QKeySequence::Undo);
+        checkFieldGoesOn(field);
+        QVERIFY(!QTest::currentTestFailed());
+        QTest::keySequence(field, QKeySequence::Redo);
+        checkFieldGoesOn(field);
+        QVERIFY(!QTest::currentTestFailed());
+    } else {
+        // Shown in part, the document keeps the whole text.
+        QCOMPARE(storedText(window, where), text);
+    }
     delete window;
 }
 

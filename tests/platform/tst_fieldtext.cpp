@@ -1,4 +1,5 @@
 #include "breaktexts.h"
+#include "fieldheight.h"
 #include "fieldtext.h"
 #include "generatedtext.h"
 
@@ -18,6 +19,17 @@ constexpr qsizetype Run = FieldText::LongestUnbrokenRun;
 QString words(qsizetype length)
 {
     return QStringLiteral("word ").repeated(length / 5 + 1).left(length);
+}
+
+// A field's document at the narrowest a field is made.
+const QTextDocument &narrowField()
+{
+    static QTextDocument *const field = [] {
+        auto *document = new QTextDocument;
+        FieldHeight::setNarrowestWidth(*document, 280);
+        return document;
+    }();
+    return *field;
 }
 
 } // namespace
@@ -86,15 +98,18 @@ void TestFieldText::showableLength_data()
         << (data.left(Run / 2) + QLatin1Char('-')).repeated(8) << qsizetype(-1);
     QTest::newRow("one break in a long run")
         << data.left(Run * 3 / 4) + QLatin1Char('-') + data.left(Run * 3 / 4) << qsizetype(-1);
-    // Each paragraph is a line, and one more for each CharactersPerLine
-    // characters past its first line's: a field shows 200,000 short lines,
-    // the last without its break.
+    // Each paragraph and each line separator is a line, and a long line
+    // wraps: a text taller than Qt's page at the field's narrowest width is
+    // shown up to where it keeps well within it (-2).
     QTest::newRow("lines within their bound") << QStringLiteral("x\n").repeated(150000) << qsizetype(-1);
     QTest::newRow("lines ended by carriage returns and line feeds within their bound")
         << QStringLiteral("x\r\n").repeated(150000) << qsizetype(-1);
-    QTest::newRow("a log of 620,000 lines") << QStringLiteral("x\n").repeated(620000) << qsizetype(2 * 200000 - 1);
-    QTest::newRow("long lines, each a line for every 20 characters")
-        << (QString(99, QLatin1Char('w')) + QLatin1Char('\n')).repeated(50000) << qsizetype(100 * 40000 - 1);
+    QTest::newRow("a log of 620,000 lines") << QStringLiteral("x\n").repeated(620000) << qsizetype(-2);
+    QTest::newRow("long lines that wrap") << (QString(99, QLatin1Char('w')) + QLatin1Char('\n')).repeated(100000)
+                                           << qsizetype(-2);
+    QTest::newRow("600,000 lines kept apart by line separators, in 30 paragraphs")
+        << (QStringLiteral("x") + QChar(QChar::LineSeparator)).repeated(20000).chopped(1).append(u'\n').repeated(30)
+        << qsizetype(-2);
     QTest::newRow("a break, then too long a run")
         << data.left(Run / 2) + QLatin1Char('-') + data.left(Run + 1) << Run / 2 + 1 + Run;
 }
@@ -106,7 +121,21 @@ void TestFieldText::showableLength()
 {
     QFETCH(QString, text);
     QFETCH(qsizetype, shown);
-    QCOMPARE(FieldText::showableLength(text), shown < 0 ? text.size() : shown);
+    const QTextDocument &field = narrowField();
+    const qsizetype showable = FieldText::showableLength(text, field);
+    if (shown != -2) {
+        QCOMPARE(showable, shown < 0 ? text.size() : shown);
+        return;
+    }
+    // Cut by its height: what is shown counts within the bound, and little
+    // short of it.
+    QVERIFY(showable < text.size());
+    QTextDocument shownPart;
+    FieldHeight::setNarrowestWidth(shownPart, FieldHeight::narrowestWidth(field));
+    QTextCursor cursor(&shownPart);
+    FieldText::insert(cursor, text.left(showable) + QChar(0x2026));
+    const qreal height = FieldHeight::of(shownPart);
+    QVERIFY2(height <= FieldHeight::Most && height > FieldHeight::Most * 0.9, qPrintable(QString::number(height)));
 }
 
 // A field's document is judged as the text it hands on: the answer for the
@@ -115,11 +144,12 @@ void TestFieldText::showsWhole()
 {
     QFETCH(QString, text);
     QTextDocument document;
+    FieldHeight::setNarrowestWidth(document, FieldHeight::narrowestWidth(narrowField()));
     QTextCursor cursor(&document);
     FieldText::insert(cursor, text);
     const QString handed = FieldText::text(document);
     QCOMPARE(handed, text);
-    QCOMPARE(FieldText::showsWhole(document), FieldText::showableLength(handed) == handed.size());
+    QCOMPARE(FieldText::showsWhole(document), FieldText::showableLength(handed, document) == handed.size());
 }
 
 void TestFieldText::keepsEveryCharacter_data()

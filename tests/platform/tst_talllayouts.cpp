@@ -200,6 +200,10 @@ void TestTallLayouts::ordinarySizesAreKept_data()
                                  << int(QTextFormat::BlockTopMargin) << qreal(600);
     QTest::newRow("oversized margin") << QStringLiteral("<p>a</p><p style=\"margin-top:99999px\">x</p>")
                                       << int(QTextFormat::BlockTopMargin) << LayoutBounds::Largest;
+    QTest::newRow("letter spacing") << QStringLiteral("<p>a</p><p style=\"letter-spacing:3px\">x</p>")
+                                    << int(QTextFormat::FontLetterSpacing) << qreal(3);
+    QTest::newRow("oversized letter spacing") << QStringLiteral("<p>a</p><p style=\"letter-spacing:999999px\">x</p>")
+                                              << int(QTextFormat::FontLetterSpacing) << LayoutBounds::Largest;
 }
 
 // A size any screen shows is kept as it came; one past the bounds is brought

@@ -1,0 +1,424 @@
+#include "fieldheight.h"
+#include "fieldtext.h"
+#include "layoutbounds.h"
+#include "watchdog.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QRandomGenerator>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtTest>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+
+// The count of a field's height against the height Qt's own layout gives
+// the same text, at the same width: generated documents of every kind of
+// content a field takes (lines and line separators, unbroken runs, pictures
+// with and without sizes, nested tables with borders, paddings and
+// spacings, lists, margins, large fonts, line heights, letter and word
+// spacing, raised text, tabs, floats, text in fallback fonts), small ones in
+// their hundreds and large ones up to Qt's page. A count below what Qt lays
+// out would let a text past Qt's page freeze the window.
+namespace {
+
+// Far above what laying out a page of text takes on a loaded machine; a
+// layout past Qt's page never ends.
+constexpr std::chrono::seconds LayoutBound(300);
+
+// Sizes from small to the largest a field keeps, most of them small.
+int sizeUpTo(QRandomGenerator &random, int most)
+{
+    switch (random.bounded(4)) {
+    case 0:
+        return random.bounded(8);
+    case 1:
+        return random.bounded(60);
+    case 2:
+        return random.bounded(std::min(most, 600) + 1);
+    default:
+        return random.bounded(most + 1);
+    }
+}
+
+QString words(QRandomGenerator &random, int count)
+{
+    static const QStringList all = {QStringLiteral("a"), QStringLiteral("field"), QStringLiteral("Wide"),
+                                    QStringLiteral("mmmmmmmm"), QStringLiteral("iii"), QStringLiteral("WWW"),
+                                    QStringLiteral("\u4E00\u4E8C\u4E09"), QStringLiteral("\u0F40\u0F7C\u0F0B"),
+                                    QStringLiteral("\u0645\u0631\u062D\u0628\u0627"), QStringLiteral("\U0001F600"),
+                                    QStringLiteral("x\u0301\u0302"), QStringLiteral("\uFDFD"),
+                                    QStringLiteral("&amp;"), QStringLiteral("\u0928\u092E\u0938\u094D\u0924\u0947")};
+    QString text;
+    for (int word = 0; word < count; ++word)
+        text += all.at(random.bounded(all.size())) + (random.bounded(6) ? QStringLiteral(" ") : QString());
+    return text;
+}
+
+// The pictures a generated document carries, by name, at their sizes.
+struct Pictures
+{
+    QList<std::pair<QString, QSize>> sizes;
+
+    QString add(QRandomGenerator &random)
+    {
+        const QSize size(1 + sizeUpTo(random, 120), 1 + sizeUpTo(random, 10000));
+        const QString name = QStringLiteral("picture%1").arg(sizes.size());
+        sizes.append({name, size});
+        return name;
+    }
+
+    void into(QTextDocument &document) const
+    {
+        for (const auto &[name, size] : sizes) {
+            QImage image(size, QImage::Format_Mono);
+            image.fill(0);
+            document.addResource(QTextDocument::ImageResource, QUrl(name), image);
+        }
+    }
+};
+
+QString table(QRandomGenerator &random, Pictures &pictures, int depth);
+
+// One piece of styled text of a random kind.
+QString piece(QRandomGenerator &random, Pictures &pictures, int depth = 0)
+{
+    const int most = int(LayoutBounds::Largest);
+    switch (random.bounded(depth > 0 ? 13 : 14)) {
+    case 0:
+        return QStringLiteral("<p>%1</p>").arg(words(random, sizeUpTo(random, 400)));
+    case 1: {
+        // Lines kept apart by line separators.
+        QString lines;
+        for (int line = sizeUpTo(random, 300); line >= 0; --line)
+            lines += words(random, random.bounded(3)) + QStringLiteral("<br>");
+        return QStringLiteral("<p>%1</p>").arg(lines);
+    }
+    case 2:
+        return QStringLiteral("<p>%1</p>").arg(QString(sizeUpTo(random, 12000), QLatin1Char("wWi.m"[random.bounded(5)])));
+    case 3:
+        return QStringLiteral("<p><img src=\"%1\" width=%2 height=%3>%4</p>")
+            .arg(random.bounded(2) ? pictures.add(random) : QStringLiteral("x"))
+            .arg(sizeUpTo(random, most))
+            .arg(sizeUpTo(random, most))
+            .arg(words(random, random.bounded(4)));
+    case 4:
+        return QStringLiteral("<img src=\"%1\">%2").arg(pictures.add(random), words(random, random.bounded(3)));
+    case 5:
+        return QStringLiteral("<img src=\"%1\" width=%2>").arg(random.bounded(3) ? pictures.add(random) : QStringLiteral("x")).arg(sizeUpTo(random, most));
+    case 6:
+        return QStringLiteral("<ul style=\"margin-left:%1px\"><li>%2</li><li>%3<ol><li>%4</li></ol></li></ul>")
+            .arg(sizeUpTo(random, 600))
+            .arg(words(random, sizeUpTo(random, 60)), words(random, 5), words(random, sizeUpTo(random, 60)));
+    case 7:
+        return QStringLiteral("<p style=\"margin-top:%1px; margin-bottom:%2px; margin-left:%3px; margin-right:%4px; "
+                              "text-indent:%5px\">%6</p>")
+            .arg(sizeUpTo(random, most))
+            .arg(sizeUpTo(random, most))
+            .arg(sizeUpTo(random, 700))
+            .arg(sizeUpTo(random, 700))
+            .arg(sizeUpTo(random, 500) - 100)
+            .arg(words(random, sizeUpTo(random, 100)));
+    case 8:
+        return QStringLiteral("<p style=\"font-size:%1px\">%2<span style=\"font-size:%3pt\">%4</span></p>")
+            .arg(1 + sizeUpTo(random, 1000))
+            .arg(words(random, sizeUpTo(random, 40)))
+            .arg(1 + sizeUpTo(random, 600))
+            .arg(words(random, sizeUpTo(random, 10)));
+    case 9: {
+        const char *kinds[] = {"%", "px"};
+        return QStringLiteral("<p style=\"line-height:%1%2\">%3</p>")
+            .arg(sizeUpTo(random, 1000))
+            .arg(QLatin1String(kinds[random.bounded(2)]))
+            .arg(words(random, sizeUpTo(random, 100)));
+    }
+    case 10:
+        return QStringLiteral("<p style=\"letter-spacing:%1px; word-spacing:%2px\">%3</p>")
+            .arg(sizeUpTo(random, 200) - 2)
+            .arg(sizeUpTo(random, 400) - 2)
+            .arg(words(random, sizeUpTo(random, 100)));
+    case 11:
+        return QStringLiteral("<p>%1<sup>%2</sup><sub>%3</sub><span style=\"vertical-align:super\">x</span></p>"
+                              "<pre>%4</pre>")
+            .arg(words(random, 5), words(random, 3), words(random, 3))
+            .arg(QStringLiteral("a\tb\t\tc\t").repeated(1 + sizeUpTo(random, 40)));
+    case 12:
+        return QStringLiteral("<img src=\"%1\" style=\"float:%2\" width=%3 height=%4><p>%5</p>")
+            .arg(pictures.add(random), QLatin1String(random.bounded(2) ? "left" : "right"))
+            .arg(sizeUpTo(random, 2000))
+            .arg(sizeUpTo(random, 3000))
+            .arg(words(random, sizeUpTo(random, 200)));
+    default:
+        return table(random, pictures, depth);
+    }
+}
+
+QString table(QRandomGenerator &random, Pictures &pictures, int depth)
+{
+    const int most = int(LayoutBounds::Largest);
+    QString rows;
+    const int columns = 1 + random.bounded(3);
+    for (int row = random.bounded(3); row >= 0; --row) {
+        rows += QStringLiteral("<tr>");
+        for (int column = 0; column < columns; ++column) {
+            QString cell = depth < 2 && random.bounded(2) ? table(random, pictures, depth + 1)
+                                                           : piece(random, pictures, depth + 1);
+            rows += QStringLiteral("<td>%1</td>").arg(cell);
+        }
+        rows += QStringLiteral("</tr>");
+    }
+    return QStringLiteral("<table border=%1 cellpadding=%2 cellspacing=%3 style=\"margin-top:%4px%5\">%6</table>")
+        .arg(sizeUpTo(random, most))
+        .arg(sizeUpTo(random, most))
+        .arg(sizeUpTo(random, most))
+        .arg(sizeUpTo(random, 600))
+        .arg(QLatin1String(random.bounded(4) ? "" : "; float:right"))
+        .arg(rows);
+}
+
+// A field's document holding the HTML, its sizes bounded as a paste's are,
+// laid out at the width.
+struct Field
+{
+    QTextDocument document;
+
+    Field(const QString &html, const Pictures &pictures, qreal width)
+    {
+        document.setDefaultFont(QGuiApplication::font());
+        document.setHtml(html);
+        pictures.into(document);
+        LayoutBounds::bound(document, 0, document.characterCount());
+        document.setTextWidth(width + 2 * document.documentMargin());
+        FieldHeight::setNarrowestWidth(document, width);
+    }
+
+    qreal laidOut()
+    {
+        const Watchdog watchdog(LayoutBound, "Qt's layout of a text counted within its page");
+        return document.documentLayout()->documentSize().height();
+    }
+};
+
+// A count, or, past the bound, where counting stops.
+qreal capped(qreal count)
+{
+    return std::min(count, FieldHeight::Most + 1);
+}
+
+// Of the generated documents, the one with the largest share of its count
+// that Qt lays out, and that share.
+struct Worst
+{
+    qreal share = 0;
+    QString html;
+};
+
+} // namespace
+
+class TestFieldHeight : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void countIsNeverBelowQtsLayout_data();
+    void countIsNeverBelowQtsLayout();
+    void countKeptMatchesCountAnew();
+    void tallContentIsCaught_data();
+    void tallContentIsCaught();
+};
+
+void TestFieldHeight::countIsNeverBelowQtsLayout_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("documents");
+    // How many pieces each document holds, at the most; with enough, the
+    // documents reach Qt's page.
+    QTest::addColumn<int>("pieces");
+    QTest::newRow("small documents") << quint32(71) << 400 << 6;
+    QTest::newRow("documents of a few dozen pieces") << quint32(2371) << 30 << 60;
+    QTest::newRow("documents up to Qt's page") << quint32(9071) << 4 << 1500;
+}
+
+// Every generated document counts at least the height Qt lays it out at,
+// at widths from a narrow goal's to a wide notes field's; documents counted
+// past the bound are cut down until they count within it, and then laid out.
+void TestFieldHeight::countIsNeverBelowQtsLayout()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, documents);
+    QFETCH(int, pieces);
+    QRandomGenerator random(seed);
+    Worst worst;
+    int compared = 0;
+    for (int made = 0; made < documents; ++made) {
+        Pictures pictures;
+        QStringList all;
+        for (int count = 1 + random.bounded(pieces); count > 0; --count)
+            all << piece(random, pictures);
+        const qreal width = 120 + random.bounded(600);
+        for (;;) {
+            Field field(all.join(QString()), pictures, width);
+            const qreal count = FieldHeight::of(field.document);
+            if (count > FieldHeight::Most && all.size() > 1) {
+                all = all.first(all.size() * 3 / 4);
+                continue;
+            }
+            if (count > FieldHeight::Most)
+                break;
+            const qreal height = field.laidOut();
+            ++compared;
+            if (height > count) {
+                // The piece that alone comes nearest to its count, or past it.
+                QString nearest;
+                qreal share = 0;
+                for (const QString &one : std::as_const(all)) {
+                    Field alone(one, pictures, width);
+                    const qreal shareOfOne = alone.laidOut() / FieldHeight::of(alone.document);
+                    if (shareOfOne > share) {
+                        share = shareOfOne;
+                        nearest = one;
+                    }
+                }
+                QFAIL(qPrintable(QStringLiteral("Qt lays out %1 px, counted %2, at %3 px; alone, %4 of its count: %5")
+                                     .arg(height)
+                                     .arg(count)
+                                     .arg(width)
+                                     .arg(share)
+                                     .arg(nearest.left(3000))));
+            }
+            if (height / count > worst.share)
+                worst = {height / count, all.join(QString()).left(400)};
+            break;
+        }
+    }
+    qInfo("%d documents laid out; the largest share of its count Qt lays out: %.3f (%s)", compared, worst.share,
+          qPrintable(worst.html));
+}
+
+// The count a field keeps, changed paragraph by paragraph as the text is
+// edited, is the count of its text anew.
+void TestFieldHeight::countKeptMatchesCountAnew()
+{
+    QRandomGenerator random(404);
+    Pictures pictures;
+    QString html;
+    for (int count = 0; count < 30; ++count)
+        html += piece(random, pictures);
+    // The same text, edited alike: one keeps its count, the other is
+    // counted anew each time.
+    Field field(html, pictures, 300);
+    Field anew(html, pictures, 300);
+    FieldHeight::keep(field.document, nullptr);
+    QCOMPARE(capped(FieldHeight::of(field.document)), capped(FieldHeight::of(anew.document)));
+    QTextCursor cursor(&field.document);
+    QTextCursor alike(&anew.document);
+    for (int edit = 0; edit < 200; ++edit) {
+        const int size = field.document.characterCount() - 1;
+        const int from = random.bounded(size + 1);
+        const int to = std::min(size, from + int(random.bounded(40)));
+        for (QTextCursor *each : {&cursor, &alike}) {
+            each->setPosition(from);
+            each->setPosition(to, QTextCursor::KeepAnchor);
+        }
+        const int kind = random.bounded(4);
+        const QString words = ::words(random, random.bounded(30));
+        const QString inserted = piece(random, pictures);
+        for (QTextCursor *each : {&cursor, &alike}) {
+            switch (kind) {
+            case 0:
+                each->insertText(words);
+                break;
+            case 1:
+                FieldText::insert(*each, QStringLiteral("one\ntwo\u2028three\r\n"));
+                break;
+            case 2:
+                each->insertHtml(inserted);
+                break;
+            default:
+                each->removeSelectedText();
+            }
+            pictures.into(*each->document());
+        }
+        QCOMPARE(capped(FieldHeight::of(field.document)), capped(FieldHeight::of(anew.document)));
+    }
+    // Undone and redone, the count follows.
+    while (field.document.isUndoAvailable()) {
+        field.document.undo();
+        anew.document.undo();
+    }
+    QCOMPARE(capped(FieldHeight::of(field.document)), capped(FieldHeight::of(anew.document)));
+    while (field.document.isRedoAvailable()) {
+        field.document.redo();
+        anew.document.redo();
+    }
+    QCOMPARE(capped(FieldHeight::of(field.document)), capped(FieldHeight::of(anew.document)));
+}
+
+void TestFieldHeight::tallContentIsCaught_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("text");
+    const QString lines = (QStringLiteral("x") + QChar(QChar::LineSeparator)).repeated(20000).chopped(1);
+    QTest::newRow("600,000 lines kept apart by line separators, in 30 paragraphs")
+        << QString() << (lines + QLatin1Char('\n')).repeated(29) + lines;
+    QTest::newRow("900 pictures given 9,999 pixels' height, each a paragraph")
+        << QStringLiteral("<p><img src=x width=100 height=9999></p>").repeated(900) << QString();
+    QTest::newRow("900 pictures of 9,999 by 9,999 pixels")
+        << QStringLiteral("<img src=x width=9999 height=9999>").repeated(900) << QString();
+    QTest::newRow("900 pictures of 1 by 10,000 pixels, no size given")
+        << QStringLiteral("<p><img src=tall></p>").repeated(900) << QString();
+    QTest::newRow("a picture of 1 by 10,000,000 pixels, no size given")
+        << QStringLiteral("<p><img src=tallest></p>") << QString();
+    const QString nested = QStringLiteral("<table border=10000 cellpadding=10000 cellspacing=10000><tr><td>%1</td></tr></table>");
+    QTest::newRow("300 tables nested three deep, bordered, padded and spaced by 10,000 pixels")
+        << nested.arg(nested.arg(nested.arg(QStringLiteral("x")))).repeated(300) << QString();
+}
+
+// The shapes that froze a field count past the bound, at the narrowest and
+// at a wide field's width.
+void TestFieldHeight::tallContentIsCaught()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, text);
+    for (const qreal width : {280.0, 2000.0}) {
+        QTextDocument document;
+        document.setDefaultFont(QGuiApplication::font());
+        FieldHeight::setNarrowestWidth(document, width);
+        if (html.isEmpty()) {
+            QTextCursor cursor(&document);
+            FieldText::insert(cursor, text);
+            QVERIFY(FieldText::showableLength(text, document) < text.size());
+        } else {
+            document.setHtml(html);
+            // Pictures a text carries: 1 by 10,000 pixels, and one of 1 by
+            // 10,000,000 as a file, never decoded.
+            QImage tall(1, 10000, QImage::Format_Mono);
+            tall.fill(0);
+            document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("tall")), tall);
+            QImage small(1, 1, QImage::Format_Mono);
+            QByteArray bmp;
+            {
+                // A BMP header that gives the size alone is read for it.
+                QBuffer buffer(&bmp);
+                buffer.open(QIODevice::WriteOnly);
+                small.save(&buffer, "BMP");
+            }
+            // Height of the BMP: a signed 32-bit number at offset 22.
+            const qint32 height = 10000000;
+            std::memcpy(bmp.data() + 22, &height, sizeof height);
+            document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("tallest")), bmp);
+            LayoutBounds::bound(document, 0, document.characterCount());
+        }
+        QVERIFY2(FieldHeight::of(document) > FieldHeight::Most, qPrintable(QString::number(FieldHeight::of(document))));
+        QVERIFY(!FieldText::showsWhole(document));
+    }
+}
+
+QTEST_MAIN(TestFieldHeight)
+#include "tst_fieldheight.moc"
