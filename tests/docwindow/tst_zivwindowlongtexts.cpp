@@ -716,6 +716,8 @@ void TestZIVWindowLongTexts::pasteShownInPartIsRedone()
     QTest::keyClicks(field, QStringLiteral("x"));
     QVERIFY(!window->redoEdit());
     QCOMPARE(held(), before + QLatin1Char('x'));
+    delete window;
+}
 
 // The width the fields count their text at is never more than the room the
 // field's text has in a window at its least width.
