@@ -453,13 +453,13 @@ enum class HeldOpen { AsQtReads, Ended };
 // two small pieces of HTML with that Qt.
 //
 // Leaving a block (a paragraph, cell, list) has the text of the next element
-// Qt reads outside blocks begin a paragraph. Some versions forget that a
-// block was left at the next element they leave, so that after an empty
-// table, which ends none, text goes on in the paragraph before it; others
-// keep it until the text of an element has begun that paragraph.
-// Some versions keep it on after that paragraph began, so that the text of
-// each element within that element begins one too; others spend it on
-// that paragraph.
+// Qt reads outside blocks begin a paragraph. Some versions (6.4) forget that
+// a block was left as soon as they leave another element, so that after an
+// empty table, which ends no paragraph, text goes on in the paragraph before
+// it; others (6.8) keep it until the text of an element has begun that
+// paragraph. Some versions (6.4) keep it on after that paragraph began, so
+// that the text of each element within that element begins one too; others
+// (6.8) spend it on that paragraph.
 struct QtParagraphs
 {
     // Leaving a block is kept past the elements left after it, up to text.
@@ -1229,7 +1229,8 @@ private:
     {
         ++m_closes;
         // A line ends with a block Qt shows, unless a table ends after it:
-        // Qt's reading begins no paragraph after a table.
+        // Qt's reading begins no paragraph after a table (but for one that
+        // a block ended before, where the Qt keeps that: see takeParagraph).
         if (!hidden && info.breaks)
             m_paragraphEnded = true;
         if (info.kind == Kind::Table && !m_tablesBegun.empty())
@@ -1259,7 +1260,8 @@ private:
                 m_nodeTextSeen = true;
                 if (!m_paragraphEmpty && m_nodeMayBreak && m_blockClosed) {
                     m_paragraphEnded = true;
-                    m_blockClosed = m_blockClosed && !m_qtParagraphs.spentOnParagraph;
+                    if (m_qtParagraphs.spentOnParagraph)
+                        m_blockClosed = false;
                 } else if (!m_paragraphEmpty && m_nodeBreaks) {
                     m_paragraphEnded = true;
                 }
