@@ -1,6 +1,8 @@
 #include "stylednesting.h"
 
 #include <QHash>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -446,6 +448,46 @@ constexpr int MaxColumnSpan = 20480;
 // Qt will be once such tags are ended.
 enum class HeldOpen { AsQtReads, Ended };
 
+// How the Qt the program runs on ends paragraphs where its reading of HTML
+// leaves elements: Qt's versions differ, so it is found out once by reading
+// two small pieces of HTML with that Qt.
+//
+// Leaving a block (a paragraph, cell, list) has the text of the next element
+// Qt reads outside blocks begin a paragraph. Some versions (6.4) forget that
+// a block was left as soon as they leave another element, so that after an
+// empty table, which ends no paragraph, text goes on in the paragraph before
+// it; others (6.8) keep it until the text of an element has begun that
+// paragraph. Some versions (6.4) keep it on after that paragraph began, so
+// that the text of each element within that element begins one too; others
+// (6.8) spend it on that paragraph.
+struct QtParagraphs
+{
+    // Leaving a block is kept past the elements left after it, up to text.
+    bool keptPastElements = false;
+    // Leaving a block begins only one paragraph.
+    bool spentOnParagraph = false;
+};
+
+// Whether Qt's reading of the HTML shows the words "alpha" and "beta" in
+// paragraphs of their own.
+bool inParagraphsOfTheirOwn(const QString &html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    const QTextCursor alpha = document.find(QStringLiteral("alpha"));
+    const QTextCursor beta = document.find(QStringLiteral("beta"));
+    return !alpha.isNull() && !beta.isNull() && alpha.block() != beta.block();
+}
+
+const QtParagraphs &qtParagraphs()
+{
+    static const QtParagraphs paragraphs{
+        inParagraphsOfTheirOwn(QStringLiteral("<p>alpha</p><b><table></table>beta")),
+        !inParagraphsOfTheirOwn(QStringLiteral("<p>a</p><b>alpha<i>beta")),
+    };
+    return paragraphs;
+}
+
 // Reads HTML where and as Qt's reading of HTML reads it, keeping only the
 // elements that hold the place being read, each once: every step costs the
 // same whatever the depth, so the scan is linear in the text's length.
@@ -456,6 +498,7 @@ public:
         : m_html(html)
         , m_keepText(keepText)
         , m_heldOpen(heldOpen)
+        , m_qtParagraphs(keepText ? qtParagraphs() : QtParagraphs())
         , m_spanBudget(16 * html.size() + 4096)
     {
         if (m_keepText) {
@@ -1162,13 +1205,14 @@ private:
 
     // Qt's reading goes from one node to the next: unless the next lies in
     // the last, it ends the nodes it leaves, and remembers whether a
-    // paragraph ended with them. Text of a node that lies in no block
-    // (within others, each of its own) after a paragraph ended begins a
-    // paragraph, if text came since the last began.
+    // paragraph ended with them (or before, where the Qt keeps that: see
+    // QtParagraphs). Text of a node that lies in no block (within others,
+    // each of its own) after a paragraph ended begins a paragraph, if text
+    // came since the last began.
     void beginNode(bool within)
     {
         if (!within)
-            m_blockClosed = m_closedBlock;
+            m_blockClosed = m_closedBlock || (m_qtParagraphs.keptPastElements && m_blockClosed);
         m_closedBlock = false;
         m_nodeTextSeen = false;
     }
@@ -1185,7 +1229,8 @@ private:
     {
         ++m_closes;
         // A line ends with a block Qt shows, unless a table ends after it:
-        // Qt's reading begins no paragraph after a table.
+        // Qt's reading begins no paragraph after a table (but for one that
+        // a block ended before, where the Qt keeps that: see takeParagraph).
         if (!hidden && info.breaks)
             m_paragraphEnded = true;
         if (info.kind == Kind::Table && !m_tablesBegun.empty())
@@ -1213,8 +1258,13 @@ private:
         for (const QChar c : text) {
             if (!c.isSpace() || c == QChar::LineSeparator) {
                 m_nodeTextSeen = true;
-                if (!m_paragraphEmpty && ((m_nodeMayBreak && m_blockClosed) || m_nodeBreaks))
+                if (!m_paragraphEmpty && m_nodeMayBreak && m_blockClosed) {
                     m_paragraphEnded = true;
+                    if (m_qtParagraphs.spentOnParagraph)
+                        m_blockClosed = false;
+                } else if (!m_paragraphEmpty && m_nodeBreaks) {
+                    m_paragraphEnded = true;
+                }
                 m_paragraphEmpty = false;
                 return;
             }
@@ -1674,6 +1724,7 @@ private:
     QStringView m_html;
     const bool m_keepText;
     const HeldOpen m_heldOpen;
+    const QtParagraphs m_qtParagraphs;
     // Where the start tags Qt's reading would hold open end, each at a '>'.
     std::vector<qsizetype> m_unended;
     qsizetype m_at = 0;
@@ -1942,7 +1993,14 @@ QString HtmlScan::plainText() const
                 dropSpace = false;
                 break;
             case ImageMark:
-                dropSpace = dropSpace && !textInLine;
+                // Qt shows the picture between the words around it: a space
+                // stands for it, which the spaces that follow collapse into.
+                if (textInLine && !paragraphEnded && !text.isEmpty() && !text.back().isSpace()) {
+                    text += u' ';
+                    dropSpace = true;
+                } else {
+                    dropSpace = dropSpace && !textInLine;
+                }
                 emptyParagraph = false;
                 break;
             case PreformattedMark:
@@ -1987,9 +2045,6 @@ QString HtmlScan::plainText() const
                 text += u'\n';
                 dropSpace = true;
                 paragraphEnded = false;
-            } else if (end == i + 1 && end < size && c.isSpace()) {
-                // A single space before an element Qt drops with its node.
-                continue;
             }
         }
         if (preformatted || keeping) {

@@ -56,8 +56,11 @@ public:
     // would show of it, as plain text without styles: its text with its
     // entities read, without what lies in styles, scripts and the like, each
     // paragraph, cell and line break ended or separated by a line feed where
-    // Qt's reading begins a paragraph or breaks a line. Costs time linear in
-    // the HTML's length, and no more than the text's length to take in.
+    // Qt's reading begins a paragraph or breaks a line, and a space where it
+    // shows a picture between words. Where Qt's versions begin paragraphs
+    // differently, it follows the Qt the program runs on, which it asks once
+    // how it reads a little HTML. Costs time linear in the HTML's length,
+    // and no more than the text's length to take in.
     //
     // Text whose spaces Qt's reading may keep (preformatted, or styled by a
     // style, a style sheet in the HTML or the default style sheet given to

@@ -420,6 +420,11 @@ void TestWholeFile::fullDiskKeepsTheOldFile()
     QFETCH(bool, allocating);
     FullDisk disk(allocating ? FullDisk::FileSystem::Allocating : FullDisk::FileSystem::WritingOnly);
     QVERIFY(disk.isValid());
+    // Where the file-size limit stands in for a full disk, the file system
+    // under it may mark the file modified as it refuses the room, and only
+    // the file's owner may set its times back.
+    if (place == Place::SharedFolder && !disk.isRealFileSystem())
+        QSKIP("only a file system of its own refuses room for another user's file before marking it modified");
     const QString file = disk.filePath(QStringLiteral("plan.brvd"));
     const QByteArray old = QByteArray("the old file, which must survive ").repeated(100);
     QVERIFY(TestFiles::writeFile(file, old));

@@ -29,11 +29,12 @@ protected:
 };
 
 // The words of the text: a no-break space, which Qt's reading makes of a
-// line break in text that does not wrap, parts them too.
-QStringList wordsOf(QString text)
+// line break in text that does not wrap, parts them too, and so does a
+// picture, which Qt shows between the words around it.
+QStringList wordsOf(const QString &text)
 {
-    text.remove(QChar::ObjectReplacementCharacter);
-    return text.split(QRegularExpression(QStringLiteral("[\\s\\x{00a0}\\x{2028}\\x{2029}]+")), Qt::SkipEmptyParts);
+    return text.split(QRegularExpression(QStringLiteral("[\\s\\x{00a0}\\x{2028}\\x{2029}\\x{fffc}]+")),
+                      Qt::SkipEmptyParts);
 }
 
 // The words Qt's own reading shows of the HTML as fromHtml hands it to Qt.
@@ -126,9 +127,9 @@ QString styleSheet(QRandomGenerator &random)
 // Small random HTML of paragraphs, lists, divisions, preformatted text,
 // tables and their parts, cells spanning rows and columns, a page's head,
 // titles, styles and scripts, style sheets and styles that keep spaces or
-// line ends or not, line breaks, pictures, comments, links and unknown
-// elements, their names written with entities or not, some of it Qt's own
-// rich text; closing tags close what is open, or nothing, and some start
+// line ends or not, line breaks, pictures (some right between two words),
+// empty preformatted blocks, comments, links and unknown elements, their
+// names written with entities or not, some of it Qt's own rich text; closing tags close what is open, or nothing, and some start
 // tags are closed by '/'. Each word is new, so that a word lost or shown out
 // of order is seen, and many lie right against a tag or a line end that
 // follows one, so that two words run together are seen too.
@@ -149,7 +150,7 @@ QString randomHtml(QRandomGenerator &random)
     int word = 0;
     const int parts = 4 + random.bounded(30);
     for (int part = 0; part < parts; ++part) {
-        switch (random.bounded(13)) {
+        switch (random.bounded(14)) {
         case 0:
         case 1:
         case 2: {
@@ -178,8 +179,20 @@ QString randomHtml(QRandomGenerator &random)
         case 5:
             html += QStringLiteral("<%1 rel=stylesheet href=\"x.css\">").arg(written(QStringLiteral("link"), random));
             break;
-        case 6:
-            html += random.bounded(2) ? QStringLiteral("<br>") : QStringLiteral("<img src=\"a.png\">");
+        case 6: {
+            static const QStringList empty = {QStringLiteral("<br>"), QStringLiteral("<img src=\"a.png\">"),
+                                              QStringLiteral("<img alt=pic>")};
+            html += empty.at(random.bounded(empty.size()));
+            break;
+        }
+        case 13:
+            // A picture right between two words, or an empty preformatted block.
+            if (random.bounded(2)) {
+                html += QStringLiteral("w%1<img alt=pic>w%2").arg(word).arg(word + 1);
+                word += 2;
+            } else {
+                html += random.bounded(2) ? QStringLiteral("<pre></pre>") : QStringLiteral("<pre>\n</pre>");
+            }
             break;
         case 7:
             html += random.bounded(2) ? QStringLiteral("<!-- <td>no </style> -->") : QStringLiteral(" p { color: red } ");
@@ -417,10 +430,6 @@ void TestStyledNesting::textKeepsEveryWord_data()
                                   << QStringLiteral("a\nb  c\n\td\n\ne\nf g");
     QTest::newRow("line breaks") << QStringLiteral("a<br><br>b<p>c<br></p><p>d</p><br>e")
                                  << QStringLiteral("a\n\nb\nc\n\nd\n\ne");
-    // What a hidden heading ends is no paragraph for the text after the
-    // next element, which begins with a space.
-    QTest::newRow("a space after a hidden heading and bold") << QStringLiteral("a<title><h1></h1></title><b></b> c")
-                                                             << QStringLiteral("a c");
 }
 
 void TestStyledNesting::textShowsWhatQtShows_data()
@@ -488,6 +497,13 @@ void TestStyledNesting::textShowsWhatQtShows_data()
     // one begins a paragraph; a table's body shows its own text.
     QTest::newRow("bold in a table's body after a list") << QStringLiteral("<ul><tbody>w4<b>w5");
     QTest::newRow("elements within each other after a paragraph") << QStringLiteral("<p>a</p><b>x<i>y");
+    // Whether what a hidden heading ends begins a paragraph for the text
+    // after the next element, which begins with a space, the Qt decides:
+    // the words stand apart either way.
+    QTest::newRow("a space after a hidden heading and bold") << QStringLiteral("alpha<title><h1></h1></title><b></b> beta");
+    // Some Qt begins a paragraph after an empty table where a block ended
+    // before it.
+    QTest::newRow("an empty table in bold after a paragraph") << QStringLiteral("<p>alpha</p><b><table></table>beta");
     // Preformatted text is text of its line: a paragraph that ends after
     // it, past spaces Qt keeps or not, begins a line for what follows.
     QTest::newRow("a picture after preformatted text") << QStringLiteral("alpha<pre>beta</pre><img src=\"a.png\"> gamma");
@@ -500,6 +516,14 @@ void TestStyledNesting::textShowsWhatQtShows_data()
     QTest::newRow("a space in a table's body after preformatted text, then a paragraph")
         << QStringLiteral("<pre>alpha<tbody> <p>beta");
     QTest::newRow("a list closed with preformatted text") << QStringLiteral("<pre>alpha<ul></pre> beta");
+    QTest::newRow("an empty preformatted block before a closing tag that closes nothing")
+        << QStringLiteral("alpha<pre></pre></x>beta<u>gamma");
+    QTest::newRow("an empty preformatted block of a line end") << QStringLiteral("<pre>\n</pre>alpha<b>beta");
+    QTest::newRow("a space before an empty table after preformatted text")
+        << QStringLiteral("<pre>alpha</pre><u> <table></table>beta");
+    // Qt shows a picture between the words around it.
+    QTest::newRow("a picture between words") << QStringLiteral("alpha<img alt=pic>beta");
+    QTest::newRow("a picture between words in bold") << QStringLiteral("<b>alpha</b><img src=\"a.png\"><i>beta</i>");
     // Qt's reading ends a paragraph with a division that holds an element,
     // hidden or not, and with a hidden list that ends the one shown.
     QTest::newRow("a division holding a paragraph in the title") << QStringLiteral("alpha<title><div><p></title>beta");
