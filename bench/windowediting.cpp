@@ -1,5 +1,6 @@
 #include "basewindow.h"
 #include "fieldtext.h"
+#include "../tests/support/generatedtext.h"
 #include "largedocument.h"
 #include "widgetbenchmarks.h"
 #include "zivdocument.h"
@@ -73,16 +74,6 @@ void BM_UndoRedoLargestRecord(benchmark::State &state)
 }
 BENCHMARK(BM_UndoRedoLargestRecord)->Unit(benchmark::kMillisecond);
 
-// A log, a list or a column of figures: 620,000 short lines, 4.3 MB.
-QString manyLines()
-{
-    QString lines;
-    lines.reserve(620000 * 7);
-    for (int line = 0; line < 620000; ++line)
-        lines += QString::number(100000 + line) + QLatin1Char('\n');
-    return lines;
-}
-
 // A window on a small document, on show and active, its first row selected
 // and its notes field, on show, with the focus, as the user has it before a
 // paste.
@@ -119,7 +110,7 @@ void BM_PasteManyLinesIntoNotes(benchmark::State &state)
     const bool undo = state.range(0) == 1;
     const auto window = windowWithNotesFocused();
     QTextEdit *field = window->NotesField();
-    QString lines = manyLines();
+    QString lines = GeneratedText::manyLines();
     if (state.range(0) == 2) {
         const qsizetype kept = field->toPlainText().size();
         lines.truncate(FieldText::showableLength(field->toPlainText() + lines, *field->document()) - kept);

@@ -74,16 +74,6 @@ std::shared_ptr<ZIVDocument> document(const QString &where, const QString &longT
 // passes it freezes for good.
 constexpr qreal QtPage = 8388607;
 
-// A log, a list or a column of figures: 620,000 short lines, 1.2 MB.
-QString manyLines()
-{
-    QString lines;
-    lines.reserve(620000 * 8);
-    for (int line = 0; line < 620000; ++line)
-        lines += QString::number(100000 + line) + QLatin1Char('\n');
-    return lines;
-}
-
 // The characters a field shows of a text too tall for it, as its count
 // finds them in the field's font and at its narrowest width.
 constexpr qsizetype AsCounted = -2;
@@ -132,21 +122,6 @@ FieldState stateOf(const QTextEdit *field)
     return {field->isReadOnly(), field->toPlainText()};
 }
 
-// The text dropped on the middle of the field, as a drag from elsewhere ends.
-void drop(QTextEdit *field, const QString &text)
-{
-    QMimeData data;
-    data.setText(text);
-    QWidget *target = field->viewport();
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &move);
-    QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &dropped);
-}
-
 // Data dropped on the middle of the field, as a drag from elsewhere ends.
 void dropData(QTextEdit *field, const QMimeData &data)
 {
@@ -158,6 +133,14 @@ void dropData(QTextEdit *field, const QMimeData &data)
     QCoreApplication::sendEvent(target, &move);
     QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &dropped);
+}
+
+// The text dropped on the middle of the field, as a drag from elsewhere ends.
+void drop(QTextEdit *field, const QString &text)
+{
+    QMimeData data;
+    data.setText(text);
+    dropData(field, data);
 }
 
 // The window at its least width, or far wider.
@@ -420,7 +403,7 @@ void TestZIVWindowLongTexts::textTooLongToLayOutIsShownInPart_data()
     paragraph.replace(QLatin1Char('\n'), QLatin1Char(' '));
     const qsizetype paragraphShown = before.size() + FieldText::LongestParagraph;
     // Some 8.7 million pixels of lines, past the page Qt lays a field out on.
-    const QString log = manyLines();
+    const QString log = GeneratedText::manyLines();
     for (const char *where : {"goal", "notes"}) {
         QTest::addRow("%s, pasted data", where) << where << data << dataShown;
         QTest::addRow("%s, a log of 620,000 lines", where) << where << log << AsCounted;
@@ -485,7 +468,7 @@ void TestZIVWindowLongTexts::editedTextIsShownAsWhenReopened_data()
     };
     // Lines past the page Qt lays a field out on: laid out after a paste,
     // they would freeze the window for good.
-    const QString log = manyLines();
+    const QString log = GeneratedText::manyLines();
     for (const char *way : {"pasted", "dropped", "pasted, undone"})
         QTest::addRow("notes, a log of 620,000 lines, %s", way)
             << QStringLiteral("notes") << way << log << AsCounted;
@@ -635,7 +618,7 @@ void TestZIVWindowLongTexts::pasteShownInPartIsRedone_data()
     // the Edit menu's items.
     QTest::addColumn<QString>("way");
 
-    const QString log = manyLines();
+    const QString log = GeneratedText::manyLines();
     QString paragraph = GeneratedText::prose(120000);
     paragraph.replace(QLatin1Char('\n'), QLatin1Char(' '));
     for (const char *where : {"goal", "notes"}) {

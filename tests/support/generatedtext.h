@@ -57,4 +57,15 @@ inline QString unbroken(qsizetype length)
     return QStringLiteral("TWFu").repeated(length / 4 + 1).left(length);
 }
 
+// A log, a list or a column of figures: 620,000 short lines of seven
+// characters and a line feed each.
+inline QString manyLines()
+{
+    QString lines;
+    lines.reserve(620000 * 7);
+    for (int line = 0; line < 620000; ++line)
+        lines += QString::number(100000 + line) + QLatin1Char('\n');
+    return lines;
+}
+
 } // namespace GeneratedText
