@@ -978,11 +978,17 @@ private:
         // has not left: whether a block was left before goes on as it was.
         if (id < 0) {
             beginTextNode(hiddenNode);
+            // Taking the place of the node of text after an element that
+            // holds nothing, it is that node.
+            if (reused && emptyBefore >= 0)
+                m_emptyBefore = emptyBefore;
             if (inElement) {
                 m_nodeBegun = true;
                 beginNode(true);
                 m_nodeMayBreak = true;
                 m_nodeBreaks = false;
+                // The node before it is the element itself.
+                m_beforeNodeHasNoInline = m_stack.empty() || !m_stack.back().inlineShown;
             }
             return;
         }
@@ -1128,9 +1134,24 @@ private:
         // deep as the elements lie), and where no table it closed has ended:
         // else it goes on where it is, and may show text that Qt's reading
         // hides there.
-        const bool afterEmpty = id >= 0 && (id == m_emptyBefore || id == m_takenAfterEmpty);
+        // Qt takes a closing tag without a name for one of the node of text
+        // read into now, if any: it begins another in the same element,
+        // unless it takes the place of that one.
+        if (id < 0) {
+            if (m_holder != TextHolder::Node || m_root)
+                return;
+            const int emptyBefore = std::exchange(m_emptyBefore, -1);
+            const bool reused = newNode();
+            beginTextNode(reused && m_nodeHidden);
+            if (reused && emptyBefore >= 0) {
+                m_emptyBefore = emptyBefore;
+                m_emptyDepth = m_stack.size();
+            }
+            return;
+        }
+        const bool afterEmpty = id == m_emptyBefore || id == m_takenAfterEmpty;
         // Qt passes over a closing tag that closes nothing.
-        if (!afterEmpty && (id < 0 || openOf(id) == 0))
+        if (!afterEmpty && openOf(id) == 0)
             return;
         const bool takenAfter = afterEmpty && id == m_takenAfterEmpty;
         const int emptyBefore = m_emptyBefore;
