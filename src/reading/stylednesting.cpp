@@ -968,18 +968,26 @@ private:
         // Qt reads every start tag into a node of its own, or into the node
         // of text it last began if that holds nothing (see reusesNode),
         // which keeps it hidden if it was.
-        const bool inElement = m_holder != TextHolder::Node;
+        const bool nodeWithin = m_holder == TextHolder::Node && m_nodeWithin;
         const int emptyBefore = std::exchange(m_emptyBefore, -1);
         m_takenAfterEmpty = -1;
         const bool reused = newNode();
+        // Its node lies within the last node Qt's reading began: the
+        // element whose own text came last, or the element a node it takes
+        // the place of lay within.
+        const bool inElement = m_holder != TextHolder::Node || (nodeWithin && reused);
         const bool hiddenNode = reused && m_nodeHidden;
         // Qt takes a tag without a name for a node of text. After an
         // element's own text it lies in that element, which Qt's reading
         // has not left: whether a block was left before goes on as it was.
         if (id < 0) {
+            // Taking the place of the node of text, it goes on as that one.
+            const bool begun = m_nodeBegun;
             beginTextNode(hiddenNode);
-            // Taking the place of the node of text after an element that
-            // holds nothing, it is that node.
+            if (reused) {
+                m_nodeBegun = begun;
+                m_nodeWithin = nodeWithin;
+            }
             if (reused && emptyBefore >= 0)
                 m_emptyBefore = emptyBefore;
             if (inElement) {
@@ -989,6 +997,7 @@ private:
                 m_nodeBreaks = false;
                 // The node before it is the element itself.
                 m_beforeNodeHasNoInline = m_stack.empty() || !m_stack.back().inlineShown;
+                m_nodeWithin = true;
             }
             return;
         }
@@ -1349,6 +1358,7 @@ private:
             mark(PreserveMark);
         m_nodeEmpty = true;
         m_nodeBegun = false;
+        m_nodeWithin = false;
         m_pathHasNoInline = m_nodeHidden;
     }
 
@@ -1408,11 +1418,16 @@ private:
             m_pathHasNoInline = m_pathHasNoInline || !last.inlineShown;
             m_beforeNodeHasNoInline = m_beforeNodeHasNoInline || !last.inlineShown;
             // The end of a cell or row moves the reading of the table begun
-            // last (see endTablePart).
-            const bool moves = m_keepText && !m_tablesBegun.empty()
-                               && (last.info.kind == Kind::Cell || last.info.kind == Kind::Row);
-            if (m_keepClosed)
-                m_closedAfterEmpty.push_back({last, moves ? m_tablesBegun.back() : -1});
+            // last, that of a table ends a table Qt shows (see
+            // endTablePart), unless it is hidden and Qt's reading has begun
+            // no table it shows.
+            if (m_keepClosed) {
+                const Kind kind = last.info.kind;
+                const bool moves = m_keepText && !m_tablesBegun.empty() && (kind == Kind::Cell || kind == Kind::Row);
+                const bool endsTable =
+                    m_keepText && kind == Kind::Table && (!m_tablesBegun.empty() || last.table >= 0);
+                m_closedAfterEmpty.push_back({last, moves ? m_tablesBegun.back() : -1, endsTable});
+            }
             if (m_keepText)
                 endTablePart(last);
             m_stack.pop_back();
@@ -1421,13 +1436,13 @@ private:
 
     // Opens again the elements closed since the node of text after an
     // element that holds nothing began, as they were, the moves of their
-    // tables' reading from cell to cell taken back: unless a table among
-    // them has ended, which Qt's reading has laid out, or they are more than
-    // the HTML's length pays for.
+    // tables' reading from cell to cell taken back: unless the end of one
+    // ended a table Qt shows, which the scan has laid out, or they are more
+    // than the HTML's length pays for.
     void goBack()
     {
         const bool tableEnded = std::any_of(m_closedAfterEmpty.cbegin(), m_closedAfterEmpty.cend(),
-                                            [](const Closed &closed) { return closed.open.info.kind == Kind::Table; });
+                                            [](const Closed &closed) { return closed.endsTable; });
         if (!tableEnded && qint64(m_closedAfterEmpty.size()) <= m_goingBackBudget) {
             m_goingBackBudget -= qint64(m_closedAfterEmpty.size());
             for (auto it = m_closedAfterEmpty.crbegin(); it != m_closedAfterEmpty.crend(); ++it) {
@@ -1830,6 +1845,9 @@ private:
     // Qt's reading has begun the node of text: text came into it, other
     // than a single space it may yet drop with the node.
     bool m_nodeBegun = true;
+    // The node of text lies within the element whose own text came before
+    // it (a tag without a name began it there).
+    bool m_nodeWithin = false;
     // The text read now lies in the document's own node, which no node
     // takes the place of.
     bool m_root = true;
@@ -1910,8 +1928,10 @@ private:
     struct Closed
     {
         Open open;
-        // The table whose reading its end moved, or -1.
+        // The table whose reading its end moved, or -1; whether its end
+        // ended a table Qt shows.
         int movedTable;
+        bool endsTable;
     };
     std::vector<Closed> m_closedAfterEmpty;
     bool m_keepClosed = false;

@@ -535,6 +535,14 @@ void TestStyledNesting::textShowsWhatQtShows_data()
     // own text came before it, which a paragraph ended before it begins.
     QTest::newRow("a tag without a name in bold after an empty preformatted block")
         << QStringLiteral("<pre></pre><b>alpha<</p>beta");
+    QTest::newRow("two tags without a name after a paragraph")
+        << QStringLiteral("<p/><x>alpha<><>beta");
+    QTest::newRow("a tag without a name and bold after a paragraph")
+        << QStringLiteral("<p/><x>alpha<><b>beta");
+    // A closing tag without a name ends the node of text read into, which
+    // the end of a script kept hidden: what follows it shows.
+    QTest::newRow("a closing tag without a name after a script's end")
+        << QStringLiteral("alpha<script><></script>gamma</> beta");
     QTest::newRow("a space before an empty table after preformatted text")
         << QStringLiteral("<pre>alpha</pre><u> <table></table>beta");
     // Qt shows a picture between the words around it.
@@ -574,6 +582,8 @@ void TestStyledNesting::textShowsWhatQtShows_data()
         << QStringLiteral("alpha<script><br><dd></br>beta");
     QTest::newRow("a closing line break after the head's end")
         << QStringLiteral("alpha<head><br></head></br>beta<b>gamma</b>");
+    QTest::newRow("a closing line break after a definition in a hidden table")
+        << QStringLiteral("alpha<script><table><br><dd></br>gamma");
     // Not where text came before the title, nor a space Qt keeps.
     QTest::newRow("a closing line break after text and a title") << QStringLiteral("alpha<br>gamma<title></br>beta");
     QTest::newRow("a closing line break after a space and a title") << QStringLiteral("alpha<br> <title></br>beta");
