@@ -1132,6 +1132,27 @@ private:
             m_styleRead = true;
             m_styleTextFrom = m_at;
         }
+        // Qt takes a closing tag without a name for one of the node of text
+        // read into now, if any: it begins another in the same element,
+        // unless it takes the place of that one.
+        if (id < 0) {
+            if (m_holder != TextHolder::Node || m_root)
+                return;
+            const int emptyBefore = std::exchange(m_emptyBefore, -1);
+            const bool begun = m_nodeBegun;
+            const bool within = m_nodeWithin;
+            const bool reused = newNode();
+            beginTextNode(reused && m_nodeHidden);
+            if (reused) {
+                m_nodeBegun = begun;
+                m_nodeWithin = within;
+                if (emptyBefore >= 0) {
+                    m_emptyBefore = emptyBefore;
+                    m_emptyDepth = m_stack.size();
+                }
+            }
+            return;
+        }
         // A closing tag of a line break, rule, picture or meta element right
         // after one of the name, with nothing begun since but the node of
         // text after it or an element that took the place of that node,
@@ -1143,21 +1164,6 @@ private:
         // deep as the elements lie), and where no table it closed has ended:
         // else it goes on where it is, and may show text that Qt's reading
         // hides there.
-        // Qt takes a closing tag without a name for one of the node of text
-        // read into now, if any: it begins another in the same element,
-        // unless it takes the place of that one.
-        if (id < 0) {
-            if (m_holder != TextHolder::Node || m_root)
-                return;
-            const int emptyBefore = std::exchange(m_emptyBefore, -1);
-            const bool reused = newNode();
-            beginTextNode(reused && m_nodeHidden);
-            if (reused && emptyBefore >= 0) {
-                m_emptyBefore = emptyBefore;
-                m_emptyDepth = m_stack.size();
-            }
-            return;
-        }
         const bool afterEmpty = id == m_emptyBefore || id == m_takenAfterEmpty;
         // Qt passes over a closing tag that closes nothing.
         if (!afterEmpty && openOf(id) == 0)
@@ -1446,7 +1452,7 @@ private:
         if (!tableEnded && qint64(m_closedAfterEmpty.size()) <= m_goingBackBudget) {
             m_goingBackBudget -= qint64(m_closedAfterEmpty.size());
             for (auto it = m_closedAfterEmpty.crbegin(); it != m_closedAfterEmpty.crend(); ++it) {
-                if (it->movedTable >= 0)
+                if (it->movedTable >= 0 && !m_tables[std::size_t(it->movedTable)].moves.empty())
                     m_tables[std::size_t(it->movedTable)].moves.pop_back();
                 m_stack.push_back(it->open);
                 ++m_open[std::size_t(it->open.id)];
@@ -1922,9 +1928,10 @@ private:
     int m_emptyBefore = -1;
     std::size_t m_emptyDepth = 0;
     int m_takenAfterEmpty = -1;
-    // The elements the start tag that took the place of that node closed,
-    // the innermost first, while they are kept; how many more elements the
-    // scan may go back into, as many as the HTML has characters.
+    // The elements closed since that node began, by closing tags that took
+    // its place or by the start tag that did, the innermost first, while
+    // they are kept; how many more elements the scan may go back into, as
+    // many as the HTML has characters.
     struct Closed
     {
         Open open;
