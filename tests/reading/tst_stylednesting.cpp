@@ -535,6 +535,10 @@ void TestStyledNesting::textShowsWhatQtShows_data()
     // own text came before it, which a paragraph ended before it begins.
     QTest::newRow("a tag without a name in bold after an empty preformatted block")
         << QStringLiteral("<pre></pre><b>alpha<</p>beta");
+    QTest::newRow("a tag without a name in bold after a rule")
+        << QStringLiteral("<hr><b>alpha<</p>beta");
+    QTest::newRow("a tag without a name in bold after a quote")
+        << QStringLiteral("<blockquote></blockquote><b>alpha<</p>beta");
     QTest::newRow("two tags without a name after a paragraph")
         << QStringLiteral("<p/><x>alpha<><>beta");
     QTest::newRow("a tag without a name and bold after a paragraph")
