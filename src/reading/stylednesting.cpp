@@ -981,6 +981,9 @@ private:
         // element's own text it lies in that element, which Qt's reading
         // has not left: whether a block was left before goes on as it was.
         if (id < 0) {
+            // Qt styles it as an element within the one it lies in, and its
+            // text, or the text of the node that takes its place, so.
+            m_deepest = std::max(m_deepest, int(m_stack.size()) + 1);
             // Taking the place of the node of text, it goes on as that one.
             const bool begun = m_nodeBegun;
             beginTextNode(hiddenNode);
