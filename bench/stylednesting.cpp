@@ -18,7 +18,9 @@ namespace {
 // Qt's reading goes back into; rows of one table whose cells span ever more
 // rows, each row's first cell put past all those spanning into it, so that
 // the table grows as wide as it is long; style sheets and styles that keep
-// spaces, around tables and elements closed by '/'.
+// spaces, around tables and elements closed by '/'; definitions that close
+// every span and bold open, ever more, right after line breaks whose
+// closing tags go back into them.
 QString hostileHtml(int which, qsizetype kilobytes)
 {
     static const QStringList units = {
@@ -32,6 +34,7 @@ QString hostileHtml(int which, qsizetype kilobytes)
         QStringLiteral("<p><b><br><p></br>a "),
         QStringLiteral("<tr><td rowspan=99999>a<td colspan=3>b "),
         QStringLiteral("<style>p { white-space: pre }</style><p style=\"white-space:pre-wrap\">a<table></table> b<b/> "),
+        QStringLiteral("<span><b><br><dd></br>a "),
     };
     const QString &unit = units.at(which);
     return unit.repeated(kilobytes * 1024 / unit.size());
@@ -93,7 +96,7 @@ void depthOfBacktickRuns(benchmark::State &state)
 
 BENCHMARK(depthOfBacktickRuns)->Arg(300)->Arg(1200)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(textOfLineBreaks)->Arg(200000)->Arg(800000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(textOfHostileHtml)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {256, 1024}})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(textOfHostileHtml)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {256, 1024}})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {

@@ -425,20 +425,29 @@ private:
         return held(value);
     }
 
+    // A number of a gradient or a pen, held (see held). Qt's reading gives
+    // a gradient whatever numbers its style asks for, "nan" among them,
+    // which no drawing takes: one that is no number reads as the value the
+    // number has where the style leaves it out.
+    double drawn(double unset)
+    {
+        return number<double>().value_or(unset);
+    }
+
+    QPointF drawnPoint()
+    {
+        const double x = drawn(0);
+        return QPointF(x, drawn(0));
+    }
+
     template<typename T>
     T next()
     {
         T value{};
         m_in >> value;
-        // Elsewhere a number that is no number is damage: Qt's reading gives
-        // none there.
-        if constexpr (std::is_floating_point_v<T>) {
-            check(!std::isnan(value));
-            value = held(value);
-        } else if constexpr (std::is_same_v<T, QPointF>) {
-            check(!std::isnan(value.x()) && !std::isnan(value.y()));
-            value = QPointF(held(value.x()), held(value.y()));
-        } else if constexpr (std::is_same_v<T, QTransform>) {
+        // Qt's reading moves no brush: a brush moved past what the layout
+        // holds, or by no number, is damage.
+        if constexpr (std::is_same_v<T, QTransform>) {
             check(sound(value.m11()) && sound(value.m12()) && sound(value.m13()) && sound(value.m21())
                   && sound(value.m22()) && sound(value.m23()) && sound(value.m31()) && sound(value.m32())
                   && sound(value.m33()));
@@ -574,7 +583,9 @@ private:
         QGradientStops stops;
         const quint32 stopCount = count(8);
         for (quint32 i = 0; i < stopCount; ++i) {
-            const auto at = next<double>();
+            // A stop at no place, which Qt keeps before all others, is at
+            // the start.
+            const double at = drawn(0);
             stops.push_back({at, next<QColor>()});
         }
         const auto finish = [&](QGradient &&gradient) {
@@ -587,18 +598,20 @@ private:
             brush.setTransform(transform);
             return brush;
         };
+        // Qt's reading of a gradient's style takes a coordinate, radius or
+        // angle the style leaves out as 0.
         if (style == Qt::LinearGradientPattern) {
-            const auto start = next<QPointF>();
-            return finish(QLinearGradient(start, next<QPointF>()));
+            const QPointF start = drawnPoint();
+            return finish(QLinearGradient(start, drawnPoint()));
         }
         if (style == Qt::RadialGradientPattern) {
-            const auto center = next<QPointF>();
-            const auto radius = next<double>();
-            const auto focal = next<QPointF>();
-            return finish(QRadialGradient(center, radius, focal, next<double>()));
+            const QPointF center = drawnPoint();
+            const double radius = drawn(0);
+            const QPointF focal = drawnPoint();
+            return finish(QRadialGradient(center, radius, focal, drawn(0)));
         }
-        const auto center = next<QPointF>();
-        return finish(QConicalGradient(center, next<double>()));
+        const QPointF center = drawnPoint();
+        return finish(QConicalGradient(center, drawn(0)));
     }
 
     QImage readPicture()
@@ -631,17 +644,20 @@ private:
               && (cap == Qt::FlatCap || cap == Qt::SquareCap || cap == Qt::RoundCap)
               && (join == Qt::MiterJoin || join == Qt::BevelJoin || join == Qt::RoundJoin
                   || join == Qt::SvgMiterJoin));
-        const auto width = next<double>();
+        // A pen's numbers that are none read as those of a pen that sets
+        // none.
+        const QPen unset;
+        const double width = drawn(unset.widthF());
         const auto cosmetic = next<bool>();
-        const auto miterLimit = next<double>();
-        const auto dashOffset = next<double>();
+        const double miterLimit = drawn(unset.miterLimit());
+        const double dashOffset = drawn(unset.dashOffset());
         QPen pen(readBrush(), width, Qt::PenStyle(style), Qt::PenCapStyle(cap), Qt::PenJoinStyle(join));
         pen.setCosmetic(cosmetic);
         pen.setMiterLimit(miterLimit);
         QList<qreal> dashes;
         const quint32 dashCount = count(8);
         for (quint32 i = 0; i < dashCount; ++i)
-            dashes.push_back(next<double>());
+            dashes.push_back(drawn(0));
         // A pen of dashes of its own may yet have none.
         check(dashes.isEmpty() || style == Qt::CustomDashLine);
         if (!dashes.isEmpty())

@@ -22,7 +22,9 @@ class QTextDocument;
 // in proportion to its own length whatever it claims, and nests no deeper
 // than the reader allows. Numbers past what Qt's layout holds (an infinite
 // border, as Qt's reading gives for "inf") read back as the largest it holds;
-// a number that is no number ("nan") as unset, and such a length as none.
+// a number that is no number ("nan") as unset: such a length as a fixed
+// length of 0, such a number of a gradient or a pen as the number has where
+// a style leaves it out.
 class DocumentTranscript
 {
 public:

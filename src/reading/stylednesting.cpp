@@ -500,6 +500,7 @@ public:
         , m_heldOpen(heldOpen)
         , m_qtParagraphs(keepText ? qtParagraphs() : QtParagraphs())
         , m_spanBudget(16 * html.size() + 4096)
+        , m_goingBackBudget(html.size())
     {
         if (m_keepText) {
             m_text.reserve(m_html.size() / 2);
@@ -967,14 +968,40 @@ private:
         // Qt reads every start tag into a node of its own, or into the node
         // of text it last began if that holds nothing (see reusesNode),
         // which keeps it hidden if it was.
-        const bool inElement = m_holder != TextHolder::Node;
+        const bool nodeWithin = m_holder == TextHolder::Node && m_nodeWithin;
         const int emptyBefore = std::exchange(m_emptyBefore, -1);
         m_takenAfterEmpty = -1;
         const bool reused = newNode();
+        // Its node lies within the last node Qt's reading began: the
+        // element whose own text came last, or the element a node it takes
+        // the place of lay within.
+        const bool inElement = m_holder != TextHolder::Node || (nodeWithin && reused);
         const bool hiddenNode = reused && m_nodeHidden;
-        // Qt takes a tag without a name for text.
+        // Qt takes a tag without a name for a node of text. After an
+        // element's own text it lies in that element, which Qt's reading
+        // has not left: whether a block was left before goes on as it was.
         if (id < 0) {
+            // Qt styles it as an element within the one it lies in, and its
+            // text, or the text of the node that takes its place, so.
+            m_deepest = std::max(m_deepest, int(m_stack.size()) + 1);
+            // Taking the place of the node of text, it goes on as that one.
+            const bool begun = m_nodeBegun;
             beginTextNode(hiddenNode);
+            if (reused) {
+                m_nodeBegun = begun;
+                m_nodeWithin = nodeWithin;
+            }
+            if (reused && emptyBefore >= 0)
+                m_emptyBefore = emptyBefore;
+            if (inElement) {
+                m_nodeBegun = true;
+                beginNode(true);
+                m_nodeMayBreak = true;
+                m_nodeBreaks = false;
+                // The node before it is the element itself.
+                m_beforeNodeHasNoInline = m_stack.empty() || !m_stack.back().inlineShown;
+                m_nodeWithin = true;
+            }
             return;
         }
         const qint64 closedBefore = m_closes;
@@ -1000,6 +1027,12 @@ private:
         } else if (info.kind == Kind::Row && openOf(TableId) == 0) {
             push(TableId, infoOf(TableId), true);
         }
+        // The elements the element closes where it takes the place of the
+        // node of text after an element that holds nothing are kept: a
+        // closing tag of that one's name goes back into them.
+        m_keepClosed = reused && emptyBefore >= 0 && depthBefore == m_emptyDepth;
+        if (!m_keepClosed)
+            m_closedAfterEmpty.clear();
         // A paragraph closes the inline elements of the paragraph it would
         // lie in, and that paragraph, or else a paragraph it would lie in
         // directly (one that is hidden, which is no block); a list item the
@@ -1015,6 +1048,7 @@ private:
         }
         while (!m_stack.empty() && !allowedIn(info.kind, m_stack.back().info.kind))
             popTo(int(m_stack.size()) - 1);
+        m_keepClosed = false;
         if (!m_stack.empty())
             m_stack.back().holdsElements = true;
         // The element begins a node of Qt's: within the last one begun, or
@@ -1054,7 +1088,7 @@ private:
         if (!info.empty && (!closed || tablePart)) {
             // It took the node of text after an element that holds nothing,
             // and lies where that element lay.
-            if (reused && emptyBefore >= 0 && depthBefore == m_emptyDepth && m_stack.size() == depthBefore)
+            if (reused && emptyBefore >= 0 && depthBefore == m_emptyDepth && m_stack.size() <= depthBefore)
                 m_takenAfterEmpty = emptyBefore;
             push(id, info, false);
             if (id == StyleId) {
@@ -1070,6 +1104,7 @@ private:
             if (id == LineBreakId || id == RuleId || id == ImageId || id == MetaId) {
                 m_emptyBefore = id;
                 m_emptyDepth = m_stack.size();
+                m_closedAfterEmpty.clear();
             }
             if (m_keepText)
                 keeps(id, info, false, info.hidden || !shownWithin());
@@ -1100,35 +1135,69 @@ private:
             m_styleRead = true;
             m_styleTextFrom = m_at;
         }
+        // Qt takes a closing tag without a name for one of the node of text
+        // read into now, if any: it begins another in the same element,
+        // unless it takes the place of that one.
+        if (id < 0) {
+            if (m_holder != TextHolder::Node || m_root)
+                return;
+            const int emptyBefore = std::exchange(m_emptyBefore, -1);
+            const bool begun = m_nodeBegun;
+            const bool within = m_nodeWithin;
+            const bool reused = newNode();
+            beginTextNode(reused && m_nodeHidden);
+            if (reused) {
+                m_nodeBegun = begun;
+                m_nodeWithin = within;
+                if (emptyBefore >= 0) {
+                    m_emptyBefore = emptyBefore;
+                    m_emptyDepth = m_stack.size();
+                }
+            }
+            return;
+        }
         // A closing tag of a line break, rule, picture or meta element right
         // after one of the name, with nothing begun since but the node of
         // text after it or an element that took the place of that node,
         // ends that node or element: Qt's reading goes on in a node of text
-        // of its own in what the element of the name lay in. Where that has
-        // been closed since (by closing tags whose nodes took the place of
-        // the node of text, or by the start tag that did), Qt's reading goes
-        // back into it. The scan does not, for that would cost it time as
-        // deep as what it went back into for each such tag: it goes on where
-        // it is, and may show text that Qt's reading hides there.
-        const bool afterEmpty = id >= 0 && (id == m_emptyBefore || id == m_takenAfterEmpty);
+        // of its own in what the element of the name lay in, going back into
+        // it where closing tags whose nodes took the place of the node of
+        // text, or the start tag that did, closed it since. So does the scan,
+        // as far as the HTML's length pays for (each such tag may go back as
+        // deep as the elements lie), and where no table it closed has ended:
+        // else it goes on where it is, and may show text that Qt's reading
+        // hides there.
+        const bool afterEmpty = id == m_emptyBefore || id == m_takenAfterEmpty;
         // Qt passes over a closing tag that closes nothing.
-        if (!afterEmpty && (id < 0 || openOf(id) == 0))
+        if (!afterEmpty && openOf(id) == 0)
             return;
         const bool takenAfter = afterEmpty && id == m_takenAfterEmpty;
+        const int emptyBefore = m_emptyBefore;
         m_emptyBefore = -1;
         m_takenAfterEmpty = -1;
         const bool reused = newNode();
         if (takenAfter) {
             popTo(int(m_stack.size()) - 1);
-        } else if (!afterEmpty) {
+            goBack();
+        } else if (afterEmpty) {
+            goBack();
+        } else {
+            // What it closes while the node of text after such an element
+            // stays the last is kept to go back into.
+            m_keepClosed = reused && emptyBefore >= 0;
+            if (!m_keepClosed)
+                m_closedAfterEmpty.clear();
             while (m_stack.back().id != id)
                 popTo(int(m_stack.size()) - 1);
             popTo(int(m_stack.size()) - 1);
+            m_keepClosed = false;
         }
         beginTextNode(reused && m_nodeHidden);
         // The node of text after the element of the name is still the last.
-        if (afterEmpty && !takenAfter && reused)
-            m_emptyBefore = id;
+        if (reused && (afterEmpty ? !takenAfter : emptyBefore >= 0)) {
+            m_emptyBefore = afterEmpty ? id : emptyBefore;
+            m_emptyDepth = m_stack.size();
+        }
     }
 
     // Qt begins a node: it takes the place of the node of text it last
@@ -1298,6 +1367,7 @@ private:
             mark(PreserveMark);
         m_nodeEmpty = true;
         m_nodeBegun = false;
+        m_nodeWithin = false;
         m_pathHasNoInline = m_nodeHidden;
     }
 
@@ -1356,10 +1426,45 @@ private:
             ended(last.id, last.info, last.hidden, last.holdsElements);
             m_pathHasNoInline = m_pathHasNoInline || !last.inlineShown;
             m_beforeNodeHasNoInline = m_beforeNodeHasNoInline || !last.inlineShown;
+            // The end of a cell or row moves the reading of the table begun
+            // last, that of a table ends a table Qt shows (see
+            // endTablePart), unless it is hidden and Qt's reading has begun
+            // no table it shows.
+            if (m_keepClosed) {
+                const Kind kind = last.info.kind;
+                const bool moves = m_keepText && !m_tablesBegun.empty() && (kind == Kind::Cell || kind == Kind::Row);
+                const bool endsTable =
+                    m_keepText && kind == Kind::Table && (!m_tablesBegun.empty() || last.table >= 0);
+                m_closedAfterEmpty.push_back({last, moves ? m_tablesBegun.back() : -1, endsTable});
+            }
             if (m_keepText)
                 endTablePart(last);
             m_stack.pop_back();
         }
+    }
+
+    // Opens again the elements closed since the node of text after an
+    // element that holds nothing began, as they were, the moves of their
+    // tables' reading from cell to cell taken back: unless the end of one
+    // ended a table Qt shows, which the scan has laid out, or they are more
+    // than the HTML's length pays for.
+    void goBack()
+    {
+        const bool tableEnded = std::any_of(m_closedAfterEmpty.cbegin(), m_closedAfterEmpty.cend(),
+                                            [](const Closed &closed) { return closed.endsTable; });
+        if (!tableEnded && qint64(m_closedAfterEmpty.size()) <= m_goingBackBudget) {
+            m_goingBackBudget -= qint64(m_closedAfterEmpty.size());
+            for (auto it = m_closedAfterEmpty.crbegin(); it != m_closedAfterEmpty.crend(); ++it) {
+                if (it->movedTable >= 0 && !m_tables[std::size_t(it->movedTable)].moves.empty())
+                    m_tables[std::size_t(it->movedTable)].moves.pop_back();
+                m_stack.push_back(it->open);
+                ++m_open[std::size_t(it->open.id)];
+                m_preformatted += it->open.preformatted;
+                if (m_keepText)
+                    countNamed(it->open.id, 1);
+            }
+        }
+        m_closedAfterEmpty.clear();
     }
 
     // Qt's reading of HTML counts a table's rows and cells when it begins
@@ -1749,6 +1854,9 @@ private:
     // Qt's reading has begun the node of text: text came into it, other
     // than a single space it may yet drop with the node.
     bool m_nodeBegun = true;
+    // The node of text lies within the element whose own text came before
+    // it (a tag without a name began it there).
+    bool m_nodeWithin = false;
     // The text read now lies in the document's own node, which no node
     // takes the place of.
     bool m_root = true;
@@ -1823,6 +1931,21 @@ private:
     int m_emptyBefore = -1;
     std::size_t m_emptyDepth = 0;
     int m_takenAfterEmpty = -1;
+    // The elements closed since that node began, by closing tags that took
+    // its place or by the start tag that did, the innermost first, while
+    // they are kept; how many more elements the scan may go back into, as
+    // many as the HTML has characters.
+    struct Closed
+    {
+        Open open;
+        // The table whose reading its end moved, or -1; whether its end
+        // ended a table Qt shows.
+        int movedTable;
+        bool endsTable;
+    };
+    std::vector<Closed> m_closedAfterEmpty;
+    bool m_keepClosed = false;
+    qint64 m_goingBackBudget;
     // How many lists Qt's reading has begun and not ended: the end of a
     // list, hidden or not, ends the last.
     int m_listsBegun = 0;

@@ -78,6 +78,15 @@ public:
     // no cell spanned another, and there the text may show words in another
     // order than Qt's reading, which takes far longer over such a table than
     // the scan over the whole HTML.
+    //
+    // A closing tag of a line break, rule, picture or meta element right
+    // after one, where the elements the first lay in were closed since
+    // (by closing tags, or by a start tag that took the place of the text
+    // after it), has Qt's reading go back into them: so does the scan, as
+    // far as the HTML's length pays for (an element gone back into once for
+    // each of its characters), but not into a table Qt shows that ended
+    // there, whose text the scan has laid out: there the text may show
+    // words that Qt's reading hides, or show them in another order.
     static QString textOfHtml(QStringView html, QStringView defaultStyleSheet = {});
 
     // The HTML as Qt reads it, with the resources given and its links

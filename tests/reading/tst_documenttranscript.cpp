@@ -3,6 +3,7 @@
 #include "fragmentdocument.h"
 #include "documentcomparison.h"
 #include "pastedresources.h"
+#include "seeds.h"
 #include "stylednesting.h"
 #include "styledpastes.h"
 #include "tablenesting.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 // A document written out and read back inserts as the document itself does,
@@ -306,13 +308,91 @@ void layOut(const QTextDocumentFragment &fragment, Place place)
 // The largest number a transcript's property reads back as.
 constexpr double MostNumber = 1 << 24;
 
-// What a property's value written reads back as: an infinite number as the
-// largest of its sign, a number that is no number as none (unset), a length
-// that is no number as a fixed length of none; any other as itself.
+double held(double number)
+{
+    return std::clamp(number, -MostNumber, MostNumber);
+}
+
+// A number of a gradient or a pen read back: held, and where it is no number
+// the value given.
+double drawnBack(double number, double unset)
+{
+    return std::isnan(number) ? unset : held(number);
+}
+
+QPointF drawnBack(const QPointF &point)
+{
+    return {drawnBack(point.x(), 0), drawnBack(point.y(), 0)};
+}
+
+// A brush read back: a gradient's coordinates, radii, angle and stops that
+// are no number at 0, where Qt's reading puts what a style leaves out.
+QBrush brushReadBack(const QBrush &written)
+{
+    const QGradient *const gradient = written.gradient();
+    if (!gradient)
+        return written;
+    QGradient made;
+    switch (gradient->type()) {
+    case QGradient::LinearGradient: {
+        const auto *const linear = static_cast<const QLinearGradient *>(gradient);
+        made = QLinearGradient(drawnBack(linear->start()), drawnBack(linear->finalStop()));
+        break;
+    }
+    case QGradient::RadialGradient: {
+        const auto *const radial = static_cast<const QRadialGradient *>(gradient);
+        made = QRadialGradient(drawnBack(radial->center()), drawnBack(radial->centerRadius(), 0),
+                               drawnBack(radial->focalPoint()), drawnBack(radial->focalRadius(), 0));
+        break;
+    }
+    default: {
+        const auto *const conical = static_cast<const QConicalGradient *>(gradient);
+        made = QConicalGradient(drawnBack(conical->center()), drawnBack(conical->angle(), 0));
+        break;
+    }
+    }
+    made.setSpread(gradient->spread());
+    made.setCoordinateMode(gradient->coordinateMode());
+    made.setInterpolationMode(gradient->interpolationMode());
+    QGradientStops stops;
+    for (const auto &[at, colour] : gradient->stops())
+        stops.push_back({drawnBack(at, 0), colour});
+    made.setStops(stops);
+    QBrush brush(made);
+    brush.setColor(written.color());
+    brush.setTransform(written.transform());
+    return brush;
+}
+
+// A pen read back: its numbers that are no number as a pen's that sets none.
+QPen penReadBack(const QPen &written)
+{
+    const QPen unset;
+    QPen pen(brushReadBack(written.brush()), drawnBack(written.widthF(), unset.widthF()), written.style(),
+             written.capStyle(), written.joinStyle());
+    pen.setCosmetic(written.isCosmetic());
+    pen.setMiterLimit(drawnBack(written.miterLimit(), unset.miterLimit()));
+    if (written.style() == Qt::CustomDashLine && !written.dashPattern().isEmpty()) {
+        QList<qreal> dashes = written.dashPattern();
+        for (qreal &dash : dashes)
+            dash = drawnBack(dash, 0);
+        pen.setDashPattern(dashes);
+    }
+    pen.setDashOffset(drawnBack(written.dashOffset(), unset.dashOffset()));
+    return pen;
+}
+
+// What a property's value written reads back as: a number past the largest
+// (an infinite one among them) as the largest of its sign, a number that is no number as none (unset), a length
+// that is no number as a fixed length of none, a brush's and a pen's as
+// brushReadBack and penReadBack give them; any other as itself.
 QVariant readBackAs(const QVariant &written)
 {
-    const auto held = [](double number) { return std::isinf(number) ? std::copysign(MostNumber, number) : number; };
     switch (written.metaType().id()) {
+    case QMetaType::QBrush:
+        return brushReadBack(written.value<QBrush>());
+    case QMetaType::QPen:
+        return penReadBack(written.value<QPen>());
     case QMetaType::Double:
         return std::isnan(written.toDouble()) ? QVariant() : QVariant(held(written.toDouble()));
     case QMetaType::Float:
@@ -332,6 +412,102 @@ QVariant readBackAs(const QVariant &written)
     if (std::isnan(length.rawValue()))
         return QVariant::fromValue(QTextLength(QTextLength::FixedLength, 0));
     return QVariant::fromValue(QTextLength(length.type(), held(length.rawValue())));
+}
+
+// Where the document read back first parts from the one written, each
+// property written taken as readBackAs gives it; empty when it reads back
+// so. Whether any property read back otherwise than written.
+QString firstDifferenceReadBack(const QTextDocument &read, const QTextDocument &written, bool &changed)
+{
+    QList<QTextFormat> got;
+    QList<QTextFormat> wanted;
+    collectFormats(read.rootFrame(), got);
+    collectFormats(written.rootFrame(), wanted);
+    if (got.size() != wanted.size())
+        return QStringLiteral("%1 formats read back, %2 written").arg(got.size()).arg(wanted.size());
+    for (qsizetype i = 1; i < got.size(); ++i) {
+        QTextFormat expected = wanted.at(i);
+        const QMap<int, QVariant> properties = expected.properties();
+        for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+            const QVariant readBack = readBackAs(it.value());
+            changed = changed || !sameValue(readBack, it.value());
+            expected.setProperty(it.key(), readBack);
+        }
+        const QString difference = formatDifference(got.at(i), expected);
+        if (!difference.isEmpty())
+            return QStringLiteral("format %1: %2").arg(i).arg(difference);
+    }
+    return QString();
+}
+
+// A number of a gradient as a page may write it: mostly in its range, now
+// and then none, infinite or far out.
+QString gradientNumber(QRandomGenerator &random)
+{
+    static const QStringList odd{QStringLiteral("nan"), QStringLiteral("inf"), QStringLiteral("-inf"),
+        QStringLiteral("NaN"), QStringLiteral("1e300"), QStringLiteral("-1e30"), QStringLiteral("-0.5"),
+        QStringLiteral("2")};
+    if (random.bounded(4) == 0)
+        return odd.at(random.bounded(odd.size()));
+    return QString::number(random.bounded(101) / 100.0);
+}
+
+// A gradient of any kind, its numbers written in any order, some left out,
+// with a few stops, some of them out of order or at the same place.
+QString gradient(QRandomGenerator &random)
+{
+    static const QList<std::pair<const char *, QStringList>> kinds{
+        {"qlineargradient", {QStringLiteral("x1"), QStringLiteral("y1"), QStringLiteral("x2"), QStringLiteral("y2")}},
+        {"qradialgradient", {QStringLiteral("cx"), QStringLiteral("cy"), QStringLiteral("radius"),
+                                QStringLiteral("fx"), QStringLiteral("fy")}},
+        {"qconicalgradient", {QStringLiteral("cx"), QStringLiteral("cy"), QStringLiteral("angle")}},
+    };
+    static const QStringList colours{QStringLiteral("red"), QStringLiteral("#336699"),
+        QStringLiteral("rgba(20, 140, 60, 50%)"), QStringLiteral("navy"), QStringLiteral("transparent")};
+    static const QStringList spreads{QStringLiteral("pad"), QStringLiteral("reflect"), QStringLiteral("repeat")};
+    const auto &[kind, names] = kinds.at(random.bounded(kinds.size()));
+    QStringList parts;
+    for (const QString &name : names) {
+        if (random.bounded(6) != 0)
+            parts << name + u':' + gradientNumber(random);
+    }
+    const int stops = random.bounded(4);
+    for (int i = 0; i < stops; ++i)
+        parts << QStringLiteral("stop:%1 %2").arg(gradientNumber(random), colours.at(random.bounded(colours.size())));
+    if (random.bounded(3) == 0)
+        parts << QStringLiteral("spread:") + spreads.at(random.bounded(spreads.size()));
+    for (qsizetype i = parts.size() - 1; i > 0; --i)
+        parts.swapItemsAt(i, random.bounded(int(i) + 1));
+    return QStringLiteral("%1(%2)").arg(QLatin1String(kind), parts.join(QStringLiteral(", ")));
+}
+
+// A page of paragraphs, spans, tables and cells whose backgrounds and
+// colours are gradients.
+QString gradientPage(QRandomGenerator &random)
+{
+    QString html;
+    const int parts = 1 + random.bounded(5);
+    for (int part = 0; part < parts; ++part) {
+        const QString property = random.bounded(3) == 0 ? QStringLiteral("color") : QStringLiteral("background");
+        const QString style = QStringLiteral("%1:%2").arg(property, gradient(random));
+        switch (random.bounded(4)) {
+        case 0:
+            html += QStringLiteral("<p style=\"%1\">words <b>bold</b></p>").arg(style);
+            break;
+        case 1:
+            html += QStringLiteral("<p>a <span style=\"%1\">span</span> b</p>").arg(style);
+            break;
+        case 2:
+            html += QStringLiteral("<table style=\"%1\" border=1><tr><td>cell</td><td style=\"background:%2\">"
+                                   "other</td></tr></table>")
+                        .arg(style, gradient(random));
+            break;
+        default:
+            html += QStringLiteral("<div style=\"%1\"><i>in a division</i></div>").arg(style);
+            break;
+        }
+    }
+    return html;
 }
 
 // The address space the process takes, and the most it has taken, and the
@@ -379,6 +555,10 @@ private slots:
     void sizesPastTheLayoutReadBackAsTheLargest();
     void numbersThatAreNoneReadBackUnset_data();
     void numbersThatAreNoneReadBackUnset();
+    void penNumbersThatAreNoneReadBackUnset_data();
+    void penNumbersThatAreNoneReadBackUnset();
+    void generatedGradientsReadBack_data();
+    void generatedGradientsReadBack();
     void deepTablesReadBackFitted_data();
     void deepTablesReadBackFitted();
     void damagedTranscriptsReadAsNothing_data();
@@ -741,12 +921,44 @@ void TestDocumentTranscript::numbersThatAreNoneReadBackUnset_data()
         << QStringLiteral("<table><tr><td width=inf><b>bold</b></td><td width=nan>c</td><td width=nan%>d</td></tr>"
                           "</table>");
     QTest::newRow("a rule of nan%") << QStringLiteral("<hr width=nan%><p><b>bold</b></p>");
+    // Every number of a gradient of each kind, as a paragraph's background
+    // and a run's colour.
+    const QList<std::pair<const char *, QStringList>> gradients{
+        {"qlineargradient", {QStringLiteral("x1:0.1"), QStringLiteral("y1:0"), QStringLiteral("x2:1"),
+                                QStringLiteral("y2:0.8")}},
+        {"qradialgradient", {QStringLiteral("cx:0.5"), QStringLiteral("cy:0.4"), QStringLiteral("radius:0.5"),
+                                QStringLiteral("fx:0.3"), QStringLiteral("fy:0.2")}},
+        {"qconicalgradient", {QStringLiteral("cx:0.5"), QStringLiteral("cy:0.4"), QStringLiteral("angle:30")}},
+    };
+    for (const auto &[kind, numbers] : gradients) {
+        QStringList all = numbers;
+        all << QStringLiteral("stop:0") << QStringLiteral("stop:1");
+        for (qsizetype changed = 0; changed < all.size(); ++changed) {
+            const QString name = all.at(changed).section(u':', 0, 0);
+            // Qt keeps no stop but those from 0 to 1, and those at no place.
+            const bool stop = name == u"stop";
+            for (const char *none : {"nan", "inf", "-inf"}) {
+                if (stop && QByteArrayView(none) != "nan")
+                    continue;
+                QStringList written = all;
+                written[changed] = name + u':' + QLatin1String(none);
+                written[all.size() - 2] += QStringLiteral(" red");
+                written[all.size() - 1] += QStringLiteral(" green");
+                const QString gradient = QStringLiteral("%1(%2)").arg(QLatin1String(kind), written.join(u", "));
+                QTest::addRow("%s, %s %s%s", kind, qPrintable(name), none, changed == all.size() - 1 ? ", the last" : "")
+                    << QStringLiteral("<p style=\"background:%1\">a <b>bold</b></p><p><span style=\"color:%1\">c"
+                                      "</span></p>")
+                           .arg(gradient);
+            }
+        }
+    }
 }
 
 // The numbers that are no number or infinite, which Qt's reading gives to
 // what asks for them, read back within what Qt's layout holds: an infinite
-// one as the largest, one that is no number as unset (a length as none),
-// and the rest of the document as written, its bold among it.
+// one as the largest, one that is no number as unset (a length as none, a
+// gradient's at 0), and the rest of the document as written, its bold among
+// it.
 void TestDocumentTranscript::numbersThatAreNoneReadBackUnset()
 {
     QFETCH(QString, html);
@@ -754,27 +966,79 @@ void TestDocumentTranscript::numbersThatAreNoneReadBackUnset()
     const auto written = readAsQtReads(html, false);
     const auto read = writtenAndRead(*written);
     QVERIFY2(read, "the transcript does not read");
-    QList<QTextFormat> got;
-    QList<QTextFormat> wanted;
-    collectFormats(read->rootFrame(), got);
-    collectFormats(written->rootFrame(), wanted);
-    QCOMPARE(got.size(), wanted.size());
     bool noneFinite = false;
-    for (qsizetype i = 1; i < got.size(); ++i) {
-        QTextFormat expected = wanted.at(i);
-        const QMap<int, QVariant> properties = expected.properties();
-        for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
-            const QVariant readBack = readBackAs(it.value());
-            noneFinite = noneFinite || !sameValue(readBack, it.value());
-            expected.setProperty(it.key(), readBack);
-        }
-        const QString difference = formatDifference(got.at(i), expected);
-        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("format %1: %2").arg(i).arg(difference)));
-    }
+    const QString difference = firstDifferenceReadBack(*read, *written, noneFinite);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
     QVERIFY2(noneFinite, "Qt's reading gave no number past the layout");
     const QTextCursor bold = read->find(QStringLiteral("bold"));
     QVERIFY(!bold.isNull());
     QCOMPARE(bold.charFormat().fontWeight(), int(QFont::Bold));
+}
+
+void TestDocumentTranscript::penNumbersThatAreNoneReadBackUnset_data()
+{
+    QTest::addColumn<QPen>("pen");
+
+    const double nothing = std::numeric_limits<double>::quiet_NaN();
+    const double infinite = std::numeric_limits<double>::infinity();
+    for (const auto &[name, number] : {std::pair{"nan", nothing}, {"inf", infinite}}) {
+        QPen width(QColor(Qt::red), number);
+        QTest::addRow("a width of %s", name) << width;
+        QPen mitred(QBrush(Qt::blue), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+        mitred.setMiterLimit(number);
+        QTest::addRow("a miter limit of %s", name) << mitred;
+        QPen dashes(QColor(Qt::green), 1.5);
+        dashes.setDashPattern({2, number, number, 1});
+        QTest::addRow("dashes of %s", name) << dashes;
+        QPen offset(QColor(Qt::green), 1.5, Qt::DashLine);
+        offset.setDashOffset(number);
+        QTest::addRow("a dash offset of %s", name) << offset;
+        QTest::addRow("a gradient of %s", name) << QPen(QBrush(QLinearGradient(0, number, 1, 1)), 2);
+    }
+}
+
+// A text's outline, which later Qt's reading of HTML gives from styles,
+// reads back with its numbers that are no number as a pen's that sets none
+// and its infinite ones as the largest.
+void TestDocumentTranscript::penNumbersThatAreNoneReadBackUnset()
+{
+    QFETCH(QPen, pen);
+
+    const auto written = holding(Holder::Run, QTextFormat::TextOutline, QVariant(pen));
+    const auto read = writtenAndRead(*written);
+    QVERIFY2(read, "the transcript does not read");
+    bool noneFinite = false;
+    const QString difference = firstDifferenceReadBack(*read, *written, noneFinite);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QVERIFY(noneFinite);
+}
+
+void TestDocumentTranscript::generatedGradientsReadBack_data()
+{
+    QTest::addColumn<quint32>("seed");
+
+    for (const quint32 seed : Seeds::chosen("BRV_GRADIENT_PAGE_SEEDS", {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}))
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+// Whatever numbers the gradients of a page give Qt's reading, its
+// transcript reads back, every format as written but for the numbers that
+// are none or infinite.
+void TestDocumentTranscript::generatedGradientsReadBack()
+{
+    QFETCH(quint32, seed);
+
+    QRandomGenerator random(seed);
+    for (int each = 0; each < 25; ++each) {
+        const QString html = gradientPage(random);
+        const auto written = readAsQtReads(html, false);
+        const auto read = writtenAndRead(*written);
+        QVERIFY2(read, qPrintable(QStringLiteral("the transcript does not read: ") + html));
+        bool noneFinite = false;
+        const QString difference = firstDifferenceReadBack(*read, *written, noneFinite);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference + QStringLiteral("\n") + html));
+        QCOMPARE(read->toPlainText(), written->toPlainText());
+    }
 }
 
 void TestDocumentTranscript::deepTablesReadBackFitted_data()

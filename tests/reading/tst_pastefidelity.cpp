@@ -319,12 +319,31 @@ void TestPasteFidelity::numbersThatAreNoneComeInStyled_data()
         << QStringLiteral("<p>before</p><p><img width=nan height=inf><b>bold</b> words</p>") << false;
     QTest::newRow("a column's width of nan") << table(QString(), QStringLiteral("width=nan")) << true;
     QTest::newRow("a column's width of nan%") << table(QString(), QStringLiteral("width=nan%")) << true;
+    // Qt's drawing of a gradient of no number is undefined.
+    const auto gradient = [](const char *written) {
+        return QStringLiteral("<p>before</p><p style=\"background:%1\">a <b>bold</b> words</p>")
+            .arg(QLatin1String(written));
+    };
+    const QList<std::pair<const char *, const char *>> gradients{
+        {"a linear gradient's end of nan", "qlineargradient(x1:0, y1:0, x2:nan, y2:1, stop:0 red, stop:1 green)"},
+        {"a linear gradient's stop at nan", "qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:nan red, stop:1 green)"},
+        {"a radial gradient's radius of nan", "qradialgradient(cx:0.5, cy:0.5, radius:nan, fx:0.3, fy:0.3, "
+                                              "stop:0 white, stop:1 green)"},
+        {"a radial gradient's centre at inf", "qradialgradient(cx:inf, cy:0.5, radius:0.5, fx:0.3, fy:0.3, "
+                                              "stop:0 white, stop:1 green)"},
+        {"a radial gradient's focal point at nan", "qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.3, fy:nan, "
+                                                   "stop:0 white, stop:1 green)"},
+        {"a conical gradient's angle of nan", "qconicalgradient(cx:0.5, cy:0.5, angle:nan, stop:0 cyan, "
+                                              "stop:1 magenta)"},
+    };
+    for (const auto &[name, written] : gradients)
+        QTest::newRow(name) << gradient(written) << false;
 }
 
 // Styled text in which Qt's reading gives numbers that are infinite or no
-// number (a border of "inf", a width of "nan%") comes in styled, its tables
-// and its bold with it, and draws as Qt's reading does wherever Qt's layout
-// draws it at all.
+// number (a border of "inf", a width of "nan%", a gradient's end at "nan")
+// comes in styled, its tables and its bold with it, and draws as Qt's
+// reading does wherever Qt's layout draws it at all.
 void TestPasteFidelity::numbersThatAreNoneComeInStyled()
 {
     QFETCH(QString, html);

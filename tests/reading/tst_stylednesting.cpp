@@ -142,7 +142,7 @@ QString randomHtml(QRandomGenerator &random)
         QStringLiteral("x"),     QStringLiteral("table"), QStringLiteral("tr"),    QStringLiteral("td"),
         QStringLiteral("th"),    QStringLiteral("caption"), QStringLiteral("thead"), QStringLiteral("tbody"),
         QStringLiteral("head"),  QStringLiteral("title"), QStringLiteral("style"), QStringLiteral("script"),
-        QStringLiteral("span"),  QStringLiteral("nobr"),
+        QStringLiteral("span"),  QStringLiteral("nobr"),  QStringLiteral("blockquote"),
     };
     // Some of it is Qt's own rich text.
     QString html = random.bounded(16) == 0 ? QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") : QString();
@@ -181,7 +181,8 @@ QString randomHtml(QRandomGenerator &random)
             break;
         case 6: {
             static const QStringList empty = {QStringLiteral("<br>"), QStringLiteral("<img src=\"a.png\">"),
-                                              QStringLiteral("<img alt=pic>")};
+                                              QStringLiteral("<img alt=pic>"), QStringLiteral("<hr>"),
+                                              QStringLiteral("</br>"), QStringLiteral("<br/>"), QStringLiteral("<")};
             html += empty.at(random.bounded(empty.size()));
             break;
         }
@@ -195,7 +196,18 @@ QString randomHtml(QRandomGenerator &random)
             }
             break;
         case 7:
-            html += random.bounded(2) ? QStringLiteral("<!-- <td>no </style> -->") : QStringLiteral(" p { color: red } ");
+            switch (random.bounded(3)) {
+            case 0:
+                html += QStringLiteral("<!-- <td>no </style> -->");
+                break;
+            case 1:
+                html += QStringLiteral(" p { color: red } ");
+                break;
+            default:
+                // A script that holds a tag.
+                html += QStringLiteral("<script>if (a<b) x = \"<%1>\";</script>").arg(names.at(random.bounded(names.size())));
+                break;
+            }
             break;
         default: {
             static const QStringList lineEnds = {QStringLiteral("\n  "), QStringLiteral("\n  "),
@@ -519,6 +531,22 @@ void TestStyledNesting::textShowsWhatQtShows_data()
     QTest::newRow("an empty preformatted block before a closing tag that closes nothing")
         << QStringLiteral("alpha<pre></pre></x>beta<u>gamma");
     QTest::newRow("an empty preformatted block of a line end") << QStringLiteral("<pre>\n</pre>alpha<b>beta");
+    // A tag without a name begins a node of text within the element whose
+    // own text came before it, which a paragraph ended before it begins.
+    QTest::newRow("a tag without a name in bold after an empty preformatted block")
+        << QStringLiteral("<pre></pre><b>alpha<</p>beta");
+    QTest::newRow("a tag without a name in bold after a rule")
+        << QStringLiteral("<hr><b>alpha<</p>beta");
+    QTest::newRow("a tag without a name in bold after a quote")
+        << QStringLiteral("<blockquote></blockquote><b>alpha<</p>beta");
+    QTest::newRow("two tags without a name after a paragraph")
+        << QStringLiteral("<p/><x>alpha<><>beta");
+    QTest::newRow("a tag without a name and bold after a paragraph")
+        << QStringLiteral("<p/><x>alpha<><b>beta");
+    // A closing tag without a name ends the node of text read into, which
+    // the end of a script kept hidden: what follows it shows.
+    QTest::newRow("a closing tag without a name after a script's end")
+        << QStringLiteral("alpha<script><></script>gamma</> beta");
     QTest::newRow("a space before an empty table after preformatted text")
         << QStringLiteral("<pre>alpha</pre><u> <table></table>beta");
     // Qt shows a picture between the words around it.
@@ -544,6 +572,22 @@ void TestStyledNesting::textShowsWhatQtShows_data()
     QTest::newRow("a closing line break after a closing tag that closes nothing")
         << QStringLiteral("alpha<br><title></x></br>beta");
     QTest::newRow("a closing rule after its text in a style") << QStringLiteral("<style><hr>alpha</hr></style>beta");
+    // Where closing tags, or the start tag that took the place of the node
+    // of text after it, closed what the element of the name lay in, Qt's
+    // reading goes back into that: into a cell and its row, a paragraph,
+    // a script or the page's head.
+    QTest::newRow("a closing line break after a row's end, before a table")
+        << QStringLiteral("<td><br/></tr></br><table><tr></tr></table>alpha<tr><td>beta");
+    QTest::newRow("a closing line break after a cell's and a row's end")
+        << QStringLiteral("<table><tr><td>alpha<br></td></tr></br>beta</table>gamma");
+    QTest::newRow("a closing line break after a paragraph's end and a table")
+        << QStringLiteral("<p><br></p><table></br>beta");
+    QTest::newRow("a closing line break after a definition in a script")
+        << QStringLiteral("alpha<script><br><dd></br>beta");
+    QTest::newRow("a closing line break after the head's end")
+        << QStringLiteral("alpha<head><br></head></br>beta<b>gamma</b>");
+    QTest::newRow("a closing line break after a definition in a hidden table")
+        << QStringLiteral("alpha<script><table><br><dd></br>gamma");
     // Not where text came before the title, nor a space Qt keeps.
     QTest::newRow("a closing line break after text and a title") << QStringLiteral("alpha<br>gamma<title></br>beta");
     QTest::newRow("a closing line break after a space and a title") << QStringLiteral("alpha<br> <title></br>beta");
