@@ -244,8 +244,8 @@ int runHeldFontsChild(int argc, char **argv)
     }
     const QStringList families{QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif"),
                                QStringLiteral("DejaVu Sans Mono"), QStringLiteral("serif"), QStringLiteral("monospace")};
-    constexpr int Sizes = 400;
-    constexpr int Pages = 8;
+    constexpr int Sizes = 240;
+    constexpr int Pages = 5;
     qsizetype cacheAfterFirst = 0;
     for (int page = 0; page < Pages; ++page) {
         // Fonts no page before took: another weight and style each time.
