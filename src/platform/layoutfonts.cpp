@@ -4,6 +4,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <private/qfont_p.h>
 #include <private/qfontengine_p.h>
 #include <private/qtextdocument_p.h>
 #include <private/qtextengine_p.h>
@@ -19,6 +20,26 @@ void release(QFontEngine *font)
 {
     if (!font->ref.deref())
         delete font;
+}
+
+void release(QFontEngineData *collection)
+{
+    // Held by a font that holds it too, or by Qt's cache: never the last hold.
+    collection->ref.deref();
+}
+
+// The collection of fonts by script in Qt's cache that holds the font, for
+// the piece's script; none if none does.
+QFontEngineData *collectionOf(const QFontEngine *font, int script)
+{
+    if (script <= QChar::Script_Latin)
+        script = QChar::Script_Common;
+    const QFontCache::EngineDataCache &collections = QFontCache::instance()->engineDataCache;
+    for (auto collection = collections.cbegin(); collection != collections.cend(); ++collection) {
+        if (collection.value()->engines[script] == font)
+            return collection.value();
+    }
+    return nullptr;
 }
 
 LayoutFonts *of(const QTextDocument *document)
@@ -50,7 +71,7 @@ int LayoutFonts::heldFonts(const QTextDocument *document)
         return 0;
     std::set<QFontEngine *> held;
     for (const auto &set : fonts->m_sets)
-        held.insert(set.first.begin(), set.first.end());
+        held.insert(set.first.first.begin(), set.first.first.end());
     return int(held.size());
 }
 
@@ -68,7 +89,7 @@ LayoutFonts::LayoutFonts(QTextDocument *document)
 LayoutFonts::~LayoutFonts()
 {
     for (const auto &set : m_sets) {
-        for (QFontEngine *font : set.first)
+        for (QFontEngine *font : set.first.first)
             release(font);
     }
 }
@@ -130,7 +151,9 @@ LayoutFonts::Sets::iterator LayoutFonts::take(const QTextBlock &paragraph)
     // first is, however the engine was asked before.
     engine.resetFontEngineCache();
     engine.itemize();
-    Fonts fonts;
+    std::vector<QFontEngine *> fonts;
+    std::vector<QFontEngineData *> collections;
+    const QFontCache &cache = *QFontCache::instance();
     if (engine.layoutData) {
         const QScriptItemArray &pieces = engine.layoutData->items;
         fonts.reserve(2 * pieces.size());
@@ -141,25 +164,49 @@ LayoutFonts::Sets::iterator LayoutFonts::take(const QTextBlock &paragraph)
                 QFontEngine *font = engine.fontEngine(piece);
                 font->ref.ref();
                 fonts.push_back(font);
+                // A font the cache does not hold (a box drawn for characters
+                // no font has, in a size or family none has) is made anew
+                // whenever the collection it is looked up in is: that is held
+                // too, so that the layout looks it up there.
+                if (cache.engineCacheCount.value(font) > 0)
+                    continue;
+                if (QFontEngineData *collection = collectionOf(font, piece.analysis.script)) {
+                    collection->ref.ref();
+                    collections.push_back(collection);
+                }
             }
         }
     }
     if (!laidOut)
         engine.invalidate();
-    // One hold for each font; the others are let go while that one holds it.
-    std::sort(fonts.begin(), fonts.end());
+    // One hold for each; the others are let go while that one holds it.
     Fonts once;
-    once.reserve(fonts.size());
+    std::sort(fonts.begin(), fonts.end());
     for (QFontEngine *font : fonts) {
-        if (!once.empty() && once.back() == font)
+        if (!once.first.empty() && once.first.back() == font)
             release(font);
         else
-            once.push_back(font);
+            once.first.push_back(font);
+    }
+    std::sort(collections.begin(), collections.end());
+    for (QFontEngineData *collection : collections) {
+        if (!once.second.empty() && once.second.back() == collection)
+            release(collection);
+        else
+            once.second.push_back(collection);
     }
     const auto [set, made] = m_sets.try_emplace(std::move(once));
-    if (!made) {
-        for (QFontEngine *font : set->first)
+    if (made) {
+        for (QFontEngineData *collection : set->first.second) {
+            QFont holder{QString()};
+            QFontPrivate::get(holder)->engineData = collection;
+            set->second.collections.push_back(holder);
+        }
+    } else {
+        for (QFontEngine *font : set->first.first)
             release(font);
+        for (QFontEngineData *collection : set->first.second)
+            release(collection);
     }
     ++set->second.paragraphs;
     return set;
@@ -183,7 +230,7 @@ void LayoutFonts::letGoUnused()
         set->second.unused = false;
         if (set->second.paragraphs > 0)
             continue;
-        for (QFontEngine *font : set->first)
+        for (QFontEngine *font : set->first.first)
             release(font);
         m_sets.erase(set);
     }

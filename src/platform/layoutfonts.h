@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QFont>
 #include <QObject>
 
 #include <map>
+#include <utility>
 #include <vector>
 
-class QFont;
 class QFontEngine;
+class QFontEngineData;
 class QTextBlock;
 class QTextDocument;
 
@@ -64,14 +66,19 @@ public:
     ~LayoutFonts() override;
 
 private:
-    // A paragraph's fonts, each once, in order of their address.
-    using Fonts = std::vector<QFontEngine *>;
+    // A paragraph's fonts, each once, in order of their address, and the
+    // collections of fonts by script that hold those of them that Qt's font
+    // cache does not.
+    using Fonts = std::pair<std::vector<QFontEngine *>, std::vector<QFontEngineData *>>;
     struct Use
     {
         // How many paragraphs are laid out in the fonts.
         int paragraphs = 0;
         // Whether they wait to be let go.
         bool unused = false;
+        // Fonts that each hold one of the collections, as a font that looks
+        // its fonts up holds it.
+        std::vector<QFont> collections;
     };
     // Each set of fonts held, held once however many paragraphs take it.
     using Sets = std::map<Fonts, Use>;
