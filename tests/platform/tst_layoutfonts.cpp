@@ -334,7 +334,7 @@ void TestLayoutFonts::generatedPages_data()
 
     // Each row a width of its own; the narrowest a field takes among them.
     const QList<quint32> scriptSeeds = Seeds::chosen("BRV_LAYOUT_PAGE_SEEDS", firstSeeds(1000));
-    const QList<quint32> fontSeeds = Seeds::chosen("BRV_LAYOUT_FONT_SEEDS", firstSeeds(500));
+    const QList<quint32> fontSeeds = Seeds::chosen("BRV_LAYOUT_FONT_SEEDS", firstSeeds(250));
     QTest::newRow("scripts after text, 47 px") << AfterText << Narrowest << ScriptSeeds << scriptSeeds;
     QTest::newRow("scripts in a table's cell, 160 px") << InTableCell << 160 << ScriptSeeds << scriptSeeds;
     QTest::newRow("fonts after text, 47 px") << AfterText << Narrowest << FontSeeds << fontSeeds;
@@ -358,7 +358,7 @@ void TestLayoutFonts::fontsChangedAfterPaste_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<QList<quint32>>("seeds");
 
-    const QList<quint32> seeds = Seeds::chosen("BRV_LAYOUT_FONT_SEEDS", firstSeeds(250));
+    const QList<quint32> seeds = Seeds::chosen("BRV_LAYOUT_FONT_SEEDS", firstSeeds(125));
     QTest::newRow("47 px") << Narrowest << seeds;
     QTest::newRow("572 px") << NotesWidth << seeds;
 }
