@@ -118,7 +118,7 @@ int runChild(int argc, char **argv)
     bool fixture = false;
     if (source.startsWith(ScriptSeeds) || source.startsWith(FontSeeds)) {
         const bool scripts = source.startsWith(ScriptSeeds);
-        const QStringList seeds = source.mid(ScriptSeeds.size()).split(QLatin1Char(','));
+        const QStringList seeds = source.section(QLatin1Char(':'), 1).split(QLatin1Char(','));
         for (const QString &seed : seeds)
             pages << (scripts ? ScriptPages::make(seed.toUInt(), PageLength) : FontPages::make(seed.toUInt(), PageLength));
     } else {
