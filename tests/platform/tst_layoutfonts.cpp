@@ -165,8 +165,9 @@ int runChild(int argc, char **argv)
 void pasteInBatches(const QString &place, int width, const QString &generator, const QList<quint32> &seeds,
                     const QString &after)
 {
-    constexpr qsizetype Batch = 125;
+    // Spread over the children at once, none given more than a batch.
     constexpr qsizetype AtOnce = 4;
+    const qsizetype Batch = std::clamp<qsizetype>((seeds.size() + AtOnce - 1) / AtOnce, 1, 125);
     QStringList failed;
     for (qsizetype start = 0; start < seeds.size(); start += Batch * AtOnce) {
         QTemporaryDir folders;
