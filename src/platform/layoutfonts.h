@@ -35,15 +35,19 @@ class QTextDocument;
 // small capitals of its format's font when asked anew and those of the
 // layout's default font when asked again. A font of many faces holds the
 // fallback fonts loaded into it. Each is held from the moment Qt gives it,
-// as Qt's cache finds a font that someone holds again rather than making
-// another, and the layout is given the very font held. A paragraph's fonts
-// are looked at whenever Qt tells of a change of its text, its formats, an
-// input method's text in it or formats over it, and before the default font
-// that the formats take their unset properties from changes (which Qt lays
-// out at once, with no change told first); a table's cells are paragraphs
-// of their own. What else a layout measures (a picture set in the middle of
-// a line, the height of an empty line, a list's marker) it measures in a
-// font it holds itself while it does. What a
+// before the next question can trim the cache. Qt's cache finds a font that
+// someone holds again rather than making another, so the layout is given
+// the very font held; a font the cache does not keep (a box for characters
+// that no font of that size or family has) is found again only in the
+// collection of fonts by script it was looked up in, which is held with it.
+//
+// A paragraph's fonts are looked at whenever Qt tells of a change of its
+// text, its formats, an input method's text in it or formats over it, and
+// before the default font that the formats take their unset properties
+// from changes (which Qt lays out at once, with no change told first); a
+// table's cells are paragraphs of their own. What else a layout measures (a
+// picture set in the middle of a line, the height of an empty line, a list's
+// marker) it measures in a font it holds itself while it does. What a
 // paragraph no longer needs, once it changes or goes, is let go when control
 // is back in the event loop, where no layout is under way; the fonts the
 // same edit needs are held anew before that.
@@ -57,8 +61,8 @@ public:
     static void hold(QTextDocument *document);
     // Makes the font given the one the document's formats take their unset
     // properties from, and holds the fonts its text takes in it, where
-    // hold() was called; QTextDocument::setDefaultFont with the same font,
-    // which lays the text out, follows.
+    // hold() was called; the caller then gives the document the same font
+    // (QTextDocument::setDefaultFont), which lays the text out in them.
     static void holdWithDefaultFont(QTextDocument *document, const QFont &font);
     // How many fonts are held for the document's text.
     static int heldFonts(const QTextDocument *document);
