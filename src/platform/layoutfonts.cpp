@@ -22,9 +22,10 @@ void release(QFontEngine *font)
         delete font;
 }
 
-void release(QFontEngineData *collection)
+// Lets go of a second hold of a collection, while another of this object's
+// holds it still.
+void releaseAgain(QFontEngineData *collection)
 {
-    // Held by a font that holds it too, or by Qt's cache: never the last hold.
     collection->ref.deref();
 }
 
@@ -191,7 +192,7 @@ LayoutFonts::Sets::iterator LayoutFonts::take(const QTextBlock &paragraph)
     std::sort(collections.begin(), collections.end());
     for (QFontEngineData *collection : collections) {
         if (!once.second.empty() && once.second.back() == collection)
-            release(collection);
+            releaseAgain(collection);
         else
             once.second.push_back(collection);
     }
@@ -206,7 +207,7 @@ LayoutFonts::Sets::iterator LayoutFonts::take(const QTextBlock &paragraph)
         for (QFontEngine *font : set->first.first)
             release(font);
         for (QFontEngineData *collection : set->first.second)
-            release(collection);
+            releaseAgain(collection);
     }
     ++set->second.paragraphs;
     return set;
