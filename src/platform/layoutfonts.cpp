@@ -1,127 +1,238 @@
 #include "layoutfonts.h"
 
+#include <QFont>
 #include <QTextBlock>
-#include <QTextCharFormat>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <private/qfont_p.h>
-#include <private/qstringiterator_p.h>
+#include <private/qfontengine_p.h>
 #include <private/qtextdocument_p.h>
-#include <private/qtextformat_p.h>
+#include <private/qtextengine_p.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+namespace {
+
+// Lets go of a font held, as Qt's own holders do: the last holder deletes it.
+void release(QFontEngine *font)
+{
+    if (!font->ref.deref())
+        delete font;
+}
+
+// Lets go of a second hold of a collection, while another of this object's
+// holds it still.
+void releaseAgain(QFontEngineData *collection)
+{
+    collection->ref.deref();
+}
+
+// The collection of fonts by script in Qt's cache that holds the font, for
+// the piece's script; none if none does.
+QFontEngineData *collectionOf(const QFontEngine *font, int script)
+{
+    if (script <= QChar::Script_Latin)
+        script = QChar::Script_Common;
+    const QFontCache::EngineDataCache &collections = QFontCache::instance()->engineDataCache;
+    for (auto collection = collections.cbegin(); collection != collections.cend(); ++collection) {
+        if (collection.value()->engines[script] == font)
+            return collection.value();
+    }
+    return nullptr;
+}
+
+LayoutFonts *of(const QTextDocument *document)
+{
+    return document ? document->findChild<LayoutFonts *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+} // namespace
 
 void LayoutFonts::hold(QTextDocument *document)
 {
-    new LayoutFonts(document);
+    if (!of(document))
+        new LayoutFonts(document);
+}
+
+void LayoutFonts::holdWithDefaultFont(QTextDocument *document, const QFont &font)
+{
+    // The formats take the font at once; the text is laid out only when the
+    // document is given it.
+    QTextDocumentPrivate::get(document)->setDefaultFont(font);
+    if (LayoutFonts *fonts = of(document))
+        fonts->takeAll();
+}
+
+int LayoutFonts::heldFonts(const QTextDocument *document)
+{
+    const LayoutFonts *fonts = of(document);
+    if (!fonts)
+        return 0;
+    std::set<QFontEngine *> held;
+    for (const auto &set : fonts->m_sets)
+        held.insert(set.first.first.begin(), set.first.first.end());
+    return int(held.size());
 }
 
 LayoutFonts::LayoutFonts(QTextDocument *document)
     : QObject(document)
     , m_document(document)
 {
-    // The contents change is told before the document's layout hears of it.
+    // The change is told after Qt has let go of the layouts of the
+    // paragraphs it touched, and before the document's layout lays them out
+    // anew.
     connect(document, &QTextDocument::contentsChange, this, &LayoutFonts::changed);
-    changed(0, 0, document->characterCount());
+    takeAll();
+}
+
+LayoutFonts::~LayoutFonts()
+{
+    for (const auto &set : m_sets) {
+        for (QFontEngine *font : set.first.first)
+            release(font);
+    }
 }
 
 void LayoutFonts::changed(int from, int removed, int added)
 {
     Q_UNUSED(removed);
-    // A document read anew (setHtml, setPlainText, clear) starts its
-    // collection of formats anew.
-    const QTextDocumentPrivate &document = *QTextDocumentPrivate::get(m_document);
-    const int formats = document.formatCollection()->numFormats();
-    if ((from == 0 && added >= m_document->characterCount() - 1) || formats < int(m_formats.size()))
-        m_formats.clear();
-    m_formats.resize(formats);
-    // The paragraphs the change touched, whole, in one walk through their
-    // pieces of text.
+    // The paragraphs the change touched are those from the one it starts in
+    // to the one it ends in; the paragraphs they replace are as many, less
+    // those the change added.
     const QTextBlock first = m_document->findBlock(from);
     QTextBlock last = m_document->findBlock(from + added);
     if (!last.isValid())
         last = m_document->lastBlock();
-    const int start = first.position();
-    const int end = last.position() + last.length();
-    const QString text = document.buffer();
-    Scripts scripts;
-    m_paragraph.clear();
-    for (auto fragment = document.find(start); !fragment.atEnd() && fragment.position() < end; ++fragment) {
-        m_paragraph.push_back(fragment->format);
-        const QStringView piece = QStringView(text).sliced(fragment->stringPosition, fragment.size());
-        QStringIterator characters(piece);
-        while (characters.hasNext()) {
-            const char32_t character = characters.next();
-            if (character == QChar::ParagraphSeparator || character == QTextBeginningOfFrame.unicode()
-                || character == QTextEndOfFrame.unicode()) {
-                takeParagraph(scripts);
-                scripts.reset();
-                m_paragraph.assign(1, fragment->format);
-            } else {
-                scripts.set(QChar::script(character));
+    const int start = first.blockNumber();
+    const int now = last.blockNumber() - start + 1;
+    const int before = now - (m_document->blockCount() - int(m_paragraphs.size()));
+    if (start < 0 || now < 1 || before < 0 || start + before > int(m_paragraphs.size())) {
+        takeAll();
+        return;
+    }
+    // The fonts the paragraphs take now are held before those they took are
+    // let go, so that a font both need is held throughout.
+    std::vector<Sets::iterator> taken;
+    taken.reserve(now);
+    for (QTextBlock paragraph = first;; paragraph = paragraph.next()) {
+        taken.push_back(take(paragraph));
+        if (paragraph == last)
+            break;
+    }
+    const auto replaced = m_paragraphs.begin() + start;
+    std::for_each(replaced, replaced + before, [this](Sets::iterator set) { leave(set); });
+    if (before == now) {
+        std::copy(taken.begin(), taken.end(), replaced);
+    } else {
+        m_paragraphs.erase(replaced, replaced + before);
+        m_paragraphs.insert(m_paragraphs.begin() + start, taken.begin(), taken.end());
+    }
+}
+
+void LayoutFonts::takeAll()
+{
+    std::vector<Sets::iterator> taken;
+    taken.reserve(m_document->blockCount());
+    for (QTextBlock paragraph = m_document->begin(); paragraph.isValid(); paragraph = paragraph.next())
+        taken.push_back(take(paragraph));
+    for (const Sets::iterator set : m_paragraphs)
+        leave(set);
+    m_paragraphs = std::move(taken);
+}
+
+LayoutFonts::Sets::iterator LayoutFonts::take(const QTextBlock &paragraph)
+{
+    QTextEngine &engine = *paragraph.layout()->engine();
+    // A paragraph Qt has not laid out since it changed has no pieces; those
+    // made here are dropped again, as its layout makes them anew.
+    const bool laidOut = engine.layoutData != nullptr;
+    // The first question about each piece is a new one, as the layout's
+    // first is, however the engine was asked before.
+    engine.resetFontEngineCache();
+    engine.itemize();
+    std::vector<QFontEngine *> fonts;
+    std::vector<QFontEngineData *> collections;
+    const QFontCache &cache = *QFontCache::instance();
+    if (engine.layoutData) {
+        const QScriptItemArray &pieces = engine.layoutData->items;
+        fonts.reserve(2 * pieces.size());
+        for (const QScriptItem &piece : pieces) {
+            // Held at once: the next question may load a font and so trim the
+            // cache under the answer to this one.
+            for (int asked = 0; asked < 2; ++asked) {
+                QFontEngine *font = engine.fontEngine(piece);
+                font->ref.ref();
+                fonts.push_back(font);
+                // A font the cache does not hold (a box drawn for characters
+                // no font has, in a size or family none has) is made anew
+                // whenever the collection it is looked up in is: that is held
+                // too, so that the layout looks it up there.
+                if (cache.engineCacheCount.value(font) > 0)
+                    continue;
+                if (QFontEngineData *collection = collectionOf(font, piece.analysis.script)) {
+                    collection->ref.ref();
+                    collections.push_back(collection);
+                }
             }
         }
     }
-    takeParagraph(scripts);
-}
-
-void LayoutFonts::takeParagraph(Scripts scripts)
-{
-    // Every piece's script is one of the paragraph's, or the common script,
-    // which a piece of common characters alone keeps; inherited characters
-    // take the script of what they follow.
-    scripts.set(QChar::Script_Common);
-    scripts.reset(QChar::Script_Inherited);
-    const QTextFormatCollection &formats = *QTextDocumentPrivate::get(m_document)->formatCollection();
-    bool smallCapitals = false;
-    for (const int index : m_paragraph) {
-        if (index < 0 || index >= int(m_formats.size()))
-            continue;
-        Format &held = m_formats[index];
-        if (held.smallCapitals < 0)
-            held.smallCapitals = formats.charFormat(index).fontCapitalization() == QFont::SmallCaps;
-        smallCapitals = smallCapitals || held.smallCapitals;
-        const Scripts needed = scripts & ~held.scripts;
-        if (needed.none())
-            continue;
-        held.scripts |= needed;
-        const QTextCharFormat format = formats.charFormat(index);
-        const QFont font = format.font();
-        holdFont(font, needed);
-        // A superscript or subscript is set two thirds as large.
-        const QTextCharFormat::VerticalAlignment alignment = format.verticalAlignment();
-        if (alignment == QTextCharFormat::AlignSuperScript || alignment == QTextCharFormat::AlignSubScript) {
-            QFont scaled = font;
-            if (scaled.pointSize() != -1)
-                scaled.setPointSize((scaled.pointSize() * 2) / 3);
-            else
-                scaled.setPixelSize((scaled.pixelSize() * 2) / 3);
-            holdFont(scaled, needed);
+    if (!laidOut)
+        engine.invalidate();
+    // One hold for each; the others are let go while that one holds it.
+    Fonts once;
+    std::sort(fonts.begin(), fonts.end());
+    for (QFontEngine *font : fonts) {
+        if (!once.first.empty() && once.first.back() == font)
+            release(font);
+        else
+            once.first.push_back(font);
+    }
+    std::sort(collections.begin(), collections.end());
+    for (QFontEngineData *collection : collections) {
+        if (!once.second.empty() && once.second.back() == collection)
+            releaseAgain(collection);
+        else
+            once.second.push_back(collection);
+    }
+    const auto [set, made] = m_sets.try_emplace(std::move(once));
+    if (made) {
+        for (QFontEngineData *collection : set->first.second) {
+            QFont holder{QString()};
+            QFontPrivate::get(holder)->engineData = collection;
+            set->second.collections.push_back(holder);
         }
+    } else {
+        for (QFontEngine *font : set->first.first)
+            release(font);
+        for (QFontEngineData *collection : set->first.second)
+            releaseAgain(collection);
     }
-    // The layout takes the small capitals of the default font for a small
-    // capitals piece it has just shaped.
-    if (smallCapitals) {
-        QFont font;
-        font.setCapitalization(QFont::SmallCaps);
-        holdFont(font, scripts);
-    }
+    ++set->second.paragraphs;
+    return set;
 }
 
-void LayoutFonts::holdFont(const QFont &font, const Scripts &scripts)
+void LayoutFonts::leave(Sets::iterator set)
 {
-    auto held = m_held.find(font);
-    if (held == m_held.end())
-        held = m_held.insert(font, Scripts());
-    const Scripts needed = scripts & ~held.value();
-    if (needed.none())
+    Use &use = set->second;
+    if (--use.paragraphs > 0 || use.unused)
         return;
-    held.value() |= needed;
-    // The font kept in the hash, whose engines are held as long as it is.
-    const QFontPrivate *const kept = QFontPrivate::get(held.key());
-    const bool smallCapitals = font.capitalization() == QFont::SmallCaps;
-    for (int script = 0; script < QChar::ScriptCount; ++script) {
-        if (!needed.test(script))
+    use.unused = true;
+    m_unused.push_back(set);
+    if (m_unused.size() == 1)
+        QMetaObject::invokeMethod(this, &LayoutFonts::letGoUnused, Qt::QueuedConnection);
+}
+
+void LayoutFonts::letGoUnused()
+{
+    const std::vector<Sets::iterator> unused = std::exchange(m_unused, {});
+    for (const Sets::iterator set : unused) {
+        set->second.unused = false;
+        if (set->second.paragraphs > 0)
             continue;
-        kept->engineForScript(script);
-        if (smallCapitals)
-            kept->smallCapsFontPrivate()->engineForScript(script);
+        for (QFontEngine *font : set->first.first)
+            release(font);
+        m_sets.erase(set);
     }
 }

@@ -189,6 +189,15 @@ void TextField::setStyledReadingTime(std::chrono::milliseconds time, std::chrono
     leastReadingTime = least;
 }
 
+void TextField::changeEvent(QEvent *event)
+{
+    // Qt's text edit gives its document the field's font, and the document
+    // lays its text out in the fonts that makes at once.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange)
+        LayoutFonts::holdWithDefaultFont(document(), font());
+    QTextEdit::changeEvent(event);
+}
+
 void TextField::keyPressEvent(QKeyEvent *event)
 {
     if (LineSelection::keyPress(this, event, [this] { return createMimeDataFromSelection(); })) {
