@@ -86,6 +86,9 @@ void prepare(QTextEdit &edit, const QString &place, int width)
 // How many lines the paragraph breaks into, and where each starts and ends.
 QString lineBreaks(const QTextBlock &block)
 {
+    // Laid out up to the paragraph first: laying a field's text out shows or
+    // hides its scroll bar, after which its document is laid out anew.
+    block.document()->documentLayout()->blockBoundingRect(block);
     const QTextLayout *layout = block.layout();
     QStringList lines;
     for (int i = 0; i < layout->lineCount(); ++i) {
@@ -116,8 +119,6 @@ QImage drawn(QTextDocument &document)
 // reading; empty when it does neither.
 QString difference(QTextDocument &pasted, QTextDocument &expected)
 {
-    pasted.size();
-    expected.size();
     int paragraph = 0;
     QTextBlock got = pasted.begin();
     QTextBlock wanted = expected.begin();
