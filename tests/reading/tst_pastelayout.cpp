@@ -271,9 +271,10 @@ void TestPasteLayout::heldFonts_data()
 {
     QTest::addColumn<QString>("html");
 
-    // A face and a size of the span's own: a format's font that sets only
-    // one of them is copied from the application's font, and Qt gives it
-    // that font's small capitals whatever is held.
+    // A face, a size and a weight of the span's own: a format's font that
+    // sets only one of them keeps the small capitals of the application's
+    // font it was copied from (see layOutBefore), which Qt draws whatever is
+    // held.
     const auto span = [](const QString &style) {
         return QStringLiteral("<p>Words <span style='font-family:DejaVu Sans; font-size:26.8pt; font-weight:bold; "
                               "font-variant:small-caps; letter-spacing:1.3em; %1'>small capitals and more of them, "
