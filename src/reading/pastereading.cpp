@@ -169,6 +169,19 @@ void useProgramFonts(const PasteReading::Request &request)
         fonts->setFixedFont(request.fixedFont);
 }
 
+// The font as Qt's stream writes it: a font that names no family at all
+// (one made from an empty name, or a name of spaces alone) would have Qt's
+// stream take the first of none. Written as naming the empty family, it
+// reads back as a font that takes the default family, as that one does.
+QFont streamable(const QFont &font)
+{
+    if (!font.families().isEmpty())
+        return font;
+    QFont named = font;
+    named.setFamilies({QString()});
+    return named;
+}
+
 } // namespace
 
 QByteArray PasteReading::Request::toBytes() const
@@ -176,8 +189,8 @@ QByteArray PasteReading::Request::toBytes() const
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(StreamVersion);
-    out << quint8(form) << text << baseUrl << defaultStyleSheet << textWidth << font << applicationFont << fixedFont
-        << qint32(tablesAround) << pictureRoom;
+    out << quint8(form) << text << baseUrl << defaultStyleSheet << textWidth << streamable(font)
+        << streamable(applicationFont) << streamable(fixedFont) << qint32(tablesAround) << pictureRoom;
     return bytes;
 }
 

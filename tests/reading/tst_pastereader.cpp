@@ -288,6 +288,8 @@ private slots:
     void anEndedProcessIsReplaced();
     void theVerdictIsThePastesOwn();
     void requestsReadBackAsSent();
+    void fontsNamingNoFamilyAreSent_data();
+    void fontsNamingNoFamilyAreSent();
     void aStartThatHangsHoldsNoPaste_data();
     void aStartThatHangsHoldsNoPaste();
     void theFirstPasteFindsAProcess_data();
@@ -433,6 +435,43 @@ void TestPasteReader::requestsReadBackAsSent()
     QVERIFY(!PasteReading::Request::fromBytes(QByteArray(), received));
     QVERIFY(!PasteReading::Request::fromBytes(sent.toBytes().chopped(1), received));
     QVERIFY(!PasteReading::Request::fromBytes(sent.toBytes() + "x", received));
+}
+
+// A font made from an empty name, or whose families are cleared, names no
+// family at all; Qt's stream of fonts would take the first of none. Such
+// fonts (a field's, the program's) are sent as fonts of the default family,
+// and a paste is read with them.
+void TestPasteReader::fontsNamingNoFamilyAreSent_data()
+{
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("made from an empty name") << false;
+    QTest::newRow("families cleared") << true;
+}
+
+void TestPasteReader::fontsNamingNoFamilyAreSent()
+{
+    QFETCH(bool, cleared);
+    QFont font(cleared ? QStringLiteral("Serif") : QString(), 13);
+    if (cleared)
+        font.setFamilies({});
+    QVERIFY(font.families().isEmpty());
+    PasteReading::Request sent = PasteRequests::html(QStringLiteral("<p>a <b>b</b></p>"));
+    sent.font = font;
+    sent.applicationFont = font;
+    sent.fixedFont = font;
+    PasteReading::Request received;
+    QVERIFY(PasteReading::Request::fromBytes(sent.toBytes(), received));
+    QCOMPARE(received.font.pointSize(), 13);
+    QCOMPARE(received.font.family(), QString());
+    QTextDocumentFragment read;
+    QCOMPARE(PasteReader::instance().read(sent, 1min, read), PasteReader::Outcome::Read);
+    QTextDocument document;
+    QTextCursor(&document).insertFragment(read);
+    QCOMPARE(document.toPlainText(), QStringLiteral("a b"));
+    bool bold = false;
+    for (auto it = document.firstBlock().begin(); !it.atEnd(); ++it)
+        bold = bold || it.fragment().charFormat().fontWeight() >= QFont::Bold;
+    QVERIFY(bold);
 }
 
 void TestPasteReader::aStartThatHangsHoldsNoPaste_data()
