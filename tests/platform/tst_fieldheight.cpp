@@ -205,6 +205,25 @@ struct Field
     }
 };
 
+// A layout that lays nothing out: a document announces its changes only
+// once it has a layout, and the count kept follows them, whatever Qt's own
+// layout would spend on them.
+class Unlaid : public QAbstractTextDocumentLayout
+{
+public:
+    using QAbstractTextDocumentLayout::QAbstractTextDocumentLayout;
+
+    void draw(QPainter *, const PaintContext &) override { }
+    int hitTest(const QPointF &, Qt::HitTestAccuracy) const override { return -1; }
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override { return QSizeF(); }
+    QRectF frameBoundingRect(QTextFrame *) const override { return QRectF(); }
+    QRectF blockBoundingRect(const QTextBlock &) const override { return QRectF(); }
+
+protected:
+    void documentChanged(int, int, int) override { }
+};
+
 // A count, or, past the bound, where counting stops.
 qreal capped(qreal count)
 {
@@ -314,6 +333,7 @@ void TestFieldHeight::countKeptMatchesCountAnew()
     // counted anew each time.
     Field field(html, pictures, 300);
     Field anew(html, pictures, 300);
+    field.document.setDocumentLayout(new Unlaid(&field.document));
     FieldHeight::keep(field.document, nullptr);
     QCOMPARE(capped(FieldHeight::of(field.document)), capped(FieldHeight::of(anew.document)));
     QTextCursor cursor(&field.document);
@@ -330,6 +350,9 @@ void TestFieldHeight::countKeptMatchesCountAnew()
         const QString words = ::words(random, random.bounded(30));
         const QString inserted = piece(random, pictures);
         for (QTextCursor *each : {&cursor, &alike}) {
+            // A field finds the pictures a text carries by their names, the
+            // moment the text comes in.
+            pictures.into(*each->document());
             switch (kind) {
             case 0:
                 each->insertText(words);
@@ -343,7 +366,6 @@ void TestFieldHeight::countKeptMatchesCountAnew()
             default:
                 each->removeSelectedText();
             }
-            pictures.into(*each->document());
         }
         QCOMPARE(capped(FieldHeight::of(field.document)), capped(FieldHeight::of(anew.document)));
     }
@@ -378,6 +400,10 @@ void TestFieldHeight::tallContentIsCaught_data()
     const QString nested = QStringLiteral("<table border=10000 cellpadding=10000 cellspacing=10000><tr><td>%1</td></tr></table>");
     QTest::newRow("300 tables nested three deep, bordered, padded and spaced by 10,000 pixels")
         << nested.arg(nested.arg(nested.arg(QStringLiteral("x")))).repeated(300) << QString();
+    QFile covered(QStringLiteral(BRV_TEST_DATA_DIR "/table-covered-rows.html"));
+    QVERIFY(covered.open(QIODevice::ReadOnly));
+    QTest::newRow("a cell spanning 274 rows spaced and bordered by 10,000 pixels, then wide margins")
+        << QString::fromUtf8(covered.readAll()) << QString();
 }
 
 // The shapes that froze a field count past the bound, at the narrowest and
