@@ -142,6 +142,23 @@ struct FieldHeight::Entry
 
 namespace {
 
+// The words of a run between forced line breaks, as they are measured: the
+// longest, with room for its last glyph's overhang, bounds what a line Qt
+// breaks before the next word leaves empty.
+struct Words
+{
+    qreal current = 0;
+    qreal longest = 0;
+    qreal overhang = 0;
+
+    void close()
+    {
+        if (current > 0)
+            longest = std::max(longest, current + overhang);
+        current = 0;
+    }
+};
+
 // What laying out text in one character format takes.
 class Metrics
 {
@@ -186,13 +203,15 @@ public:
     // format, tabs at the width given. The extents of the characters drawn
     // from fallback fonts join `line`; `unsure` is set where a character is
     // drawn from a font that cannot be told from the character alone.
-    qreal advance(QStringView piece, qreal tabWidth, Extents &line, bool &unsure)
+    qreal advance(QStringView piece, qreal tabWidth, Extents &line, bool &unsure, Words &words)
     {
         qreal sum = 0;
         bool shaped = false;
+        words.overhang = std::max(words.overhang, overhang());
         for (const QChar c : piece) {
             if (c == u'\t') {
                 sum += tabWidth;
+                words.close();
                 continue;
             }
             const char16_t code = c.unicode();
@@ -208,9 +227,15 @@ public:
                 break;
             }
             sum += known;
+            if (c == u' ')
+                words.close();
+            else
+                words.current += known * AdvanceSlack;
         }
         if (!shaped)
             return sum * AdvanceSlack;
+        // Where Qt may break such text is not told here.
+        words.longest = Unmeasured;
         // Shaped as a whole, as Qt's layout shapes it, fallback fonts and all.
         qsizetype tabs = 0;
         for (qsizetype at = 0; at < piece.size(); ++at) {
@@ -264,6 +289,7 @@ struct Run
     qsizetype characters = 0;
     bool unsure = false;
     bool pictures = false;
+    qreal longestWord = Unmeasured;
 
     // The most lines the run takes at the width: one where it fits, at most
     // one for each character, and at most two for each width's worth of its
@@ -275,9 +301,16 @@ struct Run
         const qreal each = qreal(characters);
         if (unsure || !(width >= 1))
             return each;
-        if (!pictures && advance <= width)
+        if (pictures)
+            return std::min(each, std::floor(2 * advance / width) + 2);
+        if (advance <= width)
             return 1;
-        return std::min(each, std::floor(2 * advance / width) + 2);
+        // Each line but the last, with the next word, is wider than the
+        // width, or Qt would have put that word on it.
+        qreal lines = std::min(each, std::floor(2 * advance / width) + 2);
+        if (longestWord < width)
+            lines = std::min(lines, std::floor(advance / (width - longestWord)) + 1);
+        return lines;
     }
 };
 
@@ -490,6 +523,7 @@ public:
         qreal pictureHeights = 0;
         std::vector<Run> &runs = measured.runs;
         runs.emplace_back();
+        Words words;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
@@ -521,15 +555,21 @@ public:
                     continue;
                 const QStringView piece = all.sliced(start, at - start);
                 Run &run = runs.back();
-                run.advance += metrics.advance(piece, tabWidth, extents, unsure);
+                run.advance += metrics.advance(piece, tabWidth, extents, unsure, words);
                 run.characters += piece.size();
                 run.unsure = run.unsure || metrics.unsure();
-                if (at < all.size())
+                if (at < all.size()) {
+                    words.close();
+                    run.longestWord = words.longest;
+                    words = Words();
                     runs.emplace_back();
+                }
                 start = at + 1;
             }
             lineHeight = std::max(lineHeight, metrics.lineHeight() * (unsure ? FallbackLines : 1));
         }
+        words.close();
+        runs.back().longestWord = words.longest;
         lineHeight = std::max(lineHeight, extents.height());
         measured.inset = inset + overhang;
         measured.widest = measured.inset + pictureWidths;
@@ -773,11 +813,17 @@ public:
                 ++variable;
             }
         }
-        const qreal share = variable > 0 && left > 0 ? left / variable : 0;
+        // Qt gives a column of variable width its minimum, and where the
+        // minimum widths leave room, at least an even share of it or all it
+        // takes to lay each of its paragraphs out on a line of its own
+        // (Qt's first pass over the columns never gives one less than the
+        // first share): at least a pixel, and the room the other columns'
+        // minimum widths leave, shared with them.
         std::vector<qreal> widths(std::size_t(columns), 0);
         for (int column = 0; column < columns; ++column) {
             const QTextLength &length = constraints.at(column);
-            qreal width = 1 + share;
+            const qreal others = left + minimum[std::size_t(column)] - 1;
+            qreal width = variable > 0 ? std::max<qreal>(1, 1 - qreal(1) / variable + others / variable) : 1;
             if (length.type() == QTextLength::FixedLength)
                 width = size(length.rawValue());
             else if (length.type() == QTextLength::PercentageLength)
@@ -1075,7 +1121,10 @@ qsizetype FieldHeight::showableLength(const QString &text, const QTextDocument &
             if (at < end && all[at] != QChar::LineSeparator)
                 continue;
             const QStringView piece = all.sliced(runStart, at - runStart);
-            Run run{metrics.advance(piece, tabWidth, extents, unsure), piece.size(), metrics.unsure()};
+            Words words;
+            Run run{metrics.advance(piece, tabWidth, extents, unsure, words), piece.size(), metrics.unsure()};
+            words.close();
+            run.longestWord = words.longest;
             lines += run.lines(lineWidth);
             runStart = at + 1;
         }
@@ -1118,9 +1167,12 @@ qsizetype FieldHeight::showableLength(const QString &text, const QTextDocument &
             const auto countOf = [&](qsizetype length) {
                 Extents extents;
                 bool unsure = false;
+                Words words;
                 const QStringView piece = all.sliced(runStart, length);
-                return Run{metrics.advance(piece, tabWidth, extents, unsure), length, metrics.unsure()}.lines(lineWidth)
-                       * paragraph.lineHeight;
+                Run run{metrics.advance(piece, tabWidth, extents, unsure, words), length, metrics.unsure()};
+                words.close();
+                run.longestWord = words.longest;
+                return run.lines(lineWidth) * paragraph.lineHeight;
             };
             const qreal whole = countOf(at - runStart);
             if (height + whole > bound) {
