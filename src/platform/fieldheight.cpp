@@ -12,6 +12,7 @@
 #include <QRawFont>
 #include <QScreen>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextList>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 
@@ -34,15 +36,20 @@ const char *const WidthProperty = "fieldHeightNarrowest";
 // kerning that widens a pair or a rounding: room for both.
 constexpr qreal AdvanceSlack = 1.02;
 // A character the font lacks is drawn from a fallback font, whose ascent and
-// descent may be far larger than the font's own.
+// descent may be far larger than the font's own; where that font cannot be
+// told from the character alone, its lines count this many of the font's.
 constexpr qreal FallbackLines = 3;
 // The pixel's share the kept counts are kept in.
 constexpr qreal Unit = 16;
-// What one paragraph past every bound counts as: more than Most, and small
-// enough that the counts of millions of paragraphs sum without overflow.
+// What one item past every bound counts as: more than Most, and small
+// enough that the counts of millions of items sum without overflow.
 constexpr qint64 PastAll = qint64(2 * FieldHeight::Most * Unit);
 // Characters up to here are measured once for each format.
 constexpr char16_t TableEnd = 0x250;
+// Fallback characters measured and kept, at the most, before they are
+// measured anew.
+constexpr qsizetype FallbacksKept = 1 << 16;
+constexpr qreal Unmeasured = std::numeric_limits<qreal>::infinity();
 
 qreal positive(qreal value)
 {
@@ -54,20 +61,119 @@ qreal size(qreal value)
     return std::isnan(value) ? 0 : std::abs(value);
 }
 
+// A size as Qt's frame layout takes it: rounded to whole pixels.
+qreal whole(qreal value)
+{
+    return std::round(std::min<qreal>(size(value), FieldHeight::Most));
+}
+
+// How far a line's glyphs reach above and below its baseline.
+struct Extents
+{
+    qreal ascent = 0;
+    qreal descent = 0;
+    qreal leading = 0;
+
+    void unite(const Extents &other)
+    {
+        ascent = std::max(ascent, other.ascent);
+        descent = std::max(descent, other.descent);
+        leading = std::max(leading, other.leading);
+    }
+
+    // A line's height as Qt's layout gives it, on whole pixels.
+    qreal height() const
+    {
+        return std::ceil(ascent) + std::ceil(descent) + std::max<qreal>(std::ceil(leading), 0);
+    }
+};
+
+} // namespace
+
+// The extents of characters drawn from fallback fonts, by font and
+// character, as Qt's own layout of each character alone gives them.
+class FieldHeight::Fallbacks
+{
+public:
+    Extents of(const QFont &font, const QString &key, char32_t code)
+    {
+        QHash<char32_t, Extents> &known = m_known[key];
+        const auto found = known.constFind(code);
+        if (found != known.cend())
+            return *found;
+        if (m_size >= FallbacksKept) {
+            m_known.clear();
+            m_size = 0;
+            return of(font, key, code);
+        }
+        QTextLayout layout(QString::fromUcs4(&code, 1), font);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        Extents extents;
+        if (line.isValid()) {
+            line.setLineWidth(FieldHeight::Most);
+            extents = {line.ascent(), line.descent(), line.leading()};
+        }
+        layout.endLayout();
+        ++m_size;
+        return *known.insert(code, extents);
+    }
+
+private:
+    QHash<QString, QHash<char32_t, Extents>> m_known;
+    qsizetype m_size = 0;
+};
+
+// One item of the root frame's flow as kept, at its first paragraph; the
+// other paragraphs of a frame keep nothing.
+struct FieldHeight::Entry
+{
+    qint64 count = 0;
+    // The same with each character of its paragraphs a line, as Qt lays
+    // them out beside floats that leave no room for them.
+    qint64 crowded = 0;
+    // The widths of the things floating from it.
+    qint64 floatWidths = 0;
+    // The item's tallest line, which a float beside it may push down.
+    qint64 line = 0;
+    qint64 floats = 0;
+    bool starts = true;
+};
+
+namespace {
+
+// The words of a run between forced line breaks, as they are measured: the
+// longest, with room for its last glyph's overhang, bounds what a line Qt
+// breaks before the next word leaves empty.
+struct Words
+{
+    qreal current = 0;
+    qreal longest = 0;
+    qreal overhang = 0;
+
+    void close()
+    {
+        if (current > 0)
+            longest = std::max(longest, current + overhang);
+        current = 0;
+    }
+};
+
 // What laying out text in one character format takes.
 class Metrics
 {
 public:
-    Metrics(const QTextCharFormat &format, const QFont &defaultFont)
+    Metrics(const QTextCharFormat &format, const QFont &defaultFont, FieldHeight::Fallbacks &fallbacks)
         : m_font(format.font().resolve(defaultFont))
+        , m_key(m_font.key())
         , m_metrics(m_font)
         , m_own(QRawFont::fromFont(m_font))
+        , m_fallbacks(fallbacks)
     {
         // Qt's layout may place each line on whole pixels of ascent, descent
         // and leading.
-        m_lineHeight = std::max({m_metrics.height(), m_metrics.lineSpacing(),
-                                 std::ceil(m_metrics.ascent()) + std::ceil(m_metrics.descent())
-                                     + std::max<qreal>(std::ceil(m_metrics.leading()), 0)});
+        m_extents = {m_metrics.ascent(), m_metrics.descent(), m_metrics.leading()};
+        m_lineHeight = std::max({m_metrics.height(), m_metrics.lineSpacing(), m_extents.height()});
         // Text raised or lowered takes its line's height that much further.
         const bool shifted = format.hasProperty(QTextFormat::TextBaselineOffset)
                              || format.verticalAlignment() == QTextCharFormat::AlignSuperScript
@@ -75,7 +181,10 @@ public:
         if (shifted) {
             const qreal most = std::max({size(format.baselineOffset()), size(format.superScriptBaseline()),
                                          size(format.subScriptBaseline())});
-            m_lineHeight += m_metrics.height() * most / 100;
+            m_shift = m_metrics.height() * most / 100;
+            m_lineHeight += m_shift;
+            m_extents.ascent += m_shift;
+            m_extents.descent += m_shift;
         }
         // Spacing that draws characters back over each other lets a line
         // take any number of them.
@@ -84,21 +193,25 @@ public:
     }
 
     qreal lineHeight() const { return m_lineHeight; }
+    const Extents &extents() const { return m_extents; }
     bool unsure() const { return m_unsure; }
     // How far a line's last glyph may reach past its advance, which Qt's
     // line breaking takes from the line's width.
     qreal overhang() const { return m_metrics.height() / 2; }
 
     // The advance of the piece, which holds no line separator, in this
-    // format, tabs at the width given; `fallback` is set when a character
-    // of it is not in the font.
-    qreal advance(QStringView piece, qreal tabWidth, bool &fallback)
+    // format, tabs at the width given. The extents of the characters drawn
+    // from fallback fonts join `line`; `unsure` is set where a character is
+    // drawn from a font that cannot be told from the character alone.
+    qreal advance(QStringView piece, qreal tabWidth, Extents &line, bool &unsure, Words &words)
     {
         qreal sum = 0;
         bool shaped = false;
+        words.overhang = std::max(words.overhang, overhang());
         for (const QChar c : piece) {
             if (c == u'\t') {
                 sum += tabWidth;
+                words.close();
                 continue;
             }
             const char16_t code = c.unicode();
@@ -114,33 +227,55 @@ public:
                 break;
             }
             sum += known;
+            if (c == u' ')
+                words.close();
+            else
+                words.current += known * AdvanceSlack;
         }
         if (!shaped)
             return sum * AdvanceSlack;
+        // Where Qt may break such text is not told here.
+        words.longest = Unmeasured;
         // Shaped as a whole, as Qt's layout shapes it, fallback fonts and all.
         qsizetype tabs = 0;
         for (qsizetype at = 0; at < piece.size(); ++at) {
             const QChar c = piece[at];
             if (c == u'\t') {
                 ++tabs;
-            } else if (!fallback) {
-                char32_t code = c.unicode();
-                if (c.isHighSurrogate() && at + 1 < piece.size() && piece[at + 1].isLowSurrogate())
-                    code = QChar::surrogateToUcs4(c, piece[++at]);
-                if (!m_own.supportsCharacter(code))
-                    fallback = true;
+                continue;
             }
+            char32_t code = c.unicode();
+            if (c.isHighSurrogate() && at + 1 < piece.size() && piece[at + 1].isLowSurrogate())
+                code = QChar::surrogateToUcs4(c, piece[++at]);
+            if (m_own.supportsCharacter(code) || code < 0x20)
+                continue;
+            // Qt picks a fallback font by the script of the text around a
+            // character; marks and signs common to scripts take theirs.
+            const QChar::Script script = QChar::script(code);
+            if (script == QChar::Script_Common || script == QChar::Script_Inherited
+                || script == QChar::Script_Unknown) {
+                unsure = true;
+                continue;
+            }
+            Extents extents = m_fallbacks.of(m_font, m_key, code);
+            extents.ascent += m_shift;
+            extents.descent += m_shift;
+            line.unite(extents);
         }
         return m_metrics.horizontalAdvance(piece.toString()) * AdvanceSlack + qreal(tabs) * tabWidth;
     }
 
 private:
     QFont m_font;
+    QString m_key;
     QFontMetricsF m_metrics;
     // The font itself, without the fonts Qt falls back on for characters
     // it lacks.
     QRawFont m_own;
+    FieldHeight::Fallbacks &m_fallbacks;
+    Extents m_extents;
     qreal m_lineHeight = 0;
+    qreal m_shift = 0;
     bool m_unsure = false;
     // Each character's advance as measured, -1 when the font lacks it, -2
     // until it is first met.
@@ -153,18 +288,29 @@ struct Run
     qreal advance = 0;
     qsizetype characters = 0;
     bool unsure = false;
+    bool pictures = false;
+    qreal longestWord = Unmeasured;
 
-    // The most lines the run takes at the width: one, at most one for each
-    // character, and at most two for each width's worth of its advance, and
-    // two more.
+    // The most lines the run takes at the width: one where it fits, at most
+    // one for each character, and at most two for each width's worth of its
+    // advance, and two more.
     qreal lines(qreal width) const
     {
         if (characters == 0)
             return 1;
         const qreal each = qreal(characters);
-        if (unsure || width < 1)
+        if (unsure || !(width >= 1))
             return each;
-        return std::min(each, std::floor(2 * advance / width) + 2);
+        if (pictures)
+            return std::min(each, std::floor(2 * advance / width) + 2);
+        if (advance <= width)
+            return 1;
+        // Each line but the last, with the next word, is wider than the
+        // width, or Qt would have put that word on it.
+        qreal lines = std::min(each, std::floor(2 * advance / width) + 2);
+        if (longestWord < width)
+            lines = std::min(lines, std::floor(advance / (width - longestWord)) + 1);
+        return lines;
     }
 };
 
@@ -199,151 +345,241 @@ QSizeF ownSize(const QTextDocument &document, const QString &name)
     return QSizeF();
 }
 
-// The height a picture is drawn at, as Qt's layout finds it from the sizes
+// The size a picture is drawn at, as Qt's layout finds it from the sizes
 // given and the picture's own; one whose size is not known counts at the
 // largest a field keeps.
-qreal pictureHeight(const QTextDocument &document, const QTextImageFormat &image, qreal scale)
+QSizeF pictureSize(const QTextDocument &document, const QTextImageFormat &image, qreal scale)
 {
     const bool hasWidth = image.hasProperty(QTextFormat::ImageWidth);
     const bool hasHeight = image.hasProperty(QTextFormat::ImageHeight);
+    qreal width = size(image.width());
     qreal height = size(image.height());
-    if (!hasHeight) {
+    if (!hasWidth || !hasHeight) {
         const QSizeF own = ownSize(document, image.name());
-        if (own.isEmpty())
-            height = std::max<qreal>(10000, hasWidth ? size(image.width()) : 0);
-        else
-            height = hasWidth ? size(image.width()) * own.height() / own.width() : own.height();
-    }
-    return height * scale;
-}
-
-// What a table or frame around a paragraph adds to its height, counted as
-// if the paragraph were a row of its own.
-qreal aroundOf(const QTextFrame &frame, const QTextBlock &block)
-{
-    const QTextFrameFormat format = frame.frameFormat();
-    qreal around = 2 * size(format.border()) + 2 * size(format.padding()) + 2 * size(format.margin())
-                   + size(format.topMargin()) + size(format.bottomMargin());
-    const QTextLength height = format.height();
-    if (height.type() != QTextLength::VariableLength)
-        around += height.type() == QTextLength::FixedLength ? size(height.rawValue()) : FieldHeight::Most;
-    if (const auto *table = qobject_cast<const QTextTable *>(&frame)) {
-        const QTextTableFormat tableFormat = table->format();
-        // The cells' borders, each the table's own unless the cell has one.
-        around += 2 * size(tableFormat.border()) + 2 * size(tableFormat.cellSpacing())
-                  + 2 * size(tableFormat.cellPadding());
-        const QTextTableCell cell = table->cellAt(block.position());
-        if (cell.isValid()) {
-            const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
-            around += size(cellFormat.topPadding()) + size(cellFormat.bottomPadding())
-                      + size(cellFormat.topBorder()) + size(cellFormat.bottomBorder());
+        if (own.isEmpty()) {
+            const qreal largest = std::max<qreal>({10000, width, height});
+            width = hasWidth ? width : largest;
+            height = hasHeight ? height : largest;
+        } else if (!hasWidth && !hasHeight) {
+            width = own.width();
+            height = own.height();
+        } else if (!hasHeight) {
+            height = width * own.height() / own.width();
+        } else {
+            width = height * own.width() / own.height();
         }
     }
-    return around;
+    return QSizeF(width, height) * scale;
 }
 
-// Whether the document holds a picture, a table or a frame that floats: the
-// lines beside it may be narrower than a character, and those of the
-// paragraphs that follow it too.
-bool holdsFloats(const QTextDocument &document)
+// A paragraph as measured, to be counted at any width.
+struct Paragraph
 {
-    const QList<QTextFormat> formats = document.allFormats();
-    return std::any_of(formats.cbegin(), formats.cend(), [](const QTextFormat &format) {
-        return format.intProperty(QTextFormat::CssFloat) != QTextFrameFormat::InFlow;
-    });
+    std::vector<Run> runs;
+    qreal lineHeight = 0;
+    // Twice the pictures' heights, and how many there are.
+    qreal pictures = 0;
+    qsizetype pictureCount = 0;
+    // Top and bottom margins.
+    qreal margins = 0;
+    // What the margins, indents and the last glyph's overhang take from
+    // the width.
+    qreal inset = 0;
+    // At least the width Qt's layout finds the paragraph cannot be laid
+    // out narrower than.
+    qreal widest = 0;
+    // The heights of the pictures floating from it, and their widths.
+    std::vector<qreal> floats;
+    qreal floatWidths = 0;
+    bool past = false;
+
+    qreal height(qreal width) const
+    {
+        if (past)
+            return FieldHeight::Most * 2;
+        width -= inset;
+        qreal lines = 0;
+        for (const Run &run : runs)
+            lines += run.lines(width);
+        return (lines + qreal(pictureCount)) * lineHeight + pictures + margins;
+    }
+};
+
+// A flow as measured: its paragraphs and frames in order.
+struct Flow
+{
+    struct Item
+    {
+        Paragraph paragraph;
+        const QTextFrame *frame = nullptr;
+    };
+    std::vector<Item> items;
+    // At least the width Qt's layout finds the flow cannot be laid out
+    // narrower than, or Unmeasured.
+    qreal widest = 0;
+};
+
+// Whether floats of the widths given, in a flow of the width given whose
+// tallest line is given, leave room beside them for a line's glyphs. Where
+// they may not, Qt lays a paragraph out beside them wrapping anywhere and
+// keeps to that for the paragraph's lines below them too: a character a line.
+bool roomBeside(qreal floatWidths, qreal width, qreal tallestLine)
+{
+    return floatWidths <= width / 2 && 4 * tallestLine <= width / 2;
 }
 
-// Counts paragraphs of one document, the metrics of each format it meets
-// made once.
+// What a flow adds up to at a width.
+struct FlowCount
+{
+    qreal width = 0;
+    // Its paragraphs and frames as if nothing floated, and with each
+    // character of its paragraphs a line.
+    qreal height = 0;
+    qreal heightCrowded = 0;
+    qreal floats = 0;
+    qreal floatWidths = 0;
+    qsizetype floatCount = 0;
+    qreal tallestLine = 0;
+
+    qreal total() const
+    {
+        const bool room = floatCount == 0 || roomBeside(floatWidths, width, tallestLine);
+        return (room ? height : heightCrowded) + floats + qreal(floatCount) * tallestLine;
+    }
+};
+
+bool floatsFrame(const QTextFrame &frame)
+{
+    return frame.frameFormat().position() != QTextFrameFormat::InFlow;
+}
+
+// Counts the frames, tables and paragraphs of one document, the metrics of
+// each format it meets made once.
 class Counter
 {
 public:
-    Counter(const QTextDocument &document, qreal width)
+    Counter(const QTextDocument &document, FieldHeight::ParagraphCheck check, FieldHeight::Fallbacks &fallbacks)
         : m_document(document)
-        , m_width(width)
-        , m_tabWidth(std::min(positive(document.defaultTextOption().tabStopDistance()), width))
+        , m_check(check)
+        , m_fallbacks(fallbacks)
+        , m_tabWidth(positive(document.defaultTextOption().tabStopDistance()))
         , m_scale(pictureScale())
-        , m_floats(holdsFloats(document))
     {
     }
-
-    bool floats() const { return m_floats; }
 
     Metrics &metrics(int index, const QTextCharFormat &format)
     {
         std::unique_ptr<Metrics> &known = m_metrics[index];
         if (!known)
-            known = std::make_unique<Metrics>(format, m_document.defaultFont());
+            known = std::make_unique<Metrics>(format, m_document.defaultFont(), m_fallbacks);
         return *known;
     }
 
-    // The paragraph's count, in pixels.
-    qreal count(const QTextBlock &block)
+    // The frame of the flow of `parent` that holds the paragraph, or null
+    // where the paragraph is in that flow itself.
+    const QTextFrame *childOf(const QTextFrame &parent, const QTextBlock &block) const
     {
-        const QTextBlockFormat paragraph = block.blockFormat();
-        qreal around = 0;
-        bool framed = false;
-        const QTextFrame *root = m_document.rootFrame();
-        for (const QTextFrame *frame = m_document.frameAt(block.position()); frame && frame != root;
-             frame = frame->parentFrame()) {
-            framed = true;
-            around += aroundOf(*frame, block);
+        const QTextFrame *frame = m_document.frameAt(block.position());
+        if (frame == &parent)
+            return nullptr;
+        while (frame && frame->parentFrame() != &parent)
+            frame = frame->parentFrame();
+        return frame;
+    }
+
+    QTextBlock lastOf(const QTextFrame &frame) const { return m_document.findBlock(frame.lastPosition()); }
+
+    // Whether the character format is of a picture Qt lays out as a float.
+    bool floats(const QTextCharFormat &format) const
+    {
+        const auto *frame = qobject_cast<const QTextFrame *>(m_document.objectForFormat(format));
+        return frame && floatsFrame(*frame);
+    }
+
+    Paragraph measure(const QTextBlock &block)
+    {
+        Paragraph measured;
+        if (m_check && m_check(block)) {
+            measured.past = true;
+            return measured;
         }
-        qreal width = m_width - positive(paragraph.leftMargin()) - positive(paragraph.rightMargin())
-                      - size(paragraph.textIndent()) - positive(paragraph.indent()) * m_document.indentWidth();
+        const QTextBlockFormat paragraph = block.blockFormat();
+        measured.margins = positive(paragraph.topMargin()) + positive(paragraph.bottomMargin());
+        qreal inset = size(paragraph.leftMargin()) + size(paragraph.rightMargin()) + size(paragraph.textIndent())
+                      + positive(paragraph.indent()) * m_document.indentWidth();
         if (const QTextList *list = block.textList())
-            width -= positive(list->format().indent()) * m_document.indentWidth();
+            inset += positive(list->format().indent()) * m_document.indentWidth();
         // Tab stops of the paragraph's own reach further.
         qreal tabWidth = m_tabWidth;
         const QList<QTextOption::Tab> tabs = paragraph.tabPositions();
         for (const QTextOption::Tab &tab : tabs)
             tabWidth = std::max(tabWidth, size(tab.position));
-        // A cell or frame may be far narrower than the field, and so may the
-        // room beside a float: each character counts as a line of its own.
-        if (framed || m_floats)
-            width = 0;
         Metrics &own = metrics(block.charFormatIndex(), block.charFormat());
         qreal lineHeight = own.lineHeight();
+        Extents extents = own.extents();
         qreal overhang = own.overhang();
-        qreal pictures = 0;
         qreal tallestPicture = 0;
-        qsizetype pictureCount = 0;
-        std::vector<Run> runs(1);
+        qreal pictureWidths = 0;
+        qreal pictureHeights = 0;
+        std::vector<Run> &runs = measured.runs;
+        runs.emplace_back();
+        Words words;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
             if (format.isImageFormat()) {
-                const qreal picture = pictureHeight(m_document, format.toImageFormat(), m_scale);
-                pictures += picture;
-                tallestPicture = std::max(tallestPicture, picture);
-                ++pictureCount;
+                const QSizeF picture = pictureSize(m_document, format.toImageFormat(), m_scale);
                 runs.back().characters += fragment.length();
+                if (floats(format)) {
+                    measured.floats.insert(measured.floats.end(), std::size_t(fragment.length()), picture.height());
+                    measured.floatWidths += picture.width() * qreal(fragment.length());
+                    pictureWidths = std::max(pictureWidths, picture.width());
+                    continue;
+                }
+                pictureHeights += picture.height() * qreal(fragment.length());
+                pictureWidths += picture.width() * qreal(fragment.length());
+                tallestPicture = std::max(tallestPicture, picture.height());
+                measured.pictureCount += fragment.length();
+                runs.back().pictures = true;
                 continue;
             }
             Metrics &metrics = this->metrics(fragment.charFormatIndex(), format);
             overhang = std::max(overhang, metrics.overhang());
+            extents.unite(metrics.extents());
             const QString text = fragment.text();
             const QStringView all(text);
-            bool fallback = false;
+            bool unsure = false;
             qsizetype start = 0;
             for (qsizetype at = 0; at <= all.size(); ++at) {
                 if (at < all.size() && all[at] != QChar::LineSeparator)
                     continue;
                 const QStringView piece = all.sliced(start, at - start);
                 Run &run = runs.back();
-                run.advance += metrics.advance(piece, tabWidth, fallback);
+                run.advance += metrics.advance(piece, tabWidth, extents, unsure, words);
                 run.characters += piece.size();
                 run.unsure = run.unsure || metrics.unsure();
-                if (at < all.size())
+                if (at < all.size()) {
+                    words.close();
+                    run.longestWord = words.longest;
+                    words = Words();
                     runs.emplace_back();
+                }
                 start = at + 1;
             }
-            lineHeight = std::max(lineHeight, metrics.lineHeight() * (fallback ? FallbackLines : 1));
+            lineHeight = std::max(lineHeight, metrics.lineHeight() * (unsure ? FallbackLines : 1));
         }
-        width -= overhang;
-        qreal lines = 0;
-        for (const Run &run : runs)
-            lines += run.lines(width);
+        words.close();
+        runs.back().longestWord = words.longest;
+        lineHeight = std::max(lineHeight, extents.height());
+        measured.inset = inset + overhang;
+        measured.widest = measured.inset + pictureWidths;
+        qreal longest = 0;
+        for (const Run &run : runs) {
+            if (run.unsure)
+                measured.widest = Unmeasured;
+            longest = std::max(longest, run.advance);
+        }
+        measured.widest += longest;
         // A proportional line height stretches lines that hold pictures too.
         qreal proportion = 1;
         switch (paragraph.lineHeightType()) {
@@ -365,45 +601,344 @@ public:
         // the line before, where Qt tried it and found no room, takes its
         // height too, and so does each line Qt cuts from a run of text that
         // offers no place to break before the picture.
-        lineHeight = std::max(lineHeight, tallestPicture * proportion);
-        return (lines + qreal(pictureCount)) * lineHeight + 2 * pictures * proportion + positive(paragraph.topMargin())
-               + positive(paragraph.bottomMargin()) + around;
+        measured.lineHeight = std::max(lineHeight, tallestPicture * proportion);
+        measured.pictures = 2 * pictureHeights * proportion;
+        return measured;
+    }
+
+    // The paragraphs and frames of the flow of `parent` from `first` to
+    // `last`.
+    Flow measure(const QTextFrame &parent, QTextBlock first, const QTextBlock &last)
+    {
+        Flow flow;
+        const int end = last.position();
+        for (QTextBlock block = first; block.isValid() && block.position() <= end;) {
+            if (const QTextFrame *child = childOf(parent, block)) {
+                flow.items.push_back({Paragraph(), child});
+                flow.widest = Unmeasured;
+                block = lastOf(*child).next();
+                continue;
+            }
+            flow.items.push_back({measure(block), nullptr});
+            const Paragraph &paragraph = flow.items.back().paragraph;
+            flow.widest = std::max(flow.widest, paragraph.widest);
+            block = block.next();
+        }
+        return flow;
+    }
+
+    // The width a frame in a flow of the width given is laid out at, at the
+    // least: in a cell, one in the flow takes the cell's width.
+    static qreal widthOf(const QTextFrame &frame, qreal width, bool inCell)
+    {
+        if (inCell && !floatsFrame(frame))
+            return width;
+        const QTextLength length = frame.frameFormat().width();
+        switch (length.type()) {
+        case QTextLength::FixedLength:
+            return size(length.rawValue());
+        case QTextLength::PercentageLength:
+            return size(length.rawValue()) * positive(width) / 100;
+        default:
+            return width;
+        }
+    }
+
+    // At most the width a floating frame takes in a flow of at least the
+    // width given.
+    static qreal floatWidthOf(const QTextFrame &frame, qreal width)
+    {
+        const QTextLength length = frame.frameFormat().width();
+        switch (length.type()) {
+        case QTextLength::FixedLength:
+            return size(length.rawValue());
+        case QTextLength::PercentageLength:
+            return size(length.rawValue()) * positive(width) / 100;
+        default:
+            return Unmeasured;
+        }
+    }
+
+    FlowCount count(const Flow &flow, qreal width, bool inCell, qreal above, qreal parentHeight)
+    {
+        FlowCount counted;
+        counted.width = width;
+        for (const Flow::Item &item : flow.items) {
+            if (item.frame) {
+                const bool floating = floatsFrame(*item.frame);
+                const qreal height = count(*item.frame, widthOf(*item.frame, width, inCell), above,
+                                           inCell && !floating ? -1 : parentHeight);
+                if (floating) {
+                    counted.floats += height;
+                    counted.floatWidths += floatWidthOf(*item.frame, width);
+                    ++counted.floatCount;
+                } else {
+                    counted.height += height;
+                    counted.heightCrowded += height;
+                }
+                continue;
+            }
+            const Paragraph &paragraph = item.paragraph;
+            counted.height += paragraph.height(width);
+            counted.heightCrowded += paragraph.height(0);
+            counted.tallestLine = std::max(counted.tallestLine, paragraph.lineHeight);
+            for (const qreal picture : paragraph.floats)
+                counted.floats += picture;
+            counted.floatWidths += paragraph.floatWidths;
+            counted.floatCount += qsizetype(paragraph.floats.size());
+        }
+        return counted;
+    }
+
+    // The height of a frame or table laid out at the width; `above` is what
+    // the tables around it may push their first rows down by, and
+    // `parentHeight` the height its parent gives its flow, or -1.
+    qreal count(const QTextFrame &frame, qreal width, qreal above, qreal parentHeight)
+    {
+        const QTextFrameFormat format = frame.frameFormat();
+        const qreal border = whole(format.border());
+        const qreal padding = whole(format.padding());
+        const qreal around = whole(format.topMargin()) + whole(format.bottomMargin()) + 2 * (border + padding);
+        const qreal inner = width - 2 * (border + padding) - whole(format.leftMargin()) - whole(format.rightMargin());
+        // A frame given a height takes it, whatever its flow takes.
+        qreal given = 0;
+        qreal contents = -1;
+        const QTextLength height = format.height();
+        if (height.type() == QTextLength::FixedLength)
+            given = size(height.rawValue());
+        else if (height.type() == QTextLength::PercentageLength && parentHeight >= 0)
+            given = size(height.rawValue()) * parentHeight / 100;
+        if (height.type() != QTextLength::VariableLength && (height.type() != QTextLength::PercentageLength || parentHeight >= 0))
+            contents = std::min(given, FieldHeight::Most * 2);
+        if (const auto *table = qobject_cast<const QTextTable *>(&frame))
+            return around + padding + std::min(given, FieldHeight::Most * 2) + count(*table, inner, border, above, contents);
+        const Flow flow = measure(frame, m_document.findBlock(frame.firstPosition()), lastOf(frame));
+        return around + std::min(given, FieldHeight::Most * 2) + count(flow, inner, false, above, contents).total();
+    }
+
+    // A cell's edge's border width, as Qt's table layout takes it.
+    static qreal edgeOf(const QTextTableCellFormat &cell, QTextFormat::Property style, QTextFormat::Property width,
+                        bool grid, qreal tableBorder)
+    {
+        if (cell.hasProperty(style))
+            return cell.hasProperty(width) ? size(cell.doubleProperty(width)) : 3;
+        return grid ? std::max<qreal>(tableBorder, 1) : 0;
+    }
+
+    // The table's rows and what lies around them but the frame's margins,
+    // its contents laid out at `inner`, within a border of `border`.
+    qreal count(const QTextTable &table, qreal inner, qreal border, qreal above, qreal contents)
+    {
+        const QTextTableFormat format = table.format();
+        const int rows = std::max(table.rows(), 1);
+        const int columns = std::max(table.columns(), 1);
+        const bool collapse = format.borderCollapse();
+        const qreal borderCell = collapse ? 0 : border;
+        const qreal spacing = collapse ? 0 : whole(format.cellSpacing());
+        const qreal cellPadding = size(format.cellPadding());
+        const bool grid = collapse && format.border() >= 1;
+        struct Cell
+        {
+            int row;
+            int column;
+            int rowSpan;
+            int columnSpan;
+            qreal top;
+            qreal bottom;
+            qreal sides;
+            Flow flow;
+        };
+        std::vector<Cell> cells;
+        qreal widestEdge = 0;
+        for (int row = 0; row < table.rows(); ++row) {
+            for (int column = 0; column < table.columns(); ++column) {
+                const QTextTableCell cell = table.cellAt(row, column);
+                if (!cell.isValid() || cell.row() != row || cell.column() != column)
+                    continue;
+                const QTextTableCellFormat own = cell.format().toTableCellFormat();
+                const auto padding = [&](QTextFormat::Property property) {
+                    return own.hasProperty(property) ? size(own.doubleProperty(property)) : cellPadding;
+                };
+                const qreal top = edgeOf(own, QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellTopBorder,
+                                         grid, format.border());
+                const qreal bottom = edgeOf(own, QTextFormat::TableCellBottomBorderStyle,
+                                            QTextFormat::TableCellBottomBorder, grid, format.border());
+                const qreal left = edgeOf(own, QTextFormat::TableCellLeftBorderStyle, QTextFormat::TableCellLeftBorder,
+                                          grid, format.border());
+                const qreal right = edgeOf(own, QTextFormat::TableCellRightBorderStyle,
+                                           QTextFormat::TableCellRightBorder, grid, format.border());
+                widestEdge = std::max({widestEdge, top, bottom, left, right});
+                cells.push_back({row, column, std::max(cell.rowSpan(), 1), std::max(cell.columnSpan(), 1),
+                                 padding(QTextFormat::TableCellTopPadding) + top,
+                                 padding(QTextFormat::TableCellBottomPadding) + bottom,
+                                 padding(QTextFormat::TableCellLeftPadding) + left
+                                     + padding(QTextFormat::TableCellRightPadding) + right,
+                                 measure(table, m_document.findBlock(cell.firstPosition()),
+                                         m_document.findBlock(cell.lastPosition()))});
+            }
+        }
+        // Where borders collapse, each cell takes half of the widest border
+        // on each of its edges, its own or its neighbour's.
+        if (collapse) {
+            for (Cell &cell : cells) {
+                cell.top += widestEdge / 2;
+                cell.bottom += widestEdge / 2;
+                cell.sides += widestEdge;
+            }
+        }
+        const qreal outerEdge = collapse ? widestEdge / 2 + 1 : border;
+        // The columns' widths: at least what Qt gives each, from above what
+        // their minimum widths take.
+        qreal available = inner - qreal(columns) * 2 * borderCell - qreal(columns + 1) * spacing
+                          - (collapse ? 2 * outerEdge : 0);
+        std::vector<qreal> minimum(std::size_t(columns), 1);
+        for (const Cell &cell : cells) {
+            const qreal widest = cell.flow.widest + cell.sides;
+            for (int column = cell.column; column < std::min(cell.column + cell.columnSpan, columns); ++column)
+                minimum[std::size_t(column)] = std::max(minimum[std::size_t(column)], std::ceil(widest) + 1);
+        }
+        QList<QTextLength> constraints = format.columnWidthConstraints();
+        constraints.resize(columns);
+        qreal left = available;
+        int variable = 0;
+        for (int column = 0; column < columns; ++column) {
+            const QTextLength &length = constraints.at(column);
+            const qreal least = minimum[std::size_t(column)];
+            if (length.type() == QTextLength::FixedLength) {
+                left -= std::max(size(length.rawValue()), least);
+            } else if (length.type() == QTextLength::PercentageLength) {
+                left -= std::max(least, positive(available) * size(length.rawValue()) / 100);
+            } else {
+                left -= least;
+                ++variable;
+            }
+        }
+        // Qt gives a column of variable width its minimum, and where the
+        // minimum widths leave room, at least an even share of it or all it
+        // takes to lay each of its paragraphs out on a line of its own
+        // (Qt's first pass over the columns never gives one less than the
+        // first share): at least a pixel, and the room the other columns'
+        // minimum widths leave, shared with them.
+        std::vector<qreal> widths(std::size_t(columns), 0);
+        for (int column = 0; column < columns; ++column) {
+            const QTextLength &length = constraints.at(column);
+            const qreal others = left + minimum[std::size_t(column)] - 1;
+            qreal width = variable > 0 ? std::max<qreal>(1, 1 - qreal(1) / variable + others / variable) : 1;
+            if (length.type() == QTextLength::FixedLength)
+                width = size(length.rawValue());
+            else if (length.type() == QTextLength::PercentageLength)
+                width = 1;
+            // Qt rounds each column's width, passing the error on.
+            widths[std::size_t(column)] = std::max<qreal>(width - 1, 0);
+        }
+        // Each row the tallest of the cells that end in it.
+        std::vector<qreal> rowHeights(std::size_t(rows), 0);
+        const qreal pushed = above + border + widestEdge + cellPadding;
+        for (const Cell &cell : cells) {
+            qreal width = qreal(cell.columnSpan - 1) * (spacing + 2 * borderCell) - cell.sides;
+            for (int column = cell.column; column < std::min(cell.column + cell.columnSpan, columns); ++column)
+                width += widths[std::size_t(column)];
+            const qreal height = cell.top + cell.bottom + 1 + count(cell.flow, width, true, pushed, contents).total();
+            const int last = std::min(cell.row + cell.rowSpan, rows) - 1;
+            rowHeights[std::size_t(last)] = std::max(rowHeights[std::size_t(last)], height);
+        }
+        qreal sum = 0;
+        for (const qreal height : rowHeights)
+            sum += height;
+        return 2 * outerEdge + border + qreal(rows + 1) * spacing + qreal(rows - 1) * 2 * borderCell + sum
+               + pushed;
+    }
+
+    // The item of the root frame's flow that starts at the paragraph, at the
+    // root frame's width; `blocks` is set to its number of paragraphs.
+    FieldHeight::Entry entry(const QTextBlock &block, qreal width, int &blocks)
+    {
+        FieldHeight::Entry counted;
+        const QTextFrame &root = *m_document.rootFrame();
+        if (const QTextFrame *child = childOf(root, block)) {
+            blocks = lastOf(*child).blockNumber() - block.blockNumber() + 1;
+            counted.count = kept(count(*child, widthOf(*child, width, false), 0, rootHeight()));
+            counted.crowded = counted.count;
+            if (floatsFrame(*child)) {
+                counted.floats = 1;
+                counted.floatWidths = kept(floatWidthOf(*child, width));
+            }
+            return counted;
+        }
+        blocks = 1;
+        const Paragraph paragraph = measure(block);
+        qreal floats = 0;
+        for (const qreal picture : paragraph.floats)
+            floats += picture;
+        counted.count = kept(paragraph.height(width) + floats);
+        counted.crowded = kept(paragraph.height(0) + floats);
+        counted.floatWidths = kept(paragraph.floatWidths);
+        counted.line = kept(paragraph.lineHeight);
+        counted.floats = qint64(paragraph.floats.size());
+        return counted;
+    }
+
+    // The height the root frame gives its flow, or -1.
+    qreal rootHeight() const
+    {
+        const QTextLength height = m_document.rootFrame()->frameFormat().height();
+        return height.type() == QTextLength::FixedLength ? size(height.rawValue()) : -1;
+    }
+
+    static qint64 kept(qreal count)
+    {
+        if (!(count < FieldHeight::Most * 2))
+            return PastAll;
+        return qint64(std::ceil(count * Unit));
     }
 
 private:
     const QTextDocument &m_document;
-    qreal m_width;
+    FieldHeight::ParagraphCheck m_check;
+    FieldHeight::Fallbacks &m_fallbacks;
     qreal m_tabWidth;
     qreal m_scale;
-    bool m_floats;
     std::unordered_map<int, std::unique_ptr<Metrics>> m_metrics;
 };
 
-qint64 kept(qreal count)
+// What the root frame's own margins, borders, paddings and height add.
+qreal rootAround(const QTextDocument &document)
 {
-    if (!(count < FieldHeight::Most * 2))
-        return PastAll;
-    return qint64(std::ceil(count * Unit));
+    const QTextFrameFormat format = document.rootFrame()->frameFormat();
+    qreal around = whole(format.topMargin()) + whole(format.bottomMargin())
+                   + 2 * (whole(format.border()) + whole(format.padding()));
+    const QTextLength height = format.height();
+    if (height.type() == QTextLength::FixedLength)
+        around += size(height.rawValue());
+    return around;
 }
 
-// The count of a paragraph, in units, past every bound when it goes past
-// a bound of its own.
-qint64 countOf(Counter &counter, const QTextBlock &block, FieldHeight::ParagraphCheck check)
-{
-    if (check && check(block))
-        return PastAll;
-    return kept(counter.count(block));
-}
-
-// The text width of the document at its narrowest.
+// The root frame's flow's width at the document's narrowest: the narrowest
+// less what the root frame's borders and paddings take, and margins beyond
+// the document's own.
 qreal textWidthOf(const QTextDocument &document)
 {
-    return FieldHeight::narrowestWidth(document);
+    const QTextFrameFormat format = document.rootFrame()->frameFormat();
+    const qreal margins = whole(format.leftMargin()) + whole(format.rightMargin()) - 2 * positive(document.documentMargin());
+    return FieldHeight::narrowestWidth(document) - 2 * (whole(format.border()) + whole(format.padding()))
+           - std::max<qreal>(margins, 0);
 }
 
-qreal marginsOf(const QTextDocument &document)
+// The whole count of the root frame's flow from its items' sums, their
+// floats and tallest line.
+qreal totalOf(const QTextDocument &document, qreal width, const FieldHeight::Entry &sums, qint64 tallestLine)
 {
-    return 2 * positive(document.documentMargin());
+    const bool room = sums.floats == 0 || roomBeside(qreal(sums.floatWidths) / Unit, width, qreal(tallestLine) / Unit);
+    return (qreal(room ? sums.count : sums.crowded) + qreal(sums.floats) * qreal(tallestLine)) / Unit
+           + rootAround(document);
+}
+
+void add(FieldHeight::Entry &sums, const FieldHeight::Entry &entry, int sign)
+{
+    sums.count += sign * entry.count;
+    sums.crowded += sign * entry.crowded;
+    sums.floatWidths += sign * entry.floatWidths;
+    sums.floats += sign * entry.floats;
 }
 
 } // namespace
@@ -412,10 +947,14 @@ FieldHeight::FieldHeight(QTextDocument &document, ParagraphCheck check)
     : QObject(&document)
     , m_document(document)
     , m_check(check)
+    , m_sums(std::make_unique<Entry>())
+    , m_fallbacks(std::make_unique<Fallbacks>())
 {
     connect(&document, &QTextDocument::contentsChange, this,
             [this](int from, int, int added) { changed(from, added); });
 }
+
+FieldHeight::~FieldHeight() = default;
 
 void FieldHeight::setNarrowestWidth(QTextDocument &document, qreal width)
 {
@@ -427,7 +966,7 @@ qreal FieldHeight::narrowestWidth(const QTextDocument &document)
     const QVariant given = document.property(WidthProperty);
     if (given.isValid())
         return given.toReal();
-    const qreal width = document.textWidth() - marginsOf(document);
+    const qreal width = document.textWidth() - 2 * positive(document.documentMargin());
     return width > 0 ? width : DefaultWidth;
 }
 
@@ -435,14 +974,22 @@ qreal FieldHeight::of(const QTextDocument &document, ParagraphCheck check)
 {
     if (auto *kept = document.property(KeptProperty).value<FieldHeight *>())
         return kept->total();
-    Counter counter(document, textWidthOf(document));
-    qint64 total = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        total += countOf(counter, block, check);
-        if (total > Most * Unit)
+    Fallbacks fallbacks;
+    Counter counter(document, check, fallbacks);
+    const qreal width = textWidthOf(document);
+    Entry sums;
+    qint64 tallestLine = 0;
+    for (QTextBlock block = document.begin(); block.isValid();) {
+        int blocks = 1;
+        const Entry entry = counter.entry(block, width, blocks);
+        add(sums, entry, 1);
+        tallestLine = std::max(tallestLine, entry.line);
+        if (sums.count > Most * Unit)
             break;
+        for (; blocks > 0 && block.isValid(); --blocks)
+            block = block.next();
     }
-    return qreal(total) / Unit + marginsOf(document);
+    return totalOf(document, width, sums, tallestLine);
 }
 
 void FieldHeight::keep(QTextDocument &document, ParagraphCheck check)
@@ -458,24 +1005,32 @@ void FieldHeight::keep(QTextDocument &document, ParagraphCheck check)
 qreal FieldHeight::total() const
 {
     auto *self = const_cast<FieldHeight *>(this);
-    if (!m_valid || m_font != m_document.defaultFont() || m_width != textWidthOf(m_document)
-        || m_floats != holdsFloats(m_document))
+    if (!m_valid || m_font != m_document.defaultFont() || m_width != textWidthOf(m_document))
         self->recount();
-    return qreal(m_total) / Unit + marginsOf(m_document);
+    qint64 tallestLine = 0;
+    if (m_sums->floats > 0) {
+        for (const Entry &entry : m_entries)
+            tallestLine = std::max(tallestLine, entry.line);
+    }
+    return totalOf(m_document, m_width, *m_sums, tallestLine);
 }
 
 void FieldHeight::recount()
 {
     m_font = m_document.defaultFont();
     m_width = textWidthOf(m_document);
-    Counter counter(m_document, m_width);
-    m_floats = counter.floats();
-    m_counts.clear();
-    m_counts.reserve(std::size_t(m_document.blockCount()));
-    m_total = 0;
-    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
-        m_counts.push_back(countOf(counter, block, m_check));
-        m_total += m_counts.back();
+    Counter counter(m_document, m_check, *m_fallbacks);
+    m_entries.assign(std::size_t(m_document.blockCount()), Entry{0, 0, 0, 0, 0, false});
+    *m_sums = Entry();
+    for (QTextBlock block = m_document.begin(); block.isValid();) {
+        int blocks = 1;
+        const std::size_t at = std::size_t(block.blockNumber());
+        if (at >= m_entries.size())
+            break;
+        m_entries[at] = counter.entry(block, m_width, blocks);
+        add(*m_sums, m_entries[at], 1);
+        for (; blocks > 0 && block.isValid(); --blocks)
+            block = block.next();
     }
     m_valid = true;
 }
@@ -489,7 +1044,7 @@ void FieldHeight::changed(int from, int added)
         return;
     }
     const qsizetype blocks = m_document.blockCount();
-    const QTextBlock first = m_document.findBlock(std::max(from, 0));
+    QTextBlock first = m_document.findBlock(std::max(from, 0));
     QTextBlock last = m_document.findBlock(from + added);
     if (!last.isValid())
         last = m_document.lastBlock();
@@ -497,45 +1052,54 @@ void FieldHeight::changed(int from, int added)
         m_valid = false;
         return;
     }
+    // A change within a frame of the root frame's flow counts that frame
+    // anew, whole.
+    Fallbacks &fallbacks = *m_fallbacks;
+    Counter counter(m_document, m_check, fallbacks);
+    const QTextFrame &root = *m_document.rootFrame();
+    if (const QTextFrame *frame = counter.childOf(root, first))
+        first = m_document.findBlock(frame->firstPosition());
+    if (const QTextFrame *frame = counter.childOf(root, last))
+        last = counter.lastOf(*frame);
     const qsizetype firstNumber = first.blockNumber();
     const qsizetype lastNumber = last.blockNumber();
-    // The paragraphs the change replaced, as they were counted.
-    const qsizetype replacedEnd = lastNumber + 1 - (blocks - qsizetype(m_counts.size()));
-    if (replacedEnd < firstNumber || replacedEnd > qsizetype(m_counts.size()) || lastNumber < firstNumber) {
+    const qsizetype size = qsizetype(m_entries.size());
+    // The paragraphs the change replaced, as they were counted: whole items.
+    const qsizetype replacedEnd = lastNumber + 1 - (blocks - size);
+    if (replacedEnd < firstNumber || replacedEnd > size || lastNumber < firstNumber
+        || (firstNumber < size && !m_entries[std::size_t(firstNumber)].starts)
+        || (replacedEnd < size && !m_entries[std::size_t(replacedEnd)].starts)) {
         m_valid = false;
         return;
     }
     for (qsizetype at = firstNumber; at < replacedEnd; ++at)
-        m_total -= m_counts[std::size_t(at)];
-    Counter counter(m_document, m_width);
-    if (counter.floats() != m_floats) {
-        m_valid = false;
-        return;
+        add(*m_sums, m_entries[std::size_t(at)], -1);
+    std::vector<Entry> entries(std::size_t(lastNumber - firstNumber + 1), Entry{0, 0, 0, 0, 0, false});
+    for (QTextBlock block = first; block.isValid() && block.blockNumber() <= lastNumber;) {
+        int count = 1;
+        Entry &entry = entries[std::size_t(block.blockNumber() - firstNumber)];
+        entry = counter.entry(block, m_width, count);
+        add(*m_sums, entry, 1);
+        for (; count > 0 && block.isValid(); --count)
+            block = block.next();
     }
-    std::vector<qint64> counts;
-    counts.reserve(std::size_t(lastNumber - firstNumber + 1));
-    for (QTextBlock block = first;; block = block.next()) {
-        counts.push_back(countOf(counter, block, m_check));
-        m_total += counts.back();
-        if (block == last)
-            break;
-    }
-    const auto begin = m_counts.begin() + firstNumber;
+    const auto begin = m_entries.begin() + firstNumber;
     const qsizetype replaced = replacedEnd - firstNumber;
-    const qsizetype common = std::min<qsizetype>(replaced, qsizetype(counts.size()));
-    std::copy_n(counts.begin(), common, begin);
+    const qsizetype common = std::min<qsizetype>(replaced, qsizetype(entries.size()));
+    std::copy_n(entries.begin(), common, begin);
     if (replaced > common)
-        m_counts.erase(begin + common, begin + replaced);
+        m_entries.erase(begin + common, begin + replaced);
     else
-        m_counts.insert(begin + common, counts.begin() + common, counts.end());
+        m_entries.insert(begin + common, entries.begin() + common, entries.end());
 }
 
 qsizetype FieldHeight::showableLength(const QString &text, const QTextDocument &field)
 {
     const qreal width = narrowestWidth(field);
-    Metrics metrics(QTextCharFormat(), field.defaultFont());
+    Fallbacks fallbacks;
+    Metrics metrics(QTextCharFormat(), field.defaultFont(), fallbacks);
     const qreal lineWidth = width - metrics.overhang();
-    const qreal tabWidth = std::min(positive(field.defaultTextOption().tabStopDistance()), width);
+    const qreal tabWidth = positive(field.defaultTextOption().tabStopDistance());
     const QStringView all(text);
     // Each paragraph in turn: where it starts and ends, and its count.
     struct Paragraph
@@ -549,18 +1113,23 @@ qsizetype FieldHeight::showableLength(const QString &text, const QTextDocument &
         qsizetype end = start;
         while (end < all.size() && !ParagraphBreaks::endsParagraph(all[end]))
             ++end;
-        bool fallback = false;
+        Extents extents = metrics.extents();
+        bool unsure = false;
         qreal lines = 0;
         qsizetype runStart = start;
         for (qsizetype at = start; at <= end; ++at) {
             if (at < end && all[at] != QChar::LineSeparator)
                 continue;
             const QStringView piece = all.sliced(runStart, at - runStart);
-            Run run{metrics.advance(piece, tabWidth, fallback), piece.size(), metrics.unsure()};
+            Words words;
+            Run run{metrics.advance(piece, tabWidth, extents, unsure, words), piece.size(), metrics.unsure()};
+            words.close();
+            run.longestWord = words.longest;
             lines += run.lines(lineWidth);
             runStart = at + 1;
         }
-        const qreal lineHeight = metrics.lineHeight() * (fallback ? FallbackLines : 1);
+        const qreal lineHeight
+            = std::max(metrics.lineHeight() * (unsure ? FallbackLines : 1), extents.height());
         return Paragraph{start, end, lineHeight, lines * lineHeight};
     };
     // The start of the paragraph after the one that ends at `end`.
@@ -569,7 +1138,7 @@ qsizetype FieldHeight::showableLength(const QString &text, const QTextDocument &
             return all.size() + 1;
         return end + std::max<qsizetype>(ParagraphBreaks::lineBreakAt(all, end), 1);
     };
-    const qreal margins = marginsOf(field);
+    const qreal margins = rootAround(field);
     qreal height = margins;
     for (qsizetype start = 0; start <= all.size() && height <= Most;) {
         const Paragraph paragraph = paragraphAt(start);
@@ -596,10 +1165,14 @@ qsizetype FieldHeight::showableLength(const QString &text, const QTextDocument &
             if (at < paragraph.end && all[at] != QChar::LineSeparator)
                 continue;
             const auto countOf = [&](qsizetype length) {
-                bool fallback = false;
+                Extents extents;
+                bool unsure = false;
+                Words words;
                 const QStringView piece = all.sliced(runStart, length);
-                return Run{metrics.advance(piece, tabWidth, fallback), length, metrics.unsure()}.lines(lineWidth)
-                       * paragraph.lineHeight;
+                Run run{metrics.advance(piece, tabWidth, extents, unsure, words), length, metrics.unsure()};
+                words.close();
+                run.longestWord = words.longest;
+                return run.lines(lineWidth) * paragraph.lineHeight;
             };
             const qreal whole = countOf(at - runStart);
             if (height + whole > bound) {

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class QTextBlock;
@@ -16,20 +17,49 @@ class QTextDocument;
 // whose count keeps within Most is laid out within that page at any width
 // the field can take, whatever it holds.
 //
-// The count takes the field at the narrowest it can be made, and counts:
-// every paragraph and every line separator a line; a run between such
-// breaks that wraps at most 2 * advance / width + 2 lines, where the advance
-// is the run's width in its fonts and widest letter and word spacing (two
-// lines in a row are wider together than the field, or the second would
-// have been taken into the first), and never more lines than characters;
-// each line the height of the tallest font or line height of its paragraph
-// (three times a font's where a character is drawn from a fallback font,
-// whose lines may be taller), or of its tallest picture; each picture at
-// twice its own height (Qt's layout gives the line before it its height
-// too, where it finds no room for it there), and a line more; each paragraph's margins; for a paragraph in a table, the borders,
-// paddings, spacings and margins of each table around it, as if it were a
-// row of its own, and its lines as if each character took one; the same for
-// every paragraph of a text that holds anything floating.
+// The count takes the field at the narrowest it can be made and follows Qt's
+// layout (QTextDocumentLayout) frame by frame, each term at least what Qt
+// adds:
+// - A frame (the root frame, a frame of its own): its top and bottom
+//   margins, twice its border and padding, its fixed height (or its share of
+//   its parent's) on top of its flow, as Qt's layoutFrame takes them; its
+//   flow laid out at its width less its left and right margins, borders and
+//   paddings.
+// - A flow (the frame's, a cell's): the sum of its paragraphs and frames, as
+//   layoutFlow stacks them, and for each thing floating in it (a floating
+//   picture, frame or table), that thing's own height and one line of the
+//   flow's tallest: lines beside a float are laid out within the floats'
+//   heights (findY moves a line or frame too wide for the room beside them
+//   below them), and the text after them goes on at the flow's whole width,
+//   so the flow is counted at that width as if nothing floated.
+// - A paragraph (layoutBlock): its top and bottom margins, both (Qt takes
+//   the larger of a bottom and the next top); each run between forced line
+//   breaks one line when its advance (its fonts, widest letter and word
+//   spacing, room for kerning and for the last glyph's overhang) fits the
+//   width less the paragraph's margins and indents, else at most
+//   2 * advance / width + 2 lines (two lines in a row are wider together
+//   than the width, or the second would have started on the first), and
+//   never more lines than characters; each line the height of the tallest
+//   font, line height or picture of the paragraph, where a character drawn
+//   from a fallback font takes that font's ascent and descent as Qt's own
+//   layout of it gives them; each picture twice its height (the line before
+//   it may take its height too), and a line more.
+// - A table (layoutTable, updateTableSize): its frame's margins, three
+//   paddings and two borders, its outermost cell borders, a cell spacing
+//   and two cell borders for every row (covered, empty or not) and one
+//   spacing more, and for each row the tallest cell ending in it (its
+//   paddings, its own borders and its flow; a cell spanning rows grows only
+//   the last row it spans, by at most its whole height); a first row pushed
+//   down by the page's top margin, as layoutCell does, by at most the
+//   table's border, widest cell border and the cell paddings of the tables
+//   around it. A cell's flow is counted at a width Qt never lays it out
+//   narrower than: each column gets at least its minimum and an even share
+//   of what the columns' minimum widths leave (estimated from above by their
+//   widest paragraphs), a column of fixed width that width, and a column
+//   whose cells hold what cannot be measured so (a frame, a table, spacing
+//   that draws characters back) no more than a pixel, each of its
+//   characters then a line.
+// Header rows repeat only on further pages, which a field never has.
 class FieldHeight : public QObject
 {
     Q_OBJECT
@@ -65,7 +95,15 @@ public:
     // well within it, in whole paragraphs where they can.
     static qsizetype showableLength(const QString &text, const QTextDocument &field);
 
+    ~FieldHeight() override;
+
+    // What the count keeps between changes: the heights of characters drawn
+    // from fallback fonts, and each item of the root frame's flow.
+    class Fallbacks;
+    struct Entry;
+
 private:
+
     FieldHeight(QTextDocument &document, ParagraphCheck check);
 
     void recount();
@@ -74,13 +112,15 @@ private:
 
     QTextDocument &m_document;
     ParagraphCheck m_check;
-    // Each paragraph's count, in sixteenths of a pixel, so that sums stay
-    // exact, and their sum.
-    std::vector<qint64> m_counts;
-    qint64 m_total = 0;
+    // The count of each item of the root frame's flow (a paragraph, or a
+    // frame with all its paragraphs), in sixteenths of a pixel, so that sums
+    // stay exact, kept at the item's first paragraph, and their sums.
+    std::vector<Entry> m_entries;
+    std::unique_ptr<Entry> m_sums;
     // What the counts were counted for; another font or width counts anew.
     QFont m_font;
     qreal m_width = 0;
-    bool m_floats = false;
     bool m_valid = false;
+    // The heights of characters drawn from fallback fonts, as measured.
+    std::unique_ptr<Fallbacks> m_fallbacks;
 };

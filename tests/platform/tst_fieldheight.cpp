@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
+#include <QTextTable>
 #include <QRandomGenerator>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -205,6 +206,25 @@ struct Field
     }
 };
 
+// A layout that lays nothing out: a document announces its changes only
+// once it has a layout, and the count kept follows them, whatever Qt's own
+// layout would spend on them.
+class Unlaid : public QAbstractTextDocumentLayout
+{
+public:
+    using QAbstractTextDocumentLayout::QAbstractTextDocumentLayout;
+
+    void draw(QPainter *, const PaintContext &) override { }
+    int hitTest(const QPointF &, Qt::HitTestAccuracy) const override { return -1; }
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override { return QSizeF(); }
+    QRectF frameBoundingRect(QTextFrame *) const override { return QRectF(); }
+    QRectF blockBoundingRect(const QTextBlock &) const override { return QRectF(); }
+
+protected:
+    void documentChanged(int, int, int) override { }
+};
+
 // A count, or, past the bound, where counting stops.
 qreal capped(qreal count)
 {
@@ -229,8 +249,13 @@ private slots:
     void countIsNeverBelowQtsLayout_data();
     void countIsNeverBelowQtsLayout();
     void countKeptMatchesCountAnew();
+    void countKeptFollowsTableOperations();
     void tallContentIsCaught_data();
     void tallContentIsCaught();
+    void ordinaryTextCountsNearQtsLayout_data();
+    void ordinaryTextCountsNearQtsLayout();
+    void ordinaryTextIsShownWhole_data();
+    void ordinaryTextIsShownWhole();
 };
 
 void TestFieldHeight::countIsNeverBelowQtsLayout_data()
@@ -314,6 +339,7 @@ void TestFieldHeight::countKeptMatchesCountAnew()
     // counted anew each time.
     Field field(html, pictures, 300);
     Field anew(html, pictures, 300);
+    field.document.setDocumentLayout(new Unlaid(&field.document));
     FieldHeight::keep(field.document, nullptr);
     QCOMPARE(capped(FieldHeight::of(field.document)), capped(FieldHeight::of(anew.document)));
     QTextCursor cursor(&field.document);
@@ -330,6 +356,9 @@ void TestFieldHeight::countKeptMatchesCountAnew()
         const QString words = ::words(random, random.bounded(30));
         const QString inserted = piece(random, pictures);
         for (QTextCursor *each : {&cursor, &alike}) {
+            // A field finds the pictures a text carries by their names, the
+            // moment the text comes in.
+            pictures.into(*each->document());
             switch (kind) {
             case 0:
                 each->insertText(words);
@@ -343,7 +372,6 @@ void TestFieldHeight::countKeptMatchesCountAnew()
             default:
                 each->removeSelectedText();
             }
-            pictures.into(*each->document());
         }
         QCOMPARE(capped(FieldHeight::of(field.document)), capped(FieldHeight::of(anew.document)));
     }
@@ -358,6 +386,274 @@ void TestFieldHeight::countKeptMatchesCountAnew()
         anew.document.redo();
     }
     QCOMPARE(capped(FieldHeight::of(field.document)), capped(FieldHeight::of(anew.document)));
+}
+
+namespace {
+
+// The document's tables, outermost first, in the order they start.
+QList<QTextTable *> tablesOf(QTextFrame *frame)
+{
+    QList<QTextTable *> tables;
+    const QList<QTextFrame *> children = frame->childFrames();
+    for (QTextFrame *child : children) {
+        if (auto *table = qobject_cast<QTextTable *>(child))
+            tables << table;
+        tables << tablesOf(child);
+    }
+    return tables;
+}
+
+// Whether a merged cell lies within the rows (or columns) given.
+bool mergedWithin(const QTextTable &table, int first, int count, bool rows)
+{
+    for (int row = 0; row < table.rows(); ++row) {
+        for (int column = 0; column < table.columns(); ++column) {
+            const QTextTableCell cell = table.cellAt(row, column);
+            const int at = rows ? cell.row() : cell.column();
+            const int span = rows ? cell.rowSpan() : cell.columnSpan();
+            if ((cell.rowSpan() > 1 || cell.columnSpan() > 1) && at + span > first && at < first + count)
+                return true;
+        }
+    }
+    return false;
+}
+
+// One table operation, the same on each document.
+void operate(QTextDocument &document, int kind, quint32 a, quint32 b, quint32 c, quint32 d)
+{
+    const QList<QTextTable *> tables = tablesOf(document.rootFrame());
+    if (tables.isEmpty())
+        return;
+    QTextTable &table = *tables.at(int(a % quint32(tables.size())));
+    const int rows = table.rows();
+    const int columns = table.columns();
+    const int row = int(b % quint32(rows));
+    const int column = int(c % quint32(columns));
+    const int many = 1 + int(d % 3);
+    switch (kind) {
+    case 0:
+        table.insertRows(row, many);
+        break;
+    case 1: {
+        // Qt 6.4 may crash taking a table's last row or column away, or
+        // rows and columns across merged cells or around a table within.
+        const int first = std::min(row, rows - 2);
+        const int count = std::min(many, rows - 1 - first);
+        if (rows > 1 && !mergedWithin(table, first, count, true) && table.childFrames().isEmpty())
+            table.removeRows(first, count);
+        break;
+    }
+    case 2:
+        table.insertColumns(column, many);
+        break;
+    case 3: {
+        const int first = std::min(column, columns - 2);
+        const int count = std::min(many, columns - 1 - first);
+        if (columns > 1 && !mergedWithin(table, first, count, false) && table.childFrames().isEmpty())
+            table.removeColumns(first, count);
+        break;
+    }
+    case 4:
+        table.mergeCells(row, column, std::min(many, rows - row), std::min(1 + int(a % 2), columns - column));
+        break;
+    case 5: {
+        const QTextTableCell cell = table.cellAt(row, column);
+        table.splitCell(cell.row(), cell.column(), 1, 1);
+        break;
+    }
+    case 6: {
+        QTextTableFormat format = table.format();
+        format.setCellSpacing(qreal(d % 5000));
+        format.setBorder(qreal(b % 3000));
+        table.setFormat(format);
+        break;
+    }
+    default: {
+        QTextCursor cursor = table.cellAt(row, column).firstCursorPosition();
+        cursor.insertText(QStringLiteral("a few words in a cell ").repeated(1 + int(d % 20)));
+    }
+    }
+}
+
+} // namespace
+
+// The count kept follows table operations, their Undo and Redo: rows,
+// columns and spans inserted, removed, merged and split, and formats
+// changed, each time the count of the document anew.
+void TestFieldHeight::countKeptFollowsTableOperations()
+{
+    const QString cell = QStringLiteral("<td>%1</td>");
+    QString rows;
+    for (int row = 0; row < 12; ++row) {
+        rows += QStringLiteral("<tr>");
+        for (int column = 0; column < 3; ++column)
+            rows += cell.arg(row % 4 == 1 && column == 1
+                                 ? QStringLiteral("<table border=40 cellspacing=300><tr><td rowspan=3>x</td><td>y</td></tr>"
+                                                  "<tr></tr><tr><td>z</td></tr></table>")
+                                 : QStringLiteral("cell %1 %2").arg(row).arg(column));
+        rows += QStringLiteral("</tr>");
+    }
+    const QString html = QStringLiteral("<p>before</p><table border=500 cellspacing=2000 cellpadding=30>%1</table>"
+                                        "<p>between</p><table border=1>%1</table><p>after</p>")
+                             .arg(rows);
+    QRandomGenerator random(35);
+    Field field(html, Pictures(), 400);
+    Field anew(html, Pictures(), 400);
+    field.document.setDocumentLayout(new Unlaid(&field.document));
+    FieldHeight::keep(field.document, nullptr);
+    QCOMPARE(FieldHeight::of(field.document), FieldHeight::of(anew.document));
+    for (int step = 0; step < 300; ++step) {
+        const int kind = random.bounded(10);
+        if (kind == 8 && field.document.isUndoAvailable()) {
+            field.document.undo();
+            anew.document.undo();
+        } else if (kind == 9 && field.document.isRedoAvailable()) {
+            field.document.redo();
+            anew.document.redo();
+        } else {
+            const quint32 a = random.generate();
+            const quint32 b = random.generate();
+            const quint32 c = random.generate();
+            const quint32 d = random.generate();
+            const int operation = random.bounded(8);
+            operate(field.document, operation, a, b, c, d);
+            operate(anew.document, operation, a, b, c, d);
+        }
+        QCOMPARE(capped(FieldHeight::of(field.document)), capped(FieldHeight::of(anew.document)));
+    }
+}
+
+namespace {
+
+// The widths of the goal's and the notes' text at their narrowest.
+constexpr qreal GoalWidth = 200;
+constexpr qreal NotesWidth = 572;
+
+// Ordinary text of a kind, `scale` of its size as it came to a field:
+// HTML, or plain text where `plain` is set.
+QString ordinary(const QString &kind, qreal scale, bool &plain)
+{
+    QRandomGenerator random(75);
+    static const QStringList common = {QStringLiteral("the"), QStringLiteral("weight"), QStringLiteral("of"),
+                                       QStringLiteral("criteria"), QStringLiteral("and"), QStringLiteral("a"),
+                                       QStringLiteral("comparison"), QStringLiteral("between"),
+                                       QStringLiteral("alternatives"), QStringLiteral("is"), QStringLiteral("judged")};
+    const auto prose = [&](int characters) {
+        QString text;
+        while (text.size() < characters)
+            text += common.at(random.bounded(common.size())) + QLatin1Char(' ');
+        return text;
+    };
+    const auto count = [scale](int whole) { return std::max(1, int(whole * scale)); };
+    plain = false;
+    if (kind == QLatin1String("cell") || kind == QLatin1String("float")) {
+        // 550 KB of words in 770 paragraphs.
+        QString paragraphs;
+        for (int paragraph = count(770); paragraph > 0; --paragraph)
+            paragraphs += QStringLiteral("<p>%1</p>").arg(prose(714));
+        if (kind == QLatin1String("cell"))
+            return QStringLiteral("<table border=1><tr><td>%1</td></tr></table>").arg(paragraphs);
+        return QStringLiteral("<img src=\"picture0\" style=\"float:right\" width=16 height=16>") + paragraphs;
+    }
+    if (kind == QLatin1String("sheet")) {
+        // A spreadsheet's copy: 17,000 rows of 4 short cells.
+        QString rows;
+        for (int row = count(17000); row > 0; --row)
+            rows += QStringLiteral("<tr><td>%1</td><td>Item %2</td><td>%3.25</td><td>2026-12-%4</td></tr>")
+                        .arg(row)
+                        .arg(random.bounded(1000))
+                        .arg(random.bounded(100000))
+                        .arg(1 + random.bounded(28));
+        return QStringLiteral("<table border=1 cellspacing=0 cellpadding=2>%1</table>").arg(rows);
+    }
+    plain = true;
+    QStringList lines;
+    if (kind == QLatin1String("cjk")) {
+        // 45 ideographs a line, 44,531 lines.
+        for (int line = count(44531); line > 0; --line) {
+            QString text;
+            for (int character = 0; character < 45; ++character)
+                text += QChar(char16_t(0x4E00 + random.bounded(3000)));
+            lines << text;
+        }
+    } else {
+        // 280,000 short lines.
+        for (int line = 0; line < count(280000); ++line)
+            lines << QStringLiteral("line %1").arg(line + 1);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// A field's document holding ordinary text, as it comes in.
+std::unique_ptr<Field> ordinaryField(const QString &kind, qreal scale, qreal width)
+{
+    bool plain = false;
+    const QString text = ordinary(kind, scale, plain);
+    Pictures pictures;
+    pictures.sizes.append({QStringLiteral("picture0"), QSize(16, 16)});
+    auto field = std::make_unique<Field>(plain ? QString() : text, pictures, width);
+    if (plain) {
+        QTextCursor cursor(&field->document);
+        FieldText::insert(cursor, text);
+    }
+    return field;
+}
+
+// The kinds of ordinary text; those in the goal too where `goal` is set.
+void addOrdinaryRows(bool goal)
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<qreal>("width");
+    QTest::newRow("words in 770 paragraphs in a table's cell") << QStringLiteral("cell") << NotesWidth;
+    QTest::newRow("words in 770 paragraphs beside a floating picture") << QStringLiteral("float") << NotesWidth;
+    QTest::newRow("a spreadsheet's 17,000 rows of 4 short cells") << QStringLiteral("sheet") << NotesWidth;
+    if (goal)
+        QTest::newRow("ideographs, 45 a line, in the goal") << QStringLiteral("cjk") << GoalWidth;
+    QTest::newRow("ideographs, 45 a line, in the notes") << QStringLiteral("cjk") << NotesWidth;
+    QTest::newRow("280,000 short lines") << QStringLiteral("short") << NotesWidth;
+}
+
+} // namespace
+
+void TestFieldHeight::ordinaryTextCountsNearQtsLayout_data()
+{
+    // Ideographs at the goal's width wrap into lines the count cannot yet
+    // tell from the text: it takes them at about three times Qt's height.
+    addOrdinaryRows(false);
+}
+
+// Ordinary text far within Qt's page counts within twice the height Qt lays
+// it out at, and never less: a line that fits is one line, a cell is
+// counted at about the width Qt gives it, the room beside a float at the
+// whole width, and a character from a fallback font at that font's height.
+// A tenth of each text is laid out, to keep Qt's layout short.
+void TestFieldHeight::ordinaryTextCountsNearQtsLayout()
+{
+    QFETCH(QString, kind);
+    QFETCH(qreal, width);
+    const std::unique_ptr<Field> field = ordinaryField(kind, 0.1, width);
+    const qreal count = FieldHeight::of(field->document);
+    QVERIFY2(count < FieldHeight::Most / 4, qPrintable(QString::number(count)));
+    const qreal height = field->laidOut();
+    QVERIFY2(height <= count && count <= 2 * height,
+             qPrintable(QStringLiteral("Qt lays out %1 px, counted %2").arg(height).arg(count)));
+}
+
+void TestFieldHeight::ordinaryTextIsShownWhole_data()
+{
+    addOrdinaryRows(true);
+}
+
+// The same texts whole count within the bound: a field shows them whole,
+// styled and editable, also as an opened document.
+void TestFieldHeight::ordinaryTextIsShownWhole()
+{
+    QFETCH(QString, kind);
+    QFETCH(qreal, width);
+    const std::unique_ptr<Field> field = ordinaryField(kind, 1, width);
+    QVERIFY2(FieldText::showsWhole(field->document), qPrintable(QString::number(FieldHeight::of(field->document))));
+    const QString text = field->document.toPlainText();
+    QCOMPARE(FieldText::showableLength(text, field->document), text.size());
 }
 
 void TestFieldHeight::tallContentIsCaught_data()
@@ -378,6 +674,10 @@ void TestFieldHeight::tallContentIsCaught_data()
     const QString nested = QStringLiteral("<table border=10000 cellpadding=10000 cellspacing=10000><tr><td>%1</td></tr></table>");
     QTest::newRow("300 tables nested three deep, bordered, padded and spaced by 10,000 pixels")
         << nested.arg(nested.arg(nested.arg(QStringLiteral("x")))).repeated(300) << QString();
+    QFile covered(QStringLiteral(BRV_TEST_DATA_DIR "/table-covered-rows.html"));
+    QVERIFY(covered.open(QIODevice::ReadOnly));
+    QTest::newRow("a cell spanning 274 rows spaced and bordered by 10,000 pixels, then wide margins")
+        << QString::fromUtf8(covered.readAll()) << QString();
 }
 
 // The shapes that froze a field count past the bound, at the narrowest and
