@@ -1,0 +1,728 @@
+#include "fieldheight.h"
+#include "layoutbounds.h"
+#include "processorwatchdog.h"
+#include "seeds.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QtTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The count of a field's height against the height Qt's own layout gives the
+// same document at the same width, for documents generated with everything
+// Qt's layout adds outside a paragraph's lines: tables with spans, rows
+// whose cells are all covered, empty rows and cells, tables nested in
+// spanning cells, cell spacing, paddings and borders of tables and of cells,
+// table margins, fixed and relative widths, header rows, frames, floats, and
+// paragraphs with margins, indents, line heights, pictures, long runs, CJK,
+// right-to-left text and letter spacing, their sizes small or up to the
+// largest a field keeps. Qt's layout of a document that passes its page may
+// never end, so each document is laid out in a child process whose layout
+// is bounded in processor time: a layout that runs past the bound has passed
+// Qt's page, which only a document counted past FieldHeight::Most may do.
+namespace {
+
+constexpr char ChildSwitch[] = "--lay-out";
+
+// Far above what laying out one generated document takes on a loaded
+// machine, in the sanitizer build too; a layout past Qt's page never ends.
+constexpr std::chrono::seconds LayoutBound(30);
+// Far above what a child's whole batch takes.
+constexpr int BatchBoundMs = 4 * 60 * 1000;
+// The narrowest and the widest a field's text is laid out at.
+constexpr int Narrowest = 47;
+constexpr int Widest = 720;
+
+const QString FixtureFile = QStringLiteral(BRV_TEST_DATA_DIR "/table-covered-rows.html");
+
+// Builds one document of random content from its seed, with HTML and with
+// Qt's cursor and table calls.
+class Generator
+{
+public:
+    explicit Generator(quint32 seed)
+        : m_random(seed)
+    {
+    }
+
+    // The document, and the width its field is laid out at, at its narrowest.
+    std::unique_ptr<QTextDocument> document(int pieces)
+    {
+        auto document = std::make_unique<QTextDocument>();
+        document->setDefaultFont(QGuiApplication::font());
+        QString html;
+        for (int count = bounded(pieces + 1); count > 0; --count)
+            html += htmlPiece(0);
+        document->setHtml(html);
+        for (int count = bounded(pieces + 1); count > 0; --count) {
+            QTextCursor cursor(document.get());
+            cursor.movePosition(QTextCursor::End);
+            cursorPiece(cursor, 0);
+        }
+        for (int picture = 0; picture < m_pictures; ++picture) {
+            QImage image(1 + size(120), 1 + size(Largest), QImage::Format_Mono);
+            image.fill(0);
+            document->addResource(QTextDocument::ImageResource, QUrl(pictureName(picture)), image);
+        }
+        return document;
+    }
+
+    int width()
+    {
+        switch (bounded(4)) {
+        case 0:
+            return Narrowest;
+        case 1:
+            return Widest;
+        default:
+            return Narrowest + bounded(Widest - Narrowest + 1);
+        }
+    }
+
+private:
+    static constexpr int Largest = int(LayoutBounds::Largest);
+    static constexpr int DeepestTable = 4;
+
+    int bounded(int most) { return int(m_random.bounded(most)); }
+    bool chance(int inEvery) { return bounded(inEvery) == 0; }
+
+    // A size from small to the given most, most of them small.
+    int size(int most)
+    {
+        switch (bounded(4)) {
+        case 0:
+            return bounded(std::min(most, 8) + 1);
+        case 1:
+            return bounded(std::min(most, 60) + 1);
+        case 2:
+            return bounded(std::min(most, 600) + 1);
+        default:
+            return bounded(most + 1);
+        }
+    }
+
+    // A count of rows or cells: mostly a few, at times hundreds.
+    int count(int most) { return chance(12) ? size(most) : bounded(std::min(most, 4) + 1); }
+
+    QString words(int count)
+    {
+        static const QStringList all = {
+            QStringLiteral("a"), QStringLiteral("field"), QStringLiteral("Wide"), QStringLiteral("mmmmmmmm"),
+            QStringLiteral("iii"), QStringLiteral("WWW"), QStringLiteral("\u4E00\u4E8C\u4E09\u56DB\u4E94\u516D"),
+            QStringLiteral("\u0645\u0631\u062D\u0628\u0627"), QStringLiteral("\u05E9\u05DC\u05D5\u05DD"),
+            QStringLiteral("\U0001F600"), QStringLiteral("x\u0301\u0302"), QStringLiteral("\u0928\u092E\u0938\u094D\u0924\u0947")};
+        QString text;
+        for (int word = 0; word < count; ++word)
+            text += all.at(bounded(int(all.size()))) + (chance(6) ? QString() : QStringLiteral(" "));
+        return text;
+    }
+
+    // Words, a long unbroken run, or CJK without spaces.
+    QString text()
+    {
+        switch (bounded(6)) {
+        case 0:
+            return QString(size(3000), QLatin1Char("wWi.m"[bounded(5)]));
+        case 1:
+            return QString(size(2000), QChar(0x4E00 + bounded(200)));
+        default:
+            return words(size(200));
+        }
+    }
+
+    QString pictureName(int picture) const { return QStringLiteral("picture%1").arg(picture); }
+
+    // A picture the document carries, or one it lacks, drawn at the size
+    // given.
+    QString picture() { return chance(3) ? QStringLiteral("missing") : pictureName(m_pictures++); }
+
+    QString floating() { return QLatin1String(chance(2) ? "left" : "right"); }
+
+    QString htmlPiece(int depth)
+    {
+        switch (bounded(depth < DeepestTable ? 9 : 8)) {
+        case 0:
+            return QStringLiteral("<p>%1</p>").arg(text());
+        case 1:
+            return QStringLiteral("<p style=\"margin-top:%1px; margin-bottom:%2px; margin-left:%3px; "
+                                  "margin-right:%4px; text-indent:%5px\">%6</p>")
+                .arg(size(Largest))
+                .arg(size(Largest))
+                .arg(size(700))
+                .arg(size(700))
+                .arg(size(500) - 100)
+                .arg(text());
+        case 2:
+            return QStringLiteral("<p style=\"line-height:%1%2; font-size:%3px\" dir=%4>%5</p>")
+                .arg(size(chance(2) ? 1000 : Largest))
+                .arg(QLatin1String(chance(2) ? "%" : "px"))
+                .arg(1 + size(1000))
+                .arg(QLatin1String(chance(2) ? "rtl" : "ltr"))
+                .arg(text());
+        case 3:
+            return QStringLiteral("<p style=\"letter-spacing:%1px; word-spacing:%2px\">%3</p>")
+                .arg(size(200) - 2)
+                .arg(size(400) - 2)
+                .arg(text());
+        case 4:
+            return QStringLiteral("<p>%1<img src=\"%2\" width=%3 height=%4>%5</p>")
+                .arg(words(bounded(4)), picture())
+                .arg(size(Largest))
+                .arg(size(Largest))
+                .arg(words(bounded(4)));
+        case 5:
+            // A float, at times wider than the field, beside text.
+            return QStringLiteral("<img src=\"%1\" style=\"float:%2\" width=%3 height=%4><p>%5</p>")
+                .arg(picture(), floating())
+                .arg(size(Largest))
+                .arg(size(Largest))
+                .arg(text());
+        case 6:
+            return QStringLiteral("<p>%1<br>%2<br><br>%3</p>").arg(words(3), text(), words(2));
+        case 7:
+            return QString();
+        default:
+            return htmlTable(depth);
+        }
+    }
+
+    // A cell's attributes: spans, a width, and its own padding and borders.
+    QString cellAttributes(int rowsLeft, int columns)
+    {
+        QString attributes;
+        if (chance(3))
+            attributes += QStringLiteral(" rowspan=%1").arg(1 + (chance(4) ? size(rowsLeft + 3) : bounded(3)));
+        if (chance(4))
+            attributes += QStringLiteral(" colspan=%1").arg(1 + bounded(columns + 1));
+        if (chance(5))
+            attributes += chance(2) ? QStringLiteral(" width=%1%").arg(size(100)) : QStringLiteral(" width=%1").arg(size(Largest));
+        if (chance(3)) {
+            attributes += QStringLiteral(" style=\"padding:%1px; padding-top:%2px; border:%3px %4 black\"")
+                              .arg(size(Largest))
+                              .arg(size(Largest))
+                              .arg(size(Largest))
+                              .arg(QLatin1String(chance(2) ? "solid" : "double"));
+        }
+        return attributes;
+    }
+
+    QString htmlTable(int depth)
+    {
+        const int rows = 1 + count(300);
+        const int columns = 1 + count(6);
+        QString body;
+        const bool header = chance(4);
+        for (int row = 0; row < rows; ++row) {
+            const bool head = header && row == 0;
+            if (head)
+                body += QStringLiteral("<thead>");
+            body += QStringLiteral("<tr>");
+            // Rows left empty, or covered by a span from above.
+            if (!chance(4)) {
+                for (int column = bounded(columns + 1); column >= 0; --column) {
+                    const QString attributes = cellAttributes(rows - row, columns);
+                    // Nested tables go in spanning cells, as often as not.
+                    QString content;
+                    if (depth < DeepestTable && (attributes.contains(QLatin1String("span")) ? chance(2) : chance(6)))
+                        content = htmlTable(depth + 1);
+                    else if (!chance(3))
+                        content = htmlPiece(depth + 1);
+                    body += QStringLiteral("<%1%2>%3</%1>").arg(QLatin1String(head ? "th" : "td"), attributes, content);
+                }
+            }
+            body += QStringLiteral("</tr>");
+            if (head)
+                body += QStringLiteral("</thead>");
+        }
+        QString style = QStringLiteral("margin-top:%1px; margin-bottom:%2px; margin-left:%3px")
+                            .arg(size(Largest))
+                            .arg(size(Largest))
+                            .arg(size(700));
+        if (chance(3))
+            style += QStringLiteral("; border-collapse:collapse");
+        if (chance(4))
+            style += QStringLiteral("; float:") + floating();
+        if (chance(3))
+            style += QStringLiteral("; border-style:") + QLatin1String(chance(2) ? "solid" : "double");
+        QString width;
+        if (chance(3))
+            width = chance(2) ? QStringLiteral(" width=%1%").arg(size(100)) : QStringLiteral(" width=%1").arg(size(Largest));
+        return QStringLiteral("<table border=%1 cellpadding=%2 cellspacing=%3%4 style=\"%5\">%6</table>")
+            .arg(size(Largest))
+            .arg(size(Largest))
+            .arg(size(Largest))
+            .arg(width, style, body);
+    }
+
+    QTextLength length(int most)
+    {
+        switch (bounded(3)) {
+        case 0:
+            return QTextLength(QTextLength::VariableLength, 0);
+        case 1:
+            return QTextLength(QTextLength::PercentageLength, size(100));
+        default:
+            return QTextLength(QTextLength::FixedLength, size(most));
+        }
+    }
+
+    void cursorParagraph(QTextCursor &cursor)
+    {
+        QTextBlockFormat block;
+        block.setTopMargin(size(Largest));
+        block.setBottomMargin(size(Largest));
+        block.setLeftMargin(size(700));
+        block.setRightMargin(size(700));
+        block.setTextIndent(size(500) - 100);
+        block.setIndent(bounded(4));
+        if (chance(2)) {
+            const int types[] = {QTextBlockFormat::ProportionalHeight, QTextBlockFormat::FixedHeight,
+                                 QTextBlockFormat::MinimumHeight, QTextBlockFormat::LineDistanceHeight};
+            block.setLineHeight(size(chance(2) ? 1000 : Largest), types[bounded(4)]);
+        }
+        if (chance(4))
+            block.setLayoutDirection(Qt::RightToLeft);
+        QTextCharFormat character;
+        character.setProperty(QTextFormat::FontPixelSize, 1 + size(1000));
+        if (chance(3)) {
+            character.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+            character.setFontLetterSpacing(size(200) - 2);
+        }
+        if (chance(4))
+            character.setFontWordSpacing(size(400) - 2);
+        cursor.insertBlock(block, character);
+        cursor.insertText(text());
+    }
+
+    void cursorPicture(QTextCursor &cursor)
+    {
+        QTextImageFormat image;
+        image.setName(picture());
+        if (!chance(4))
+            image.setWidth(size(Largest));
+        if (!chance(4))
+            image.setHeight(size(Largest));
+        const QTextFrameFormat::Position positions[] = {QTextFrameFormat::InFlow, QTextFrameFormat::FloatLeft,
+                                                        QTextFrameFormat::FloatRight};
+        cursor.insertImage(image, positions[bounded(3)]);
+        if (chance(2))
+            cursor.insertText(text());
+    }
+
+    void frameFormat(QTextFrameFormat &format)
+    {
+        if (chance(2))
+            format.setMargin(size(Largest));
+        format.setTopMargin(size(Largest));
+        format.setBottomMargin(size(Largest));
+        format.setBorder(size(Largest));
+        format.setPadding(size(Largest));
+        if (chance(3))
+            format.setBorderStyle(QTextFrameFormat::BorderStyle(1 + bounded(10)));
+        if (chance(3))
+            format.setWidth(length(Largest));
+        if (chance(3))
+            format.setHeight(length(Largest));
+        if (chance(4))
+            format.setPosition(chance(2) ? QTextFrameFormat::FloatLeft : QTextFrameFormat::FloatRight);
+    }
+
+    void cursorFrame(QTextCursor &cursor, int depth)
+    {
+        QTextFrameFormat format;
+        frameFormat(format);
+        QTextFrame *frame = cursor.insertFrame(format);
+        for (int piece = bounded(3); piece >= 0; --piece) {
+            QTextCursor inside = frame->lastCursorPosition();
+            cursorPiece(inside, depth + 1);
+        }
+    }
+
+    void cursorTable(QTextCursor &cursor, int depth)
+    {
+        const int rows = 1 + count(300);
+        const int columns = 1 + count(6);
+        QTextTableFormat format;
+        frameFormat(format);
+        format.setCellSpacing(size(Largest));
+        format.setCellPadding(size(Largest));
+        format.setBorderCollapse(chance(3));
+        format.setHeaderRowCount(chance(4) ? bounded(rows + 1) : 0);
+        if (chance(3)) {
+            QList<QTextLength> constraints;
+            for (int column = 0; column < columns; ++column)
+                constraints << length(Largest);
+            format.setColumnWidthConstraints(constraints);
+        }
+        QTextTable *table = cursor.insertTable(rows, columns, format);
+        // Spans, some of them covering whole rows.
+        for (int merge = count(20); merge > 0; --merge) {
+            const int row = bounded(rows);
+            const int column = bounded(columns);
+            const int down = 1 + (chance(3) ? size(rows - row - 1) : bounded(std::min(3, rows - row)));
+            const int across = chance(2) ? columns - column : 1 + bounded(columns - column);
+            table->mergeCells(row, column, down, across);
+        }
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                QTextTableCell cell = table->cellAt(row, column);
+                if (cell.row() != row || cell.column() != column)
+                    continue;
+                if (chance(3)) {
+                    QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+                    cellFormat.setTopPadding(size(Largest));
+                    cellFormat.setBottomPadding(size(Largest));
+                    cellFormat.setLeftPadding(size(700));
+                    cellFormat.setTopBorder(size(Largest));
+                    cellFormat.setBottomBorder(size(Largest));
+                    cellFormat.setLeftBorder(size(700));
+                    cellFormat.setBorderStyle(QTextFrameFormat::BorderStyle(1 + bounded(10)));
+                    cell.setFormat(cellFormat);
+                }
+                const bool spans = cell.rowSpan() > 1 || cell.columnSpan() > 1;
+                if (depth < DeepestTable && (spans ? chance(2) : chance(8))) {
+                    QTextCursor inside = cell.firstCursorPosition();
+                    cursorTable(inside, depth + 1);
+                } else if (!chance(3)) {
+                    QTextCursor inside = cell.firstCursorPosition();
+                    cursorPiece(inside, depth + 1);
+                }
+            }
+        }
+    }
+
+    void cursorPiece(QTextCursor &cursor, int depth)
+    {
+        switch (bounded(depth < DeepestTable ? 6 : 3)) {
+        case 0:
+            cursor.insertText(text());
+            break;
+        case 1:
+            cursorParagraph(cursor);
+            break;
+        case 2:
+            cursorPicture(cursor);
+            break;
+        case 3:
+            cursorFrame(cursor, depth + 1);
+            break;
+        default:
+            cursorTable(cursor, depth);
+        }
+    }
+
+    QRandomGenerator m_random;
+    int m_pictures = 0;
+};
+
+// Rows of one table whose cells are all covered by a cell spanning them,
+// its spacing and borders of 10,000 pixels.
+QString coveredRows(int rows)
+{
+    return QStringLiteral("<table cellspacing=10000 border=10000><tr><td rowspan=%1>x</td></tr>%2</table>")
+        .arg(rows)
+        .arg(QStringLiteral("<tr></tr>").repeated(rows - 1));
+}
+
+// Shapes named by the issues they came from, each a document by its name.
+struct Shape
+{
+    const char *name;
+    QString html;
+};
+
+QList<Shape> shapes()
+{
+    QFile file(FixtureFile);
+    const QString fixture = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    const QString spanned = QStringLiteral("<table border=10000 cellspacing=10000 cellpadding=10000><tr><td rowspan=6 "
+                                           "colspan=2>%1</td><td>y</td></tr><tr></tr><tr><td></td></tr><tr></tr>"
+                                           "<tr></tr><tr></tr></table>");
+    return {
+        {"the fixture: 274 covered rows, then paragraphs with wide margins", fixture},
+        {"274 covered rows, spacing and borders of 10,000 px", coveredRows(274)},
+        {"1,000 covered rows, spacing and borders of 10,000 px", coveredRows(1000)},
+        {"8 covered rows, spacing and borders of 10,000 px", coveredRows(8)},
+        {"40 empty rows, spacing and borders of 10,000 px",
+         QStringLiteral("<table cellspacing=10000 border=10000><tr><td>x</td></tr>%1</table>")
+             .arg(QStringLiteral("<tr></tr>").repeated(40))},
+        {"40 rows of empty cells, spacing, padding and borders of 10,000 px",
+         QStringLiteral("<table cellspacing=10000 cellpadding=10000 border=10000>%1</table>")
+             .arg(QStringLiteral("<tr><td></td><td></td></tr>").repeated(40))},
+        {"tables nested four deep in spanning cells of covered rows",
+         spanned.arg(spanned.arg(spanned.arg(spanned.arg(QStringLiteral("x")))))},
+    };
+}
+
+// What the child found of one document.
+struct Finding
+{
+    qreal count = 0;
+    int width = 0;
+    // Qt's height, where it laid the document out; none past the bound.
+    std::optional<qreal> height;
+    bool laidOut = false;
+};
+
+// The document an item names: "seed:<seed>:<pieces>" or
+// "shape:<index>:<width>".
+std::unique_ptr<QTextDocument> documentOf(const QString &item, int &width)
+{
+    const QStringList parts = item.split(QLatin1Char(':'));
+    if (parts.size() != 3)
+        return nullptr;
+    if (parts.at(0) == QLatin1String("seed")) {
+        Generator generator(parts.at(1).toUInt());
+        std::unique_ptr<QTextDocument> document = generator.document(parts.at(2).toInt());
+        width = generator.width();
+        return document;
+    }
+    const QList<Shape> all = shapes();
+    const int index = parts.at(1).toInt();
+    if (index < 0 || index >= all.size())
+        return nullptr;
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(QGuiApplication::font());
+    document->setHtml(all.at(index).html);
+    width = parts.at(2).toInt();
+    return document;
+}
+
+void report(const char *line)
+{
+    std::fputs(line, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// The child: for each item, its count, then Qt's height where the count
+// keeps within FieldHeight::Most, each on a line of its own, written before
+// the next step begins.
+int runChild(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    for (int argument = 2; argument < argc; ++argument) {
+        const QString item = QString::fromLatin1(argv[argument]);
+        int width = 0;
+        std::unique_ptr<QTextDocument> document = documentOf(item, width);
+        if (!document)
+            return 2;
+        FieldHeight::setNarrowestWidth(*document, width);
+        const qreal count = FieldHeight::of(*document);
+        report(qPrintable(QStringLiteral("counted %1 %2 %3").arg(item).arg(width).arg(count, 0, 'f', 2)));
+        if (count > FieldHeight::Most)
+            continue;
+        qreal height = 0;
+        {
+            const ProcessorWatchdog watchdog(LayoutBound, "Qt's layout of a document counted within its page", "");
+            document->setTextWidth(width + 2 * document->documentMargin());
+            height = document->documentLayout()->documentSize().height();
+        }
+        report(qPrintable(QStringLiteral("laid %1 %2").arg(item).arg(height, 0, 'f', 2)));
+    }
+    return 0;
+}
+
+// Runs the items in children, some at once, a child again after one that
+// ended in the middle of a layout; what each found.
+QMap<QString, Finding> runItems(const QStringList &items, QStringList &failures)
+{
+    constexpr qsizetype Batch = 40;
+    constexpr qsizetype AtOnce = 3;
+    QMap<QString, Finding> found;
+    QList<QStringList> waiting;
+    for (qsizetype first = 0; first < items.size(); first += Batch)
+        waiting << items.mid(first, Batch);
+    while (!waiting.isEmpty()) {
+        std::vector<std::unique_ptr<QProcess>> children;
+        QList<QStringList> running;
+        while (!waiting.isEmpty() && qsizetype(children.size()) < AtOnce) {
+            running << waiting.takeFirst();
+            auto child = std::make_unique<QProcess>();
+            child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child->start(QCoreApplication::applicationFilePath(), QStringList{QLatin1String(ChildSwitch)} + running.last());
+            children.push_back(std::move(child));
+        }
+        for (qsizetype i = 0; i < qsizetype(children.size()); ++i) {
+            QProcess &child = *children[i];
+            const bool ended = child.waitForFinished(BatchBoundMs);
+            if (!ended) {
+                child.kill();
+                child.waitForFinished();
+            }
+            QString last;
+            for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+                const QStringList words = QString::fromLatin1(line).split(QLatin1Char(' '));
+                if (words.size() == 4 && words.at(0) == QLatin1String("counted")) {
+                    found[words.at(1)].width = words.at(2).toInt();
+                    found[words.at(1)].count = words.at(3).toDouble();
+                    last = words.at(1);
+                } else if (words.size() == 3 && words.at(0) == QLatin1String("laid")) {
+                    found[words.at(1)].height = words.at(2).toDouble();
+                    found[words.at(1)].laidOut = true;
+                }
+            }
+            if (ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
+                continue;
+            const QStringList &batch = running.at(i);
+            const qsizetype at = last.isEmpty() ? -1 : batch.indexOf(last);
+            const bool inLayout = at >= 0 && found.value(last).count <= FieldHeight::Most && !found.value(last).laidOut;
+            if (inLayout && ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == EXIT_FAILURE) {
+                // Its layout ran on past the bound: past Qt's page.
+                found[last].laidOut = true;
+            } else {
+                failures << QStringLiteral("the child given %1 ended at %2: %3")
+                                .arg(batch.constFirst(), last.isEmpty() ? QStringLiteral("its start") : last,
+                                     ended ? QStringLiteral("status %1").arg(child.exitCode()) : QStringLiteral("still running"));
+                if (at < 0)
+                    continue;
+                found[last].laidOut = true;
+            }
+            if (at + 1 < batch.size())
+                waiting.prepend(batch.mid(at + 1));
+        }
+    }
+    return found;
+}
+
+// Each item whose count Qt's layout passes, or that passed Qt's page though
+// counted within it.
+QStringList overCount(const QStringList &items, const std::function<QString(const QString &)> &describe)
+{
+    QStringList failures;
+    const QMap<QString, Finding> found = runItems(items, failures);
+    qreal worst = 0;
+    int laidOut = 0;
+    int past = 0;
+    for (const QString &item : items) {
+        const Finding finding = found.value(item);
+        if (finding.count > FieldHeight::Most) {
+            ++past;
+            continue;
+        }
+        if (!finding.laidOut)
+            continue;
+        ++laidOut;
+        if (!finding.height) {
+            failures << QStringLiteral("%1 at %2 px: counted %3, Qt's layout ran past its page: %4")
+                            .arg(item)
+                            .arg(finding.width)
+                            .arg(finding.count, 0, 'f', 0)
+                            .arg(describe(item));
+            continue;
+        }
+        const qreal share = *finding.height / finding.count;
+        worst = std::max(worst, share);
+        if (share > 1) {
+            failures << QStringLiteral("%1 at %2 px: counted %3, Qt lays it out at %4 (%5 times): %6")
+                            .arg(item)
+                            .arg(finding.width)
+                            .arg(finding.count, 0, 'f', 0)
+                            .arg(*finding.height, 0, 'f', 0)
+                            .arg(share, 0, 'f', 2)
+                            .arg(describe(item));
+        }
+    }
+    qInfo("%d laid out, %d counted past the bound; the largest share of its count Qt lays out: %.3f", laidOut, past,
+          worst);
+    return failures;
+}
+
+// Each failure in full, as a failing check's message is cut short.
+void checkNone(const QStringList &failures)
+{
+    for (const QString &failure : failures)
+        qWarning("%s", qPrintable(failure));
+    QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 failed, the first: %2")
+                                                .arg(failures.size())
+                                                .arg(failures.value(0).left(300))));
+}
+
+} // namespace
+
+class TestFieldHeightGenerated : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shapesAreCounted();
+    void generatedDocumentsAreCounted_data();
+    void generatedDocumentsAreCounted();
+};
+
+// The shapes that froze a field, or passed Qt's page, and their smaller
+// kin, at the narrowest and the widest width.
+void TestFieldHeightGenerated::shapesAreCounted()
+{
+    QVERIFY(QFile::exists(FixtureFile));
+    QStringList items;
+    for (qsizetype shape = 0; shape < shapes().size(); ++shape) {
+        for (const int width : {Narrowest, Widest})
+            items << QStringLiteral("shape:%1:%2").arg(shape).arg(width);
+    }
+    const QStringList failures = overCount(items, [](const QString &item) {
+        return QString::fromLatin1(shapes().at(item.section(QLatin1Char(':'), 1, 1).toInt()).name);
+    });
+    checkNone(failures);
+}
+
+void TestFieldHeightGenerated::generatedDocumentsAreCounted_data()
+{
+    QTest::addColumn<QList<quint32>>("seeds");
+    // How many pieces each part of a document, its HTML and what the
+    // cursor adds, holds at the most.
+    QTest::addColumn<int>("pieces");
+    auto range = [](quint32 first, quint32 last) {
+        QList<quint32> seeds;
+        for (quint32 seed = first; seed <= last; ++seed)
+            seeds << seed;
+        return seeds;
+    };
+    QTest::newRow("documents of a few pieces") << Seeds::chosen("BRV_FIELD_HEIGHT_SEEDS", range(1, 240)) << 3;
+    QTest::newRow("documents of a dozen pieces") << Seeds::chosen("BRV_FIELD_HEIGHT_LARGE_SEEDS", range(1, 30)) << 12;
+}
+
+// No generated document is laid out by Qt taller than its count, and none
+// counted within Qt's page passes it.
+void TestFieldHeightGenerated::generatedDocumentsAreCounted()
+{
+    QFETCH(QList<quint32>, seeds);
+    QFETCH(int, pieces);
+    QStringList items;
+    for (const quint32 seed : std::as_const(seeds))
+        items << QStringLiteral("seed:%1:%2").arg(seed).arg(pieces);
+    const QStringList failures = overCount(items, [](const QString &item) {
+        Generator generator(item.section(QLatin1Char(':'), 1, 1).toUInt());
+        const std::unique_ptr<QTextDocument> document = generator.document(item.section(QLatin1Char(':'), 2, 2).toInt());
+        return document->toHtml().section(QLatin1String("<body"), 1).left(1500);
+    });
+    checkNone(failures);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], ChildSwitch) == 0)
+        return runChild(argc, argv);
+    QGuiApplication app(argc, argv);
+    TestFieldHeightGenerated test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_fieldheightgenerated.moc"
