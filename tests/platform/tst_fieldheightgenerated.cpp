@@ -121,12 +121,24 @@ private:
     // A count of rows or cells: mostly a few, at times hundreds.
     int count(int most) { return chance(12) ? size(most) : bounded(std::min(most, 4) + 1); }
 
+    // A table's rows and columns, within the cells the document has left:
+    // Qt's edits of a document of many frames take long.
+    std::pair<int, int> tableSize(int depth)
+    {
+        const int columns = std::max(1, std::min(1 + count(6), m_cellsLeft));
+        const int rows = std::max(1, std::min(1 + count(depth == 0 ? 1000 : 20), m_cellsLeft / columns));
+        m_cellsLeft -= rows * columns;
+        return {rows, columns};
+    }
+
+    bool roomForTable() const { return m_cellsLeft > 0; }
+
     QString words(int count)
     {
         static const QStringList all = {
             QStringLiteral("a"), QStringLiteral("field"), QStringLiteral("Wide"), QStringLiteral("mmmmmmmm"),
             QStringLiteral("iii"), QStringLiteral("WWW"), QStringLiteral("\u4E00\u4E8C\u4E09\u56DB\u4E94\u516D"),
-            QStringLiteral("\u0645\u0631\u062D\u0628\u0627"), QStringLiteral("\u05E9\u05DC\u05D5\u05DD"),
+            QStringLiteral("\u0645\u0631\u062D\u0628\u0627"),
             QStringLiteral("\U0001F600"), QStringLiteral("x\u0301\u0302"), QStringLiteral("\u0928\u092E\u0938\u094D\u0924\u0947")};
         QString text;
         for (int word = 0; word < count; ++word)
@@ -157,7 +169,7 @@ private:
 
     QString htmlPiece(int depth)
     {
-        switch (bounded(depth < DeepestTable ? 9 : 8)) {
+        switch (bounded(depth < DeepestTable && roomForTable() ? 9 : 8)) {
         case 0:
             return QStringLiteral("<p>%1</p>").arg(text());
         case 1:
@@ -225,23 +237,28 @@ private:
 
     QString htmlTable(int depth)
     {
-        const int rows = 1 + count(300);
-        const int columns = 1 + count(6);
+        const auto [rows, columns] = tableSize(depth);
         QString body;
         const bool header = chance(4);
+        // A sparse table holds little text in many rows: what Qt adds
+        // around its cells outweighs its lines.
+        const bool sparse = chance(3);
         for (int row = 0; row < rows; ++row) {
             const bool head = header && row == 0;
             if (head)
                 body += QStringLiteral("<thead>");
             body += QStringLiteral("<tr>");
             // Rows left empty, or covered by a span from above.
-            if (!chance(4)) {
+            if (!chance(sparse ? 2 : 4)) {
                 for (int column = bounded(columns + 1); column >= 0; --column) {
                     const QString attributes = cellAttributes(rows - row, columns);
                     // Nested tables go in spanning cells, as often as not.
                     QString content;
-                    if (depth < DeepestTable && (attributes.contains(QLatin1String("span")) ? chance(2) : chance(6)))
+                    if (depth < DeepestTable && roomForTable()
+                        && (attributes.contains(QLatin1String("span")) ? chance(2) : chance(6)))
                         content = htmlTable(depth + 1);
+                    else if (sparse)
+                        content = chance(2) ? QStringLiteral("x") : QString();
                     else if (!chance(3))
                         content = htmlPiece(depth + 1);
                     body += QStringLiteral("<%1%2>%3</%1>").arg(QLatin1String(head ? "th" : "td"), attributes, content);
@@ -357,8 +374,7 @@ private:
 
     void cursorTable(QTextCursor &cursor, int depth)
     {
-        const int rows = 1 + count(300);
-        const int columns = 1 + count(6);
+        const auto [rows, columns] = tableSize(depth);
         QTextTableFormat format;
         frameFormat(format);
         format.setCellSpacing(size(Largest));
@@ -372,8 +388,9 @@ private:
             format.setColumnWidthConstraints(constraints);
         }
         QTextTable *table = cursor.insertTable(rows, columns, format);
+        const bool sparse = chance(3);
         // Spans, some of them covering whole rows.
-        for (int merge = count(20); merge > 0; --merge) {
+        for (int merge = sparse ? 1 + size(rows) : count(20); merge > 0; --merge) {
             const int row = bounded(rows);
             const int column = bounded(columns);
             const int down = 1 + (chance(3) ? size(rows - row - 1) : bounded(std::min(3, rows - row)));
@@ -397,9 +414,12 @@ private:
                     cell.setFormat(cellFormat);
                 }
                 const bool spans = cell.rowSpan() > 1 || cell.columnSpan() > 1;
-                if (depth < DeepestTable && (spans ? chance(2) : chance(8))) {
+                if (depth < DeepestTable && roomForTable() && (spans ? chance(2) : chance(8))) {
                     QTextCursor inside = cell.firstCursorPosition();
                     cursorTable(inside, depth + 1);
+                } else if (sparse) {
+                    if (chance(2))
+                        cell.firstCursorPosition().insertText(QStringLiteral("x"));
                 } else if (!chance(3)) {
                     QTextCursor inside = cell.firstCursorPosition();
                     cursorPiece(inside, depth + 1);
@@ -410,7 +430,7 @@ private:
 
     void cursorPiece(QTextCursor &cursor, int depth)
     {
-        switch (bounded(depth < DeepestTable ? 6 : 3)) {
+        switch (bounded(depth >= DeepestTable ? 3 : roomForTable() ? 6 : 5)) {
         case 0:
             cursor.insertText(text());
             break;
@@ -430,6 +450,7 @@ private:
 
     QRandomGenerator m_random;
     int m_pictures = 0;
+    int m_cellsLeft = 3000;
 };
 
 // Rows of one table whose cells are all covered by a cell spanning them,
@@ -645,6 +666,179 @@ QStringList overCount(const QStringList &items, const std::function<QString(cons
     return failures;
 }
 
+// A document whose count is kept, edited at random: text, paragraphs,
+// pictures, floats and tables inserted and removed, table rows and columns
+// inserted, removed, merged, split and resized, formats changed, and edits
+// undone and redone.
+class Editor
+{
+public:
+    Editor(quint32 seed, QTextDocument &document)
+        : m_random(seed)
+        , m_document(document)
+    {
+    }
+
+    // One random step; what it was, for a failure to tell.
+    QString step()
+    {
+        QTextCursor cursor = at();
+        switch (bounded(12)) {
+        case 0:
+            cursor.insertText(QStringLiteral("words typed here ").repeated(1 + bounded(8)));
+            return QStringLiteral("text");
+        case 1: {
+            QTextBlockFormat format;
+            format.setTopMargin(size());
+            cursor.insertBlock(format);
+            cursor.insertText(QStringLiteral("a paragraph"));
+            return QStringLiteral("paragraph");
+        }
+        case 2:
+            cursor.setPosition(std::min(cursor.position() + bounded(60), m_document.characterCount() - 1),
+                               QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            return QStringLiteral("removal");
+        case 3: {
+            QTextImageFormat image;
+            image.setName(QStringLiteral("missing"));
+            image.setWidth(1 + size());
+            image.setHeight(1 + size());
+            const bool floats = bounded(2);
+            cursor.insertImage(image, floats ? QTextFrameFormat::FloatLeft : QTextFrameFormat::InFlow);
+            return floats ? QStringLiteral("float") : QStringLiteral("picture");
+        }
+        case 4: {
+            QTextTableFormat format;
+            format.setCellSpacing(size());
+            format.setBorder(size());
+            format.setCellPadding(size());
+            cursor.insertTable(1 + bounded(5), 1 + bounded(4), format);
+            return QStringLiteral("table");
+        }
+        case 5:
+            cursor.insertHtml(coveredRows(2 + bounded(6)).replace(QLatin1String("10000"), QString::number(size())));
+            return QStringLiteral("covered rows");
+        case 6:
+            return tableStep();
+        case 7:
+            return tableStep();
+        case 8: {
+            cursor.setPosition(std::min(cursor.position() + bounded(200), m_document.characterCount() - 1),
+                               QTextCursor::KeepAnchor);
+            QTextCharFormat format;
+            format.setProperty(QTextFormat::FontPixelSize, 1 + size() / 10);
+            cursor.mergeCharFormat(format);
+            QTextBlockFormat block;
+            block.setBottomMargin(size());
+            block.setLineHeight(100 + bounded(300), QTextBlockFormat::ProportionalHeight);
+            cursor.mergeBlockFormat(block);
+            return QStringLiteral("formats");
+        }
+        case 9:
+        case 10:
+            m_document.undo();
+            return QStringLiteral("undo");
+        default:
+            m_document.redo();
+            return QStringLiteral("redo");
+        }
+    }
+
+private:
+    int bounded(int most) { return most > 0 ? int(m_random.bounded(most)) : 0; }
+
+    int size() { return bounded(4) == 0 ? bounded(int(LayoutBounds::Largest) + 1) : bounded(60); }
+
+    QTextCursor at()
+    {
+        QTextCursor cursor(&m_document);
+        cursor.setPosition(bounded(m_document.characterCount()));
+        return cursor;
+    }
+
+    QString tableStep()
+    {
+        QList<QTextTable *> tables;
+        for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+            if (QTextTable *table = QTextCursor(block).currentTable(); table && !tables.contains(table))
+                tables << table;
+        }
+        if (tables.isEmpty())
+            return QStringLiteral("no table");
+        QTextTable *table = tables.at(bounded(int(tables.size())));
+        const int rows = table->rows();
+        const int columns = table->columns();
+        const int row = bounded(rows);
+        const int column = bounded(columns);
+        switch (bounded(9)) {
+        case 0:
+            table->insertRows(bounded(rows + 1), 1 + bounded(4));
+            return QStringLiteral("insertRows");
+        case 1:
+            table->removeRows(row, 1 + bounded(rows - row));
+            return QStringLiteral("removeRows");
+        case 2:
+            table->insertColumns(bounded(columns + 1), 1 + bounded(3));
+            return QStringLiteral("insertColumns");
+        case 3:
+            table->removeColumns(column, 1 + bounded(columns - column));
+            return QStringLiteral("removeColumns");
+        case 4:
+            table->mergeCells(row, column, 1 + bounded(rows - row), 1 + bounded(columns - column));
+            return QStringLiteral("mergeCells");
+        case 5: {
+            const QTextTableCell cell = table->cellAt(row, column);
+            table->splitCell(cell.row(), cell.column(), 1, 1);
+            return QStringLiteral("splitCell");
+        }
+        case 6:
+            table->resize(1 + bounded(rows + 3), 1 + bounded(columns + 2));
+            return QStringLiteral("resize");
+        case 7: {
+            QTextTableFormat format = table->format();
+            format.setCellSpacing(size());
+            format.setBorder(size());
+            table->setFormat(format);
+            return QStringLiteral("table format");
+        }
+        default: {
+            QTextTableCell cell = table->cellAt(row, column);
+            QTextTableCellFormat format = cell.format().toTableCellFormat();
+            format.setTopPadding(size());
+            format.setBottomBorder(size());
+            cell.setFormat(format);
+            return QStringLiteral("cell format");
+        }
+        }
+    }
+
+    QRandomGenerator m_random;
+    QTextDocument &m_document;
+};
+
+// The count of a copy of the document, counted afresh, at the same width.
+qreal freshCount(const QTextDocument &document)
+{
+    const std::unique_ptr<QTextDocument> copy(document.clone());
+    FieldHeight::setNarrowestWidth(*copy, FieldHeight::narrowestWidth(document));
+    return std::min(FieldHeight::of(*copy), FieldHeight::Most + 1);
+}
+
+// Qt's height of a copy of the document at the width, where its count keeps
+// within Qt's page.
+std::optional<qreal> qtHeight(const QTextDocument &document)
+{
+    const std::unique_ptr<QTextDocument> copy(document.clone());
+    const qreal width = FieldHeight::narrowestWidth(document);
+    FieldHeight::setNarrowestWidth(*copy, width);
+    if (FieldHeight::of(*copy) > FieldHeight::Most)
+        return std::nullopt;
+    const ProcessorWatchdog watchdog(LayoutBound, "Qt's layout of an edited document counted within its page", "");
+    copy->setTextWidth(width + 2 * copy->documentMargin());
+    return copy->documentLayout()->documentSize().height();
+}
+
 // Each failure in full, as a failing check's message is cut short.
 void checkNone(const QStringList &failures)
 {
@@ -665,6 +859,9 @@ private slots:
     void shapesAreCounted();
     void generatedDocumentsAreCounted_data();
     void generatedDocumentsAreCounted();
+    void keptCountFollowsTableUndo();
+    void keptCountFollowsEdits_data();
+    void keptCountFollowsEdits();
 };
 
 // The shapes that froze a field, or passed Qt's page, and their smaller
@@ -714,6 +911,67 @@ void TestFieldHeightGenerated::generatedDocumentsAreCounted()
         return document->toHtml().section(QLatin1String("<body"), 1).left(1500);
     });
     checkNone(failures);
+}
+
+// Rows removed from a table and the removal undone: the count kept is the
+// count of the text anew.
+void TestFieldHeightGenerated::keptCountFollowsTableUndo()
+{
+    QTextDocument document;
+    document.setDefaultFont(QGuiApplication::font());
+    FieldHeight::setNarrowestWidth(document, 300);
+    document.setHtml(QStringLiteral("<p>before</p><table border=40 cellspacing=30 cellpadding=20>%1</table><p>after</p>")
+                         .arg(QStringLiteral("<tr><td>one cell</td><td>two<br>lines</td></tr>").repeated(30)));
+    FieldHeight::keep(document, nullptr);
+    QCOMPARE(FieldHeight::of(document), freshCount(document));
+    QTextTable *table = QTextCursor(document.findBlockByNumber(2)).currentTable();
+    QVERIFY(table);
+    table->removeRows(4, 10);
+    QCOMPARE(FieldHeight::of(document), freshCount(document));
+    document.undo();
+    QCOMPARE(FieldHeight::of(document), freshCount(document));
+    document.redo();
+    QCOMPARE(FieldHeight::of(document), freshCount(document));
+}
+
+void TestFieldHeightGenerated::keptCountFollowsEdits_data()
+{
+    QTest::addColumn<quint32>("seed");
+    const QList<quint32> seeds = Seeds::chosen("BRV_FIELD_HEIGHT_EDIT_SEEDS", {1, 2, 3, 4, 5, 6, 7, 8});
+    for (const quint32 seed : seeds)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+// After each of a run of random edits, the count kept is the count of the
+// text anew, and Qt lays the text out within it.
+void TestFieldHeightGenerated::keptCountFollowsEdits()
+{
+    QFETCH(quint32, seed);
+    QTextDocument document;
+    document.setDefaultFont(QGuiApplication::font());
+    FieldHeight::setNarrowestWidth(document, Narrowest + int(seed * 97 % (Widest - Narrowest)));
+    document.setHtml(QStringLiteral("<p>first</p><table border=2 cellspacing=3><tr><td>a</td><td>b</td></tr>"
+                                    "<tr><td colspan=2>c</td></tr></table><p>last</p>"));
+    FieldHeight::keep(document, nullptr);
+    Editor editor(seed, document);
+    QStringList steps;
+    for (int edit = 0; edit < 120; ++edit) {
+        steps << editor.step();
+        const qreal kept = std::min(FieldHeight::of(document), FieldHeight::Most + 1);
+        QVERIFY2(kept == freshCount(document),
+                 qPrintable(QStringLiteral("kept %1, afresh %2, after %3")
+                                .arg(kept, 0, 'f', 2)
+                                .arg(freshCount(document), 0, 'f', 2)
+                                .arg(steps.join(QLatin1String(", ")))));
+        if (edit % 10 == 9) {
+            const std::optional<qreal> height = qtHeight(document);
+            QVERIFY2(!height || *height <= kept,
+                     qPrintable(QStringLiteral("Qt lays out %1, kept %2, after %3")
+                                    .arg(height.value_or(0), 0, 'f', 2)
+                                    .arg(kept, 0, 'f', 2)
+                                    .arg(steps.join(QLatin1String(", ")))));
+        }
+    }
 }
 
 int main(int argc, char **argv)
