@@ -817,11 +817,26 @@ private:
     QTextDocument &m_document;
 };
 
-// The count of a copy of the document, counted afresh, at the same width.
-qreal freshCount(const QTextDocument &document)
+// A copy of the document's text, at the same narrowest width. Qt's copy
+// takes the first paragraph's formats from the copy's own empty paragraph:
+// they are given it as the document has them.
+std::unique_ptr<QTextDocument> copyOf(const QTextDocument &document)
 {
-    const std::unique_ptr<QTextDocument> copy(document.clone());
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    QTextCursor first(copy.get());
+    first.setBlockFormat(document.begin().blockFormat());
+    first.setBlockCharFormat(document.begin().charFormat());
     FieldHeight::setNarrowestWidth(*copy, FieldHeight::narrowestWidth(document));
+    return copy;
+}
+
+// The count of a copy of the document's text, counted afresh; none where
+// Qt's copy does not hold the same text in the same formats.
+std::optional<qreal> freshCount(const QTextDocument &document)
+{
+    const std::unique_ptr<QTextDocument> copy = copyOf(document);
+    if (copy->toHtml() != document.toHtml())
+        return std::nullopt;
     return std::min(FieldHeight::of(*copy), FieldHeight::Most + 1);
 }
 
@@ -829,9 +844,8 @@ qreal freshCount(const QTextDocument &document)
 // within Qt's page.
 std::optional<qreal> qtHeight(const QTextDocument &document)
 {
-    const std::unique_ptr<QTextDocument> copy(document.clone());
+    const std::unique_ptr<QTextDocument> copy = copyOf(document);
     const qreal width = FieldHeight::narrowestWidth(document);
-    FieldHeight::setNarrowestWidth(*copy, width);
     if (FieldHeight::of(*copy) > FieldHeight::Most)
         return std::nullopt;
     const ProcessorWatchdog watchdog(LayoutBound, "Qt's layout of an edited document counted within its page", "");
@@ -859,7 +873,8 @@ private slots:
     void shapesAreCounted();
     void generatedDocumentsAreCounted_data();
     void generatedDocumentsAreCounted();
-    void keptCountFollowsTableUndo();
+    void keptCountFollowsTableEdits_data();
+    void keptCountFollowsTableEdits();
     void keptCountFollowsEdits_data();
     void keptCountFollowsEdits();
 };
@@ -913,25 +928,98 @@ void TestFieldHeightGenerated::generatedDocumentsAreCounted()
     checkNone(failures);
 }
 
-// Rows removed from a table and the removal undone: the count kept is the
-// count of the text anew.
-void TestFieldHeightGenerated::keptCountFollowsTableUndo()
+void TestFieldHeightGenerated::keptCountFollowsTableEdits_data()
 {
+    QTest::addColumn<int>("edit");
+    QTest::newRow("rows removed") << 0;
+    QTest::newRow("rows inserted") << 1;
+    QTest::newRow("columns removed") << 2;
+    QTest::newRow("columns inserted") << 3;
+    QTest::newRow("cells merged") << 4;
+    QTest::newRow("a merged cell split") << 5;
+    QTest::newRow("table resized") << 6;
+    QTest::newRow("table's spacing and border changed") << 7;
+    QTest::newRow("cell's padding and border changed") << 8;
+}
+
+// An edit of a table, undone and redone: the count kept is, after each,
+// the count of a twin document edited alike and counted anew, and of a copy
+// of its text.
+void TestFieldHeightGenerated::keptCountFollowsTableEdits()
+{
+    QFETCH(int, edit);
+    const QString html = QStringLiteral("<p>before</p><table border=40 cellspacing=30 cellpadding=20>%1"
+                                        "<tr><td rowspan=2 colspan=2>one<br>two<p>three</p><p>four</p></td></tr><tr></tr>"
+                                        "</table><p>after</p>")
+                             .arg(QStringLiteral("<tr><td>one cell</td><td>two<br>lines<p>and a paragraph</p></td></tr>")
+                                      .repeated(30));
     QTextDocument document;
-    document.setDefaultFont(QGuiApplication::font());
-    FieldHeight::setNarrowestWidth(document, 300);
-    document.setHtml(QStringLiteral("<p>before</p><table border=40 cellspacing=30 cellpadding=20>%1</table><p>after</p>")
-                         .arg(QStringLiteral("<tr><td>one cell</td><td>two<br>lines</td></tr>").repeated(30)));
+    QTextDocument twin;
+    for (QTextDocument *each : {&document, &twin}) {
+        each->setDefaultFont(QGuiApplication::font());
+        FieldHeight::setNarrowestWidth(*each, 300);
+        each->setHtml(html);
+    }
     FieldHeight::keep(document, nullptr);
-    QCOMPARE(FieldHeight::of(document), freshCount(document));
-    QTextTable *table = QTextCursor(document.findBlockByNumber(2)).currentTable();
-    QVERIFY(table);
-    table->removeRows(4, 10);
-    QCOMPARE(FieldHeight::of(document), freshCount(document));
+    const auto check = [&](const char *when) {
+        const qreal kept = FieldHeight::of(document);
+        const std::optional<qreal> copied = freshCount(document);
+        QVERIFY2(kept == FieldHeight::of(twin) && (!copied || kept == *copied),
+                 qPrintable(QStringLiteral("%1: kept %2, the twin counted anew %3, a copy %4")
+                                .arg(QLatin1String(when))
+                                .arg(kept, 0, 'f', 2)
+                                .arg(FieldHeight::of(twin), 0, 'f', 2)
+                                .arg(copied ? QString::number(*copied, 'f', 2) : QStringLiteral("unlike"))));
+    };
+    check("before");
+    for (QTextDocument *each : {&document, &twin}) {
+        QTextTable *table = QTextCursor(each->findBlockByNumber(2)).currentTable();
+        QVERIFY(table);
+        switch (edit) {
+        case 0:
+            table->removeRows(4, 10);
+            break;
+        case 1:
+            table->insertRows(3, 4);
+            break;
+        case 2:
+            table->removeColumns(1, 1);
+            break;
+        case 3:
+            table->insertColumns(1, 2);
+            break;
+        case 4:
+            table->mergeCells(2, 0, 5, 2);
+            break;
+        case 5:
+            table->splitCell(30, 0, 1, 1);
+            break;
+        case 6:
+            table->resize(12, 3);
+            break;
+        case 7: {
+            QTextTableFormat format = table->format();
+            format.setCellSpacing(900);
+            format.setBorder(700);
+            table->setFormat(format);
+            break;
+        }
+        default: {
+            QTextTableCell cell = table->cellAt(30, 0);
+            QTextTableCellFormat format = cell.format().toTableCellFormat();
+            format.setTopPadding(5000);
+            format.setBottomBorder(3000);
+            cell.setFormat(format);
+        }
+        }
+    }
+    check("edited");
     document.undo();
-    QCOMPARE(FieldHeight::of(document), freshCount(document));
+    twin.undo();
+    check("undone");
     document.redo();
-    QCOMPARE(FieldHeight::of(document), freshCount(document));
+    twin.redo();
+    check("redone");
 }
 
 void TestFieldHeightGenerated::keptCountFollowsEdits_data()
@@ -942,26 +1030,37 @@ void TestFieldHeightGenerated::keptCountFollowsEdits_data()
         QTest::addRow("seed %u", seed) << seed;
 }
 
-// After each of a run of random edits, the count kept is the count of the
-// text anew, and Qt lays the text out within it.
+// After each of a run of random edits, the count kept is the count of a
+// twin document edited alike and counted anew each time, and the count of a
+// copy of its text; Qt lays the text out within it.
 void TestFieldHeightGenerated::keptCountFollowsEdits()
 {
     QFETCH(quint32, seed);
+    const QString html = QStringLiteral("<p>first</p><table border=2 cellspacing=3><tr><td>a</td><td>b</td></tr>"
+                                        "<tr><td colspan=2>c</td></tr></table><p>last</p>");
+    const qreal width = Narrowest + int(seed * 97 % (Widest - Narrowest));
     QTextDocument document;
-    document.setDefaultFont(QGuiApplication::font());
-    FieldHeight::setNarrowestWidth(document, Narrowest + int(seed * 97 % (Widest - Narrowest)));
-    document.setHtml(QStringLiteral("<p>first</p><table border=2 cellspacing=3><tr><td>a</td><td>b</td></tr>"
-                                    "<tr><td colspan=2>c</td></tr></table><p>last</p>"));
+    QTextDocument twin;
+    for (QTextDocument *each : {&document, &twin}) {
+        each->setDefaultFont(QGuiApplication::font());
+        FieldHeight::setNarrowestWidth(*each, width);
+        each->setHtml(html);
+    }
     FieldHeight::keep(document, nullptr);
     Editor editor(seed, document);
+    Editor alike(seed, twin);
     QStringList steps;
     for (int edit = 0; edit < 120; ++edit) {
         steps << editor.step();
+        alike.step();
         const qreal kept = std::min(FieldHeight::of(document), FieldHeight::Most + 1);
-        QVERIFY2(kept == freshCount(document),
-                 qPrintable(QStringLiteral("kept %1, afresh %2, after %3")
+        const qreal anew = std::min(FieldHeight::of(twin), FieldHeight::Most + 1);
+        const std::optional<qreal> copied = freshCount(document);
+        QVERIFY2(kept == anew && (!copied || kept == *copied),
+                 qPrintable(QStringLiteral("kept %1, the twin counted anew %2, a copy %3, after %4")
                                 .arg(kept, 0, 'f', 2)
-                                .arg(freshCount(document), 0, 'f', 2)
+                                .arg(anew, 0, 'f', 2)
+                                .arg(copied ? QString::number(*copied, 'f', 2) : QStringLiteral("unlike"))
                                 .arg(steps.join(QLatin1String(", ")))));
         if (edit % 10 == 9) {
             const std::optional<qreal> height = qtHeight(document);
