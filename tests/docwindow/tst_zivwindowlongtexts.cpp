@@ -187,7 +187,9 @@ bool holdsFloatingPicture(const QTextEdit *field)
     for (QTextBlock block = field->document()->begin(); block.isValid(); block = block.next()) {
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
             const QTextCharFormat format = fragment.fragment().charFormat();
-            if (format.isImageFormat() && format.intProperty(QTextFormat::CssFloat) != QTextFrameFormat::InFlow)
+            // Qt floats a picture by the position of the object it gives it.
+            const QTextObject *object = format.isImageFormat() ? field->document()->objectForFormat(format) : nullptr;
+            if (object && object->format().toFrameFormat().position() != QTextFrameFormat::InFlow)
                 return true;
         }
     }
@@ -927,14 +929,16 @@ void TestZIVWindowLongTexts::floatAtTheEndOfLongNotesKeepsThemEditable()
     QVERIFY(!field->isReadOnly());
     QVERIFY(!holdsFloatingPicture(field));
     QCOMPARE(field->toPlainText(), notes);
-    QTest::keyClicks(field, QStringLiteral("z"));
-    QVERIFY(field->toPlainText().endsWith(u'z'));
-    QTest::keySequence(field, QKeySequence::Undo);
-    QCOMPARE(field->toPlainText(), notes);
     QTest::keySequence(field, QKeySequence::Redo);
     QVERIFY(!field->isReadOnly());
     QVERIFY(holdsFloatingPicture(field));
-    QCOMPARE(storedText(window, QStringLiteral("notes")).left(notes.size()), notes);
+    QTest::keySequence(field, QKeySequence::Undo);
+    QCOMPARE(field->toPlainText(), notes);
+    QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral("z"));
+    QVERIFY(!field->isReadOnly());
+    QCOMPARE(field->toPlainText(), notes + QLatin1Char('z'));
+    QCOMPARE(storedText(window, QStringLiteral("notes")), notes + QLatin1Char('z'));
     delete window;
 }
 

@@ -793,6 +793,10 @@ private:
             return QStringLiteral("splitCell");
         }
         case 6:
+            // Qt 6.4's layout of a table cut through a spanning cell reads
+            // a cell that is gone.
+            if (spans(*table))
+                return QStringLiteral("no resize");
             table->resize(1 + bounded(rows + 3), 1 + bounded(columns + 2));
             return QStringLiteral("resize");
         case 7: {
@@ -811,6 +815,18 @@ private:
             return QStringLiteral("cell format");
         }
         }
+    }
+
+    static bool spans(const QTextTable &table)
+    {
+        for (int row = 0; row < table.rows(); ++row) {
+            for (int column = 0; column < table.columns(); ++column) {
+                const QTextTableCell cell = table.cellAt(row, column);
+                if (cell.rowSpan() > 1 || cell.columnSpan() > 1)
+                    return true;
+            }
+        }
+        return false;
     }
 
     QRandomGenerator m_random;
