@@ -771,7 +771,15 @@ private:
         const int columns = table->columns();
         const int row = bounded(rows);
         const int column = bounded(columns);
-        switch (bounded(9)) {
+        // Qt 6.4's layout of a table whose rows or columns were inserted or
+        // removed through a spanning cell reads cells that are gone: such
+        // tables are only merged, split and formatted.
+        const int kind = bounded(9);
+        if (kind <= 3 || kind == 6) {
+            if (spans(*table))
+                return QStringLiteral("no change of rows or columns");
+        }
+        switch (kind) {
         case 0:
             table->insertRows(bounded(rows + 1), 1 + bounded(4));
             return QStringLiteral("insertRows");
@@ -793,10 +801,6 @@ private:
             return QStringLiteral("splitCell");
         }
         case 6:
-            // Qt 6.4's layout of a table cut through a spanning cell reads
-            // a cell that is gone.
-            if (spans(*table))
-                return QStringLiteral("no resize");
             table->resize(1 + bounded(rows + 3), 1 + bounded(columns + 2));
             return QStringLiteral("resize");
         case 7: {
