@@ -960,6 +960,8 @@ void TestFieldHeightGenerated::keptCountFollowsTableEdits_data()
     QTest::newRow("table resized") << 6;
     QTest::newRow("table's spacing and border changed") << 7;
     QTest::newRow("cell's padding and border changed") << 8;
+    QTest::newRow("rows removed through a spanning cell") << 9;
+    QTest::newRow("all rows but the first removed") << 10;
 }
 
 // An edit of a table, undone and redone: the count kept is, after each,
@@ -971,7 +973,8 @@ void TestFieldHeightGenerated::keptCountFollowsTableEdits()
     const QString html = QStringLiteral("<p>before</p><table border=40 cellspacing=30 cellpadding=20>%1"
                                         "<tr><td rowspan=2 colspan=2>one<br>two<p>three</p><p>four</p></td></tr><tr></tr>"
                                         "</table><p>after</p>")
-                             .arg(QStringLiteral("<tr><td>one cell</td><td>two<br>lines<p>and a paragraph</p></td></tr>")
+                             .arg(QStringLiteral("<tr><td style=\"padding-top:300px; border:40px solid\">one cell</td>"
+                                                 "<td>two<br>lines<p>and a paragraph</p></td></tr>")
                                       .repeated(30));
     QTextDocument document;
     QTextDocument twin;
@@ -1024,12 +1027,19 @@ void TestFieldHeightGenerated::keptCountFollowsTableEdits()
             table->setFormat(format);
             break;
         }
-        default: {
+        case 9:
+            table->removeRows(29, 2);
+            break;
+        case 10:
+            table->removeRows(1, table->rows() - 1);
+            break;
+        case 8: {
             QTextTableCell cell = table->cellAt(30, 0);
             QTextTableCellFormat format = cell.format().toTableCellFormat();
             format.setTopPadding(5000);
             format.setBottomBorder(3000);
             cell.setFormat(format);
+            break;
         }
         }
     }
