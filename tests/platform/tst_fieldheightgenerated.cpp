@@ -1,3 +1,4 @@
+#include "childprocess.h"
 #include "fieldheight.h"
 #include "layoutbounds.h"
 #include "processorwatchdog.h"
@@ -583,11 +584,7 @@ QMap<QString, Finding> runItems(const QStringList &items, QStringList &failures)
         }
         for (qsizetype i = 0; i < qsizetype(children.size()); ++i) {
             QProcess &child = *children[i];
-            const bool ended = child.waitForFinished(BatchBoundMs);
-            if (!ended) {
-                child.kill();
-                child.waitForFinished();
-            }
+            const QString ending = ChildProcess::awaitEnd(child, BatchBoundMs);
             QString last;
             for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
                 const QStringList words = QString::fromLatin1(line).split(QLatin1Char(' '));
@@ -600,18 +597,17 @@ QMap<QString, Finding> runItems(const QStringList &items, QStringList &failures)
                     found[words.at(1)].laidOut = true;
                 }
             }
-            if (ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
+            if (ending == ChildProcess::exitedWith(0))
                 continue;
             const QStringList &batch = running.at(i);
             const qsizetype at = last.isEmpty() ? -1 : batch.indexOf(last);
             const bool inLayout = at >= 0 && found.value(last).count <= FieldHeight::Most && !found.value(last).laidOut;
-            if (inLayout && ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == EXIT_FAILURE) {
+            if (inLayout && ending == ChildProcess::exitedWith(EXIT_FAILURE)) {
                 // Its layout ran on past the bound: past Qt's page.
                 found[last].laidOut = true;
             } else {
                 failures << QStringLiteral("the child given %1 ended at %2: %3")
-                                .arg(batch.constFirst(), last.isEmpty() ? QStringLiteral("its start") : last,
-                                     ended ? QStringLiteral("status %1").arg(child.exitCode()) : QStringLiteral("still running"));
+                                .arg(batch.constFirst(), last.isEmpty() ? QStringLiteral("its start") : last, ending);
                 if (at < 0)
                     continue;
                 found[last].laidOut = true;
