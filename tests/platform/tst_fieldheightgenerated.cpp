@@ -119,15 +119,19 @@ private:
         }
     }
 
+    // A size near the largest a field keeps, at times.
+    int large() { return chance(2) ? Largest - bounded(Largest / 2) : size(Largest); }
+
     // A count of rows or cells: mostly a few, at times hundreds.
     int count(int most) { return chance(12) ? size(most) : bounded(std::min(most, 4) + 1); }
 
     // A table's rows and columns, within the cells the document has left:
     // Qt's edits of a document of many frames take long.
-    std::pair<int, int> tableSize(int depth)
+    std::pair<int, int> tableSize(int depth, bool sparse = false)
     {
         const int columns = std::max(1, std::min(1 + count(6), m_cellsLeft));
-        const int rows = std::max(1, std::min(1 + count(depth == 0 ? 1000 : 20), m_cellsLeft / columns));
+        const int most = depth == 0 ? 1000 : 20;
+        const int rows = std::max(1, std::min(1 + (sparse ? size(most) : count(most)), m_cellsLeft / columns));
         m_cellsLeft -= rows * columns;
         return {rows, columns};
     }
@@ -170,7 +174,7 @@ private:
 
     QString htmlPiece(int depth)
     {
-        switch (bounded(depth < DeepestTable && roomForTable() ? 9 : 8)) {
+        switch (bounded(depth < DeepestTable && roomForTable() ? 10 : 8)) {
         case 0:
             return QStringLiteral("<p>%1</p>").arg(text());
         case 1:
@@ -211,9 +215,35 @@ private:
             return QStringLiteral("<p>%1<br>%2<br><br>%3</p>").arg(words(3), text(), words(2));
         case 7:
             return QString();
+        case 8:
+            return coveringTable(depth);
         default:
             return htmlTable(depth);
         }
+    }
+
+    // A table whose first cell spans rows that hold few cells of their
+    // own, or none.
+    QString coveringTable(int depth)
+    {
+        const auto [rows, columns] = tableSize(depth, true);
+        QString body = QStringLiteral("<tr><td rowspan=%1 colspan=%2>%3</td></tr>")
+                           .arg(rows)
+                           .arg(1 + bounded(columns))
+                           .arg(chance(3) && depth < DeepestTable && roomForTable() ? htmlTable(depth + 1)
+                                                                                     : QStringLiteral("x"));
+        for (int row = 1; row < rows; ++row) {
+            body += QStringLiteral("<tr>");
+            if (chance(8))
+                body += QStringLiteral("<td%1></td>").arg(cellAttributes(rows - row, columns));
+            body += QStringLiteral("</tr>");
+        }
+        return QStringLiteral("<table border=%1 cellpadding=%2 cellspacing=%3 style=\"margin-top:%4px%5\">%6</table>")
+            .arg(large())
+            .arg(size(Largest))
+            .arg(large())
+            .arg(size(Largest))
+            .arg(QLatin1String(chance(3) ? "; border-collapse:collapse" : ""), body);
     }
 
     // A cell's attributes: spans, a width, and its own padding and borders.
@@ -238,21 +268,24 @@ private:
 
     QString htmlTable(int depth)
     {
-        const auto [rows, columns] = tableSize(depth);
-        QString body;
-        const bool header = chance(4);
         // A sparse table holds little text in many rows: what Qt adds
         // around its cells outweighs its lines.
         const bool sparse = chance(3);
+        const auto [rows, columns] = tableSize(depth, sparse);
+        QString body;
+        const bool header = chance(4);
         for (int row = 0; row < rows; ++row) {
             const bool head = header && row == 0;
             if (head)
                 body += QStringLiteral("<thead>");
             body += QStringLiteral("<tr>");
             // Rows left empty, or covered by a span from above.
-            if (!chance(sparse ? 2 : 4)) {
+            if (row == 0 || (sparse ? chance(4) : !chance(4))) {
                 for (int column = bounded(columns + 1); column >= 0; --column) {
-                    const QString attributes = cellAttributes(rows - row, columns);
+                    // A sparse table's first cell may cover every row below.
+                    const QString attributes = sparse && row == 0 && column == 0 && chance(2)
+                        ? QStringLiteral(" rowspan=%1").arg(rows)
+                        : cellAttributes(rows - row, columns);
                     // Nested tables go in spanning cells, as often as not.
                     QString content;
                     if (depth < DeepestTable && roomForTable()
@@ -283,9 +316,9 @@ private:
         if (chance(3))
             width = chance(2) ? QStringLiteral(" width=%1%").arg(size(100)) : QStringLiteral(" width=%1").arg(size(Largest));
         return QStringLiteral("<table border=%1 cellpadding=%2 cellspacing=%3%4 style=\"%5\">%6</table>")
+            .arg(sparse ? large() : size(Largest))
             .arg(size(Largest))
-            .arg(size(Largest))
-            .arg(size(Largest))
+            .arg(sparse ? large() : size(Largest))
             .arg(width, style, body);
     }
 
@@ -375,10 +408,13 @@ private:
 
     void cursorTable(QTextCursor &cursor, int depth)
     {
-        const auto [rows, columns] = tableSize(depth);
+        const bool sparse = chance(3);
+        const auto [rows, columns] = tableSize(depth, sparse);
         QTextTableFormat format;
         frameFormat(format);
-        format.setCellSpacing(size(Largest));
+        if (sparse)
+            format.setBorder(large());
+        format.setCellSpacing(sparse ? large() : size(Largest));
         format.setCellPadding(size(Largest));
         format.setBorderCollapse(chance(3));
         format.setHeaderRowCount(chance(4) ? bounded(rows + 1) : 0);
@@ -389,7 +425,6 @@ private:
             format.setColumnWidthConstraints(constraints);
         }
         QTextTable *table = cursor.insertTable(rows, columns, format);
-        const bool sparse = chance(3);
         // Spans, some of them covering whole rows.
         for (int merge = sparse ? 1 + size(rows) : count(20); merge > 0; --merge) {
             const int row = bounded(rows);
@@ -527,6 +562,8 @@ std::unique_ptr<QTextDocument> documentOf(const QString &item, int &width)
     return document;
 }
 
+// One line to the parent, written out at once: a child whose layout never
+// ends has told what it was laying out.
 void report(const char *line)
 {
     std::fputs(line, stdout);
