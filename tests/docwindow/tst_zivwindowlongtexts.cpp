@@ -2,6 +2,7 @@
 #include "fieldtext.h"
 #include "generatedtext.h"
 #include "linkgrid.h"
+#include "onecolourpictures.h"
 #include "scripteddialogs.h"
 #include "spellchecker.h"
 #include "spellhighlighter.h"
@@ -20,8 +21,6 @@
 #include <QFile>
 #include <QTextBlock>
 #include <QTextFrame>
-#include <QBuffer>
-#include <QImage>
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -34,6 +33,7 @@
 
 #include <chrono>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -103,6 +103,17 @@ QTextEdit *showField(ZIVWindow *window, const QString &where)
     return window->NotesField();
 }
 
+// The window active and its field taking the keys, as once the user has
+// clicked into it; false when the window never becomes active.
+bool focusField(ZIVWindow *window, QTextEdit *field)
+{
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return false;
+    field->setFocus();
+    return true;
+}
+
 // The goal or the notes of Price as the document holds them, once the user
 // has moved on to another row.
 QString storedText(ZIVWindow *window, const QString &where)
@@ -151,18 +162,6 @@ void resizeWindow(ZIVWindow *window, bool narrowest)
 {
     window->resize(narrowest ? window->minimumWidth() : 1900, window->height());
     QCoreApplication::processEvents();
-}
-
-// A picture of 1 by 10,000 pixels carried in the text, as a data: URL.
-QString tallPicture()
-{
-    QImage picture(1, 10000, QImage::Format_Mono);
-    picture.fill(0);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
 // A fixture's text, as the test's data holds it.
@@ -243,9 +242,25 @@ private slots:
     void floatAtTheEndOfLongNotesKeepsThemEditable();
 
 private:
+    // A window on the document with the text where given, saved to the file
+    // where one is given, with its field there on show; no field when the
+    // window never shows.
+    std::pair<ZIVWindow *, QTextEdit *> openField(const QString &where, const QString &text,
+                                                   const QString &file = QString());
+
     WindowFixture m_windows;
     ScriptedDialogs m_dialogs;
 };
+
+std::pair<ZIVWindow *, QTextEdit *> TestZIVWindowLongTexts::openField(const QString &where, const QString &text,
+                                                                      const QString &file)
+{
+    auto doc = document(where, text);
+    if (!file.isEmpty())
+        doc->setFile(file);
+    ZIVWindow *window = m_windows.open(doc);
+    return {window, showField(window, where)};
+}
 
 void TestZIVWindowLongTexts::windowShowsWhatFits_data()
 {
@@ -362,8 +377,7 @@ void TestZIVWindowLongTexts::longProseIsShownWholeAndEditable_data()
 void TestZIVWindowLongTexts::longProseIsShownWholeAndEditable()
 {
     QFETCH(QString, where);
-    ZIVWindow *window = m_windows.open(document(where, TwoMegabytesOfProse));
-    QTextEdit *field = showField(window, where);
+    const auto [window, field] = openField(where, TwoMegabytesOfProse);
     QVERIFY(field);
     QVERIFY(!field->isReadOnly());
     QCOMPARE(field->toPlainText(), TwoMegabytesOfProse);
@@ -399,8 +413,7 @@ void TestZIVWindowLongTexts::longProseIsSpellCheckedWhole()
     text.insert(text.indexOf(QLatin1Char('\n'), text.size() / 2) + 1, QStringLiteral("Nwe "));
     text = QStringLiteral("Gaol ") + text + QStringLiteral(" abuot");
 
-    ZIVWindow *window = m_windows.open(document(where, text));
-    QTextEdit *field = showField(window, where);
+    const auto [window, field] = openField(where, text);
     QVERIFY(field);
     const SpellHighlighter *spelling = SpellHighlighter::of(field);
     QVERIFY(spelling);
@@ -455,8 +468,7 @@ void TestZIVWindowLongTexts::textTooLongToLayOutIsShownInPart()
     QFETCH(QString, text);
     QFETCH(qsizetype, shown);
     const Watchdog watchdog(FreezeBound, QTest::currentDataTag());
-    ZIVWindow *window = m_windows.open(document(where, text));
-    QTextEdit *field = showField(window, where);
+    const auto [window, field] = openField(where, text);
     QVERIFY(field);
     if (shown == AsCounted)
         shown = FieldText::showableLength(text, *field->document());
@@ -533,15 +545,10 @@ void TestZIVWindowLongTexts::editedTextIsShownAsWhenReopened()
     const QString before = typed ? text.chopped(1) : QString();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("edited.brvd"));
-    auto doc = document(where, before);
-    doc->setFile(file);
-    ZIVWindow *window = m_windows.open(doc);
-    QTextEdit *field = showField(window, where);
+    const auto [window, field] = openField(where, before, file);
     QVERIFY(field);
     QVERIFY(!field->isReadOnly());
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    field->setFocus();
+    QVERIFY(focusField(window, field));
 
     if (typed) {
         field->moveCursor(QTextCursor::End);
@@ -615,12 +622,9 @@ void TestZIVWindowLongTexts::linesAfterATallParagraphKeepTheFieldGoing()
     QFETCH(QString, html);
     QFETCH(int, lines);
     const Watchdog watchdog(FreezeBound, QTest::currentDataTag());
-    ZIVWindow *window = m_windows.open(document(where, QString()));
-    QTextEdit *field = showField(window, where);
+    const auto [window, field] = openField(where, QString());
     QVERIFY(field);
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    field->setFocus();
+    QVERIFY(focusField(window, field));
     auto *styled = new QMimeData;
     styled->setHtml(html);
     QGuiApplication::clipboard()->setMimeData(styled);
@@ -678,17 +682,12 @@ void TestZIVWindowLongTexts::pasteShownInPartIsRedone()
     const QString whole = before + text;
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("redone.brvd"));
-    auto doc = document(where, before);
-    doc->setFile(file);
-    ZIVWindow *window = m_windows.open(doc);
-    QTextEdit *field = showField(window, where);
+    const auto [window, field] = openField(where, before, file);
     QVERIFY(field);
     const qsizetype shown = FieldText::showableLength(whole, *field->document());
     QVERIFY(shown < whole.size());
     const QString excerpt = whole.left(shown) + Ellipsis;
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    field->setFocus();
+    QVERIFY(focusField(window, field));
     field->moveCursor(QTextCursor::End);
     QGuiApplication::clipboard()->setText(text);
     QTest::keySequence(field, QKeySequence::Paste);
@@ -742,8 +741,7 @@ void TestZIVWindowLongTexts::pasteShownInPartIsRedone()
 void TestZIVWindowLongTexts::narrowestFieldIsCounted()
 {
     QFETCH(QString, where);
-    ZIVWindow *window = m_windows.open(document(where, QStringLiteral("text")));
-    QTextEdit *field = showField(window, where);
+    const auto [window, field] = openField(where, QStringLiteral("text"));
     QVERIFY(field);
     resizeWindow(window, true);
     const qreal room = field->viewport()->width() - 2 * field->document()->documentMargin();
@@ -764,6 +762,7 @@ void TestZIVWindowLongTexts::tallTextsNeverFreezeTheWindow_data()
     const QString separated = (lines + QLatin1Char('\n')).repeated(29) + lines;
     const QString nested =
         QStringLiteral("<table border=10000 cellpadding=10000 cellspacing=10000><tr><td>%1</td></tr></table>");
+    const QString tallPicture = OneColourPictures::carried(QSize(1, 10000), qRgb(0, 0, 0));
     const struct
     {
         const char *name;
@@ -773,11 +772,11 @@ void TestZIVWindowLongTexts::tallTextsNeverFreezeTheWindow_data()
          QStringLiteral("<p><img src=x width=100 height=9999></p>").repeated(900)},
         {"900 pictures of 9,999 by 9,999 pixels", QStringLiteral("<img src=x width=9999 height=9999>").repeated(900)},
         {"900 carried pictures of 1 by 10,000 pixels, no size given",
-         QStringLiteral("<p><img src=\"%1\"></p>").arg(tallPicture()).repeated(900)},
+         QStringLiteral("<p><img src=\"%1\"></p>").arg(tallPicture).repeated(900)},
         {"300 tables nested three deep, bordered, padded and spaced by 10,000 pixels",
          nested.arg(nested.arg(nested.arg(QStringLiteral("x")))).repeated(300)},
         {"a picture beside a long run", QStringLiteral("<p>%1<img src=\"%2\" width=50></p>")
-                                            .arg(QString(7000, QLatin1Char('w')), tallPicture())},
+                                            .arg(QString(7000, QLatin1Char('w')), tallPicture)},
     };
     // A cell spanning 274 rows that hold no cell of their own, spacing and
     // borders of 10,000 pixels, then paragraphs with wide margins.
@@ -818,13 +817,10 @@ void TestZIVWindowLongTexts::tallTextsNeverFreezeTheWindow()
     QFETCH(QString, text);
     const Watchdog watchdog(FreezeBound, QTest::currentDataTag());
     const bool opened = way.startsWith(QLatin1String("opened"));
-    ZIVWindow *window = m_windows.open(document(where, opened ? text : QString()));
-    QTextEdit *field = showField(window, where);
+    const auto [window, field] = openField(where, opened ? text : QString());
     QVERIFY(field);
     resizeWindow(window, way.endsWith(QLatin1String("narrowest")));
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    field->setFocus();
+    QVERIFY(focusField(window, field));
     if (opened) {
         QVERIFY(field->isReadOnly());
         checkFieldGoesOn(field);
@@ -872,17 +868,19 @@ void TestZIVWindowLongTexts::tallTextsNeverFreezeTheWindow()
         // What the document keeps of the paste, opened in a window of its own.
         const QString kept = storedText(window, where);
         delete window;
-        window = m_windows.open(document(where, kept));
-        field = showField(window, where);
-        QVERIFY(field);
-        resizeWindow(window, true);
-        checkFieldGoesOn(field);
+        const auto [again, fieldAgain] = openField(where, kept);
+        QVERIFY(fieldAgain);
+        resizeWindow(again, true);
+        QVERIFY(focusField(again, fieldAgain));
+        checkFieldGoesOn(fieldAgain);
         QVERIFY(!QTest::currentTestFailed());
-        QTest::keySequence(field, QKeySequence::Undo);
-        checkFieldGoesOn(field);
+        QTest::keySequence(fieldAgain, QKeySequence::Undo);
+        checkFieldGoesOn(fieldAgain);
         QVERIFY(!QTest::currentTestFailed());
-        QTest::keySequence(field, QKeySequence::Redo);
-        checkFieldGoesOn(field);
+        QTest::keySequence(fieldAgain, QKeySequence::Redo);
+        checkFieldGoesOn(fieldAgain);
+        delete again;
+        return;
     }
     delete window;
 }
@@ -893,24 +891,15 @@ void TestZIVWindowLongTexts::tallTextsNeverFreezeTheWindow()
 void TestZIVWindowLongTexts::floatAtTheEndOfLongNotesKeepsThemEditable()
 {
     const Watchdog watchdog(FreezeBound, "a picture floating at the end of long notes");
-    QString notes = GeneratedText::prose(600 * 1024);
-    ZIVWindow *window = m_windows.open(document(QStringLiteral("notes"), notes));
-    QTextEdit *field = showField(window, QStringLiteral("notes"));
+    const QString notes = GeneratedText::prose(600 * 1024);
+    const auto [window, field] = openField(QStringLiteral("notes"), notes);
     QVERIFY(field);
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    field->setFocus();
+    QVERIFY(focusField(window, field));
     QVERIFY(!field->isReadOnly());
     QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
-    QImage picture(16, 16, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
     auto *data = new QMimeData;
-    data->setHtml(QStringLiteral("<img src=\"data:image/png;base64,%1\" style=\"float:left\" width=16 height=16>")
-                      .arg(QString::fromLatin1(png.toBase64())));
+    data->setHtml(QStringLiteral("<img src=\"%1\" style=\"float:left\" width=16 height=16>")
+                      .arg(OneColourPictures::carried(QSize(16, 16), qRgb(255, 0, 0))));
     QGuiApplication::clipboard()->setMimeData(data);
     QTest::keySequence(field, QKeySequence::Paste);
     QVERIFY(!field->isReadOnly());

@@ -1,10 +1,10 @@
 #include "childprocess.h"
 #include "fieldtext.h"
+#include "onecolourpictures.h"
 #include "pastedresources.h"
 #include "textfield.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QImage>
 #include <QMimeData>
@@ -107,20 +107,6 @@ bool pasteInto(TextField &field, QMimeData *data)
     return true;
 }
 
-// A picture as a data: URL: a PNG of one colour, one bit a pixel, which
-// compresses to almost nothing however large it is.
-QString carriedPicture(QSize size, QRgb colour)
-{
-    QImage picture(size, QImage::Format_Mono);
-    picture.setColorTable({colour, colour});
-    picture.fill(0);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
-}
-
 // HTML with the pictures, each in a colour of its own, between words; and
 // its words.
 std::pair<QByteArray, QStringList> carriedPictures(int count, QSize size)
@@ -129,7 +115,8 @@ std::pair<QByteArray, QStringList> carriedPictures(int count, QSize size)
     QStringList words = {QStringLiteral("alpha")};
     for (int i = 0; i < count; ++i) {
         const QString word = QStringLiteral("word%1").arg(i);
-        html += QStringLiteral("<p>%1 <img src=\"%2\"></p>").arg(word, carriedPicture(size, qRgb(i, 255 - i, 128)));
+        html += QStringLiteral("<p>%1 <img src=\"%2\"></p>")
+                    .arg(word, OneColourPictures::carried(size, qRgb(i, 255 - i, 128)));
         words << word;
     }
     html += QStringLiteral("<p>omega</p>");
@@ -398,7 +385,7 @@ void TestPastedResources::namedBackgroundsDrawNothing_data()
                           << false << false;
     QTest::newRow("a cell with a picture of the same name")
         << QStringLiteral("<table><tr><td%1>alpha <img src=\"%2\"></td></tr></table>") << path << false << false;
-    QTest::newRow("carried") << table << carriedPicture(QSize(8, 8), qRgb(255, 0, 0)) << true << false;
+    QTest::newRow("carried") << table << OneColourPictures::carried(QSize(8, 8), qRgb(255, 0, 0)) << true << false;
     QTest::newRow("table, in markdown") << table << path << false << true;
 }
 

@@ -1,16 +1,13 @@
 #pragma once
 
+#include "stepguard.h"
+
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 #include <dirent.h>
@@ -31,41 +28,26 @@ class ProcessorWatchdog
 {
 public:
     ProcessorWatchdog(std::chrono::milliseconds bound, const char *step, std::string program)
-        : m_program(std::move(program))
+        : m_program(std::move(program)), m_clock(threadClock()), m_startThread(threadTime()),
+          m_startTicks(childTicks()), m_guard(std::chrono::milliseconds(100), [this, bound, step] {
+              const std::chrono::milliseconds spent = spentTime();
+              if (spent <= bound)
+                  return std::string();
+              return std::string(step) + " took more than " + std::to_string(bound.count())
+                     + " ms of processor time (" + std::to_string(spent.count()) + " ms)";
+          })
     {
-        if (::pthread_getcpuclockid(::pthread_self(), &m_clock) != 0)
-            m_clock = CLOCK_THREAD_CPUTIME_ID;
-        m_startThread = threadTime();
-        for (const auto &[child, ticks] : childTicks())
-            m_startTicks[child] = ticks;
-        m_thread = std::thread([this, bound, step] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            while (!m_ended.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_done; })) {
-                const std::chrono::milliseconds spent = spentTime();
-                if (spent > bound) {
-                    std::fprintf(stderr, "FAIL!  : %s took more than %lld ms of processor time (%lld ms)\n", step,
-                                 static_cast<long long>(bound.count()), static_cast<long long>(spent.count()));
-                    std::fflush(stderr);
-                    std::_Exit(EXIT_FAILURE);
-                }
-            }
-        });
     }
-
-    ~ProcessorWatchdog()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_done = true;
-        }
-        m_ended.notify_one();
-        m_thread.join();
-    }
-
-    ProcessorWatchdog(const ProcessorWatchdog &) = delete;
-    ProcessorWatchdog &operator=(const ProcessorWatchdog &) = delete;
 
 private:
+    static clockid_t threadClock()
+    {
+        clockid_t clock{};
+        if (::pthread_getcpuclockid(::pthread_self(), &clock) != 0)
+            return CLOCK_THREAD_CPUTIME_ID;
+        return clock;
+    }
+
     std::chrono::nanoseconds threadTime() const
     {
         timespec time{};
@@ -138,13 +120,10 @@ private:
     }
 
     const std::string m_program;
-    clockid_t m_clock{};
-    std::chrono::nanoseconds m_startThread{};
-    std::map<int, long long> m_startTicks;
+    const clockid_t m_clock;
+    const std::chrono::nanoseconds m_startThread;
+    const std::map<int, long long> m_startTicks;
     std::map<int, long long> m_lastTicks;
-    std::mutex m_mutex;
-    std::condition_variable m_ended;
-    bool m_done = false;
-    // Started last, when what it reads is made.
-    std::thread m_thread;
+    // Made last, when what it reads is made.
+    StepGuard m_guard;
 };

@@ -103,23 +103,7 @@ private:
                            .arg(StyledPastes::carriedPicture(bounded(2, 12), bounded(2, 12)))
                            .arg(width)
                            .arg(height);
-        switch (bounded(0, 5)) {
-        case 0:
-            html += QStringLiteral(" align=left");
-            break;
-        case 1:
-            html += QStringLiteral(" align=right");
-            break;
-        case 2:
-            html += QStringLiteral(" style=\"float:%1\"").arg(chance(50) ? QStringLiteral("left") : QStringLiteral("right"));
-            break;
-        case 3:
-            html += QStringLiteral(" align=middle");
-            break;
-        default:
-            break;
-        }
-        return html + QLatin1Char('>');
+        return html + StyledPastes::pictureAlignment(m_random, u'"') + QLatin1Char('>');
     }
 
     int bounded(int lowest, int highest) { return m_random.bounded(lowest, highest); }

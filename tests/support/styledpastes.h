@@ -64,6 +64,26 @@ public:
         return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
     }
 
+    // Where a picture stands, drawn from the generator: in the line, as it
+    // comes or in its middle, or floated left or right, by an align
+    // attribute or a style's float, the style quoted as given.
+    static QString pictureAlignment(QRandomGenerator &random, QChar quote)
+    {
+        switch (random.bounded(0, 5)) {
+        case 0:
+            return QStringLiteral(" align=left");
+        case 1:
+            return QStringLiteral(" align=right");
+        case 2:
+            return QStringLiteral(" style=") + quote + QStringLiteral("float:")
+                + (random.bounded(0, 100) < 50 ? QStringLiteral("left") : QStringLiteral("right")) + quote;
+        case 3:
+            return QStringLiteral(" align=middle");
+        default:
+            return QString();
+        }
+    }
+
     // The paste of the family that the seed makes.
     static Paste make(Family family, quint32 seed) { return StyledPastes(family, seed).paste(family); }
 
@@ -332,24 +352,7 @@ private:
         QString html = QStringLiteral("<img src='%1'").arg(source);
         if (chance(70))
             html += QStringLiteral(" width=%1 height=%2").arg(width).arg(height);
-        switch (bounded(0, 5)) {
-        case 0:
-            html += QStringLiteral(" align=left");
-            break;
-        case 1:
-            html += QStringLiteral(" align=right");
-            break;
-        case 2:
-            html += QStringLiteral(" style='float:%1'")
-                        .arg(chance(50) ? QStringLiteral("left") : QStringLiteral("right"));
-            break;
-        case 3:
-            html += QStringLiteral(" align=middle");
-            break;
-        default:
-            break;
-        }
-        return html + QLatin1Char('>');
+        return html + pictureAlignment(m_random, u'\'') + QLatin1Char('>');
     }
 
     QString pictures()
