@@ -38,6 +38,8 @@
 // never end, so each document is laid out in a child process whose layout
 // is bounded in processor time: a layout that runs past the bound has passed
 // Qt's page, which only a document counted past FieldHeight::Most may do.
+// And the count a document keeps through edits, table operations, Undo and
+// Redo, against the count of the same text afresh.
 namespace {
 
 constexpr char ChildSwitch[] = "--lay-out";
