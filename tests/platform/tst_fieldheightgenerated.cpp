@@ -102,6 +102,17 @@ public:
 private:
     static constexpr int Largest = int(LayoutBounds::Largest);
     static constexpr int DeepestTable = 4;
+    // Qt's layout of tables nested in a cell that spans many rows costs
+    // minutes of processor time (a cell spanning 97 rows, a minute and more):
+    // a table goes only in cells that span a few rows, so that each document
+    // is laid out within seconds.
+    static constexpr int SpannedByTable = 8;
+
+    static int spannedRows(const QString &attributes)
+    {
+        const qsizetype at = attributes.indexOf(QLatin1String("rowspan="));
+        return at < 0 ? 1 : attributes.mid(at + 8).section(QLatin1Char(' '), 0, 0).toInt();
+    }
 
     int bounded(int most) { return int(m_random.bounded(most)); }
     bool chance(int inEvery) { return bounded(inEvery) == 0; }
@@ -232,8 +243,9 @@ private:
         QString body = QStringLiteral("<tr><td rowspan=%1 colspan=%2>%3</td></tr>")
                            .arg(rows)
                            .arg(1 + bounded(columns))
-                           .arg(chance(3) && depth < DeepestTable && roomForTable() ? htmlTable(depth + 1)
-                                                                                     : QStringLiteral("x"));
+                           .arg(rows <= SpannedByTable && chance(3) && depth < DeepestTable && roomForTable()
+                                    ? htmlTable(depth + 1)
+                                    : QStringLiteral("x"));
         for (int row = 1; row < rows; ++row) {
             body += QStringLiteral("<tr>");
             if (chance(8))
@@ -290,7 +302,7 @@ private:
                         : cellAttributes(rows - row, columns);
                     // Nested tables go in spanning cells, as often as not.
                     QString content;
-                    if (depth < DeepestTable && roomForTable()
+                    if (depth < DeepestTable && roomForTable() && spannedRows(attributes) <= SpannedByTable
                         && (attributes.contains(QLatin1String("span")) ? chance(2) : chance(6)))
                         content = htmlTable(depth + 1);
                     else if (sparse)
@@ -452,7 +464,8 @@ private:
                     cell.setFormat(cellFormat);
                 }
                 const bool spans = cell.rowSpan() > 1 || cell.columnSpan() > 1;
-                if (depth < DeepestTable && roomForTable() && (spans ? chance(2) : chance(8))) {
+                if (depth < DeepestTable && roomForTable() && cell.rowSpan() <= SpannedByTable
+                    && (spans ? chance(2) : chance(8))) {
                     QTextCursor inside = cell.firstCursorPosition();
                     cursorTable(inside, depth + 1);
                 } else if (sparse) {
@@ -677,7 +690,8 @@ QStringList overCount(const QStringList &items, const std::function<QString(cons
             continue;
         ++laidOut;
         if (!finding.height) {
-            failures << QStringLiteral("%1 at %2 px: counted %3, Qt's layout ran past its page: %4")
+            failures << QStringLiteral("%1 at %2 px: counted %3, Qt's layout took more than the bound (past its page, "
+                                       "or far slower than a field's may be): %4")
                             .arg(item)
                             .arg(finding.width)
                             .arg(finding.count, 0, 'f', 0)
