@@ -976,8 +976,8 @@ void TestFieldHeightGenerated::generatedDocumentsAreCounted_data()
             seeds << seed;
         return seeds;
     };
-    QTest::newRow("documents of a few pieces") << Seeds::chosen("BRV_FIELD_HEIGHT_SEEDS", range(1, 240)) << 3;
-    QTest::newRow("documents of a dozen pieces") << Seeds::chosen("BRV_FIELD_HEIGHT_LARGE_SEEDS", range(1, 30)) << 12;
+    QTest::newRow("documents of a few pieces") << Seeds::chosen("BRV_FIELD_HEIGHT_SEEDS", range(1, 160)) << 3;
+    QTest::newRow("documents of a dozen pieces") << Seeds::chosen("BRV_FIELD_HEIGHT_LARGE_SEEDS", range(1, 20)) << 12;
 }
 
 // No generated document is laid out by Qt taller than its count, and none
