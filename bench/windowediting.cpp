@@ -11,14 +11,21 @@
 
 #include "tabpanel.h"
 
+#include <QBuffer>
 #include <QClipboard>
+#include <QImage>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextFrame>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -188,6 +195,102 @@ void BM_PasteLineIntoLongNotes(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PasteLineIntoLongNotes)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Sends the key to the field, as the keyboard does, and handles the events
+// it leaves, drawing included: the milliseconds that took.
+double typeKey(QTextEdit *field, Qt::Key key, const QString &text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QCoreApplication::sendEvent(field, &release);
+    QCoreApplication::processEvents();
+    field->viewport()->repaint();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Whether the field's text holds a picture floating beside it.
+bool holdsFloatingPicture(const QTextEdit *field)
+{
+    for (QTextBlock block = field->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            // Qt floats a picture by the position of the object it gives it.
+            const QTextObject *object = format.isImageFormat() ? field->document()->objectForFormat(format) : nullptr;
+            if (object && object->format().toFrameFormat().position() != QTextFrameFormat::InFlow)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Keys typed at the end of 600 KB of notes after one small picture floating
+// left is pasted at their end (arg 0), after that paste is undone (arg 1),
+// and with no picture ever pasted (arg 2), each key timed until the field
+// has drawn it; the row's time is the mean, the median and the longest come
+// as counters. Target: under 50 ms a key, the picture or its undo changing
+// nothing.
+void BM_KeysAfterFloatInLongNotes(benchmark::State &state)
+{
+    const QString notes = GeneratedText::prose(600 * 1024);
+    const auto window = windowWithNotesFocused(notes);
+    QTextEdit *field = window->NotesField();
+    if (QApplication::focusWidget() != field || field->isReadOnly()) {
+        state.SkipWithError("the notes field did not take the focus");
+        return;
+    }
+    if (state.range(0) != 2) {
+        QImage picture(16, 16, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        auto *data = new QMimeData;
+        data->setHtml(QStringLiteral("<img src=\"data:image/png;base64,%1\" style=\"float:left\" width=16 height=16>")
+                          .arg(QString::fromLatin1(png.toBase64())));
+        QGuiApplication::clipboard()->setMimeData(data);
+        field->paste();
+        QCoreApplication::processEvents();
+        // Whether the field shows the notes styled, the picture with them.
+        state.counters["picture_shown"] = holdsFloatingPicture(field) ? 1 : 0;
+        if (!field->toPlainText().startsWith(notes)) {
+            state.SkipWithError("the picture was not pasted after the notes");
+            return;
+        }
+        if (state.range(0) == 1) {
+            typeKey(field, Qt::Key_Z, QString(), Qt::ControlModifier);
+            if (holdsFloatingPicture(field) || field->toPlainText() != notes) {
+                state.SkipWithError("the paste was not undone");
+                return;
+            }
+        }
+    }
+    field->moveCursor(QTextCursor::End);
+    std::vector<double> keys;
+    for (auto _ : state) {
+        const double milliseconds = typeKey(field, Qt::Key_X, QStringLiteral("x"));
+        state.SetIterationTime(milliseconds / 1000);
+        keys.push_back(milliseconds);
+    }
+    if (!field->toPlainText().endsWith(QStringLiteral("xxx")))
+        state.SkipWithError("the keys did not reach the notes");
+    std::sort(keys.begin(), keys.end());
+    if (!keys.empty()) {
+        state.counters["median_ms"] = keys[keys.size() / 2];
+        state.counters["longest_ms"] = keys.back();
+    }
+    state.SetLabel(state.range(0) == 0 ? "after the picture" : state.range(0) == 1 ? "after its undo" : "no picture");
+}
+BENCHMARK(BM_KeysAfterFloatInLongNotes)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 } // namespace
 

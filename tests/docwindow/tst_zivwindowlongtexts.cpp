@@ -18,6 +18,9 @@
 #include "zivwindowfixture.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QTextBlock>
+#include <QTextFrame>
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -161,6 +164,37 @@ void resizeWindow(ZIVWindow *window, bool narrowest)
     QCoreApplication::processEvents();
 }
 
+// A fixture's text, as the test's data holds it.
+QString fixture(const QString &name)
+{
+    QFile file(QStringLiteral(BRV_TEST_DATA_DIR "/") + name);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Rows of one table whose cells are all covered by a cell spanning them,
+// its spacing and borders of 10,000 pixels.
+QString coveredRows(int rows)
+{
+    return QStringLiteral("<table cellspacing=10000 border=10000><tr><td rowspan=%1>x</td></tr>%2</table>")
+        .arg(rows)
+        .arg(QStringLiteral("<tr></tr>").repeated(rows - 1));
+}
+
+// Whether the field's text holds a picture floating beside it.
+bool holdsFloatingPicture(const QTextEdit *field)
+{
+    for (QTextBlock block = field->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            // Qt floats a picture by the position of the object it gives it.
+            const QTextObject *object = format.isImageFormat() ? field->document()->objectForFormat(format) : nullptr;
+            if (object && object->format().toFrameFormat().position() != QTextFrameFormat::InFlow)
+                return true;
+        }
+    }
+    return false;
+}
+
 // The field laid out whole, within Qt's page, and taking keys where it can.
 void checkFieldGoesOn(QTextEdit *field)
 {
@@ -205,6 +239,7 @@ private slots:
     void narrowestFieldIsCounted();
     void tallTextsNeverFreezeTheWindow_data();
     void tallTextsNeverFreezeTheWindow();
+    void floatAtTheEndOfLongNotesKeepsThemEditable();
 
 private:
     // A window on the document with the text where given, saved to the file
@@ -743,13 +778,28 @@ void TestZIVWindowLongTexts::tallTextsNeverFreezeTheWindow_data()
         {"a picture beside a long run", QStringLiteral("<p>%1<img src=\"%2\" width=50></p>")
                                             .arg(QString(7000, QLatin1Char('w')), tallPicture)},
     };
+    // A cell spanning 274 rows that hold no cell of their own, spacing and
+    // borders of 10,000 pixels, then paragraphs with wide margins.
+    const QString covered = fixture(QStringLiteral("table-covered-rows.html"));
     for (const char *where : {"goal", "notes"}) {
         for (const char *way : {"pasted at the narrowest", "dropped at the widest"}) {
             QTest::addRow("%s, 600,000 lines kept apart by line separators, %s", where, way)
                 << where << way << QString() << separated;
             for (const auto &shape : shapes)
                 QTest::addRow("%s, %s, %s", where, shape.name, way) << where << way << shape.html << QString();
+            QTest::addRow("%s, 1,000 covered rows spaced and bordered by 10,000 pixels, %s", where, way)
+                << where << way << coveredRows(1000) << QString();
         }
+        for (const char *way : {"pasted at the narrowest", "pasted at the widest", "middle-clicked at the narrowest",
+                                "pasted as markdown at the narrowest", "dropped at the widest",
+                                "pasted at the narrowest, then opened"})
+            QTest::addRow("%s, 274 covered rows spaced and bordered by 10,000 pixels, then wide margins, %s", where, way)
+                << where << way << covered << QString();
+        // The same in markdown: a table whose cell carries the covered rows.
+        QTest::addRow("%s, a markdown table carrying 274 covered rows, then wide margins, "
+                      "pasted as markdown at the narrowest", where)
+            << where << QStringLiteral("pasted as markdown at the narrowest")
+            << fixture(QStringLiteral("table-covered-rows.md")) << QString();
         for (const char *way : {"opened at the narrowest", "opened at the widest"})
             QTest::addRow("%s, 600,000 lines kept apart by line separators, %s", where, way)
                 << where << way << QString() << separated;
@@ -781,11 +831,21 @@ void TestZIVWindowLongTexts::tallTextsNeverFreezeTheWindow()
     auto *data = new QMimeData;
     if (html.isEmpty())
         data->setText(text);
+    else if (way.contains(QLatin1String("markdown")))
+        data->setData(QStringLiteral("text/markdown"), html.toUtf8());
     else
         data->setHtml(html);
     if (way.startsWith(QLatin1String("pasted"))) {
         QGuiApplication::clipboard()->setMimeData(data);
         QTest::keySequence(field, QKeySequence::Paste);
+    } else if (way.startsWith(QLatin1String("middle-clicked"))) {
+        if (!QGuiApplication::clipboard()->supportsSelection()) {
+            delete data;
+            delete window;
+            QSKIP("The platform has no selection to paste");
+        }
+        QGuiApplication::clipboard()->setMimeData(data, QClipboard::Selection);
+        QTest::mouseClick(field->viewport(), Qt::MiddleButton, Qt::NoModifier, field->viewport()->rect().center());
     } else {
         dropData(field, *data);
         delete data;
@@ -804,6 +864,70 @@ void TestZIVWindowLongTexts::tallTextsNeverFreezeTheWindow()
         // Shown in part, the document keeps the whole text.
         QCOMPARE(storedText(window, where), text);
     }
+    if (way.endsWith(QLatin1String("then opened"))) {
+        // What the document keeps of the paste, opened in a window of its own.
+        const QString kept = storedText(window, where);
+        delete window;
+        const auto [again, fieldAgain] = openField(where, kept);
+        QVERIFY(fieldAgain);
+        resizeWindow(again, true);
+        QVERIFY(focusField(again, fieldAgain));
+        checkFieldGoesOn(fieldAgain);
+        QVERIFY(!QTest::currentTestFailed());
+        QTest::keySequence(fieldAgain, QKeySequence::Undo);
+        checkFieldGoesOn(fieldAgain);
+        QVERIFY(!QTest::currentTestFailed());
+        QTest::keySequence(fieldAgain, QKeySequence::Redo);
+        checkFieldGoesOn(fieldAgain);
+        delete again;
+        return;
+    }
+    delete window;
+}
+
+// A small picture floating at the end of long notes, pasted, typed after and
+// undone: the notes are shown whole, styled and editable throughout, and Redo
+// brings the picture back.
+void TestZIVWindowLongTexts::floatAtTheEndOfLongNotesKeepsThemEditable()
+{
+    const Watchdog watchdog(FreezeBound, "a picture floating at the end of long notes");
+    const QString notes = GeneratedText::prose(600 * 1024);
+    const auto [window, field] = openField(QStringLiteral("notes"), notes);
+    QVERIFY(field);
+    QVERIFY(focusField(window, field));
+    QVERIFY(!field->isReadOnly());
+    QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+    auto *data = new QMimeData;
+    data->setHtml(QStringLiteral("<img src=\"%1\" style=\"float:left\" width=16 height=16>")
+                      .arg(OneColourPictures::carried(QSize(16, 16), qRgb(255, 0, 0))));
+    QGuiApplication::clipboard()->setMimeData(data);
+    QTest::keySequence(field, QKeySequence::Paste);
+    QVERIFY(!field->isReadOnly());
+    QVERIFY(holdsFloatingPicture(field));
+    QVERIFY(field->toPlainText().startsWith(notes));
+    QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral("typed"));
+    QVERIFY(!field->isReadOnly());
+    QVERIFY(holdsFloatingPicture(field));
+    QVERIFY(field->toPlainText().endsWith(QStringLiteral("typed")));
+    QVERIFY(field->document()->documentLayout()->documentSize().height() < QtPage);
+    // The typing, then the paste, taken back.
+    QTest::keySequence(field, QKeySequence::Undo);
+    QVERIFY(holdsFloatingPicture(field));
+    QTest::keySequence(field, QKeySequence::Undo);
+    QVERIFY(!field->isReadOnly());
+    QVERIFY(!holdsFloatingPicture(field));
+    QCOMPARE(field->toPlainText(), notes);
+    QTest::keySequence(field, QKeySequence::Redo);
+    QVERIFY(!field->isReadOnly());
+    QVERIFY(holdsFloatingPicture(field));
+    QTest::keySequence(field, QKeySequence::Undo);
+    QCOMPARE(field->toPlainText(), notes);
+    QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral("z"));
+    QVERIFY(!field->isReadOnly());
+    QCOMPARE(field->toPlainText(), notes + QLatin1Char('z'));
+    QCOMPARE(storedText(window, QStringLiteral("notes")), notes + QLatin1Char('z'));
     delete window;
 }
 
