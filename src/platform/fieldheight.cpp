@@ -159,12 +159,35 @@ struct Words
     }
 };
 
+// Whether Qt's line breaking may break after the space at `at`: a space
+// between words breaks, but Unicode's rules keep some spaces within what a
+// line never breaks (before a closing bracket or a "!", after an opening
+// one, around quotes). Only a space after a letter, a digit or a closing
+// mark, before a letter or a digit, is taken to break; any other is counted
+// as part of the word around it, which only makes that word longer.
+bool breaksAfterSpace(QStringView piece, qsizetype at)
+{
+    qsizetype before = at;
+    while (before > 0 && piece[before - 1] == u' ')
+        --before;
+    qsizetype after = at;
+    while (after < piece.size() && piece[after] == u' ')
+        ++after;
+    if (before == 0 || after == piece.size() || !piece[after].isLetterOrNumber())
+        return false;
+    const QChar previous = piece[before - 1];
+    return previous.isLetterOrNumber() || QStringView(u".,;:!?)]}").contains(previous);
+}
+
 // What laying out text in one character format takes.
 class Metrics
 {
 public:
-    Metrics(const QTextCharFormat &format, const QFont &defaultFont, FieldHeight::Fallbacks &fallbacks)
-        : m_font(format.font().resolve(defaultFont))
+    // The font is the one Qt's layout takes for the format: a document's
+    // formats carry theirs resolved against the document's default font,
+    // relative sizes (headings, <font size>) scaled from it.
+    Metrics(const QTextCharFormat &format, const QFont &font, FieldHeight::Fallbacks &fallbacks)
+        : m_font(font)
         , m_key(m_font.key())
         , m_metrics(m_font)
         , m_own(QRawFont::fromFont(m_font))
@@ -208,7 +231,8 @@ public:
         qreal sum = 0;
         bool shaped = false;
         words.overhang = std::max(words.overhang, overhang());
-        for (const QChar c : piece) {
+        for (qsizetype at = 0; at < piece.size(); ++at) {
+            const QChar c = piece[at];
             if (c == u'\t') {
                 sum += tabWidth;
                 words.close();
@@ -227,7 +251,7 @@ public:
                 break;
             }
             sum += known;
-            if (c == u' ')
+            if (c == u' ' && breaksAfterSpace(piece, at))
                 words.close();
             else
                 words.current += known * AdvanceSlack;
@@ -471,7 +495,7 @@ public:
     {
         std::unique_ptr<Metrics> &known = m_metrics[index];
         if (!known)
-            known = std::make_unique<Metrics>(format, m_document.defaultFont(), m_fallbacks);
+            known = std::make_unique<Metrics>(format, format.font(), m_fallbacks);
         return *known;
     }
 

@@ -6,6 +6,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
@@ -248,6 +249,8 @@ class TestFieldHeight : public QObject
 private slots:
     void countIsNeverBelowQtsLayout_data();
     void countIsNeverBelowQtsLayout();
+    void shapesCountAtLeastQtsLayout_data();
+    void shapesCountAtLeastQtsLayout();
     void countKeptMatchesCountAnew();
     void countKeptFollowsTableOperations();
     void tallContentIsCaught_data();
@@ -324,6 +327,59 @@ void TestFieldHeight::countIsNeverBelowQtsLayout()
     }
     qInfo("%d documents laid out; the largest share of its count Qt lays out: %.3f (%s)", compared, worst.share,
           qPrintable(worst.html));
+}
+
+// Shapes whose height rests on what the count must take as Qt does: sizes
+// relative to the document's font (headings, <font size>), which Qt scales
+// from it, and spaces that Unicode's rules keep within what a line never
+// breaks, so that a line holds fewer words than its width would suggest.
+// The widths are found from the text's own advance: a line that takes one
+// such piece and not two.
+void TestFieldHeight::shapesCountAtLeastQtsLayout_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<qreal>("pieces");
+    const QString words = QStringLiteral("word ").repeated(500);
+    QTest::newRow("font size 7") << QStringLiteral("<p><font size=7>%1</font></p>").arg(words)
+                                 << QString() << 0.0;
+    QTest::newRow("heading") << QStringLiteral("<h1>%1</h1>").arg(words) << QString() << 0.0;
+    QTest::newRow("xx-large") << QStringLiteral("<p style='font-size:xx-large'>%1</p>").arg(words)
+                              << QString() << 0.0;
+    QTest::newRow("small") << QStringLiteral("<p><small>%1</small></p>").arg(words) << QString() << 0.0;
+    const QString exclaimed = QStringLiteral("aaaa !bbbb ");
+    QTest::newRow("space before an exclamation mark")
+        << QStringLiteral("<p>%1</p>").arg(exclaimed.repeated(400)) << exclaimed << 2.0;
+    const QString bracketed = QStringLiteral("aaaa ( bbbb ");
+    QTest::newRow("space after an opening bracket")
+        << QStringLiteral("<p>%1</p>").arg(bracketed.repeated(400)) << bracketed << 2.0;
+    const QString quoted = QStringLiteral("aaaa \" bbbb ");
+    QTest::newRow("space around a quote") << QStringLiteral("<p>%1</p>").arg(quoted.repeated(400)) << quoted
+                                          << 2.0;
+    const QString closed = QStringLiteral("aaaa ) bbbb ");
+    QTest::newRow("space before a closing bracket")
+        << QStringLiteral("<p>%1</p>").arg(closed.repeated(400)) << closed << 2.0;
+}
+
+void TestFieldHeight::shapesCountAtLeastQtsLayout()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, piece);
+    QFETCH(qreal, pieces);
+    QList<qreal> widths{47, 100, 200, 400, 720};
+    if (!piece.isEmpty()) {
+        const qreal advance = QFontMetricsF(QGuiApplication::font()).horizontalAdvance(piece);
+        widths.clear();
+        for (qreal share = 1.05; share < pieces; share += 0.05)
+            widths << share * advance;
+    }
+    for (const qreal width : std::as_const(widths)) {
+        Field field(html, Pictures(), width);
+        const qreal count = FieldHeight::of(field.document);
+        const qreal height = field.laidOut();
+        if (height > count)
+            QFAIL(qPrintable(QStringLiteral("Qt lays out %1 px, counted %2, at %3 px").arg(height).arg(count).arg(width)));
+    }
 }
 
 // The count a field keeps, changed paragraph by paragraph as the text is
