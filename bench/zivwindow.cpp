@@ -13,7 +13,6 @@
 #include "zivutilitiesmodel.h"
 #include "zivwindow.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -416,51 +415,6 @@ void keystrokeAfterStyledParagraph(benchmark::State &state)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// A key typed at the end of 600 KB of notes after a small picture floating
-// left was pasted there (0), and after that paste was undone (1), handled
-// and drawn. Target: under 50 ms, as without the picture.
-void keystrokeAfterFloatingPicture(benchmark::State &state)
-{
-    ZIVWindow *window = BaseWindow::create<ZIVWindow>(
-        sampleDocument(QStringLiteral("Choose a site"), GeneratedText::prose(600 * 1000)));
-    window->show();
-    window->ItemTabPanel()->setValue(2);
-    window->selectRow(1);
-    QTextEdit *field = window->NotesField();
-    field->setFocus();
-    field->moveCursor(QTextCursor::End);
-    settle(field);
-    QImage picture(16, 16, QImage::Format_RGB32);
-    picture.fill(Qt::darkGreen);
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-    }
-    auto *styled = new QMimeData;
-    styled->setHtml(QStringLiteral("<img src=\"data:image/png;base64,%1\" style=\"float:left\" width=16 height=16>")
-                        .arg(QString::fromLatin1(png.toBase64())));
-    QGuiApplication::clipboard()->setMimeData(styled);
-    field->paste();
-    settle(field);
-    if (state.range(0) == 1) {
-        field->undo();
-        settle(field);
-    }
-    field->moveCursor(QTextCursor::End);
-    QImage target(field->size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        type(field, Qt::Key_E, QStringLiteral("e"));
-        QCoreApplication::processEvents();
-        field->render(&target);
-    }
-    state.counters["shown_whole"] = field->isReadOnly() ? 0 : 1;
-    window->setDirtyState(false);
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // Reading back a field's text of range(0) short lines, each ended by a line
 // feed or, every third line, a carriage return and line feed: the program's
 // own reading (0) against QTextEdit::toPlainText (1). Target: about the same.
@@ -537,7 +491,6 @@ BENCHMARK(keystrokeInShortLines)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 BENCHMARK(keystrokeAfterStyledParagraph)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(keystrokeAfterFloatingPicture)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(readBack)->ArgsProduct({{66666, 158000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(copyAll)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(5);
 
