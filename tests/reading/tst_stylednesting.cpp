@@ -268,6 +268,8 @@ private slots:
     void textKeepsEveryWord();
     void textShowsWhatQtShows_data();
     void textShowsWhatQtShows();
+    void textKeepsApartWhatQtMayJoin_data();
+    void textKeepsApartWhatQtMayJoin();
     void textKeepsWhatTheDefaultStyleSheetKeeps_data();
     void textKeepsWhatTheDefaultStyleSheetKeeps();
     void textNestedTooDeepKeepsWordsApart_data();
@@ -533,12 +535,8 @@ void TestStyledNesting::textShowsWhatQtShows_data()
     QTest::newRow("an empty preformatted block of a line end") << QStringLiteral("<pre>\n</pre>alpha<b>beta");
     // A tag without a name begins a node of text within the element whose
     // own text came before it, which a paragraph ended before it begins.
-    QTest::newRow("a tag without a name in bold after an empty preformatted block")
-        << QStringLiteral("<pre></pre><b>alpha<</p>beta");
     QTest::newRow("a tag without a name in bold after a rule")
         << QStringLiteral("<hr><b>alpha<</p>beta");
-    QTest::newRow("a tag without a name in bold after a quote")
-        << QStringLiteral("<blockquote></blockquote><b>alpha<</p>beta");
     QTest::newRow("two tags without a name after a paragraph")
         << QStringLiteral("<p/><x>alpha<><>beta");
     QTest::newRow("a tag without a name and bold after a paragraph")
@@ -651,6 +649,40 @@ void TestStyledNesting::textShowsWhatQtShows()
     QFETCH(QString, html);
 
     QCOMPARE(wordsOf(StyledNesting::textOfHtml(html)), wordsQtShows(html));
+}
+
+void TestStyledNesting::textKeepsApartWhatQtMayJoin_data()
+{
+    QTest::addColumn<QString>("html");
+
+    // A tag without a name begins a node of text within the element whose
+    // own text came before it: Qt 6.4 begins a paragraph for it after an
+    // empty block, Qt 6.8 has spent leaving the block on the paragraph the
+    // element's text went into, and runs the two words together.
+    QTest::newRow("a tag without a name in bold after an empty preformatted block")
+        << QStringLiteral("<pre></pre><b>alpha<</p>beta");
+    QTest::newRow("a tag without a name in bold after a quote")
+        << QStringLiteral("<blockquote></blockquote><b>alpha<</p>beta");
+}
+
+// Where the Qt the program runs on may run words together that another Qt
+// keeps apart, the text keeps them apart: each word Qt's reading shows is
+// one or more words of the text, in order, and no word of the text runs two
+// of Qt's together.
+void TestStyledNesting::textKeepsApartWhatQtMayJoin()
+{
+    QFETCH(QString, html);
+
+    const QStringList text = wordsOf(StyledNesting::textOfHtml(html));
+    const QStringList qt = wordsQtShows(html);
+    qsizetype at = 0;
+    for (const QString &word : qt) {
+        QString joined;
+        while (at < text.size() && joined.size() < word.size())
+            joined += text.at(at++);
+        QCOMPARE(joined, word);
+    }
+    QCOMPARE(at, text.size());
 }
 
 void TestStyledNesting::textKeepsWhatTheDefaultStyleSheetKeeps_data()
