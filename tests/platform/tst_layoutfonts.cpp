@@ -34,6 +34,7 @@ namespace {
 
 constexpr char ChildSwitch[] = "--paste-pages";
 constexpr char HeldFontsSwitch[] = "--held-fonts";
+constexpr char SmallCapitalsSwitch[] = "--small-capitals";
 
 // Where in a field the pages go.
 const QString AfterText = QStringLiteral("after text");
@@ -278,6 +279,39 @@ int runHeldFontsChild(int argc, char **argv)
     return 0;
 }
 
+// The child that types into a field of the width given, pastes a page by
+// Ctrl+V, draws the field, gives it the font given in small capitals and
+// draws it again.
+int runSmallCapitalsChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 5)
+        return 2;
+    QFile file(QString::fromLocal8Bit(argv[2]));
+    if (!file.open(QIODevice::ReadOnly))
+        return 2;
+    const int width = QByteArray(argv[3]).toInt();
+    TextField::setStyledReadingTime(std::chrono::minutes(1), std::chrono::minutes(1));
+    TextField field;
+    field.resize(width, 200);
+    field.show();
+    field.setFocus();
+    QTest::keyClicks(&field, QStringLiteral("Some texte"));
+    auto *data = new QMimeData;
+    data->setHtml(QString::fromUtf8(file.readAll()));
+    QGuiApplication::clipboard()->setMimeData(data);
+    QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+    if (!hasSmallCapitals(*field.document()))
+        return CameAsText;
+    field.grab();
+    QFont font(QString::fromLocal8Bit(argv[4]));
+    font.setPointSizeF(16.5);
+    font.setCapitalization(QFont::SmallCaps);
+    field.setFont(font);
+    field.grab();
+    return 0;
+}
+
 } // namespace
 
 class TestLayoutFonts : public QObject {
@@ -291,6 +325,8 @@ private slots:
     void fontsChangedAfterPaste_data();
     void fontsChangedAfterPaste();
     void heldFontsFollowTheText();
+    void smallCapitalsFieldFont_data();
+    void smallCapitalsFieldFont();
 };
 
 void TestLayoutFonts::savedPages_data()
@@ -386,12 +422,40 @@ void TestLayoutFonts::heldFontsFollowTheText()
     QCOMPARE(ended, ChildProcess::exitedWith(0));
 }
 
+void TestLayoutFonts::smallCapitalsFieldFont_data()
+{
+    QTest::addColumn<int>("width");
+
+    for (const int width : {Narrowest, 200, NotesWidth})
+        QTest::addRow("%d px", width) << width;
+}
+
+// A field given a font in small capitals after a paste lays its text out
+// anew in the small capitals of the fonts its formats now take, which were
+// not those of any font it was laid out in before.
+void TestLayoutFonts::smallCapitalsFieldFont()
+{
+    QFETCH(int, width);
+    const QString ended = ChildProcess::inPrivateFolders([&](const QProcessEnvironment &environment) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        return ChildProcess::runSelf(child,
+                                     {QLatin1String(SmallCapitalsSwitch),
+                                      QStringLiteral(BRV_TEST_DATA_DIR "/smallcaps-field-font-page.html"),
+                                      QString::number(width), QStringLiteral("DejaVu Sans Mono")},
+                                     environment, BatchBoundMs);
+    });
+    QCOMPARE(ended, ChildProcess::exitedWith(0));
+}
+
 int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], ChildSwitch) == 0)
         return runChild(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], HeldFontsSwitch) == 0)
         return runHeldFontsChild(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], SmallCapitalsSwitch) == 0)
+        return runSmallCapitalsChild(argc, argv);
     QCoreApplication app(argc, argv);
     TestLayoutFonts test;
     return QTest::qExec(&test, argc, argv);
