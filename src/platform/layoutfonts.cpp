@@ -153,6 +153,7 @@ LayoutFonts::Sets::iterator LayoutFonts::take(const QTextBlock &paragraph)
     const QTextEngine &shown = *paragraph.layout()->engine();
     QTextLayout layout(paragraph);
     QTextEngine &engine = *layout.engine();
+    engine.fnt = shown.fnt;
     engine.option = shown.option;
     engine.setFormats(shown.formats());
     engine.setPreeditArea(shown.preeditAreaPosition(), shown.preeditAreaText());
