@@ -144,13 +144,19 @@ void LayoutFonts::takeAll()
 
 LayoutFonts::Sets::iterator LayoutFonts::take(const QTextBlock &paragraph)
 {
-    QTextEngine &engine = *paragraph.layout()->engine();
-    // A paragraph Qt has not laid out since it changed has no pieces; those
-    // made here are dropped again, as its layout makes them anew.
-    const bool laidOut = engine.layoutData != nullptr;
-    // The first question about each piece is a new one, as the layout's
-    // first is, however the engine was asked before.
-    engine.resetFontEngineCache();
+    // The fonts are those of the paragraph as Qt lays it out next: its pieces
+    // made anew from its text and formats, with what its own layout adds
+    // (an input method's text and formats over it). The layout Qt shows may
+    // still hold pieces made before the formats or the default font they
+    // take from changed (a small-capitals piece is told apart only when the
+    // pieces are made), and is left as it is until Qt lays it out anew.
+    const QTextEngine &shown = *paragraph.layout()->engine();
+    QTextLayout layout(paragraph);
+    QTextEngine &engine = *layout.engine();
+    engine.fnt = shown.fnt;
+    engine.option = shown.option;
+    engine.setFormats(shown.formats());
+    engine.setPreeditArea(shown.preeditAreaPosition(), shown.preeditAreaText());
     engine.itemize();
     std::vector<QFontEngine *> fonts;
     std::vector<QFontEngineData *> collections;
@@ -178,8 +184,6 @@ LayoutFonts::Sets::iterator LayoutFonts::take(const QTextBlock &paragraph)
             }
         }
     }
-    if (!laidOut)
-        engine.invalidate();
     // One hold for each; the others are let go while that one holds it.
     Fonts once;
     std::sort(fonts.begin(), fonts.end());

@@ -14,6 +14,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QHelpEvent>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QFontDatabase>
@@ -23,9 +24,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QToolTip>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -42,6 +45,22 @@ struct StyledData
     Form form = Form::None;
     QString text;
 };
+
+// Whether an input method's text is composing at the caret, shown in the
+// caret's paragraph but not yet in the document.
+bool composing(const QTextEdit &field)
+{
+    const QTextLayout *layout = field.textCursor().block().layout();
+    return layout && !layout->preeditAreaText().isEmpty();
+}
+
+bool isModifier(int key)
+{
+    static const std::array modifiers{Qt::Key_Shift,      Qt::Key_Control, Qt::Key_Meta,    Qt::Key_Alt,
+                                      Qt::Key_AltGr,      Qt::Key_CapsLock, Qt::Key_NumLock, Qt::Key_ScrollLock,
+                                      Qt::Key_Super_L,    Qt::Key_Super_R, Qt::Key_Hyper_L, Qt::Key_Hyper_R};
+    return std::find(modifiers.begin(), modifiers.end(), key) != modifiers.end();
+}
 
 // The first of the data's formats that holds what was copied: the X11
 // clipboard lists the names of its own requests (TARGETS and the like)
@@ -200,6 +219,19 @@ void TextField::changeEvent(QEvent *event)
 
 void TextField::keyPressEvent(QKeyEvent *event)
 {
+    // Qt's text edit moves the caret by the lines laid out, which hold what
+    // the input method is composing: a key that moves it there puts it at a
+    // place the document's text does not reach, where the next edit breaks
+    // the document. A key the input method lets through while it composes
+    // ends the composing first, as a click does in Qt's text edit: the input
+    // method is asked to commit its text, and what it leaves is dropped.
+    if (!isModifier(event->key()) && composing(*this)) {
+        QGuiApplication::inputMethod()->commit();
+        if (composing(*this)) {
+            QInputMethodEvent dropped;
+            QTextEdit::inputMethodEvent(&dropped);
+        }
+    }
     if (LineSelection::keyPress(this, event, [this] { return createMimeDataFromSelection(); })) {
         event->accept();
         return;

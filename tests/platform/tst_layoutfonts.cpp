@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -34,6 +35,8 @@ namespace {
 
 constexpr char ChildSwitch[] = "--paste-pages";
 constexpr char HeldFontsSwitch[] = "--held-fonts";
+constexpr char SmallCapitalsSwitch[] = "--small-capitals";
+constexpr char PreeditSwitch[] = "--preedit";
 
 // Where in a field the pages go.
 const QString AfterText = QStringLiteral("after text");
@@ -278,6 +281,78 @@ int runHeldFontsChild(int argc, char **argv)
     return 0;
 }
 
+// The child that types into a field of the width given, pastes a page by
+// Ctrl+V, draws the field, gives it the font given in small capitals and
+// draws it again.
+int runSmallCapitalsChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 5)
+        return 2;
+    QFile file(QString::fromLocal8Bit(argv[2]));
+    if (!file.open(QIODevice::ReadOnly))
+        return 2;
+    const int width = QByteArray(argv[3]).toInt();
+    TextField::setStyledReadingTime(std::chrono::minutes(1), std::chrono::minutes(1));
+    TextField field;
+    field.resize(width, 200);
+    field.show();
+    field.setFocus();
+    QTest::keyClicks(&field, QStringLiteral("Some texte"));
+    auto *data = new QMimeData;
+    data->setHtml(QString::fromUtf8(file.readAll()));
+    QGuiApplication::clipboard()->setMimeData(data);
+    QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+    if (!hasSmallCapitals(*field.document()))
+        return CameAsText;
+    field.grab();
+    QFont font(QString::fromLocal8Bit(argv[4]));
+    font.setPointSizeF(16.5);
+    font.setCapitalization(QFont::SmallCaps);
+    field.setFont(font);
+    field.grab();
+    return 0;
+}
+
+// The child that types into a narrow field, leaves an input method's text
+// composing after it, over lines of their own, presses the key given and
+// then Return, and types on; it tells what went wrong and ends with 1.
+int runPreeditChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 3)
+        return 2;
+    TextField field;
+    field.resize(200, 200);
+    field.show();
+    field.setFocus();
+    QTest::keyClicks(&field, QStringLiteral("Some text"));
+    const QString composing = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    QTextCharFormat underlined;
+    underlined.setFontUnderline(true);
+    const QList<QInputMethodEvent::Attribute> attributes{
+        {QInputMethodEvent::TextFormat, 0, int(composing.size()), underlined},
+        {QInputMethodEvent::Cursor, 3, 1}};
+    QInputMethodEvent event(composing, attributes);
+    QApplication::sendEvent(&field, &event);
+    field.grab();
+    QTest::keyClick(&field, Qt::Key(QByteArray(argv[2]).toInt()));
+    const int caret = field.textCursor().position();
+    if (caret >= field.document()->characterCount()) {
+        qCritical("The caret stands at %d, past the text's end", caret);
+        return 1;
+    }
+    QTest::keyClick(&field, Qt::Key_Return);
+    QTest::keyClicks(&field, QStringLiteral("x"));
+    field.grab();
+    const QString text = field.toPlainText();
+    if (text != QStringLiteral("Some text\nx")) {
+        qCritical("The field holds \"%s\"", qPrintable(text));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 class TestLayoutFonts : public QObject {
@@ -291,6 +366,10 @@ private slots:
     void fontsChangedAfterPaste_data();
     void fontsChangedAfterPaste();
     void heldFontsFollowTheText();
+    void smallCapitalsFieldFont_data();
+    void smallCapitalsFieldFont();
+    void returnAfterPreedit_data();
+    void returnAfterPreedit();
 };
 
 void TestLayoutFonts::savedPages_data()
@@ -386,12 +465,66 @@ void TestLayoutFonts::heldFontsFollowTheText()
     QCOMPARE(ended, ChildProcess::exitedWith(0));
 }
 
+void TestLayoutFonts::smallCapitalsFieldFont_data()
+{
+    QTest::addColumn<int>("width");
+
+    for (const int width : {Narrowest, 200, NotesWidth})
+        QTest::addRow("%d px", width) << width;
+}
+
+// A field given a font in small capitals after a paste lays its text out
+// anew in the small capitals of the fonts its formats now take, which were
+// not those of any font it was laid out in before.
+void TestLayoutFonts::smallCapitalsFieldFont()
+{
+    QFETCH(int, width);
+    const QString ended = ChildProcess::inPrivateFolders([&](const QProcessEnvironment &environment) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        return ChildProcess::runSelf(child,
+                                     {QLatin1String(SmallCapitalsSwitch),
+                                      QStringLiteral(BRV_TEST_DATA_DIR "/smallcaps-field-font-page.html"),
+                                      QString::number(width), QStringLiteral("DejaVu Sans Mono")},
+                                     environment, BatchBoundMs);
+    });
+    QCOMPARE(ended, ChildProcess::exitedWith(0));
+}
+
+void TestLayoutFonts::returnAfterPreedit_data()
+{
+    QTest::addColumn<int>("key");
+
+    QTest::newRow("down") << int(Qt::Key_Down);
+    QTest::newRow("page down") << int(Qt::Key_PageDown);
+    QTest::newRow("end") << int(Qt::Key_End);
+}
+
+// A key pressed while an input method's text is still composing moves the
+// caret in the document's own text, never into what is composed, and Return
+// then starts a paragraph there.
+void TestLayoutFonts::returnAfterPreedit()
+{
+    QFETCH(int, key);
+    const QString ended = ChildProcess::inPrivateFolders([&](const QProcessEnvironment &environment) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        return ChildProcess::runSelf(child, {QLatin1String(PreeditSwitch), QString::number(key)}, environment,
+                                     BatchBoundMs);
+    });
+    QCOMPARE(ended, ChildProcess::exitedWith(0));
+}
+
 int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], ChildSwitch) == 0)
         return runChild(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], HeldFontsSwitch) == 0)
         return runHeldFontsChild(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], SmallCapitalsSwitch) == 0)
+        return runSmallCapitalsChild(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], PreeditSwitch) == 0)
+        return runPreeditChild(argc, argv);
     QCoreApplication app(argc, argv);
     TestLayoutFonts test;
     return QTest::qExec(&test, argc, argv);
