@@ -651,36 +651,35 @@ public:
         return flow;
     }
 
+    // A frame's width as its format gives it in a flow of the width given:
+    // `otherwise` where it gives none.
+    static qreal givenWidthOf(const QTextFrame &frame, qreal width, qreal otherwise)
+    {
+        const QTextLength length = frame.frameFormat().width();
+        switch (length.type()) {
+        case QTextLength::FixedLength:
+            return size(length.rawValue());
+        case QTextLength::PercentageLength:
+            return size(length.rawValue()) * positive(width) / 100;
+        default:
+            return otherwise;
+        }
+    }
+
     // The width a frame in a flow of the width given is laid out at, at the
     // least: in a cell, one in the flow takes the cell's width.
     static qreal widthOf(const QTextFrame &frame, qreal width, bool inCell)
     {
         if (inCell && !floatsFrame(frame))
             return width;
-        const QTextLength length = frame.frameFormat().width();
-        switch (length.type()) {
-        case QTextLength::FixedLength:
-            return size(length.rawValue());
-        case QTextLength::PercentageLength:
-            return size(length.rawValue()) * positive(width) / 100;
-        default:
-            return width;
-        }
+        return givenWidthOf(frame, width, width);
     }
 
     // At most the width a floating frame takes in a flow of at least the
     // width given.
     static qreal floatWidthOf(const QTextFrame &frame, qreal width)
     {
-        const QTextLength length = frame.frameFormat().width();
-        switch (length.type()) {
-        case QTextLength::FixedLength:
-            return size(length.rawValue());
-        case QTextLength::PercentageLength:
-            return size(length.rawValue()) * positive(width) / 100;
-        default:
-            return Unmeasured;
-        }
+        return givenWidthOf(frame, width, Unmeasured);
     }
 
     FlowCount count(const Flow &flow, qreal width, bool inCell, qreal above, qreal parentHeight)
