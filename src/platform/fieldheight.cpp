@@ -61,10 +61,11 @@ qreal size(qreal value)
     return std::isnan(value) ? 0 : std::abs(value);
 }
 
-// A size as Qt's frame layout takes it: rounded to whole pixels.
-qreal whole(qreal value)
+// A size as Qt's frame layout takes it: scaled to the device, rounded to
+// whole pixels.
+qreal whole(qreal value, qreal scale)
 {
-    return std::round(std::min<qreal>(size(value), FieldHeight::Most));
+    return std::round(std::min<qreal>(size(value) * scale, FieldHeight::Most));
 }
 
 // How far a line's glyphs reach above and below its baseline.
@@ -338,9 +339,10 @@ struct Run
     }
 };
 
-// The scale Qt's layout draws a picture at: the screen's logical resolution
-// against Qt's own.
-qreal pictureScale()
+// The scale Qt's layout of a field takes pictures, margins, borders,
+// paddings, spacings and set line heights at: the screen's logical
+// resolution against Qt's own.
+qreal deviceScale()
 {
     qreal scale = 1;
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
@@ -401,9 +403,8 @@ struct Paragraph
 {
     std::vector<Run> runs;
     qreal lineHeight = 0;
-    // Twice the pictures' heights, and how many there are.
+    // Twice the pictures' heights.
     qreal pictures = 0;
-    qsizetype pictureCount = 0;
     // Top and bottom margins.
     qreal margins = 0;
     // What the margins, indents and the last glyph's overhang take from
@@ -425,7 +426,7 @@ struct Paragraph
         qreal lines = 0;
         for (const Run &run : runs)
             lines += run.lines(width);
-        return (lines + qreal(pictureCount)) * lineHeight + pictures + margins;
+        return lines * lineHeight + pictures + margins;
     }
 };
 
@@ -487,8 +488,15 @@ public:
         , m_check(check)
         , m_fallbacks(fallbacks)
         , m_tabWidth(positive(document.defaultTextOption().tabStopDistance()))
-        , m_scale(pictureScale())
+        , m_scale(deviceScale())
+        , m_rootTop(topOf(document.rootFrame()->frameFormat()))
     {
+    }
+
+    // What a frame takes above its flow: its top margin, border and padding.
+    qreal topOf(const QTextFrameFormat &format) const
+    {
+        return whole(format.topMargin(), m_scale) + whole(format.border(), m_scale) + whole(format.padding(), m_scale);
     }
 
     Metrics &metrics(int index, const QTextCharFormat &format)
@@ -528,11 +536,11 @@ public:
             return measured;
         }
         const QTextBlockFormat paragraph = block.blockFormat();
-        measured.margins = positive(paragraph.topMargin()) + positive(paragraph.bottomMargin());
+        measured.margins = (positive(paragraph.topMargin()) + positive(paragraph.bottomMargin())) * m_scale;
         qreal inset = size(paragraph.leftMargin()) + size(paragraph.rightMargin()) + size(paragraph.textIndent())
-                      + positive(paragraph.indent()) * m_document.indentWidth();
+                      + positive(paragraph.indent()) * m_document.indentWidth() * m_scale;
         if (const QTextList *list = block.textList())
-            inset += positive(list->format().indent()) * m_document.indentWidth();
+            inset += positive(list->format().indent()) * m_document.indentWidth() * m_scale;
         // Tab stops of the paragraph's own reach further.
         qreal tabWidth = m_tabWidth;
         const QList<QTextOption::Tab> tabs = paragraph.tabPositions();
@@ -563,7 +571,10 @@ public:
                 pictureHeights += picture.height() * qreal(fragment.length());
                 pictureWidths += picture.width() * qreal(fragment.length());
                 tallestPicture = std::max(tallestPicture, picture.height());
-                measured.pictureCount += fragment.length();
+                // A picture is as wide on its line as it is drawn: one too
+                // wide for what is left of a line takes a line of its own,
+                // and the text after it goes on to the next.
+                runs.back().advance += picture.width() * qreal(fragment.length());
                 runs.back().pictures = true;
                 continue;
             }
@@ -613,18 +624,19 @@ public:
             break;
         case QTextBlockFormat::FixedHeight:
         case QTextBlockFormat::MinimumHeight:
-            lineHeight = std::max(lineHeight, positive(paragraph.lineHeight()));
+            lineHeight = std::max(lineHeight, positive(paragraph.lineHeight()) * m_scale);
             break;
         case QTextBlockFormat::LineDistanceHeight:
-            lineHeight += positive(paragraph.lineHeight());
+            lineHeight += positive(paragraph.lineHeight()) * m_scale;
             break;
         default:
             break;
         }
-        // Each picture lies on a line of its own, the line's text beside it;
-        // the line before, where Qt tried it and found no room, takes its
-        // height too, and so does each line Qt cuts from a run of text that
-        // offers no place to break before the picture.
+        // Every line may hold the tallest picture, and so take its height or
+        // the line height set, whichever is more. A line holding a picture
+        // takes the text's descent below it too, and the line before, where
+        // Qt tried the picture and found no room, may take the picture's
+        // height: each picture counts twice its height more.
         measured.lineHeight = std::max(lineHeight, tallestPicture * proportion);
         measured.pictures = 2 * pictureHeights * proportion;
         return measured;
@@ -682,15 +694,23 @@ public:
         return givenWidthOf(frame, width, Unmeasured);
     }
 
-    FlowCount count(const Flow &flow, qreal width, bool inCell, qreal above, qreal parentHeight)
+    // `chain` is what the frames and tables around the flow take from the
+    // top and the foot of Qt's page for it, past the root frame's own.
+    FlowCount count(const Flow &flow, qreal width, bool inCell, qreal above, qreal parentHeight, qreal chain)
     {
         FlowCount counted;
         counted.width = width;
+        m_foot = std::max(m_foot, chain);
         for (const Flow::Item &item : flow.items) {
             if (item.frame) {
                 const bool floating = floatsFrame(*item.frame);
-                const qreal height = count(*item.frame, widthOf(*item.frame, width, inCell), above,
-                                           inCell && !floating ? -1 : parentHeight);
+                // Qt lays a float out as if its parent lay at the page's top,
+                // so a table in it finds its first row above the page's top
+                // margin, all the frames around it take, and moves it down
+                // that far.
+                const qreal pushedBy = floating ? above + m_rootTop + chain : above;
+                const qreal height = count(*item.frame, widthOf(*item.frame, width, inCell), pushedBy,
+                                           inCell && !floating ? -1 : parentHeight, chain);
                 if (floating) {
                     counted.floats += height;
                     counted.floatWidths += floatWidthOf(*item.frame, width);
@@ -714,15 +734,18 @@ public:
     }
 
     // The height of a frame or table laid out at the width; `above` is what
-    // the tables around it may push their first rows down by, and
-    // `parentHeight` the height its parent gives its flow, or -1.
-    qreal count(const QTextFrame &frame, qreal width, qreal above, qreal parentHeight)
+    // the tables around it may push their first rows down by,
+    // `parentHeight` the height its parent gives its flow, or -1, and
+    // `chain` what the frames around it take from the page's top and foot.
+    qreal count(const QTextFrame &frame, qreal width, qreal above, qreal parentHeight, qreal chain)
     {
         const QTextFrameFormat format = frame.frameFormat();
-        const qreal border = whole(format.border());
-        const qreal padding = whole(format.padding());
-        const qreal around = whole(format.topMargin()) + whole(format.bottomMargin()) + 2 * (border + padding);
-        const qreal inner = width - 2 * (border + padding) - whole(format.leftMargin()) - whole(format.rightMargin());
+        const qreal border = whole(format.border(), m_scale);
+        const qreal padding = whole(format.padding(), m_scale);
+        const qreal around
+            = whole(format.topMargin(), m_scale) + whole(format.bottomMargin(), m_scale) + 2 * (border + padding);
+        const qreal inner = width - 2 * (border + padding) - whole(format.leftMargin(), m_scale)
+                            - whole(format.rightMargin(), m_scale);
         // A frame given a height takes it, whatever its flow takes.
         qreal given = 0;
         qreal contents = -1;
@@ -733,10 +756,14 @@ public:
             given = size(height.rawValue()) * parentHeight / 100;
         if (height.type() != QTextLength::VariableLength && (height.type() != QTextLength::PercentageLength || parentHeight >= 0))
             contents = std::min(given, FieldHeight::Most * 2);
+        // Qt takes the frame's top margin, border and padding from the foot
+        // of the page for everything within it, as much as from its top.
+        const qreal within = chain + topOf(format);
         if (const auto *table = qobject_cast<const QTextTable *>(&frame))
-            return around + padding + std::min(given, FieldHeight::Most * 2) + count(*table, inner, border, above, contents);
+            return around + padding + std::min(given, FieldHeight::Most * 2)
+                   + count(*table, inner, border, above, contents, within);
         const Flow flow = measure(frame, m_document.findBlock(frame.firstPosition()), lastOf(frame));
-        return around + std::min(given, FieldHeight::Most * 2) + count(flow, inner, false, above, contents).total();
+        return around + std::min(given, FieldHeight::Most * 2) + count(flow, inner, false, above, contents, within).total();
     }
 
     // A cell's edge's border width, as Qt's table layout takes it.
@@ -749,16 +776,17 @@ public:
     }
 
     // The table's rows and what lies around them but the frame's margins,
-    // its contents laid out at `inner`, within a border of `border`.
-    qreal count(const QTextTable &table, qreal inner, qreal border, qreal above, qreal contents)
+    // its contents laid out at `inner`, within a border of `border`; `chain`
+    // is what the table and the frames around it take from the page's foot.
+    qreal count(const QTextTable &table, qreal inner, qreal border, qreal above, qreal contents, qreal chain)
     {
         const QTextTableFormat format = table.format();
         const int rows = std::max(table.rows(), 1);
         const int columns = std::max(table.columns(), 1);
         const bool collapse = format.borderCollapse();
         const qreal borderCell = collapse ? 0 : border;
-        const qreal spacing = collapse ? 0 : whole(format.cellSpacing());
-        const qreal cellPadding = size(format.cellPadding());
+        const qreal spacing = collapse ? 0 : whole(format.cellSpacing(), m_scale);
+        const qreal cellPadding = size(format.cellPadding()) * m_scale;
         const bool grid = collapse && format.border() >= 1;
         struct Cell
         {
@@ -773,6 +801,7 @@ public:
         };
         std::vector<Cell> cells;
         qreal widestEdge = 0;
+        qreal widestPadding = cellPadding;
         for (int row = 0; row < table.rows(); ++row) {
             for (int column = 0; column < table.columns(); ++column) {
                 const QTextTableCell cell = table.cellAt(row, column);
@@ -780,17 +809,19 @@ public:
                     continue;
                 const QTextTableCellFormat own = cell.format().toTableCellFormat();
                 const auto padding = [&](QTextFormat::Property property) {
-                    return own.hasProperty(property) ? size(own.doubleProperty(property)) : cellPadding;
+                    return own.hasProperty(property) ? size(own.doubleProperty(property)) * m_scale : cellPadding;
                 };
-                const qreal top = edgeOf(own, QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellTopBorder,
+                const qreal top = m_scale * edgeOf(own, QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellTopBorder,
                                          grid, format.border());
-                const qreal bottom = edgeOf(own, QTextFormat::TableCellBottomBorderStyle,
+                const qreal bottom = m_scale * edgeOf(own, QTextFormat::TableCellBottomBorderStyle,
                                             QTextFormat::TableCellBottomBorder, grid, format.border());
-                const qreal left = edgeOf(own, QTextFormat::TableCellLeftBorderStyle, QTextFormat::TableCellLeftBorder,
+                const qreal left = m_scale * edgeOf(own, QTextFormat::TableCellLeftBorderStyle, QTextFormat::TableCellLeftBorder,
                                           grid, format.border());
-                const qreal right = edgeOf(own, QTextFormat::TableCellRightBorderStyle,
+                const qreal right = m_scale * edgeOf(own, QTextFormat::TableCellRightBorderStyle,
                                            QTextFormat::TableCellRightBorder, grid, format.border());
                 widestEdge = std::max({widestEdge, top, bottom, left, right});
+                widestPadding = std::max({widestPadding, padding(QTextFormat::TableCellTopPadding),
+                                          padding(QTextFormat::TableCellBottomPadding)});
                 cells.push_back({row, column, std::max(cell.rowSpan(), 1), std::max(cell.columnSpan(), 1),
                                  padding(QTextFormat::TableCellTopPadding) + top,
                                  padding(QTextFormat::TableCellBottomPadding) + bottom,
@@ -857,11 +888,15 @@ public:
         // Each row the tallest of the cells that end in it.
         std::vector<qreal> rowHeights(std::size_t(rows), 0);
         const qreal pushed = above + border + widestEdge + cellPadding;
+        // A cell's flow, and the table's rows, take the cell spacing, the
+        // table's border and the cell's padding from the page's foot too.
+        const qreal cellChain = chain + spacing + whole(format.border(), m_scale) + widestEdge + widestPadding;
         for (const Cell &cell : cells) {
             qreal width = qreal(cell.columnSpan - 1) * (spacing + 2 * borderCell) - cell.sides;
             for (int column = cell.column; column < std::min(cell.column + cell.columnSpan, columns); ++column)
                 width += widths[std::size_t(column)];
-            const qreal height = cell.top + cell.bottom + 1 + count(cell.flow, width, true, pushed, contents).total();
+            const qreal height
+                = cell.top + cell.bottom + 1 + count(cell.flow, width, true, pushed, contents, cellChain).total();
             const int last = std::min(cell.row + cell.rowSpan, rows) - 1;
             rowHeights[std::size_t(last)] = std::max(rowHeights[std::size_t(last)], height);
         }
@@ -880,7 +915,13 @@ public:
         const QTextFrame &root = *m_document.rootFrame();
         if (const QTextFrame *child = childOf(root, block)) {
             blocks = lastOf(*child).blockNumber() - block.blockNumber() + 1;
-            counted.count = kept(count(*child, widthOf(*child, width, false), 0, rootHeight()));
+            // Whatever lies within the frame lies above the count's foot by
+            // at least what follows it in the count; the frames around the
+            // deepest of its flows take that much more from the page's foot.
+            m_foot = 0;
+            const qreal pushedBy = floatsFrame(*child) ? m_rootTop : 0;
+            const qreal height = count(*child, widthOf(*child, width, false), pushedBy, rootHeight(), 0);
+            counted.count = kept(height + m_foot);
             counted.crowded = counted.count;
             if (floatsFrame(*child)) {
                 counted.floats = 1;
@@ -921,6 +962,11 @@ private:
     FieldHeight::Fallbacks &m_fallbacks;
     qreal m_tabWidth;
     qreal m_scale;
+    // What the root frame takes above its flow.
+    qreal m_rootTop;
+    // The most the frames around any flow counted since it was last reset
+    // take from the page's foot, past the root frame's own.
+    qreal m_foot = 0;
     std::unordered_map<int, std::unique_ptr<Metrics>> m_metrics;
 };
 
@@ -928,8 +974,9 @@ private:
 qreal rootAround(const QTextDocument &document)
 {
     const QTextFrameFormat format = document.rootFrame()->frameFormat();
-    qreal around = whole(format.topMargin()) + whole(format.bottomMargin())
-                   + 2 * (whole(format.border()) + whole(format.padding()));
+    const qreal scale = deviceScale();
+    qreal around = whole(format.topMargin(), scale) + whole(format.bottomMargin(), scale)
+                   + 2 * (whole(format.border(), scale) + whole(format.padding(), scale));
     const QTextLength height = format.height();
     if (height.type() == QTextLength::FixedLength)
         around += size(height.rawValue());
@@ -942,8 +989,10 @@ qreal rootAround(const QTextDocument &document)
 qreal textWidthOf(const QTextDocument &document)
 {
     const QTextFrameFormat format = document.rootFrame()->frameFormat();
-    const qreal margins = whole(format.leftMargin()) + whole(format.rightMargin()) - 2 * positive(document.documentMargin());
-    return FieldHeight::narrowestWidth(document) - 2 * (whole(format.border()) + whole(format.padding()))
+    const qreal scale = deviceScale();
+    const qreal margins
+        = whole(format.leftMargin(), scale) + whole(format.rightMargin(), scale) - 2 * positive(document.documentMargin());
+    return FieldHeight::narrowestWidth(document) - 2 * (whole(format.border(), scale) + whole(format.padding(), scale))
            - std::max<qreal>(margins, 0);
 }
 
@@ -1028,7 +1077,8 @@ void FieldHeight::keep(QTextDocument &document, ParagraphCheck check)
 qreal FieldHeight::total() const
 {
     auto *self = const_cast<FieldHeight *>(this);
-    if (!m_valid || m_font != m_document.defaultFont() || m_width != textWidthOf(m_document))
+    if (!m_valid || m_font != m_document.defaultFont() || m_width != textWidthOf(m_document)
+        || m_scale != deviceScale())
         self->recount();
     qint64 tallestLine = 0;
     if (m_sums->floats > 0) {
@@ -1042,6 +1092,7 @@ void FieldHeight::recount()
 {
     m_font = m_document.defaultFont();
     m_width = textWidthOf(m_document);
+    m_scale = deviceScale();
     Counter counter(m_document, m_check, *m_fallbacks);
     m_entries.assign(std::size_t(m_document.blockCount()), Entry{0, 0, 0, 0, 0, false});
     *m_sums = Entry();
@@ -1062,7 +1113,7 @@ void FieldHeight::changed(int from, int added)
 {
     if (!m_valid)
         return;
-    if (m_font != m_document.defaultFont() || m_width != textWidthOf(m_document)) {
+    if (m_font != m_document.defaultFont() || m_width != textWidthOf(m_document) || m_scale != deviceScale()) {
         m_valid = false;
         return;
     }

@@ -15,7 +15,10 @@ class QTextDocument;
 // pixels (8,388,607) and, once a line comes to lie past that page's foot,
 // looks for the next page without end: the window freezes for good. A text
 // whose count keeps within Most is laid out within that page at any width
-// the field can take, whatever it holds.
+// the field can take, whatever it holds. Most is under half that page: a
+// term of Qt's layout the count takes once where Qt takes it twice still
+// keeps the text within the page, and so does a float laid out at the
+// place it held before an edit.
 //
 // The count takes the field at the narrowest it can be made and follows Qt's
 // layout (QTextDocumentLayout) frame by frame, each term at least what Qt
@@ -24,14 +27,22 @@ class QTextDocument;
 //   margins, twice its border and padding, its fixed height (or its share of
 //   its parent's) on top of its flow, as Qt's layoutFrame takes them; its
 //   flow laid out at its width less its left and right margins, borders and
-//   paddings.
+//   paddings. Qt takes a frame's top margin, border and padding from the
+//   foot of its page too, for every flow within it, on top of what its
+//   parent takes (and within a table, the table's cell spacing, border and
+//   cell padding): each item of the root frame's flow adds the most the
+//   frames and tables around any of its flows so take, since a line within
+//   them lies above the item's foot.
 // - A flow (the frame's, a cell's): the sum of its paragraphs and frames, as
 //   layoutFlow stacks them, and for each thing floating in it (a floating
 //   picture, frame or table), that thing's own height and one line of the
 //   flow's tallest: lines beside a float are laid out within the floats'
 //   heights (findY moves a line or frame too wide for the room beside them
 //   below them), and the text after them goes on at the flow's whole width,
-//   so the flow is counted at that width as if nothing floated.
+//   so the flow is counted at that width as if nothing floated. Qt lays a
+//   float out as if its parent frame lay at the page's top: a table within
+//   it moves its first row below the top margins, borders and paddings of
+//   all the frames around it, which its count adds.
 // - A paragraph (layoutBlock): its top and bottom margins, both (Qt takes
 //   the larger of a bottom and the next top); each run between forced line
 //   breaks one line when its advance (its fonts, widest letter and word
@@ -39,11 +50,14 @@ class QTextDocument;
 //   width less the paragraph's margins and indents, else at most
 //   2 * advance / width + 2 lines (two lines in a row are wider together
 //   than the width, or the second would have started on the first), and
-//   never more lines than characters; each line the height of the tallest
-//   font, line height or picture of the paragraph, where a character drawn
+//   never more lines than characters, a picture in the run as wide as it is
+//   drawn (one wider than what is left of a line takes a line of its own,
+//   the text after it the next); each line the height of the tallest font,
+//   line height or picture of the paragraph, its set line height applied
+//   (fixed, minimum, line distance, proportional), where a character drawn
 //   from a fallback font takes that font's ascent and descent as Qt's own
-//   layout of it gives them; each picture twice its height (the line before
-//   it may take its height too), and a line more.
+//   layout of it gives them; each picture twice its height more (the line
+//   before it may take its height too).
 // - A table (layoutTable, updateTableSize): its frame's margins, three
 //   paddings and two borders, its outermost cell borders, a cell spacing
 //   and two cell borders for every row (covered, empty or not) and one
@@ -65,9 +79,9 @@ class FieldHeight : public QObject
     Q_OBJECT
 
 public:
-    // The most pixels a field's text may take, counted: below Qt's page,
-    // with room for the field's own margins.
-    static constexpr qreal Most = 8000000;
+    // The most pixels a field's text may take, counted: below half of Qt's
+    // page, with room for the field's own margins.
+    static constexpr qreal Most = 4000000;
 
     // Whether a paragraph goes past a bound of its own: such a paragraph
     // counts as taller than Most.
@@ -117,9 +131,11 @@ private:
     // stay exact, kept at the item's first paragraph, and their sums.
     std::vector<Entry> m_entries;
     std::unique_ptr<Entry> m_sums;
-    // What the counts were counted for; another font or width counts anew.
+    // What the counts were counted for; another font, width or screen
+    // resolution counts anew.
     QFont m_font;
     qreal m_width = 0;
+    qreal m_scale = 1;
     bool m_valid = false;
     // The heights of characters drawn from fallback fonts, as measured.
     std::unique_ptr<Fallbacks> m_fallbacks;

@@ -251,6 +251,8 @@ private slots:
     void countIsNeverBelowQtsLayout();
     void shapesCountAtLeastQtsLayout_data();
     void shapesCountAtLeastQtsLayout();
+    void countKeepsQtsLayoutOnOnePage_data();
+    void countKeepsQtsLayoutOnOnePage();
     void countKeptMatchesCountAnew();
     void countKeptFollowsTableOperations();
     void tallContentIsCaught_data();
@@ -380,6 +382,82 @@ void TestFieldHeight::shapesCountAtLeastQtsLayout()
         if (height > count)
             QFAIL(qPrintable(QStringLiteral("Qt lays out %1 px, counted %2, at %3 px").arg(height).arg(count).arg(width)));
     }
+}
+
+void TestFieldHeight::countKeepsQtsLayoutOnOnePage_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<qreal>("width");
+    const auto pictures = [](int count, int width, const QString &after) {
+        return QStringLiteral("<img src=x width=%1 height=1>%2").arg(width).arg(after).repeated(count);
+    };
+    // A picture wider than what is left of its line takes a line of its own,
+    // the text after it the next; each line takes the height set.
+    const QString lettered = pictures(50, 600, QStringLiteral("x"));
+    QTest::newRow("pictures wider than the line, each before a letter, fixed line height")
+        << QStringLiteral("<p style='line-height:1000px; -qt-line-height-type:fixed'>%1</p>").arg(lettered) << 544.0;
+    QTest::newRow("pictures wider than the line, each before a letter, minimum line height")
+        << QStringLiteral("<p style='line-height:1000px'>%1</p>").arg(lettered) << 544.0;
+    QTest::newRow("pictures wider than the line, each before a letter, line distance")
+        << QStringLiteral("<p style='line-height:1000px; -qt-line-height-type:line-distance'>%1</p>").arg(lettered)
+        << 544.0;
+    QTest::newRow("pictures wider than the line, each before a letter, proportional line height")
+        << QStringLiteral("<p style='line-height:5000%'>%1</p>").arg(lettered) << 544.0;
+    QTest::newRow("pictures wider than the line, each before a letter, 20 px lines")
+        << QStringLiteral("<p style='line-height:20px'>%1</p>").arg(lettered) << 544.0;
+    QTest::newRow("pictures before words in a narrow field")
+        << QStringLiteral("<p style='line-height:40px'>%1</p>").arg(pictures(200, 300, QStringLiteral("aa bb "))) << 172.0;
+    QTest::newRow("pictures in a list, in a cell")
+        << QStringLiteral("<table border=3><tr><td><ul><li style='line-height:900px'>%1</li></ul></td><td>b</td></tr></table>")
+               .arg(pictures(40, 500, QStringLiteral("y")))
+        << 300.0;
+    // Qt takes each frame's top margin, border and padding from the foot of
+    // its page for everything within it, and a table's cell spacing, border
+    // and padding too.
+    const QString frame = QStringLiteral("<table style='-qt-table-type: frame; margin-top:9000px' border=40 "
+                                         "cellpadding=300><tr><td>%1</td></tr></table>");
+    QString nested = QStringLiteral("x");
+    for (int depth = 0; depth < 8; ++depth)
+        nested = frame.arg(nested);
+    QTest::newRow("frames within frames, each with a top margin") << nested << 400.0;
+    QTest::newRow("frames within frames after tall paragraphs")
+        << QStringLiteral("<p style='margin-top:9000px'>a</p>").repeated(60) + nested << 400.0;
+    const QString table = QStringLiteral("<table style='margin-top:9000px' border=1 cellspacing=700 cellpadding=800>"
+                                         "<tr><td>%1</td></tr><tr><td>y</td></tr></table>");
+    QTest::newRow("tables within tables, each with a top margin")
+        << table.arg(table.arg(table.arg(QStringLiteral("x")))) << 400.0;
+    // Qt lays out a float as if its frame lay at the page's top: a table in
+    // it finds its first row above the page's top margin and moves it down.
+    QFile floating(QStringLiteral(BRV_TEST_DATA_DIR "/frame-float-margin.html"));
+    QVERIFY(floating.open(QIODevice::ReadOnly));
+    const QString frameFloat = QString::fromUtf8(floating.readAll());
+    QTest::newRow("a floating table in a frame with a top margin") << frameFloat << 200.0;
+    QTest::newRow("floating tables in frames with top margins, in a row") << frameFloat.repeated(30) << 200.0;
+    QTest::newRow("a floating table in frames within frames")
+        << frame.arg(frame.arg(frame.arg(QStringLiteral("<table border=1 style='float:right; margin-top:50px'>"
+                                                         "<tr><td>a</td></tr></table>b"))))
+        << 300.0;
+    QFile generated(QStringLiteral(BRV_TEST_DATA_DIR "/frame-float-generated.html"));
+    QVERIFY(generated.open(QIODevice::ReadOnly));
+    QTest::newRow("a generated float in a frame with a top margin") << QString::fromUtf8(generated.readAll()) << 47.0;
+}
+
+// Laid out on a page as tall as its count, a document takes one page: no
+// line lies past the page's foot as Qt finds it for its flow, and no table
+// row is moved down past the page's top; on a field's page of 2^23 pixels,
+// a line found past its foot is laid out again without end.
+void TestFieldHeight::countKeepsQtsLayoutOnOnePage()
+{
+    QFETCH(QString, html);
+    QFETCH(qreal, width);
+    Field field(html, Pictures(), width);
+    const qreal count = FieldHeight::of(field.document);
+    QVERIFY2(count <= FieldHeight::Most, qPrintable(QString::number(count)));
+    const qreal page = std::ceil(count);
+    field.document.setPageSize(QSizeF(width + 2 * field.document.documentMargin(), page));
+    const Watchdog watchdog(LayoutBound, "Qt's layout of a text on pages");
+    const int pages = field.document.documentLayout()->pageCount();
+    QVERIFY2(pages == 1, qPrintable(QStringLiteral("%1 pages of the count, %2 px").arg(pages).arg(count)));
 }
 
 // The count a field keeps, changed paragraph by paragraph as the text is
@@ -625,16 +703,16 @@ QString ordinary(const QString &kind, qreal scale, bool &plain)
     plain = true;
     QStringList lines;
     if (kind == QLatin1String("cjk")) {
-        // 45 ideographs a line, 44,531 lines.
-        for (int line = count(44531); line > 0; --line) {
+        // 45 ideographs a line, 22,000 lines.
+        for (int line = count(22000); line > 0; --line) {
             QString text;
             for (int character = 0; character < 45; ++character)
                 text += QChar(char16_t(0x4E00 + random.bounded(3000)));
             lines << text;
         }
     } else {
-        // 280,000 short lines.
-        for (int line = 0; line < count(280000); ++line)
+        // 140,000 short lines.
+        for (int line = 0; line < count(140000); ++line)
             lines << QStringLiteral("line %1").arg(line + 1);
     }
     return lines.join(QLatin1Char('\n'));
@@ -666,7 +744,7 @@ void addOrdinaryRows(bool goal)
     if (goal)
         QTest::newRow("ideographs, 45 a line, in the goal") << QStringLiteral("cjk") << GoalWidth;
     QTest::newRow("ideographs, 45 a line, in the notes") << QStringLiteral("cjk") << NotesWidth;
-    QTest::newRow("280,000 short lines") << QStringLiteral("short") << NotesWidth;
+    QTest::newRow("140,000 short lines") << QStringLiteral("short") << NotesWidth;
 }
 
 } // namespace
