@@ -1,0 +1,303 @@
+#include "childprocess.h"
+#include "fieldtext.h"
+#include "pasteways.h"
+#include "processorwatchdog.h"
+#include "scripteddialogs.h"
+#include "tabpanel.h"
+#include "testfiles.h"
+#include "textfield.h"
+#include "tst_editingfixture.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <chrono>
+
+using namespace EditingFixture;
+using PasteWays::Data;
+using PasteWays::Way;
+
+namespace {
+
+// Makes this executable run the one row named after it, in the process the
+// test started for it, instead of starting one.
+constexpr char RowSwitch[] = "--row";
+bool inRowProcess = false;
+
+// Far above what a step of a row costs in processor time, in the sanitizer
+// build too: Qt's layout of the field that never ends spends it at once.
+constexpr std::chrono::seconds StepBound(30);
+// Far above what a whole row takes, a step that spins ending it at StepBound,
+// on a loaded machine and in the sanitizer build too: a row that waits
+// without end fails, and tells where it waited.
+constexpr int RowBoundMs = 4 * 60 * 1000;
+
+// The page Qt lays a field's text out on, in pixels: a field whose text
+// passes it freezes for good.
+constexpr qreal QtPage = 8388607;
+
+const QString Ellipsis(QChar(0x2026));
+
+// The notes of the row without any, C, the ones pasted into.
+constexpr int EmptyNotesRow = 3;
+
+// A page of the test's data, as many times as asked in a row.
+QString page(const QString &name, int copies)
+{
+    return QString::fromUtf8(TestFiles::fileBytes(QStringLiteral(BRV_TEST_DATA_DIR "/") + name)).repeated(copies);
+}
+
+// What is left of a text without its white space, its line breaks and the
+// characters that stand for its pictures: the letters a paste brings, however
+// its paragraphs, frames and tables come into the field.
+QString lettersOf(QString text)
+{
+    text.removeIf([](QChar character) {
+        return character.isSpace() || character == QChar::ObjectReplacementCharacter;
+    });
+    return text;
+}
+
+// One step of a row, from its making to its end: a step that keeps the
+// window from answering ends the row's process, failing the row and naming
+// the step.
+class Step
+{
+public:
+    explicit Step(const char *what)
+        : m_name(QByteArray(QTest::currentDataTag()) + ": " + what),
+          m_watchdog(StepBound, m_name.constData(), "brevander-reader")
+    {
+    }
+
+private:
+    const QByteArray m_name;
+    // Made last, when the name it reports is made.
+    const ProcessorWatchdog m_watchdog;
+};
+
+// The field drawn and laid out to the end, within Qt's page.
+void checkLaidOut(QTextEdit *field)
+{
+    field->grab();
+    const qreal height = field->document()->documentLayout()->documentSize().height();
+    QVERIFY2(height < QtPage, qPrintable(QStringLiteral("laid out at %1 px").arg(height, 0, 'f', 0)));
+}
+
+// The field shows the letters the pastes brought whole and editable, or in
+// part: read-only, the start of them, then an ellipsis.
+void checkShown(const QTextEdit *field, const QString &letters)
+{
+    const QString text = field->toPlainText();
+    if (field->isReadOnly()) {
+        QVERIFY2(text.endsWith(Ellipsis), qPrintable(text.right(40)));
+        QVERIFY(letters.startsWith(lettersOf(text.chopped(1))));
+    } else {
+        QCOMPARE(lettersOf(text), letters);
+    }
+}
+
+// The window at its least width, or far wider.
+void resizeWindow(ZIVWindow *window, bool narrowest)
+{
+    window->resize(narrowest ? window->minimumWidth() : 1900, window->height());
+    QCoreApplication::processEvents();
+}
+
+// The window narrowed to its least width and widened again, the field laid
+// out within Qt's page each time; `when` tells the steps of a row apart.
+void narrowAndWiden(ZIVWindow *window, QTextEdit *field, const char *when)
+{
+    for (const bool narrowest : {true, false}) {
+        const QByteArray what =
+            QByteArray(narrowest ? "narrowing the window to its least width" : "widening the window") + ' ' + when;
+        const Step step(what.constData());
+        resizeWindow(window, narrowest);
+        checkLaidOut(field);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+// The field as the user sees it: whether it takes keys, and its text.
+struct Shown
+{
+    bool readOnly = false;
+    QString text;
+
+    bool operator==(const Shown &other) const = default;
+};
+
+Shown shownIn(const QTextEdit *field)
+{
+    return {field->isReadOnly(), field->toPlainText()};
+}
+
+// Runs the current row in a process of its own, its failures reported as
+// its own; how the process ended.
+QString runRowProcess()
+{
+    QProcess child;
+    const QString row = QStringLiteral("%1:%2").arg(QLatin1String(QTest::currentTestFunction()),
+                                                    QLatin1String(QTest::currentDataTag()));
+    return ChildProcess::runSelf(child, {QString::fromLatin1(RowSwitch), QStringLiteral("-silent"), row},
+                                 QProcessEnvironment::systemEnvironment(), RowBoundMs);
+}
+
+} // namespace
+
+// Pages whose layout Qt would take past its page, or never end, pasted into
+// the notes once or twice, the window then narrowed to its least width and
+// widened again, the second paste undone: the window answers at every step,
+// the notes show the pasted text whole or in part, and Qt lays the field out
+// within its page. Each row runs in a process of its own, so that a row whose
+// layout never ends fails alone, in bounded time, and the rows after it run.
+class TestZIVWindowPastedPages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        ZIVUtilities::initialize();
+        // What the pages become in the window is the point here: however
+        // loaded the machine, reading them is not to run out of time, and
+        // they come in styled.
+        TextField::setStyledReadingTime(std::chrono::minutes(1), std::chrono::minutes(1));
+    }
+    void pastedPagesLeaveTheWindowAnswering_data();
+    void pastedPagesLeaveTheWindowAnswering();
+
+private:
+    ScriptedDialogs m_dialogs;
+};
+
+void TestZIVWindowPastedPages::pastedPagesLeaveTheWindowAnswering_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<int>("times");
+
+    const struct
+    {
+        const char *name;
+        QString html;
+        QList<std::pair<const char *, Way>> ways;
+    } pages[] = {
+        // Lines of a set height of 10,000 pixels, each picture wider than
+        // the narrowest field on one of them and the letter after it on
+        // another.
+        {"pictures in tall lines", page(QStringLiteral("pictures-in-tall-lines.html"), 1),
+         {{"Ctrl+V", Way::CtrlV}, {"middle click", Way::MiddleClick}}},
+        // One tall line of pictures 9,000 pixels wide, carried in the page.
+        {"carried pictures in a tall line", page(QStringLiteral("pictures-pasted-twice.html"), 1),
+         {{"Ctrl+V", Way::CtrlV}, {"middle click", Way::MiddleClick}}},
+        // Paragraphs with top margins of 10,000 pixels, then frames nested
+        // one in another, each with such a margin.
+        {"nested frames after wide margins", page(QStringLiteral("nested-frames-after-margins.html"), 1),
+         {{"Ctrl+V", Way::CtrlV}}},
+        // A frame with a top margin of 9,000 pixels holding a floating table.
+        {"a floating table in a frame with a wide margin", page(QStringLiteral("frame-float-margin.html"), 1),
+         {{"Ctrl+V", Way::CtrlV}}},
+        {"480 floating tables in frames with wide margins", page(QStringLiteral("frame-float-margin.html"), 480),
+         {{"Ctrl+V", Way::CtrlV}}},
+    };
+    for (const auto &shown : pages) {
+        for (const auto &[wayName, way] : shown.ways) {
+            QTest::addRow("%s, %s, once", shown.name, wayName) << shown.html << way << 1;
+            QTest::addRow("%s, %s, twice", shown.name, wayName) << shown.html << way << 2;
+        }
+    }
+}
+
+// The page pasted into the notes at the window's widest, once or twice; the
+// window narrowed to its least width and widened again; the second paste
+// undone, and the window narrowed and widened again.
+void TestZIVWindowPastedPages::pastedPagesLeaveTheWindowAnswering()
+{
+    QFETCH(QString, html);
+    QFETCH(Way, way);
+    QFETCH(int, times);
+    if (way == Way::MiddleClick && !QGuiApplication::clipboard()->supportsSelection())
+        QSKIP("This platform has no selection to paste with a middle click.");
+    if (!inRowProcess) {
+        QCOMPARE(runRowProcess(), ChildProcess::exitedWith(0));
+        return;
+    }
+
+    const QString letters = lettersOf(QTextDocumentFragment::fromHtml(html).toPlainText());
+    Plan plan;
+    const auto window = openWindow(plan.doc);
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    resizeWindow(window.get(), false);
+    clickGridRow(*window, EmptyNotesRow);
+    window->ItemTabPanel()->setValue(2);
+    QTextEdit *field = window->NotesField();
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    QVERIFY(field->document()->isEmpty());
+    const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
+
+    // What the field showed before each paste that changed it, the latest
+    // last.
+    QList<Shown> before;
+    for (int paste = 1; paste <= times; ++paste) {
+        const Shown was = shownIn(field);
+        {
+            const Step step(paste == 1 ? "the first paste" : "the second paste");
+            QVERIFY(PasteWays::bringIn(field, way, Data::Markup, html));
+            checkLaidOut(field);
+        }
+        if (QTest::currentTestFailed())
+            return;
+        checkShown(field, letters.repeated(paste));
+        if (QTest::currentTestFailed())
+            return;
+        // Notes shown in part are read-only: a paste into them changes
+        // nothing, and leaves nothing to undo.
+        if (shownIn(field) != was)
+            before.append(was);
+    }
+    narrowAndWiden(window.get(), field, "after the pastes");
+    if (QTest::currentTestFailed())
+        return;
+    checkShown(field, letters.repeated(times));
+    if (times < 2 || QTest::currentTestFailed())
+        return;
+    QVERIFY(!before.isEmpty());
+    {
+        const Step step("Undo after the second paste");
+        QTest::keySequence(field, QKeySequence::Undo);
+        checkLaidOut(field);
+    }
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(field->isReadOnly(), before.last().readOnly);
+    QCOMPARE(field->toPlainText(), before.last().text);
+    narrowAndWiden(window.get(), field, "after the undo");
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    // As every test of the window's is run (QTEST_MAIN).
+    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    TestZIVWindowPastedPages test;
+    if (argc > 1 && qstrcmp(argv[1], RowSwitch) == 0) {
+        inRowProcess = true;
+        QStringList arguments = QCoreApplication::arguments();
+        arguments.removeAt(1);
+        return QTest::qExec(&test, arguments);
+    }
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_zivwindowpastedpages.moc"
