@@ -450,14 +450,29 @@ void TestFieldHeight::countKeepsQtsLayoutOnOnePage()
 {
     QFETCH(QString, html);
     QFETCH(qreal, width);
-    Field field(html, Pictures(), width);
-    const qreal count = FieldHeight::of(field.document);
-    QVERIFY2(count <= FieldHeight::Most, qPrintable(QString::number(count)));
-    const qreal page = std::ceil(count);
-    field.document.setPageSize(QSizeF(width + 2 * field.document.documentMargin(), page));
-    const Watchdog watchdog(LayoutBound, "Qt's layout of a text on pages");
-    const int pages = field.document.documentLayout()->pageCount();
-    QVERIFY2(pages == 1, qPrintable(QStringLiteral("%1 pages of the count, %2 px").arg(pages).arg(count)));
+    // Read whole, and pasted after a line of text into a field that keeps
+    // its count.
+    for (const bool pasted : {false, true}) {
+        Field field(pasted ? QStringLiteral("<p>Some words before</p>") : html, Pictures(), width);
+        if (pasted) {
+            field.document.setDocumentLayout(new Unlaid(&field.document));
+            FieldHeight::keep(field.document, nullptr);
+            QTextCursor cursor(&field.document);
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertHtml(html);
+            LayoutBounds::bound(field.document, 0, field.document.characterCount());
+        }
+        const qreal count = FieldHeight::of(field.document);
+        QVERIFY2(count <= FieldHeight::Most, qPrintable(QString::number(count)));
+        field.document.setDocumentLayout(nullptr);
+        field.document.setPageSize(QSizeF(width + 2 * field.document.documentMargin(), std::ceil(count)));
+        const Watchdog watchdog(LayoutBound, "Qt's layout of a text on pages");
+        const int pages = field.document.documentLayout()->pageCount();
+        QVERIFY2(pages == 1, qPrintable(QStringLiteral("%1: %2 pages of the count, %3 px")
+                                            .arg(QLatin1String(pasted ? "pasted" : "read whole"))
+                                            .arg(pages)
+                                            .arg(count)));
+    }
 }
 
 // The count a field keeps, changed paragraph by paragraph as the text is

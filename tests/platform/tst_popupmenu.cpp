@@ -59,7 +59,11 @@ void TestPopupMenu::shownText()
     const QFontMetrics metrics = popup.fontMetrics();
     if (!row.isNull())
         popup.addItem(row);
-    popup.resize(widthInLetters * metrics.horizontalAdvance(QLatin1Char('x')), popup.sizeHint().height());
+    // Room for the letters given, whatever the style's frame and arrow take
+    // in the font at hand.
+    const int letters = widthInLetters * metrics.horizontalAdvance(QLatin1Char('x'));
+    popup.resize(letters + 1000, popup.sizeHint().height());
+    popup.resize(popup.width() - popup.textRoom() + letters, popup.height());
     const int room = popup.textRoom();
     QVERIFY(room > 0);
     QVERIFY(room < popup.width());
@@ -72,9 +76,10 @@ void TestPopupMenu::shownText()
     }
     QVERIFY(shown.endsWith(Ellipsis));
     QVERIFY(row.startsWith(shown.chopped(1)));
-    // One letter more would not have fitted.
-    const QString longer = row.left(shown.size()) + Ellipsis;
-    QVERIFY(metrics.horizontalAdvance(longer) > room);
+    // As much of the row as Qt's own elision keeps: one letter more would
+    // not have fitted, as Qt measures a cut (glyph by glyph; a whole string
+    // measured may be narrower where the font kerns).
+    QCOMPARE(shown, metrics.elidedText(row, Qt::ElideRight, room));
 }
 
 void TestPopupMenu::faceDrawsTheShownText_data()
