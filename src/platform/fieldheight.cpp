@@ -507,6 +507,18 @@ public:
         return *known;
     }
 
+    // Half the x-height of the format's font, as Qt's layout centres a
+    // picture aligned to the middle on it.
+    qreal halfXHeight(int index, const QTextCharFormat &format)
+    {
+        const auto found = m_halfXHeights.find(index);
+        if (found != m_halfXHeights.end())
+            return found->second;
+        const qreal half = std::ceil(QFontMetricsF(format.font()).xHeight()) / 2;
+        m_halfXHeights.emplace(index, half);
+        return half;
+    }
+
     // The frame of the flow of `parent` that holds the paragraph, or null
     // where the paragraph is in that flow itself.
     const QTextFrame *childOf(const QTextFrame &parent, const QTextBlock &block) const
@@ -562,15 +574,25 @@ public:
             if (format.isImageFormat()) {
                 const QSizeF picture = pictureSize(m_document, format.toImageFormat(), m_scale);
                 runs.back().characters += fragment.length();
-                if (floats(format)) {
+                const bool floating = floats(format);
+                // Qt centres a picture aligned to the middle on half the
+                // x-height of its own format's font, however large that font:
+                // it reaches that far above its line's baseline, a floating
+                // one (no height on its line) too.
+                qreal height = floating ? 0 : picture.height();
+                if (format.verticalAlignment() == QTextCharFormat::AlignMiddle)
+                    height = std::max(height, (height + halfXHeight(fragment.charFormatIndex(), format)) / 2);
+                if (floating) {
                     measured.floats.insert(measured.floats.end(), std::size_t(fragment.length()), picture.height());
                     measured.floatWidths += picture.width() * qreal(fragment.length());
                     pictureWidths = std::max(pictureWidths, picture.width());
+                    pictureHeights += height * qreal(fragment.length());
+                    tallestPicture = std::max(tallestPicture, height);
                     continue;
                 }
-                pictureHeights += picture.height() * qreal(fragment.length());
+                pictureHeights += height * qreal(fragment.length());
                 pictureWidths += picture.width() * qreal(fragment.length());
-                tallestPicture = std::max(tallestPicture, picture.height());
+                tallestPicture = std::max(tallestPicture, height);
                 // A picture is as wide on its line as it is drawn: one too
                 // wide for what is left of a line takes a line of its own,
                 // and the text after it goes on to the next.
@@ -968,6 +990,7 @@ private:
     // take from the page's foot, past the root frame's own.
     qreal m_foot = 0;
     std::unordered_map<int, std::unique_ptr<Metrics>> m_metrics;
+    std::unordered_map<int, qreal> m_halfXHeights;
 };
 
 // What the root frame's own margins, borders, paddings and height add.

@@ -57,7 +57,9 @@ class QTextDocument;
 //   (fixed, minimum, line distance, proportional), where a character drawn
 //   from a fallback font takes that font's ascent and descent as Qt's own
 //   layout of it gives them; each picture twice its height more (the line
-//   before it may take its height too).
+//   before it may take its height too), a picture aligned to the middle
+//   taken as reaching half the x-height of its own format's font above its
+//   middle, as resizeInlineObject centres it, a floating one too.
 // - A table (layoutTable, updateTableSize): its frame's margins, three
 //   paddings and two borders, its outermost cell borders, a cell spacing
 //   and two cell borders for every row (covered, empty or not) and one

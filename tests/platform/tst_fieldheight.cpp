@@ -411,6 +411,20 @@ void TestFieldHeight::countKeepsQtsLayoutOnOnePage_data()
         << QStringLiteral("<table border=3><tr><td><ul><li style='line-height:900px'>%1</li></ul></td><td>b</td></tr></table>")
                .arg(pictures(40, 500, QStringLiteral("y")))
         << 300.0;
+    // A picture aligned to the middle is centred on half the x-height of its
+    // own format's font, however small the picture and the text around it.
+    const QString middle = QStringLiteral("<img src=x width=%1 height=1 style='vertical-align:middle; "
+                                          "font-size:1000px%2'>%3");
+    QTest::newRow("small pictures aligned to the middle in a large font, in small text")
+        << QStringLiteral("<p style='font-size:1px'>%1</p>").arg(middle.arg(1).arg(QString(), QStringLiteral("<br>")).repeated(30))
+        << 200.0;
+    QTest::newRow("floating pictures aligned to the middle in a large font")
+        << QStringLiteral("<p style='font-size:1px'>%1</p>")
+               .arg(middle.arg(1).arg(QStringLiteral("; float:left"), QStringLiteral("x<br>")).repeated(30))
+        << 200.0;
+    QTest::newRow("wide pictures aligned to the middle in a large font")
+        << QStringLiteral("<p style='font-size:1px'>%1</p>").arg(middle.arg(600).arg(QString(), QStringLiteral("x")).repeated(30))
+        << 200.0;
     // Qt takes each frame's top margin, border and padding from the foot of
     // its page for everything within it, and a table's cell spacing, border
     // and padding too.
