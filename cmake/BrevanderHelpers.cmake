@@ -61,10 +61,38 @@ else()
     set(BRV_TEST_TIMEOUT 300)
 endif()
 
+# brv_add_font_set(<set> DIRS <folders...>)
+# A font set tests run under: a fontconfig file generated in the build tree
+# from tests/fontset.conf.in, with the system's rules but no font folder other
+# than the given ones, and a font cache of its own. Sets BRV_FONTCONFIG_<set>
+# in the caller's scope to the file; where a folder is missing on this
+# machine (scripts/setup.sh installs them all on Debian), the set is left out
+# with a message and BRV_FONTCONFIG_<set> stays unset.
+function(brv_add_font_set set)
+    cmake_parse_arguments(ARG "" "" "DIRS" ${ARGN})
+    if(NOT UNIX OR APPLE)
+        return()
+    endif()
+    set(BRV_FONT_SET_NAME ${set})
+    set(BRV_FONT_SET_DIRS "")
+    foreach(dir ${ARG_DIRS})
+        if(NOT IS_DIRECTORY ${dir})
+            message(STATUS "No ${dir}: the tests run without the font set ${set}")
+            return()
+        endif()
+        string(APPEND BRV_FONT_SET_DIRS "  <dir>${dir}</dir>\n")
+    endforeach()
+    string(REGEX REPLACE "\n$" "" BRV_FONT_SET_DIRS "${BRV_FONT_SET_DIRS}")
+    set(folder ${CMAKE_BINARY_DIR}/tests/fontconfig-${set})
+    set(BRV_FONT_SET_CACHE ${folder}/cache)
+    configure_file(${PROJECT_SOURCE_DIR}/tests/fontset.conf.in ${folder}/fonts.conf @ONLY)
+    set(BRV_FONTCONFIG_${set} ${folder}/fonts.conf PARENT_SCOPE)
+endfunction()
+
 # brv_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # One Qt Test executable, registered with CTest, run headless. A test that
 # links Qt Widgets lays out or draws text, so it runs a second time as
-# <name>_dejavu under the DejaVu-only font set (BRV_DEJAVU_FONTCONFIG, see
+# <name>_dejavu under the DejaVu-only font set (BRV_FONTCONFIG_dejavu, see
 # tests/CMakeLists.txt): a test that holds only with this machine's fonts
 # fails there. In the sanitizer build the test knows the status a report
 # ends a process with (BRV_SANITIZER_EXIT_STATUS).
@@ -84,16 +112,46 @@ function(brv_add_test name)
         ENVIRONMENT "${environment}"
         TIMEOUT ${BRV_TEST_TIMEOUT})
     brv_links_widgets(${name} drawsText)
-    if(drawsText AND BRV_DEJAVU_FONTCONFIG)
+    if(drawsText AND BRV_FONTCONFIG_dejavu)
         add_test(NAME ${name}_dejavu COMMAND ${name})
         set_tests_properties(${name}_dejavu PROPERTIES
-            ENVIRONMENT "${environment};FONTCONFIG_FILE=${BRV_DEJAVU_FONTCONFIG}"
+            ENVIRONMENT "${environment};FONTCONFIG_FILE=${BRV_FONTCONFIG_dejavu}"
             LABELS dejavu
             TIMEOUT ${BRV_TEST_TIMEOUT})
         # The two runs share whatever the test keeps outside itself (settings,
         # local servers), so they never run at once.
         set_tests_properties(${name} ${name}_dejavu PROPERTIES RESOURCE_LOCK ${name})
     endif()
+endfunction()
+
+# brv_add_font_set_runs(<name>)
+# The test <name> (of brv_add_test) run once more under each font set of
+# BRV_EXTRA_FONT_SETS that this machine has (see tests/CMakeLists.txt), as
+# <name>_<set>, labelled fontsets and <set>, with the test's own time. For
+# tests that hold what the program counts of a text's layout against Qt's
+# own layout: which fonts Qt falls back on for characters DejaVu lacks, and
+# their sizes, change what Qt lays out, and a count that holds with one set
+# of fonts may miss with another. Each run sees its set's fonts alone,
+# whatever else the machine has. Like the test's other runs, no two run at once.
+function(brv_add_font_set_runs name)
+    brv_test_environment(environment)
+    get_test_property(${name} TIMEOUT timeout)
+    set(runs ${name})
+    if(TEST ${name}_dejavu)
+        list(APPEND runs ${name}_dejavu)
+    endif()
+    foreach(set ${BRV_EXTRA_FONT_SETS})
+        if(NOT BRV_FONTCONFIG_${set})
+            continue()
+        endif()
+        add_test(NAME ${name}_${set} COMMAND ${name})
+        set_tests_properties(${name}_${set} PROPERTIES
+            ENVIRONMENT "${environment};FONTCONFIG_FILE=${BRV_FONTCONFIG_${set}}"
+            LABELS "fontsets;${set}"
+            TIMEOUT ${timeout})
+        list(APPEND runs ${name}_${set})
+    endforeach()
+    set_tests_properties(${runs} PROPERTIES RESOURCE_LOCK ${name})
 endfunction()
 
 # brv_add_test_function(<name> TEST <executable> FUNCTION <function>

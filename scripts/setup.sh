@@ -2,9 +2,13 @@
 # Installs what building and testing Brevander needs on a Debian machine.
 set -euo pipefail
 
+# The fonts are those of the tests' font sets (tests/CMakeLists.txt): DejaVu,
+# the fonts every test runs with, and families a desktop often has besides,
+# which Qt's layout falls back on or takes for common names.
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-base-private-dev
-          libgl-dev libbenchmark-dev fonts-dejavu-core poppler-utils
-          libhunspell-dev hunspell-en-us)
+          libgl-dev libbenchmark-dev poppler-utils libhunspell-dev hunspell-en-us
+          fonts-dejavu-core fonts-dejavu-extra fonts-freefont-ttf fonts-droid-fallback
+          fonts-noto-core fonts-urw-base35)
 
 missing=()
 for p in "${packages[@]}"; do
