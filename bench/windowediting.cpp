@@ -328,6 +328,37 @@ double wholeCountMilliseconds(const QTextEdit *field)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// What bringing the count up to date after a key takes, in milliseconds,
+// the median of a few keys: a letter (or, for a paragraph, Return) put at the
+// cursor's place in a copy of the field's text that keeps the count and is
+// never laid out, and the count then asked for, as the field asks after each
+// key. The share of a key's cost that is the count's.
+double keyCountMilliseconds(const QTextEdit *field, bool paragraph)
+{
+    const QTextDocument &shown = *field->document();
+    const std::unique_ptr<QTextDocument> copy(shown.clone(shown.parent()));
+    // Qt lays out no document whose page size is null.
+    copy->setPageSize(QSizeF(0, 0));
+    FieldHeight::setNarrowestWidth(*copy, FieldHeight::narrowestWidth(shown));
+    FieldHeight::keep(*copy, nullptr);
+    FieldHeight::of(*copy);
+    QTextCursor cursor(copy.get());
+    cursor.setPosition(field->textCursor().position());
+    std::vector<double> keys;
+    for (int key = 0; key < 9; ++key) {
+        QElapsedTimer timer;
+        timer.start();
+        if (paragraph)
+            cursor.insertBlock();
+        else
+            cursor.insertText(QStringLiteral("x"));
+        benchmark::DoNotOptimize(FieldHeight::of(*copy));
+        keys.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys[keys.size() / 2];
+}
+
 // Puts styled data on the clipboard, as a browser or word processor does.
 void copyHtml(const QString &html)
 {
@@ -347,7 +378,9 @@ bool editableWhole(const QTextEdit *field)
 // A key typed in notes of 150,000 short lines, which the field shows whole:
 // a letter at the end (arg 0), a letter at the start (arg 1), Return in the
 // middle (arg 2). Each key is timed until the field has drawn it. The count
-// of the notes' height is brought up to date with each key. Target: a change to
+// of the notes' height is brought up to date with each key: the counter
+// key_count_ms is what that takes of a key, count_ms what counting the whole
+// notes afresh takes. Target: a change to
 // the count makes a key no more than 1.2 times dearer.
 void BM_KeyInLongNotes(benchmark::State &state)
 {
@@ -368,6 +401,7 @@ void BM_KeyInLongNotes(benchmark::State &state)
     field->setTextCursor(cursor);
     const int blocks = field->document()->blockCount();
     state.counters["count_ms"] = wholeCountMilliseconds(field);
+    state.counters["key_count_ms"] = keyCountMilliseconds(field, state.range(0) == 2);
     if (state.range(0) == 2)
         typeTimedKeys(state, field, Qt::Key_Return, QStringLiteral("\r"));
     else
@@ -474,7 +508,8 @@ std::unique_ptr<ZIVWindow> windowWithTableNotes(bool inCell)
 // A letter typed in a cell of the middle row of notes holding a table of
 // 10,000 rows (arg 0), and at the end of the paragraph after it (arg 1).
 // Each key is timed until the field has drawn it. A change within the table
-// counts the table's height again. Target: a change to the count makes
+// counts the table's height again: the counter key_count_ms is what the count
+// takes of a key, count_ms what counting the whole notes afresh takes. Target: a change to the count makes
 // a key no more than 1.2 times dearer.
 void BM_KeyInTableNotes(benchmark::State &state)
 {
@@ -486,6 +521,7 @@ void BM_KeyInTableNotes(benchmark::State &state)
     }
     QTextEdit *field = window->NotesField();
     state.counters["count_ms"] = wholeCountMilliseconds(field);
+    state.counters["key_count_ms"] = keyCountMilliseconds(field, false);
     typeTimedKeys(state, field, Qt::Key_X, QStringLiteral("x"));
     const bool typed = field->toPlainText().count(u'x') == state.iterations()
                        && (field->textCursor().currentTable() != nullptr) == inCell;
