@@ -27,6 +27,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -295,20 +296,35 @@ BENCHMARK(BM_KeysAfterFloatInLongNotes)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
 
+// The processor time this thread has taken, in milliseconds.
+double threadMilliseconds()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+}
+
 // Keys sent to the field, each timed until the field has drawn it; the row's
-// time is the mean, the median and the longest come as counters.
+// time is the mean, the median and the longest come as counters, and the
+// median of the processor time each key took, which other work on the
+// machine changes less.
 void typeTimedKeys(benchmark::State &state, QTextEdit *field, Qt::Key key, const QString &text)
 {
     std::vector<double> keys;
+    std::vector<double> processor;
     for (auto _ : state) {
+        const double before = threadMilliseconds();
         const double milliseconds = typeKey(field, key, text);
+        processor.push_back(threadMilliseconds() - before);
         state.SetIterationTime(milliseconds / 1000);
         keys.push_back(milliseconds);
     }
     std::sort(keys.begin(), keys.end());
+    std::sort(processor.begin(), processor.end());
     if (!keys.empty()) {
         state.counters["median_ms"] = keys[keys.size() / 2];
         state.counters["longest_ms"] = keys.back();
+        state.counters["median_cpu_ms"] = processor[processor.size() / 2];
     }
 }
 
