@@ -1,6 +1,8 @@
 #include "basewindow.h"
+#include "fieldheight.h"
 #include "fieldtext.h"
 #include "../tests/support/generatedtext.h"
+#include "../tests/support/ordinarydocuments.h"
 #include "largedocument.h"
 #include "widgetbenchmarks.h"
 #include "zivdocument.h"
@@ -17,6 +19,7 @@
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextFrame>
+#include <QTextTable>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -24,6 +27,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -291,6 +295,299 @@ BENCHMARK(BM_KeysAfterFloatInLongNotes)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
+
+// The processor time this thread has taken, in milliseconds.
+double threadMilliseconds()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+}
+
+// Keys sent to the field, each timed until the field has drawn it; the row's
+// time is the mean, the median and the longest come as counters, and the
+// median of the processor time each key took, which other work on the
+// machine changes less.
+void typeTimedKeys(benchmark::State &state, QTextEdit *field, Qt::Key key, const QString &text)
+{
+    std::vector<double> keys;
+    std::vector<double> processor;
+    for (auto _ : state) {
+        const double before = threadMilliseconds();
+        const double milliseconds = typeKey(field, key, text);
+        processor.push_back(threadMilliseconds() - before);
+        state.SetIterationTime(milliseconds / 1000);
+        keys.push_back(milliseconds);
+    }
+    std::sort(keys.begin(), keys.end());
+    std::sort(processor.begin(), processor.end());
+    if (!keys.empty()) {
+        state.counters["median_ms"] = keys[keys.size() / 2];
+        state.counters["longest_ms"] = keys.back();
+        state.counters["median_cpu_ms"] = processor[processor.size() / 2];
+    }
+}
+
+// What counting the height of the field's text afresh takes, in
+// milliseconds: the count the field keeps, done over for the whole text, for
+// comparison with what an edit costs.
+double wholeCountMilliseconds(const QTextEdit *field)
+{
+    const QTextDocument &shown = *field->document();
+    // Beside the field's own document, so that it finds its pictures as the
+    // field does.
+    const std::unique_ptr<QTextDocument> copy(shown.clone(shown.parent()));
+    FieldHeight::setNarrowestWidth(*copy, FieldHeight::narrowestWidth(shown));
+    QElapsedTimer timer;
+    timer.start();
+    benchmark::DoNotOptimize(FieldHeight::of(*copy));
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// What bringing the count up to date after a key takes, in milliseconds,
+// the median of a few keys: a letter (or, for a paragraph, Return) put at the
+// cursor's place in a copy of the field's text that keeps the count and is
+// never laid out, and the count then asked for, as the field asks after each
+// key. The share of a key's cost that is the count's.
+double keyCountMilliseconds(const QTextEdit *field, bool paragraph)
+{
+    const QTextDocument &shown = *field->document();
+    const std::unique_ptr<QTextDocument> copy(shown.clone(shown.parent()));
+    // Qt lays out no document whose page size is null.
+    copy->setPageSize(QSizeF(0, 0));
+    FieldHeight::setNarrowestWidth(*copy, FieldHeight::narrowestWidth(shown));
+    FieldHeight::keep(*copy, nullptr);
+    FieldHeight::of(*copy);
+    QTextCursor cursor(copy.get());
+    cursor.setPosition(field->textCursor().position());
+    std::vector<double> keys;
+    for (int key = 0; key < 9; ++key) {
+        QElapsedTimer timer;
+        timer.start();
+        if (paragraph)
+            cursor.insertBlock();
+        else
+            cursor.insertText(QStringLiteral("x"));
+        benchmark::DoNotOptimize(FieldHeight::of(*copy));
+        keys.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys[keys.size() / 2];
+}
+
+// Puts styled data on the clipboard, as a browser or word processor does.
+void copyHtml(const QString &html)
+{
+    auto *data = new QMimeData;
+    data->setHtml(html);
+    QGuiApplication::clipboard()->setMimeData(data);
+    QCoreApplication::processEvents();
+}
+
+// Whether the field shows its text whole and open to editing, as typing and
+// pasting into it need.
+bool editableWhole(const QTextEdit *field)
+{
+    return QApplication::focusWidget() == field && !field->isReadOnly() && FieldText::showsWhole(*field->document());
+}
+
+// A key typed in notes of 150,000 short lines, which the field shows whole:
+// a letter at the end (arg 0), a letter at the start (arg 1), Return in the
+// middle (arg 2). Each key is timed until the field has drawn it. The count
+// of the notes' height is brought up to date with each key: the counter
+// key_count_ms is what that takes of a key, count_ms what counting the whole
+// notes afresh takes. Target: a change to
+// the count makes a key no more than 1.2 times dearer.
+void BM_KeyInLongNotes(benchmark::State &state)
+{
+    constexpr qsizetype Lines = 150'000;
+    // Lines of seven characters and a line feed.
+    const QString notes = GeneratedText::manyLines().first(Lines * 8);
+    const auto window = windowWithNotesFocused(notes);
+    QTextEdit *field = window->NotesField();
+    if (!editableWhole(field) || field->document()->blockCount() < Lines) {
+        state.SkipWithError("the notes are not shown whole, open to editing");
+        return;
+    }
+    QTextCursor cursor = field->textCursor();
+    if (state.range(0) == 1)
+        cursor.movePosition(QTextCursor::Start);
+    else if (state.range(0) == 2)
+        cursor = QTextCursor(field->document()->findBlockByNumber(Lines / 2));
+    field->setTextCursor(cursor);
+    const int blocks = field->document()->blockCount();
+    state.counters["count_ms"] = wholeCountMilliseconds(field);
+    state.counters["key_count_ms"] = keyCountMilliseconds(field, state.range(0) == 2);
+    if (state.range(0) == 2)
+        typeTimedKeys(state, field, Qt::Key_Return, QStringLiteral("\r"));
+    else
+        typeTimedKeys(state, field, Qt::Key_X, QStringLiteral("x"));
+    const bool typed = state.range(0) == 2 ? field->document()->blockCount() == blocks + int(state.iterations())
+                                           : field->toPlainText().count(u'x') == state.iterations();
+    if (!typed || !editableWhole(field))
+        state.SkipWithError("the keys did not reach the notes");
+    state.SetLabel(state.range(0) == 0 ? "letter at the end" : state.range(0) == 1 ? "letter at the start"
+                                                                                    : "Return in the middle");
+}
+BENCHMARK(BM_KeyInLongNotes)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// Whether the field's text holds a picture, and a table.
+struct Styles
+{
+    bool picture = false;
+    bool table = false;
+};
+
+Styles stylesOf(const QTextDocument &document)
+{
+    Styles found;
+    for (QTextBlock block = document.begin(); block.isValid() && !found.picture; block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd() && !found.picture; ++fragment)
+            found.picture = fragment.fragment().charFormat().isImageFormat();
+    }
+    for (const QTextFrame *frame : document.rootFrame()->childFrames())
+        found.table = found.table || qobject_cast<const QTextTable *>(frame);
+    return found;
+}
+
+// A page of 2 MB of styled prose with pictures, some floating, and tables,
+// a few holding a floating picture or a table of their own, pasted at the
+// end of a row's short notes, with the events it leaves to handle, drawing
+// included: the paste command's whole cost, the page's reading by the
+// reading process, the insertion and the count of its height among it. The
+// counter count_ms is what counting the height of the notes with the page
+// afresh takes. Target: a change to the count makes the paste no more than 1.2
+// times dearer.
+void BM_PasteLargePage(benchmark::State &state)
+{
+    const QString page = OrdinaryDocuments::illustratedReport(2000);
+    const auto window = windowWithNotesFocused();
+    QTextEdit *field = window->NotesField();
+    if (!editableWhole(field)) {
+        state.SkipWithError("the notes field did not take the focus");
+        return;
+    }
+    const QString before = field->toPlainText();
+    // The program has started its reading process long before a paste.
+    copyHtml(QStringLiteral("<p><b>ready</b></p>"));
+    field->paste();
+    QCoreApplication::processEvents();
+    field->undo();
+    copyHtml(page);
+    bool styled = true;
+    bool back = true;
+    bool whole = true;
+    for (auto _ : state) {
+        field->paste();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        const Styles styles = stylesOf(*field->document());
+        styled = styled && styles.picture && styles.table;
+        whole = whole && editableWhole(field);
+        if (!state.counters.count("count_ms"))
+            state.counters["count_ms"] = wholeCountMilliseconds(field);
+        field->undo();
+        QCoreApplication::processEvents();
+        back = back && field->toPlainText() == before;
+        state.ResumeTiming();
+    }
+    if (!back)
+        state.SkipWithError("the paste was not undone");
+    state.counters["page_KB"] = double(page.size()) / 1000;
+    state.SetLabel(!whole ? "SHOWN IN PART" : styled ? "styled" : "AS TEXT");
+}
+BENCHMARK(BM_PasteLargePage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A row's notes holding a table of 10,000 rows of five short cells, pasted
+// from a spreadsheet, which the field shows whole, with the cursor in a cell
+// of the table's middle row (inCell) or in the paragraph after the table.
+// Null where the table did not come in as one.
+std::unique_ptr<ZIVWindow> windowWithTableNotes(bool inCell)
+{
+    constexpr int Rows = 10'000;
+    auto window = windowWithNotesFocused();
+    QTextEdit *field = window->NotesField();
+    copyHtml(OrdinaryDocuments::tableOfRows(Rows));
+    field->paste();
+    QCoreApplication::processEvents();
+    const QList<QTextFrame *> frames = field->document()->rootFrame()->childFrames();
+    auto *table = frames.size() == 1 ? qobject_cast<QTextTable *>(frames.first()) : nullptr;
+    if (!table || table->rows() != Rows || !editableWhole(field))
+        return nullptr;
+    if (inCell)
+        field->setTextCursor(table->cellAt(Rows / 2, 2).lastCursorPosition());
+    else
+        field->moveCursor(QTextCursor::End);
+    return window;
+}
+
+// A letter typed in a cell of the middle row of notes holding a table of
+// 10,000 rows (arg 0), and at the end of the paragraph after it (arg 1).
+// Each key is timed until the field has drawn it. A change within the table
+// counts the table's height again: the counter key_count_ms is what the count
+// takes of a key, count_ms what counting the whole notes afresh takes. Target: a change to the count makes
+// a key no more than 1.2 times dearer.
+void BM_KeyInTableNotes(benchmark::State &state)
+{
+    const bool inCell = state.range(0) == 0;
+    const auto window = windowWithTableNotes(inCell);
+    if (!window) {
+        state.SkipWithError("the table did not come into the notes shown whole");
+        return;
+    }
+    QTextEdit *field = window->NotesField();
+    state.counters["count_ms"] = wholeCountMilliseconds(field);
+    state.counters["key_count_ms"] = keyCountMilliseconds(field, false);
+    typeTimedKeys(state, field, Qt::Key_X, QStringLiteral("x"));
+    const bool typed = field->toPlainText().count(u'x') == state.iterations()
+                       && (field->textCursor().currentTable() != nullptr) == inCell;
+    if (!typed || !editableWhole(field))
+        state.SkipWithError("the keys did not reach the notes");
+    state.SetLabel(inCell ? "in a cell" : "after the table");
+}
+BENCHMARK(BM_KeyInTableNotes)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// Pasted into notes holding a table of 10,000 rows, in a cell of its middle
+// row (arg 0 is 0) or after it (1): a line of text (arg 1 is 0), or a 15 KB
+// page of a word processor, styled (1); with the events it leaves to handle,
+// drawing included. Target: a change to the count makes the paste no more than 1.2
+// times dearer.
+void BM_PasteInTableNotes(benchmark::State &state)
+{
+    const bool inCell = state.range(0) == 0;
+    const bool page = state.range(1) == 1;
+    const auto window = windowWithTableNotes(inCell);
+    if (!window) {
+        state.SkipWithError("the table did not come into the notes shown whole");
+        return;
+    }
+    QTextEdit *field = window->NotesField();
+    const QString before = field->toPlainText();
+    const int characters = field->document()->characterCount();
+    if (page) {
+        copyHtml(OrdinaryDocuments::office(15));
+    } else {
+        QGuiApplication::clipboard()->setText(QStringLiteral("One more line of the note."));
+        QCoreApplication::processEvents();
+    }
+    bool pasted = true;
+    bool back = true;
+    for (auto _ : state) {
+        field->paste();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        pasted = pasted && field->document()->characterCount() > characters && editableWhole(field)
+                 && (field->textCursor().currentTable() != nullptr) == inCell;
+        field->undo();
+        QCoreApplication::processEvents();
+        back = back && field->toPlainText() == before;
+        state.ResumeTiming();
+    }
+    if (!pasted || !back)
+        state.SkipWithError("the paste did not go into the notes shown whole, or was not undone");
+    state.SetLabel(std::string(page ? "a styled 15 KB page " : "a line ") + (inCell ? "in a cell" : "after the table"));
+}
+BENCHMARK(BM_PasteInTableNotes)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(6);
 
 } // namespace
 

@@ -77,6 +77,65 @@ inline QString table(int kilobytes)
     return html + QStringLiteral("</table>");
 }
 
+// The same table by its number of rows.
+inline QString tableOfRows(int rows)
+{
+    QString html = QStringLiteral("<table border=1>");
+    for (int row = 0; row < rows; ++row)
+        html += QStringLiteral("<tr><td>%1</td><td>12.5</td><td>north</td><td>3</td><td>ok</td></tr>").arg(row);
+    return html + QStringLiteral("</table>");
+}
+
+// A report with pictures: styled paragraphs under headings, now and then a
+// picture carried in the page above its caption, the first two floating
+// beside their captions, and a table of figures; one table in four holds a
+// picture floating in a cell and a smaller table within another.
+inline QString illustratedReport(int kilobytes)
+{
+    // A picture of 24 by 16 pixels in two colours, shown larger.
+    const QString picture = QStringLiteral(
+        "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAABgAAAAQCAIAAACDRijCAAAAJ0lEQVR42mN4dsIGjjSiFsARqeIMw9ggS"
+        "jQjiw9ng0bT0Wg6ooJBAABJSR8owDrKAAAAAElFTkSuQmCC");
+    QString html = QStringLiteral("<html><head><style>p { margin: 4px 0 } .caption { color: #555; font-size: 10pt }"
+                                  " h2 { font-size: 14pt } td { padding: 3px }</style></head><body>");
+    for (int i = 0; html.size() < kilobytes * 1000; ++i) {
+        if (i % 20 == 0)
+            html += QStringLiteral("<h2>Part %1</h2>").arg(i / 20 + 1);
+        html += QStringLiteral("<p>The offers for lot %1 were compared on <b>price</b>, <i>quality</i> and delivery;"
+                               " <span style='color:#a33'>two of them</span> missed the date, and the"
+                               " <a href='https://example.org/lots/%1'>notes of the visit</a> say why. The rest"
+                               " kept to the terms we asked for, with small differences in service.</p>")
+                    .arg(i);
+        if (i % 60 == 7) {
+            const QString floating = i == 7    ? QStringLiteral(" style='float:left'")
+                                     : i == 67 ? QStringLiteral(" style='float:right'")
+                                               : QString();
+            html += QStringLiteral("<p class=caption><img src='%1' width=96 height=64%2>%3Figure %4: the share of"
+                                   " each supplier over the years, as the survey found it.</p>")
+                        .arg(picture, floating, floating.isEmpty() ? QStringLiteral("<br>") : QString())
+                        .arg(i);
+        }
+        if (i % 120 == 37) {
+            const bool nested = i % 480 == 37;
+            html += QStringLiteral("<table border=1 cellspacing=0 style='margin: 6px 0'><tr><th>Supplier</th>"
+                                   "<th>Price</th><th>Quality</th></tr>");
+            for (int row = 0; row < 4; ++row)
+                html += QStringLiteral("<tr><td>%1Supplier %2</td><td>%3</td><td>%4</td></tr>")
+                            .arg(nested && row == 0
+                                     ? QStringLiteral("<img src='%1' width=48 height=32 style='float:left'>")
+                                           .arg(picture)
+                                     : QString())
+                            .arg(row + 1)
+                            .arg(12.5 + row + i % 7)
+                            .arg(nested && row == 1 ? QStringLiteral("<table border=1 style='margin: 4px'><tr>"
+                                                                     "<td>good</td><td>on time</td></tr></table>")
+                                                    : QStringLiteral("good"));
+            html += QStringLiteral("</table>");
+        }
+    }
+    return html + QStringLiteral("</body></html>");
+}
+
 // A README: sections of paragraphs, lists, code and now and then a table.
 inline QString markdown(int kilobytes)
 {
