@@ -20,6 +20,11 @@ namespace {
 enum class Kind {
     // Pixels, either way.
     Length,
+    // Pixels down the page, never up: Qt's layout of a frame whose margin,
+    // border or padding is less than none starts the text above the page's
+    // top, and once the page it finds the text on is one before the first,
+    // the text that follows is found past the foot of the page without end.
+    Depth,
     // A share of the font's height or of the line's, in per cent.
     Percentage,
     // A font's size, in points or pixels.
@@ -58,13 +63,13 @@ constexpr Bound Bounds[] = {
     {QTextFormat::TextSuperScriptBaseline, Kind::Percentage},
     {QTextFormat::TextSubScriptBaseline, Kind::Percentage},
     {QTextFormat::ListIndent, Kind::Indent},
-    {QTextFormat::FrameBorder, Kind::Length},
-    {QTextFormat::FrameMargin, Kind::Length},
-    {QTextFormat::FramePadding, Kind::Length},
+    {QTextFormat::FrameBorder, Kind::Depth},
+    {QTextFormat::FrameMargin, Kind::Depth},
+    {QTextFormat::FramePadding, Kind::Depth},
     {QTextFormat::FrameWidth, Kind::TextLength},
     {QTextFormat::FrameHeight, Kind::TextLength},
-    {QTextFormat::FrameTopMargin, Kind::Length},
-    {QTextFormat::FrameBottomMargin, Kind::Length},
+    {QTextFormat::FrameTopMargin, Kind::Depth},
+    {QTextFormat::FrameBottomMargin, Kind::Depth},
     {QTextFormat::FrameLeftMargin, Kind::Length},
     {QTextFormat::FrameRightMargin, Kind::Length},
     {QTextFormat::TableColumnWidthConstraints, Kind::TextLengths},
@@ -113,6 +118,12 @@ bool within(qreal value, qreal limit)
 qreal inBounds(qreal value, qreal limit)
 {
     return std::isnan(value) ? 0 : std::clamp(value, -limit, limit);
+}
+
+// The least a size of the kind may be.
+qreal leastOf(Kind kind, qreal limit)
+{
+    return kind == Kind::Depth ? 0 : -limit;
 }
 
 bool lengthWithin(const QTextLength &length)
@@ -179,20 +190,24 @@ QTextFormat LayoutBounds::bounded(const QTextFormat &format)
         default: {
             // A size within its bound is kept as it is, of its own type.
             const qreal limit = limitOf(bound.kind, format);
+            const qreal least = leastOf(bound.kind, limit);
             const QVariant size = format.property(bound.property);
-            if (within(size.toDouble(), limit))
+            if (within(size.toDouble(), limit) && size.toDouble() >= least)
                 break;
             if (size.typeId() == QMetaType::Int)
-                kept.setProperty(bound.property, std::clamp(size.toInt(), -int(limit), int(limit)));
+                kept.setProperty(bound.property, std::clamp(size.toInt(), int(least), int(limit)));
             else
-                kept.setProperty(bound.property, inBounds(size.toDouble(), limit));
+                kept.setProperty(bound.property, std::max(inBounds(size.toDouble(), limit), least));
         }
         }
     }
-    if (format.hasProperty(QTextFormat::LineHeight)
-        && !within(format.doubleProperty(QTextFormat::LineHeight), lineHeightLimit(format)))
-        kept.setProperty(QTextFormat::LineHeight,
-                         inBounds(format.doubleProperty(QTextFormat::LineHeight), lineHeightLimit(format)));
+    // A line height less than none takes the lines that follow up the page,
+    // as a frame's margin less than none does.
+    if (format.hasProperty(QTextFormat::LineHeight)) {
+        const qreal height = format.doubleProperty(QTextFormat::LineHeight);
+        if (!within(height, lineHeightLimit(format)) || height < 0)
+            kept.setProperty(QTextFormat::LineHeight, std::max<qreal>(inBounds(height, lineHeightLimit(format)), 0));
+    }
     if (!pictureWithin(format)) {
         // Scaled alike, the picture keeps its shape; a size that is no
         // number gives way to the picture's own.

@@ -107,6 +107,22 @@ void TestTallLayouts::oversizedPasteComesInAndFieldAnswers_data()
     const QString bigFont = repeated(QStringLiteral("<p style=\"font-size:999999px\">x</p>"), 20);
     const QString paddedCells =
         QStringLiteral("<table cellpadding=9000000 cellspacing=9000000><tr><td>c</td></tr></table>");
+    // Sizes less than none take the text up the page; back down past a
+    // table, Qt's layout finds it past the page's foot without end.
+    const auto upAndDown = [](const QString &up, const QString &down) {
+        return repeated(up, 20) + QStringLiteral("<table><tr><td>c</td></tr></table>") + repeated(down, 40);
+    };
+    const QString downAgain = QStringLiteral("<p style=\"margin-top:10000px\">x</p>");
+    const QString negativeLines
+        = upAndDown(QStringLiteral("<p style=\"line-height:-10000px; -qt-line-height-type:fixed\">x</p>"), downAgain);
+    const QString negativeDistances = upAndDown(
+        QStringLiteral("<p style=\"line-height:-10000px; -qt-line-height-type:line-distance\">x</p>"), downAgain);
+    const QString negativeFrameMargins = upAndDown(
+        QStringLiteral("<table style=\"-qt-table-type: frame; margin-top:-10000px\"><tr><td>x</td></tr></table>"),
+        downAgain);
+    const QString negativeFrameBorders = upAndDown(
+        QStringLiteral("<table border=-10000 style=\"-qt-table-type: frame\"><tr><td>x</td></tr></table>"), downAgain);
+    const QString upAndDownText = repeated(QStringLiteral("\nx"), 20) + QStringLiteral("\nc\n") + repeated(QStringLiteral("\nx"), 40);
     QString xs = repeated(QStringLiteral("\nx"), 100);
     QString shortXs = repeated(QStringLiteral("\nx"), 20);
     const QString objects = repeated(QString(QChar::ObjectReplacementCharacter), 84);
@@ -125,6 +141,12 @@ void TestTallLayouts::oversizedPasteComesInAndFieldAnswers_data()
         {"paragraphs with lines of 999,999 pixels", tallLines, Way::CtrlV, shortXs, 0},
         {"paragraphs in a font of 999,999 pixels", bigFont, Way::CtrlV, shortXs, 0},
         {"cells padded and spaced by 9 million pixels", paddedCells, Way::CtrlV, QStringLiteral("\nc\n"), 1},
+        {"fixed line heights of less than none, a table, then margins", negativeLines, Way::CtrlV, upAndDownText, 1},
+        {"line distances of less than none, a table, then margins", negativeDistances, Way::CtrlV, upAndDownText, 1},
+        {"frames with top margins of less than none, a table, then margins", negativeFrameMargins, Way::CtrlV,
+         upAndDownText, 1},
+        {"frames with borders of less than none, a table, then margins", negativeFrameBorders, Way::CtrlV,
+         upAndDownText, 1},
     };
     for (const auto &shape : cases)
         QTest::newRow(shape.name) << shape.html << int(shape.way) << shape.text << shape.tables;
