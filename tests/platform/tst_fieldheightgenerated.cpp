@@ -14,12 +14,15 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
+#include <QTextList>
 #include <QTextTable>
 #include <QtTest>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -38,6 +41,36 @@
 // never end, so each document is laid out in a child process whose layout
 // is bounded in processor time: a layout that runs past the bound has passed
 // Qt's page, which only a document counted past FieldHeight::Most may do.
+//
+// Two generators make the documents: Generator, of everything at once, and
+// TermGenerator, of what Qt adds around and between lines (pictures wider
+// than their line in lines of set heights, frames and tables with margins,
+// borders and paddings nested deep and in a row, floats within frames), at
+// times after text near the bound. Each document is checked read whole, and
+// pasted after the text of a field whose count is kept (FieldHeight::keep):
+// the count kept through the paste against Qt's layout of the field's text.
+//
+// A count too cautious for one term hides the lack of another: text counted
+// a few lines over covers a frame's margin counted once where Qt takes it
+// twice. So each document is checked once more for each kind of term (see
+// Term): paragraph margins; line heights fixed, minimum, of a line distance,
+// proportional (below 100% too); pictures' heights; pictures made wider than
+// any line; frames' margins, borders, paddings and heights; frames' top
+// margins alone (which Qt takes from the page's foot for every flow within);
+// tables' margins, borders, cell spacing and paddings; floats' sizes. In
+// that variant each run of text is one letter, so that what the count
+// allows for text is small; every size of the other kinds is nil, so that
+// their caution is none; the term's own sizes are grown by the largest power
+// of two (from a pixel where nil, within the largest a field keeps) that
+// keeps the count within the bound; and a frame of lines of set heights,
+// whose count is Qt's height to the pixel, put before the text brings the
+// count up to just within the bound, so that what the term adds lies near
+// the foot of Qt's page, where a term Qt takes from that foot shows. Each
+// variant is a document of its own, laid out by Qt as it is: its count, if
+// every term is counted at least as Qt takes it, is at least Qt's height,
+// whatever the term, with no comparison between variants that a change of
+// width or of line breaks could upset.
+//
 // And the count a document keeps through edits, table operations, Undo and
 // Redo, against the count of the same text afresh.
 namespace {
@@ -504,6 +537,850 @@ private:
     int m_cellsLeft = 3000;
 };
 
+// Builds one document from its seed of what Qt's layout adds around and
+// between lines, through Qt's cursor calls: pictures wider and narrower than
+// their line, with and without text after them, in paragraphs of each kind
+// of line height, in lists, in cells and beside floats; frames and tables
+// with top and bottom margins, borders and paddings, in a row and nested
+// deep, floating and not, floats in frames with margins; at times after text
+// that comes near the largest count a field keeps.
+class TermGenerator
+{
+public:
+    explicit TermGenerator(quint32 seed)
+        : m_random(seed)
+        , m_width(drawnWidth())
+    {
+    }
+
+    // The width the document's field is laid out at, at its narrowest.
+    int width() const { return m_width; }
+
+    std::unique_ptr<QTextDocument> document(int pieces)
+    {
+        auto document = std::make_unique<QTextDocument>();
+        document->setDefaultFont(QGuiApplication::font());
+        QTextDocument *const raw = document.get();
+        const Flow root = [raw] {
+            QTextCursor cursor(raw);
+            cursor.movePosition(QTextCursor::End);
+            return cursor;
+        };
+        if (chance(4))
+            tallText(root);
+        for (int count = 1 + bounded(pieces); count > 0; --count)
+            piece(root, 0);
+        for (int picture = 0; picture < m_pictures; ++picture) {
+            QImage image(1 + size(Largest), 1 + size(Largest), QImage::Format_Mono);
+            image.fill(0);
+            document->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("picture%1").arg(picture)), image);
+        }
+        return document;
+    }
+
+private:
+    static constexpr int Largest = int(LayoutBounds::Largest);
+    // Frames nest this deep at the most, tables within tables this deep:
+    // each lays out within seconds.
+    static constexpr int DeepestFrames = 64;
+    static constexpr int DeepestTables = 6;
+
+    // Where the next piece of a flow goes: the end of the document, of a
+    // frame or of a cell.
+    using Flow = std::function<QTextCursor()>;
+
+    int bounded(int most) { return most > 0 ? int(m_random.bounded(most)) : 0; }
+    bool chance(int inEvery) { return bounded(inEvery) == 0; }
+
+    int drawnWidth()
+    {
+        switch (bounded(4)) {
+        case 0:
+            return Narrowest;
+        case 1:
+            return Widest;
+        default:
+            return Narrowest + bounded(Widest - Narrowest + 1);
+        }
+    }
+
+    // A size from small to the given most, most of them small.
+    int size(int most)
+    {
+        switch (bounded(4)) {
+        case 0:
+            return bounded(std::min(most, 8) + 1);
+        case 1:
+            return bounded(std::min(most, 60) + 1);
+        case 2:
+            return bounded(std::min(most, 600) + 1);
+        default:
+            return bounded(most + 1);
+        }
+    }
+
+    // A size near the largest a field keeps, at times.
+    int large() { return chance(2) ? Largest - bounded(Largest / 4) : size(Largest); }
+
+    QString words(int count)
+    {
+        static const QStringList all = {QStringLiteral("a"), QStringLiteral("field"), QStringLiteral("Wide"),
+                                        QStringLiteral("mmmmmmmm"), QStringLiteral("iii"),
+                                        QStringLiteral("\u4E00\u4E8C\u4E09"), QStringLiteral("\u0645\u0631\u062D\u0628\u0627")};
+        QString text;
+        for (int word = 0; word < count; ++word)
+            text += all.at(bounded(int(all.size()))) + QLatin1Char(' ');
+        return text;
+    }
+
+    // The start of a paragraph of the formats given at the end of the flow:
+    // the flow's last paragraph where it is still empty.
+    static QTextCursor paragraph(const Flow &flow, const QTextBlockFormat &block, const QTextCharFormat &character)
+    {
+        QTextCursor cursor = flow();
+        if (cursor.block().length() > 1) {
+            cursor.insertBlock(block, character);
+        } else {
+            cursor.setBlockFormat(block);
+            cursor.setBlockCharFormat(character);
+            cursor.setCharFormat(character);
+        }
+        return cursor;
+    }
+
+    // A paragraph of lines of a set height, many of them at times: the
+    // text before what follows lies near the foot of Qt's page.
+    void tallText(const Flow &flow)
+    {
+        QTextBlockFormat block;
+        block.setLineHeight(chance(2) ? Largest : size(Largest), QTextBlockFormat::FixedHeight);
+        QTextCursor cursor = paragraph(flow, block, QTextCharFormat());
+        const int lines = chance(2) ? 1 + bounded(700) : 1 + size(60);
+        cursor.insertText(QStringLiteral("x\u2028").repeated(lines - 1) + QStringLiteral("x"));
+    }
+
+    // A line height of each kind, or none.
+    void lineHeight(QTextBlockFormat &block)
+    {
+        switch (bounded(6)) {
+        case 0:
+            break;
+        case 1:
+            block.setLineHeight(size(Largest), QTextBlockFormat::FixedHeight);
+            break;
+        case 2:
+            block.setLineHeight(size(Largest), QTextBlockFormat::MinimumHeight);
+            break;
+        case 3:
+            block.setLineHeight(size(Largest), QTextBlockFormat::LineDistanceHeight);
+            break;
+        case 4:
+            // Lines drawn closer than their fonts.
+            block.setLineHeight(1 + bounded(99), QTextBlockFormat::ProportionalHeight);
+            break;
+        default:
+            block.setLineHeight(100 + size(900), QTextBlockFormat::ProportionalHeight);
+        }
+    }
+
+    // A picture's format: wider than the field's line, about as wide, or
+    // narrower; a height of its own, or the picture's.
+    QTextImageFormat picture(bool tall)
+    {
+        QTextImageFormat image;
+        image.setName(chance(4) ? QStringLiteral("missing") : QStringLiteral("picture%1").arg(m_pictures++));
+        int width = 0;
+        switch (bounded(4)) {
+        case 0:
+            width = 1 + bounded(std::max(1, m_width / 4));
+            break;
+        case 1:
+            width = std::max(1, m_width - 8 + bounded(16));
+            break;
+        default:
+            width = m_width + bounded(Largest - m_width + 1);
+        }
+        if (!chance(8))
+            image.setWidth(width);
+        if (!chance(8))
+            image.setHeight(tall ? 1 + size(Largest) : 1 + bounded(chance(2) ? 8 : 60));
+        return image;
+    }
+
+    void floatingPicture(QTextCursor &cursor)
+    {
+        QTextImageFormat image = picture(true);
+        if (chance(2))
+            image.setWidth(1 + size(Largest));
+        cursor.insertImage(image, chance(2) ? QTextFrameFormat::FloatLeft : QTextFrameFormat::FloatRight);
+    }
+
+    // Pictures in a paragraph, each followed by nothing, a letter or words,
+    // at times beside a float: many of them, or a few of them tall.
+    void pictures(QTextCursor &cursor)
+    {
+        if (chance(4))
+            floatingPicture(cursor);
+        if (chance(3))
+            cursor.insertText(words(1 + bounded(3)));
+        const bool tall = chance(4);
+        for (int count = !tall && chance(4) ? 1 + size(100) : 1 + bounded(4); count > 0; --count) {
+            cursor.insertImage(picture(tall));
+            switch (bounded(6)) {
+            case 0:
+                break;
+            case 1:
+            case 2:
+                cursor.insertText(QStringLiteral("i"));
+                break;
+            case 3:
+            case 4:
+                cursor.insertText(words(1 + bounded(5)));
+                break;
+            default:
+                cursor.insertText(QStringLiteral("i\u2028"));
+            }
+        }
+    }
+
+    void pictureParagraph(const Flow &flow)
+    {
+        QTextBlockFormat block;
+        lineHeight(block);
+        if (chance(3)) {
+            block.setTopMargin(size(Largest));
+            block.setBottomMargin(size(Largest));
+        }
+        QTextCharFormat character;
+        if (chance(3))
+            character.setProperty(QTextFormat::FontPixelSize, 1 + size(200));
+        QTextCursor cursor = paragraph(flow, block, character);
+        pictures(cursor);
+    }
+
+    void list(const Flow &flow)
+    {
+        static const QTextListFormat::Style styles[] = {QTextListFormat::ListDisc, QTextListFormat::ListDecimal,
+                                                        QTextListFormat::ListUpperRoman};
+        QTextCursor cursor = paragraph(flow, QTextBlockFormat(), QTextCharFormat());
+        QTextListFormat format;
+        format.setStyle(styles[bounded(3)]);
+        format.setIndent(1 + bounded(3));
+        cursor.createList(format);
+        for (int item = 1 + bounded(4); item > 0; --item) {
+            QTextBlockFormat block;
+            lineHeight(block);
+            cursor.mergeBlockFormat(block);
+            pictures(cursor);
+            if (item > 1)
+                cursor.insertBlock();
+        }
+    }
+
+    void frameFormat(QTextFrameFormat &format)
+    {
+        format.setTopMargin(chance(3) ? large() : size(Largest));
+        format.setBottomMargin(chance(4) ? large() : size(Largest));
+        format.setBorder(chance(2) ? 0 : size(Largest));
+        format.setPadding(chance(2) ? 0 : size(Largest));
+        if (chance(3))
+            format.setBorderStyle(QTextFrameFormat::BorderStyle(1 + bounded(10)));
+        if (chance(8))
+            format.setHeight(QTextLength(QTextLength::FixedLength, size(Largest)));
+    }
+
+    QTextFrameFormat::Position floatPosition()
+    {
+        return chance(2) ? QTextFrameFormat::FloatLeft : QTextFrameFormat::FloatRight;
+    }
+
+    // Frames nested in one another, at times deep, some of them several in a
+    // row, and what lies in the innermost.
+    void frames(const Flow &flow, int depth)
+    {
+        const int nest = std::min(chance(4) ? 1 + size(DeepestFrames) : 1 + bounded(3), m_framesLeft);
+        for (int row = chance(3) ? 1 + bounded(4) : 1; row > 0 && m_framesLeft > 0; --row) {
+            Flow inner = flow;
+            for (int level = 0; level < nest && m_framesLeft > 0; ++level) {
+                QTextFrameFormat format;
+                frameFormat(format);
+                if (chance(12))
+                    format.setPosition(floatPosition());
+                if (chance(6))
+                    paragraph(inner, QTextBlockFormat(), QTextCharFormat()).insertText(words(1 + bounded(3)));
+                QTextFrame *frame = inner().insertFrame(format);
+                --m_framesLeft;
+                inner = [frame] { return frame->lastCursorPosition(); };
+            }
+            for (int count = 1 + bounded(2); count > 0; --count)
+                piece(inner, depth + nest);
+        }
+    }
+
+    // A frame with a top margin holding a floating table or frame, at times
+    // text beside it.
+    void floatInFrame(const Flow &flow, int depth)
+    {
+        QTextFrameFormat format;
+        frameFormat(format);
+        format.setTopMargin(large());
+        QTextFrame *frame = flow().insertFrame(format);
+        --m_framesLeft;
+        const Flow inner = [frame] { return frame->lastCursorPosition(); };
+        if (chance(2)) {
+            table(inner, depth + 1, floatPosition());
+        } else {
+            QTextFrameFormat floating;
+            frameFormat(floating);
+            floating.setPosition(floatPosition());
+            floating.setWidth(QTextLength(QTextLength::FixedLength, 1 + size(Largest)));
+            QTextFrame *inside = inner().insertFrame(floating);
+            --m_framesLeft;
+            paragraph([inside] { return inside->lastCursorPosition(); }, QTextBlockFormat(), QTextCharFormat())
+                .insertText(words(1 + bounded(4)));
+        }
+        if (chance(2))
+            paragraph(inner, QTextBlockFormat(), QTextCharFormat()).insertText(words(1 + bounded(12)));
+    }
+
+    void table(const Flow &flow, int depth, QTextFrameFormat::Position position = QTextFrameFormat::InFlow)
+    {
+        const int columns = 1 + bounded(3);
+        const int rows = std::max(1, std::min(chance(6) ? 1 + size(12) : 1 + bounded(3), m_cellsLeft / columns));
+        m_cellsLeft -= rows * columns;
+        --m_framesLeft;
+        QTextTableFormat format;
+        frameFormat(format);
+        format.setCellSpacing(chance(2) ? large() : size(Largest));
+        format.setCellPadding(size(Largest));
+        format.setBorderCollapse(chance(4));
+        if (position == QTextFrameFormat::InFlow && chance(6))
+            position = floatPosition();
+        format.setPosition(position);
+        QTextTable *table = flow().insertTable(rows, columns, format);
+        if (chance(4))
+            table->mergeCells(0, 0, 1 + bounded(rows), 1 + bounded(columns));
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                QTextTableCell cell = table->cellAt(row, column);
+                if (cell.row() != row || cell.column() != column)
+                    continue;
+                if (chance(3)) {
+                    QTextTableCellFormat own = cell.format().toTableCellFormat();
+                    own.setTopPadding(size(Largest));
+                    own.setBottomPadding(size(Largest));
+                    own.setTopBorder(size(Largest));
+                    own.setBottomBorder(size(Largest));
+                    own.setBorderStyle(QTextFrameFormat::BorderStyle(1 + bounded(10)));
+                    cell.setFormat(own);
+                }
+                if (chance(4))
+                    continue;
+                const Flow inner = [table, row, column] { return table->cellAt(row, column).lastCursorPosition(); };
+                for (int count = 1 + (chance(3) ? bounded(3) : 0); count > 0; --count)
+                    piece(inner, depth + 1);
+            }
+        }
+    }
+
+    // A piece of a flow: deeper flows hold fewer frames and no tables of
+    // their own, so that a document keeps to a size Qt lays out quickly.
+    void piece(const Flow &flow, int depth)
+    {
+        const bool room = depth < DeepestFrames && m_framesLeft > 0 && m_cellsLeft > 0;
+        switch (bounded(!room ? 4 : depth < 2 ? 9 : 5)) {
+        case 0:
+            paragraph(flow, QTextBlockFormat(), QTextCharFormat()).insertText(words(1 + size(20)));
+            break;
+        case 1:
+        case 2:
+            pictureParagraph(flow);
+            break;
+        case 3:
+            list(flow);
+            break;
+        case 4:
+        case 5:
+            frames(flow, depth);
+            break;
+        case 6:
+            floatInFrame(flow, depth);
+            break;
+        default:
+            if (m_tableDepth < DeepestTables) {
+                ++m_tableDepth;
+                table(flow, depth);
+                --m_tableDepth;
+            } else {
+                pictureParagraph(flow);
+            }
+        }
+    }
+
+    QRandomGenerator m_random;
+    const int m_width;
+    int m_pictures = 0;
+    int m_framesLeft = 100;
+    int m_cellsLeft = 80;
+    int m_tableDepth = 0;
+};
+
+// The kinds of term a variant of a document lets dominate its height.
+enum class Term {
+    ParagraphMargins,
+    FixedLines,
+    MinimumLines,
+    LineDistances,
+    ProportionalLines,
+    Pictures,
+    WidePictures,
+    Frames,
+    FrameTops,
+    Tables,
+    Floats,
+};
+
+struct TermName
+{
+    Term term;
+    const char *name;
+};
+
+constexpr TermName TermNames[] = {
+    {Term::ParagraphMargins, "margins"},  {Term::FixedLines, "fixed-lines"},
+    {Term::MinimumLines, "minimum-lines"}, {Term::LineDistances, "line-distances"},
+    {Term::ProportionalLines, "proportional-lines"}, {Term::Pictures, "pictures"},
+    {Term::WidePictures, "wide-pictures"}, {Term::Frames, "frames"},
+    {Term::FrameTops, "frame-tops"},     {Term::Tables, "tables"},
+    {Term::Floats, "floats"},
+};
+
+std::optional<Term> termNamed(const QString &name)
+{
+    for (const TermName &each : TermNames) {
+        if (name == QLatin1String(each.name))
+            return each.term;
+    }
+    return std::nullopt;
+}
+
+// Where a variant's count is brought: near the largest a field keeps, just
+// within it.
+constexpr qreal NearBound = FieldHeight::Most - 64;
+
+// Each run of text between pictures and line breaks made one letter in the
+// run's first format, so that what the count allows for text is small
+// beside the terms it adds around lines. Pictures, floats, paragraphs,
+// frames and tables stay as they are.
+void minimalText(QTextDocument &document)
+{
+    std::vector<QTextBlock> blocks;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        blocks.push_back(block);
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) {
+        struct Edit
+        {
+            int position;
+            int length;
+            QString text;
+            QTextCharFormat format;
+        };
+        std::vector<Edit> edits;
+        bool lettered = false;
+        for (auto it = block->begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QString text = fragment.text();
+            if (fragment.charFormat().isImageFormat() || text.contains(QChar::ObjectReplacementCharacter)) {
+                lettered = false;
+                continue;
+            }
+            QString kept;
+            for (const QChar c : text) {
+                if (c == QChar::LineSeparator) {
+                    kept += c;
+                    lettered = false;
+                } else if (!lettered) {
+                    kept += QLatin1Char('x');
+                    lettered = true;
+                }
+            }
+            if (kept != text)
+                edits.push_back({fragment.position(), fragment.length(), kept, fragment.charFormat()});
+        }
+        for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+            cursor.setPosition(edit->position);
+            cursor.setPosition(edit->position + edit->length, QTextCursor::KeepAnchor);
+            if (edit->text.isEmpty())
+                cursor.removeSelectedText();
+            else
+                cursor.insertText(edit->text, edit->format);
+        }
+    }
+    cursor.endEditBlock();
+}
+
+// The sizes of a document taken as they are, to be set again with one kind
+// of term grown and every other nil, in the document itself: Qt's copy of a
+// document made through the cursor calls (QTextDocument::clone, a fragment
+// of it) may crash its layout where floating tables lie within frames.
+class TermSizes
+{
+public:
+    TermSizes(QTextDocument &document, Term term, int width)
+        : m_term(term)
+        , m_width(width)
+    {
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            m_blocks.push_back({block, block.blockFormat()});
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const QTextCharFormat format = fragment.charFormat();
+                if (!format.isImageFormat())
+                    continue;
+                const auto *frame = qobject_cast<const QTextFrame *>(document.objectForFormat(format));
+                const bool floats = frame && frame->frameFormat().position() != QTextFrameFormat::InFlow;
+                m_pictures.push_back({&document, fragment.position(), fragment.length(), format.toImageFormat(), floats});
+            }
+        }
+        takeFrames(*document.rootFrame());
+    }
+
+    // How many things of the term's kind the document holds.
+    int found() const
+    {
+        const auto frames = [this](bool tables, bool floating) {
+            return std::count_if(m_frames.cbegin(), m_frames.cend(), [&](const auto &frame) {
+                return (!tables || qobject_cast<QTextTable *>(frame.first))
+                       && (!floating || frame.second.position() != QTextFrameFormat::InFlow);
+            });
+        };
+        const auto pictures = [this](bool floating) {
+            return std::count_if(m_pictures.cbegin(), m_pictures.cend(),
+                                 [&](const Picture &picture) { return picture.floats == floating; });
+        };
+        switch (m_term) {
+        case Term::Pictures:
+        case Term::WidePictures:
+            return int(pictures(false));
+        case Term::Frames:
+        case Term::FrameTops:
+            return int(frames(false, false));
+        case Term::Tables:
+            return int(frames(true, false));
+        case Term::Floats:
+            return int(pictures(true) + frames(false, true));
+        default:
+            return int(m_blocks.size());
+        }
+    }
+
+    // Sets each size from the one taken: grown by `scale` (from a pixel
+    // where it was nil) within the largest a field keeps where it is of the
+    // term's kind, else nil.
+    void apply(qreal scale)
+    {
+        m_scale = scale;
+        for (int at = 0; at < int(m_blocks.size()); ++at)
+            QTextCursor(m_blocks[at].first).setBlockFormat(paragraph(m_blocks[at].second, at));
+        for (const Picture &picture : m_pictures) {
+            QTextCursor cursor(picture.document);
+            cursor.setPosition(picture.position);
+            cursor.setPosition(picture.position + picture.length, QTextCursor::KeepAnchor);
+            cursor.setCharFormat(sized(picture));
+        }
+        for (const auto &[frame, taken] : m_frames) {
+            const bool floating = taken.position() != QTextFrameFormat::InFlow;
+            if (auto *table = qobject_cast<QTextTable *>(frame)) {
+                const bool grow = is(Term::Tables) || (is(Term::Floats) && floating);
+                QTextTableFormat format = taken.toTableFormat();
+                frameSizes(format, grow || is(Term::Frames) || is(Term::FrameTops), is(Term::FrameTops));
+                format.setCellSpacing(grow ? grown(format.cellSpacing()) : 0);
+                format.setCellPadding(grow ? grown(format.cellPadding()) : 0);
+                table->setFormat(format);
+            } else {
+                QTextFrameFormat format = taken;
+                frameSizes(format, is(Term::Frames) || is(Term::FrameTops) || (is(Term::Floats) && floating),
+                           is(Term::FrameTops));
+                frame->setFrameFormat(format);
+            }
+        }
+        for (const Cell &cell : m_cells) {
+            const bool floating = cell.table->format().position() != QTextFrameFormat::InFlow;
+            const bool grow = is(Term::Tables) || (is(Term::Floats) && floating);
+            QTextTableCellFormat format = cell.format;
+            for (const QTextFormat::Property property : CellSizes) {
+                if (format.hasProperty(property))
+                    format.setProperty(property, grow ? grown(format.doubleProperty(property)) : 0);
+            }
+            cell.table->cellAt(cell.row, cell.column).setFormat(format);
+        }
+    }
+
+private:
+    static constexpr qreal Largest = LayoutBounds::Largest;
+    static constexpr QTextFormat::Property CellSizes[]
+        = {QTextFormat::TableCellTopPadding,  QTextFormat::TableCellBottomPadding, QTextFormat::TableCellLeftPadding,
+           QTextFormat::TableCellRightPadding, QTextFormat::TableCellTopBorder,    QTextFormat::TableCellBottomBorder,
+           QTextFormat::TableCellLeftBorder,  QTextFormat::TableCellRightBorder};
+
+    struct Picture
+    {
+        QTextDocument *document;
+        int position;
+        int length;
+        QTextImageFormat format;
+        bool floats;
+    };
+
+    struct Cell
+    {
+        QTextTable *table;
+        int row;
+        int column;
+        QTextTableCellFormat format;
+    };
+
+    void takeFrames(QTextFrame &parent)
+    {
+        for (QTextFrame *frame : parent.childFrames()) {
+            // A float of a picture is a frame with no text of its own.
+            if (frame->firstPosition() > frame->lastPosition())
+                continue;
+            m_frames.emplace_back(frame, frame->frameFormat());
+            if (auto *table = qobject_cast<QTextTable *>(frame)) {
+                for (int row = 0; row < table->rows(); ++row) {
+                    for (int column = 0; column < table->columns(); ++column) {
+                        const QTextTableCell cell = table->cellAt(row, column);
+                        if (cell.row() == row && cell.column() == column)
+                            m_cells.push_back({table, row, column, cell.format().toTableCellFormat()});
+                    }
+                }
+            }
+            takeFrames(*frame);
+        }
+    }
+
+    qreal grown(qreal value) const { return std::min(Largest, std::max<qreal>(std::abs(value), 1) * m_scale); }
+
+    bool is(Term term) const { return m_term == term; }
+
+    bool linesTerm() const
+    {
+        return is(Term::FixedLines) || is(Term::MinimumLines) || is(Term::LineDistances) || is(Term::ProportionalLines);
+    }
+
+    // A paragraph's margins, and its line height: of the term's kind, the
+    // paragraph's own grown, a kind for each paragraph in turn where wide
+    // pictures lie in lines of set heights, or none.
+    QTextBlockFormat paragraph(QTextBlockFormat format, int at) const
+    {
+        const bool margins = is(Term::ParagraphMargins);
+        format.setTopMargin(margins ? grown(format.topMargin()) : 0);
+        format.setBottomMargin(margins ? grown(format.bottomMargin()) : 0);
+        int type = format.lineHeightType();
+        if (is(Term::WidePictures) && type == QTextBlockFormat::SingleHeight) {
+            static const int kinds[] = {QTextBlockFormat::FixedHeight, QTextBlockFormat::MinimumHeight,
+                                        QTextBlockFormat::LineDistanceHeight, QTextBlockFormat::ProportionalHeight};
+            type = kinds[at % 4];
+            format.setLineHeight(type == QTextBlockFormat::ProportionalHeight ? 100 : 0, type);
+        }
+        const bool pixels = type == QTextBlockFormat::FixedHeight || type == QTextBlockFormat::MinimumHeight
+                            || type == QTextBlockFormat::LineDistanceHeight;
+        const qreal own = pixels ? format.lineHeight() : 16;
+        switch (m_term) {
+        case Term::FixedLines:
+            format.setLineHeight(grown(own), QTextBlockFormat::FixedHeight);
+            break;
+        case Term::MinimumLines:
+            format.setLineHeight(grown(own), QTextBlockFormat::MinimumHeight);
+            break;
+        case Term::LineDistances:
+            format.setLineHeight(grown(own), QTextBlockFormat::LineDistanceHeight);
+            break;
+        case Term::ProportionalLines:
+            // A paragraph's own proportion, below 100% too, or one grown up
+            // to ten times the line's.
+            if (type != QTextBlockFormat::ProportionalHeight)
+                format.setLineHeight(std::min<qreal>(1000, 10 * m_scale), QTextBlockFormat::ProportionalHeight);
+            break;
+        case Term::Pictures:
+            break;
+        case Term::WidePictures:
+            if (pixels)
+                format.setLineHeight(grown(own), type);
+            else
+                format.setLineHeight(std::max<qreal>(format.lineHeight(), std::min<qreal>(1000, 10 * m_scale)), type);
+            break;
+        default:
+            format.setLineHeight(0, QTextBlockFormat::SingleHeight);
+        }
+        return format;
+    }
+
+    QTextImageFormat sized(const Picture &picture) const
+    {
+        QTextImageFormat format = picture.format;
+        if (picture.floats) {
+            format.setWidth(is(Term::Floats) ? grown(format.width()) : 1);
+            format.setHeight(is(Term::Floats) ? grown(format.height()) : 1);
+        } else if (is(Term::Pictures)) {
+            format.setHeight(grown(format.height()));
+        } else if (is(Term::WidePictures)) {
+            // Wider than any line of the field: each on a line of its own,
+            // the text after it on another.
+            format.setWidth(std::clamp<qreal>(format.width(), m_width + 1, Largest));
+            format.setHeight(std::min<qreal>(std::max<qreal>(format.height(), 1), 60));
+        } else if (!linesTerm()) {
+            format.setWidth(1);
+            format.setHeight(1);
+        } else {
+            // Kept as wide as they are in lines of set heights, no taller
+            // than a line of text, so that the lines' heights dominate.
+            const qreal height = format.hasProperty(QTextFormat::ImageHeight) ? format.height() : 60;
+            format.setHeight(std::min({height, qreal(60), grown(height)}));
+        }
+        return format;
+    }
+
+    // A frame's or table's own sizes: grown where its kind is the term's
+    // (its top margin alone for FrameTops), else nil.
+    void frameSizes(QTextFrameFormat &format, bool grow, bool topsOnly) const
+    {
+        format.setTopMargin(grow ? grown(format.topMargin()) : 0);
+        const bool all = grow && !topsOnly;
+        format.setBottomMargin(all ? grown(format.bottomMargin()) : 0);
+        format.setBorder(all ? grown(format.border()) : 0);
+        format.setPadding(all ? grown(format.padding()) : 0);
+        const QTextLength height = format.height();
+        if (all && height.type() == QTextLength::FixedLength)
+            format.setHeight(QTextLength(QTextLength::FixedLength, grown(height.rawValue())));
+        else if (!all)
+            format.setHeight(QTextLength());
+    }
+
+    const Term m_term;
+    const int m_width;
+    qreal m_scale = 1;
+    std::vector<std::pair<QTextBlock, QTextBlockFormat>> m_blocks;
+    std::vector<Picture> m_pictures;
+    std::vector<std::pair<QTextFrame *, QTextFrameFormat>> m_frames;
+    std::vector<Cell> m_cells;
+};
+
+// Puts before the document's text a frame of lines of set heights, whose
+// count is the height Qt gives them, so that the document's count comes up
+// to `target`: the document's own text then lies near the foot of Qt's page.
+void fillTo(QTextDocument &document, qreal target)
+{
+    const qreal before = FieldHeight::of(document);
+    if (before >= target)
+        return;
+    const int whole = int((target - before) / LayoutBounds::Largest);
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    QTextFrame *frame = cursor.insertFrame(QTextFrameFormat());
+    QTextCursor inside = frame->firstCursorPosition();
+    QTextBlockFormat lines;
+    if (whole > 0) {
+        lines.setLineHeight(LayoutBounds::Largest, QTextBlockFormat::FixedHeight);
+        inside.setBlockFormat(lines);
+        inside.setBlockCharFormat(QTextCharFormat());
+        inside.insertText(QStringLiteral("x\u2028").repeated(whole - 1) + QStringLiteral("x"), QTextCharFormat());
+        inside.insertBlock();
+    }
+    lines.setLineHeight(std::max<qreal>(1, target - before - whole * LayoutBounds::Largest), QTextBlockFormat::FixedHeight);
+    inside.setBlockFormat(lines);
+    inside.setBlockCharFormat(QTextCharFormat());
+    inside.insertText(QStringLiteral("x"), QTextCharFormat());
+    cursor.endEditBlock();
+    // The frame's paragraphs around it take a line or two more: the last
+    // line gives them up.
+    const qreal over = FieldHeight::of(document) - target;
+    lines.setLineHeight(std::max<qreal>(1, lines.lineHeight() - over), QTextBlockFormat::FixedHeight);
+    inside.setBlockFormat(lines);
+}
+
+// The variant of the document in which the term dominates its height: its
+// text made minimal, the term's sizes scaled by the largest power of two
+// (shrunk, where they pass the bound as they are) that keeps its count
+// within NearBound and every other size nil, after a frame of text (where
+// `fill`) that brings its count up to NearBound. None where the document
+// holds no such term.
+std::unique_ptr<QTextDocument> termVariant(std::unique_ptr<QTextDocument> document, Term term, int width, bool fill)
+{
+    minimalText(*document);
+    TermSizes sizes(*document, term, width);
+    if (sizes.found() == 0)
+        return nullptr;
+    int low = -14;
+    int high = 14;
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        sizes.apply(std::ldexp(1.0, middle));
+        if (FieldHeight::of(*document) <= NearBound)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    sizes.apply(std::ldexp(1.0, low));
+    if (fill)
+        fillTo(*document, NearBound);
+    return document;
+}
+
+// Where a pasted document's pictures come from: the document's own.
+void copyPictures(const QTextDocument &from, QTextDocument &to)
+{
+    const QList<QTextFormat> formats = from.allFormats();
+    for (const QTextFormat &format : formats) {
+        if (!format.isImageFormat())
+            continue;
+        const QUrl name(format.toImageFormat().name());
+        const QVariant picture = from.resource(QTextDocument::ImageResource, name);
+        if (picture.isValid())
+            to.addResource(QTextDocument::ImageResource, name, picture);
+    }
+}
+
+// The document pasted after the text of a field whose count is kept, at
+// times after a frame of text that brings the count up to NearBound: as its
+// HTML, or as Qt's fragment of it as a field holds it, read from that HTML
+// (Qt's fragment of a document made through the cursor calls may crash its
+// layout, see TermSizes). Its layout waits until it is laid out.
+std::unique_ptr<QTextDocument> pastedAfterText(const QTextDocument &document, int width, bool asHtml, bool nearBound)
+{
+    const QString html = document.toHtml();
+    QTextDocument held;
+    held.setDefaultFont(document.defaultFont());
+    held.setHtml(html);
+    qreal own = 0;
+    const auto pasted = [&](qreal before) {
+        auto field = std::make_unique<QTextDocument>();
+        field->setDefaultFont(QGuiApplication::font());
+        FieldHeight::setNarrowestWidth(*field, width);
+        QTextCursor cursor(field.get());
+        cursor.insertText(QStringLiteral("Notes written before the paste, "));
+        fillTo(*field, before);
+        own = FieldHeight::of(*field);
+        copyPictures(document, *field);
+        FieldHeight::keep(*field, nullptr);
+        field->setLayoutEnabled(false);
+        cursor.movePosition(QTextCursor::End);
+        if (asHtml)
+            cursor.insertHtml(html);
+        else
+            cursor.insertFragment(QTextDocumentFragment(&held));
+        return field;
+    };
+    std::unique_ptr<QTextDocument> field = pasted(0);
+    const qreal count = FieldHeight::of(*field);
+    if (nearBound && count < NearBound)
+        field = pasted(NearBound - (count - own));
+    return field;
+}
+
 // Rows of one table whose cells are all covered by a cell spanning them,
 // its spacing and borders of 10,000 pixels.
 QString coveredRows(int rows)
@@ -551,30 +1428,105 @@ struct Finding
     // Qt's height, where it laid the document out; none past the bound.
     std::optional<qreal> height;
     bool laidOut = false;
+    bool skipped = false;
 };
 
-// The document an item names: "seed:<seed>:<pieces>" or
-// "shape:<index>:<width>".
-std::unique_ptr<QTextDocument> documentOf(const QString &item, int &width)
+// The document a generator makes from the seed, and the width its field is
+// laid out at: Generator's for the family "seed", TermGenerator's for
+// "terms".
+std::unique_ptr<QTextDocument> generated(const QString &family, quint32 seed, int pieces, int &width)
 {
-    const QStringList parts = item.split(QLatin1Char(':'));
-    if (parts.size() != 3)
-        return nullptr;
-    if (parts.at(0) == QLatin1String("seed")) {
-        Generator generator(parts.at(1).toUInt());
-        std::unique_ptr<QTextDocument> document = generator.document(parts.at(2).toInt());
+    std::unique_ptr<QTextDocument> document;
+    if (family == QLatin1String("seed")) {
+        Generator generator(seed);
+        document = generator.document(pieces);
         width = generator.width();
+    } else if (family == QLatin1String("terms")) {
+        TermGenerator generator(seed);
+        width = generator.width();
+        document = generator.document(pieces);
+    }
+    if (document)
+        FieldHeight::setNarrowestWidth(*document, width);
+    return document;
+}
+
+// How a document pasted after text is pasted: as HTML or as Qt's fragment,
+// after text up to NearBound or after a few words, each in turn by seed.
+bool pastedAsHtml(quint32 seed)
+{
+    return seed % 2 == 1;
+}
+
+bool pastedNearBound(quint32 seed)
+{
+    return seed % 4 < 2;
+}
+
+// The document an item names, at the width its field is laid out at:
+// "<family>:<seed>:<pieces>[:<check>]" of a generator (see generated()), or
+// "shape:<index>:<width>". The check is "whole" (the document as made, and
+// so where none is named), "pasted" (pasted after text whose count is kept)
+// or a term's name (the variant in which that term dominates, after text up
+// to NearBound where `fill`). None, and `skipped` set, where the document
+// holds no such term.
+std::unique_ptr<QTextDocument> documentOf(const QString &item, int &width, bool &skipped, bool fill = true)
+{
+    skipped = false;
+    const QStringList parts = item.split(QLatin1Char(':'));
+    if (parts.size() < 3 || parts.size() > 4)
+        return nullptr;
+    if (parts.at(0) == QLatin1String("shape")) {
+        const QList<Shape> all = shapes();
+        const int index = parts.at(1).toInt();
+        if (parts.size() != 3 || index < 0 || index >= all.size())
+            return nullptr;
+        auto document = std::make_unique<QTextDocument>();
+        document->setDefaultFont(QGuiApplication::font());
+        document->setHtml(all.at(index).html);
+        width = parts.at(2).toInt();
+        FieldHeight::setNarrowestWidth(*document, width);
         return document;
     }
-    const QList<Shape> all = shapes();
-    const int index = parts.at(1).toInt();
-    if (index < 0 || index >= all.size())
+    const quint32 seed = parts.at(1).toUInt();
+    std::unique_ptr<QTextDocument> document = generated(parts.at(0), seed, parts.at(2).toInt(), width);
+    const QString check = parts.value(3, QStringLiteral("whole"));
+    if (!document || check == QLatin1String("whole"))
+        return document;
+    if (check == QLatin1String("pasted"))
+        return pastedAfterText(*document, width, pastedAsHtml(seed), pastedNearBound(seed));
+    const std::optional<Term> term = termNamed(check);
+    if (!term)
         return nullptr;
-    auto document = std::make_unique<QTextDocument>();
-    document->setDefaultFont(QGuiApplication::font());
-    document->setHtml(all.at(index).html);
-    width = parts.at(2).toInt();
-    return document;
+    std::unique_ptr<QTextDocument> variant = termVariant(std::move(document), *term, width, fill);
+    skipped = !variant;
+    return variant;
+}
+
+// What a failure shows of the document an item names: the start of its
+// HTML, for a pasted one that of the document pasted, for a variant that of
+// the variant without the text before it.
+QString describe(const QString &item)
+{
+    const QString check = item.section(QLatin1Char(':'), 3, 3);
+    int width = 0;
+    bool skipped = false;
+    QString how;
+    std::unique_ptr<QTextDocument> document;
+    if (check == QLatin1String("pasted")) {
+        const quint32 seed = item.section(QLatin1Char(':'), 1, 1).toUInt();
+        document = generated(item.section(QLatin1Char(':'), 0, 0), seed, item.section(QLatin1Char(':'), 2, 2).toInt(), width);
+        how = QStringLiteral("pasted as %1 after %2: ")
+                  .arg(QLatin1String(pastedAsHtml(seed) ? "HTML" : "a fragment"),
+                       QLatin1String(pastedNearBound(seed) ? "text up to the bound" : "a few words"));
+    } else {
+        document = documentOf(item, width, skipped, false);
+        if (!check.isEmpty() && check != QLatin1String("whole"))
+            how = QStringLiteral("after text up to the bound, the variant: ");
+    }
+    if (!document)
+        return QStringLiteral("(none)");
+    return how + document->toHtml().section(QLatin1String("<body"), 1).left(1500);
 }
 
 // One line to the parent, written out at once: a child whose layout never
@@ -588,17 +1540,21 @@ void report(const char *line)
 
 // The child: for each item, its count, then Qt's height where the count
 // keeps within FieldHeight::Most, each on a line of its own, written before
-// the next step begins.
+// the next step begins; or that the item has nothing to check.
 int runChild(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     for (int argument = 2; argument < argc; ++argument) {
         const QString item = QString::fromLatin1(argv[argument]);
         int width = 0;
-        std::unique_ptr<QTextDocument> document = documentOf(item, width);
+        bool skipped = false;
+        std::unique_ptr<QTextDocument> document = documentOf(item, width, skipped);
+        if (skipped) {
+            report(qPrintable(QStringLiteral("skipped %1").arg(item)));
+            continue;
+        }
         if (!document)
             return 2;
-        FieldHeight::setNarrowestWidth(*document, width);
         const qreal count = FieldHeight::of(*document);
         report(qPrintable(QStringLiteral("counted %1 %2 %3").arg(item).arg(width).arg(count, 0, 'f', 2)));
         if (count > FieldHeight::Most)
@@ -607,6 +1563,7 @@ int runChild(int argc, char **argv)
         {
             const ProcessorWatchdog watchdog(LayoutBound, "Qt's layout of a document counted within its page", "");
             document->setTextWidth(width + 2 * document->documentMargin());
+            document->setLayoutEnabled(true);
             height = document->documentLayout()->documentSize().height();
         }
         report(qPrintable(QStringLiteral("laid %1 %2").arg(item).arg(height, 0, 'f', 2)));
@@ -647,6 +1604,8 @@ QMap<QString, Finding> runItems(const QStringList &items, QStringList &failures)
                 } else if (words.size() == 3 && words.at(0) == QLatin1String("laid")) {
                     found[words.at(1)].height = words.at(2).toDouble();
                     found[words.at(1)].laidOut = true;
+                } else if (words.size() == 2 && words.at(0) == QLatin1String("skipped")) {
+                    found[words.at(1)].skipped = true;
                 }
             }
             if (ending == ChildProcess::exitedWith(0))
@@ -680,8 +1639,13 @@ QStringList overCount(const QStringList &items, const std::function<QString(cons
     qreal worst = 0;
     int laidOut = 0;
     int past = 0;
+    int skipped = 0;
     for (const QString &item : items) {
         const Finding finding = found.value(item);
+        if (finding.skipped) {
+            ++skipped;
+            continue;
+        }
         if (finding.count > FieldHeight::Most) {
             ++past;
             continue;
@@ -710,8 +1674,9 @@ QStringList overCount(const QStringList &items, const std::function<QString(cons
                             .arg(describe(item));
         }
     }
-    qInfo("%d laid out, %d counted past the bound; the largest share of its count Qt lays out: %.3f", laidOut, past,
-          worst);
+    qInfo("%d laid out, %d counted past the bound, %d without the term to check; the largest share of its count Qt "
+          "lays out: %.3f",
+          laidOut, past, skipped, worst);
     return failures;
 }
 
@@ -966,35 +1931,61 @@ void TestFieldHeightGenerated::shapesAreCounted()
 
 void TestFieldHeightGenerated::generatedDocumentsAreCounted_data()
 {
+    // Generator's documents ("seed") or TermGenerator's ("terms").
+    QTest::addColumn<QString>("family");
     QTest::addColumn<QList<quint32>>("seeds");
-    // How many pieces each part of a document, its HTML and what the
-    // cursor adds, holds at the most.
+    // How many pieces each part of a document holds at the most.
     QTest::addColumn<int>("pieces");
+    // What is checked of each document (see documentOf()).
+    QTest::addColumn<QStringList>("checks");
     auto range = [](quint32 first, quint32 last) {
         QList<quint32> seeds;
         for (quint32 seed = first; seed <= last; ++seed)
             seeds << seed;
         return seeds;
     };
-    QTest::newRow("documents of a few pieces") << Seeds::chosen("BRV_FIELD_HEIGHT_SEEDS", range(1, 160)) << 3;
-    QTest::newRow("documents of a dozen pieces") << Seeds::chosen("BRV_FIELD_HEIGHT_LARGE_SEEDS", range(1, 20)) << 12;
+    QStringList terms;
+    for (const TermName &each : TermNames)
+        terms << QLatin1String(each.name);
+    const QString seed = QStringLiteral("seed");
+    const QStringList whole{QStringLiteral("whole")};
+    const QStringList pasted{QStringLiteral("pasted")};
+    QTest::newRow("documents of a few pieces")
+        << seed << Seeds::chosen("BRV_FIELD_HEIGHT_SEEDS", range(1, 160)) << 3 << whole;
+    QTest::newRow("documents of a dozen pieces")
+        << seed << Seeds::chosen("BRV_FIELD_HEIGHT_LARGE_SEEDS", range(1, 20)) << 12 << whole;
+    // Fewer seeds pasted and varied than read whole, for the suite's time;
+    // long runs by hand name more (see Seeds).
+    QTest::newRow("documents of a few pieces, pasted after text")
+        << seed << Seeds::chosen("BRV_FIELD_HEIGHT_PASTED_SEEDS", range(1, 20)) << 3 << pasted;
+    QTest::newRow("documents of a few pieces, each term dominating")
+        << seed << Seeds::chosen("BRV_FIELD_HEIGHT_TERM_SEEDS", range(1, 3)) << 3 << terms;
+    const QList<quint32> layoutSeeds = Seeds::chosen("BRV_FIELD_HEIGHT_LAYOUT_SEEDS", range(1, 10));
+    QTest::newRow("documents of layout terms, whole and pasted")
+        << QStringLiteral("terms") << layoutSeeds << 4 << (whole + pasted);
+    QTest::newRow("documents of layout terms, each term dominating")
+        << QStringLiteral("terms") << layoutSeeds << 4 << terms;
 }
 
-// No generated document is laid out by Qt taller than its count, and none
-// counted within Qt's page passes it.
+// No generated document, whole, pasted after text or in any of its variants
+// in which one term dominates, is laid out by Qt taller than its count, and
+// none counted within Qt's page passes it.
 void TestFieldHeightGenerated::generatedDocumentsAreCounted()
 {
+    QFETCH(QString, family);
     QFETCH(QList<quint32>, seeds);
     QFETCH(int, pieces);
+    QFETCH(QStringList, checks);
     QStringList items;
-    for (const quint32 seed : std::as_const(seeds))
-        items << QStringLiteral("seed:%1:%2").arg(seed).arg(pieces);
-    const QStringList failures = overCount(items, [](const QString &item) {
-        Generator generator(item.section(QLatin1Char(':'), 1, 1).toUInt());
-        const std::unique_ptr<QTextDocument> document = generator.document(item.section(QLatin1Char(':'), 2, 2).toInt());
-        return document->toHtml().section(QLatin1String("<body"), 1).left(1500);
-    });
-    checkNone(failures);
+    for (const quint32 seed : std::as_const(seeds)) {
+        for (const QString &check : std::as_const(checks)) {
+            // A document read whole keeps the name it has always had.
+            items << (check == QLatin1String("whole") && family == QLatin1String("seed")
+                          ? QStringLiteral("seed:%1:%2").arg(seed).arg(pieces)
+                          : QStringLiteral("%1:%2:%3:%4").arg(family).arg(seed).arg(pieces).arg(check));
+        }
+    }
+    checkNone(overCount(items, describe));
 }
 
 void TestFieldHeightGenerated::keptCountFollowsTableEdits_data()
