@@ -429,7 +429,10 @@ void BM_KeyInLongNotes(benchmark::State &state)
     state.SetLabel(state.range(0) == 0 ? "letter at the end" : state.range(0) == 1 ? "letter at the start"
                                                                                     : "Return in the middle");
 }
-BENCHMARK(BM_KeyInLongNotes)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+// A key at the end costs far less than one that moves what follows it: more
+// of them for the same steadiness.
+BENCHMARK(BM_KeyInLongNotes)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK(BM_KeyInLongNotes)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // Whether the field's text holds a picture, and a table.
 struct Styles
@@ -545,7 +548,8 @@ void BM_KeyInTableNotes(benchmark::State &state)
         state.SkipWithError("the keys did not reach the notes");
     state.SetLabel(inCell ? "in a cell" : "after the table");
 }
-BENCHMARK(BM_KeyInTableNotes)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_KeyInTableNotes)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_KeyInTableNotes)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 
 // Pasted into notes holding a table of 10,000 rows, in a cell of its middle
 // row (arg 0 is 0) or after it (1): a line of text (arg 1 is 0), or a 15 KB
@@ -587,7 +591,8 @@ void BM_PasteInTableNotes(benchmark::State &state)
         state.SkipWithError("the paste did not go into the notes shown whole, or was not undone");
     state.SetLabel(std::string(page ? "a styled 15 KB page " : "a line ") + (inCell ? "in a cell" : "after the table"));
 }
-BENCHMARK(BM_PasteInTableNotes)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_PasteInTableNotes)->ArgsProduct({{0}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_PasteInTableNotes)->ArgsProduct({{1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
 
