@@ -584,6 +584,11 @@ private:
     // each lays out within seconds.
     static constexpr int DeepestFrames = 64;
     static constexpr int DeepestTables = 6;
+    // Qt lays a floating frame out again once it has placed it, and every
+    // frame within it with it: each float within a float doubles what its
+    // layout costs, and a few in a chain cost minutes. A chain of frames
+    // holds this many floats at the most.
+    static constexpr int MostFloatsWithin = 2;
 
     // Where the next piece of a flow goes: the end of the document, of a
     // frame or of a cell.
@@ -801,19 +806,24 @@ private:
         const int nest = std::min(chance(4) ? 1 + size(DeepestFrames) : 1 + bounded(3), m_framesLeft);
         for (int row = chance(3) ? 1 + bounded(4) : 1; row > 0 && m_framesLeft > 0; --row) {
             Flow inner = flow;
+            int floats = 0;
             for (int level = 0; level < nest && m_framesLeft > 0; ++level) {
                 QTextFrameFormat format;
                 frameFormat(format);
-                if (chance(12))
+                if (chance(12) && m_floatsAbove + floats < MostFloatsWithin) {
                     format.setPosition(floatPosition());
+                    ++floats;
+                }
                 if (chance(6))
                     paragraph(inner, QTextBlockFormat(), QTextCharFormat()).insertText(words(1 + bounded(3)));
                 QTextFrame *frame = inner().insertFrame(format);
                 --m_framesLeft;
                 inner = [frame] { return frame->lastCursorPosition(); };
             }
+            m_floatsAbove += floats;
             for (int count = 1 + bounded(2); count > 0; --count)
                 piece(inner, depth + nest);
+            m_floatsAbove -= floats;
         }
     }
 
@@ -827,12 +837,14 @@ private:
         QTextFrame *frame = flow().insertFrame(format);
         --m_framesLeft;
         const Flow inner = [frame] { return frame->lastCursorPosition(); };
+        const QTextFrameFormat::Position position
+            = m_floatsAbove < MostFloatsWithin ? floatPosition() : QTextFrameFormat::InFlow;
         if (chance(2)) {
-            table(inner, depth + 1, floatPosition());
+            table(inner, depth + 1, position);
         } else {
             QTextFrameFormat floating;
             frameFormat(floating);
-            floating.setPosition(floatPosition());
+            floating.setPosition(position);
             floating.setWidth(QTextLength(QTextLength::FixedLength, 1 + size(Largest)));
             QTextFrame *inside = inner().insertFrame(floating);
             --m_framesLeft;
@@ -854,10 +866,12 @@ private:
         format.setCellSpacing(chance(2) ? large() : size(Largest));
         format.setCellPadding(size(Largest));
         format.setBorderCollapse(chance(4));
-        if (position == QTextFrameFormat::InFlow && chance(6))
+        if (position == QTextFrameFormat::InFlow && chance(6) && m_floatsAbove < MostFloatsWithin)
             position = floatPosition();
         format.setPosition(position);
         QTextTable *table = flow().insertTable(rows, columns, format);
+        const int floats = position == QTextFrameFormat::InFlow ? 0 : 1;
+        m_floatsAbove += floats;
         if (chance(4))
             table->mergeCells(0, 0, 1 + bounded(rows), 1 + bounded(columns));
         for (int row = 0; row < rows; ++row) {
@@ -881,6 +895,7 @@ private:
                     piece(inner, depth + 1);
             }
         }
+        m_floatsAbove -= floats;
     }
 
     // A piece of a flow: deeper flows hold fewer frames and no tables of
@@ -923,6 +938,8 @@ private:
     int m_framesLeft = 100;
     int m_cellsLeft = 80;
     int m_tableDepth = 0;
+    // The floats among the frames and tables around what is being made.
+    int m_floatsAbove = 0;
 };
 
 // The kinds of term a variant of a document lets dominate its height.
