@@ -127,14 +127,15 @@ endfunction()
 # brv_add_font_set_runs(<name>)
 # The test <name> (of brv_add_test) run once more under each font set of
 # BRV_EXTRA_FONT_SETS that this machine has (see tests/CMakeLists.txt), as
-# <name>_<set>, labelled fontsets and <set>, with the test's own time. For
-# tests that hold what the program counts of a text's layout against Qt's
-# own layout: which fonts Qt falls back on for characters DejaVu lacks, and
-# their sizes, change what Qt lays out, and a count that holds with one set
-# of fonts may miss with another. Each run sees its set's fonts alone,
-# whatever else the machine has. Like the test's other runs, no two run at once.
+# <name>_<set>, labelled fontsets and <set>, with the test's own environment
+# and time. For tests that hold what the program counts of a text's layout
+# against Qt's own layout: which fonts Qt falls back on for characters DejaVu
+# lacks, and their sizes, change what Qt lays out, and a count that holds
+# with one set of fonts may miss with another. Each run sees its set's fonts
+# alone, whatever else the machine has. Like the test's other runs, no two
+# run at once.
 function(brv_add_font_set_runs name)
-    brv_test_environment(environment)
+    get_test_property(${name} ENVIRONMENT environment)
     get_test_property(${name} TIMEOUT timeout)
     set(runs ${name})
     if(TEST ${name}_dejavu)
