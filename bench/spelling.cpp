@@ -298,13 +298,7 @@ void typeKeys(benchmark::State &state, GoalFixture &goal)
         keys.push_back(milliseconds);
         processor.push_back(processorTime);
     }
-    std::sort(keys.begin(), keys.end());
-    std::sort(processor.begin(), processor.end());
-    if (!keys.empty()) {
-        state.counters["median_ms"] = keys[keys.size() / 2];
-        state.counters["longest_ms"] = keys.back();
-        state.counters["median_cpu_ms"] = processor[processor.size() / 2];
-    }
+    keyCounters(state, keys, processor);
 }
 
 // A key at the end of 2 MB of text (range(1) a Text) in the goal or a field

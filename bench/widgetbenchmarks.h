@@ -4,7 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 // Runs the registered benchmarks inside a QApplication, headless unless the
 // caller chose a platform; setUp runs once the application exists.
@@ -19,4 +21,19 @@ inline int runWidgetBenchmarks(int argc, char **argv, const std::function<void()
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+// The median and longest of the keys' times, and the median of their
+// processor times, as the run's counters.
+inline void keyCounters(benchmark::State &state, std::vector<double> keys, std::vector<double> processor)
+{
+    if (keys.empty())
+        return;
+    std::sort(keys.begin(), keys.end());
+    state.counters["median_ms"] = keys[keys.size() / 2];
+    state.counters["longest_ms"] = keys.back();
+    if (processor.empty())
+        return;
+    std::sort(processor.begin(), processor.end());
+    state.counters["median_cpu_ms"] = processor[processor.size() / 2];
 }

@@ -281,11 +281,7 @@ void BM_KeysAfterFloatInLongNotes(benchmark::State &state)
     }
     if (!field->toPlainText().endsWith(QStringLiteral("xxx")))
         state.SkipWithError("the keys did not reach the notes");
-    std::sort(keys.begin(), keys.end());
-    if (!keys.empty()) {
-        state.counters["median_ms"] = keys[keys.size() / 2];
-        state.counters["longest_ms"] = keys.back();
-    }
+    keyCounters(state, keys, {});
     state.SetLabel(state.range(0) == 0 ? "after the picture" : state.range(0) == 1 ? "after its undo" : "no picture");
 }
 BENCHMARK(BM_KeysAfterFloatInLongNotes)
@@ -319,13 +315,7 @@ void typeTimedKeys(benchmark::State &state, QTextEdit *field, Qt::Key key, const
         state.SetIterationTime(milliseconds / 1000);
         keys.push_back(milliseconds);
     }
-    std::sort(keys.begin(), keys.end());
-    std::sort(processor.begin(), processor.end());
-    if (!keys.empty()) {
-        state.counters["median_ms"] = keys[keys.size() / 2];
-        state.counters["longest_ms"] = keys.back();
-        state.counters["median_cpu_ms"] = processor[processor.size() / 2];
-    }
+    keyCounters(state, keys, processor);
 }
 
 // What counting the height of the field's text afresh takes, in

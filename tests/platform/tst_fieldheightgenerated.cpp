@@ -88,6 +88,23 @@ constexpr int Widest = 720;
 
 const QString FixtureFile = QStringLiteral(BRV_TEST_DATA_DIR "/table-covered-rows.html");
 
+// A size from small to the given most, most of them small, from the draws
+// of a generator's own `bounded`.
+template<typename Bounded>
+int sizeUpTo(Bounded &&bounded, int most)
+{
+    switch (bounded(4)) {
+    case 0:
+        return bounded(std::min(most, 8) + 1);
+    case 1:
+        return bounded(std::min(most, 60) + 1);
+    case 2:
+        return bounded(std::min(most, 600) + 1);
+    default:
+        return bounded(most + 1);
+    }
+}
+
 // Builds one document of random content from its seed, with HTML and with
 // Qt's cursor and table calls.
 class Generator
@@ -153,16 +170,7 @@ private:
     // A size from small to the given most, most of them small.
     int size(int most)
     {
-        switch (bounded(4)) {
-        case 0:
-            return bounded(std::min(most, 8) + 1);
-        case 1:
-            return bounded(std::min(most, 60) + 1);
-        case 2:
-            return bounded(std::min(most, 600) + 1);
-        default:
-            return bounded(most + 1);
-        }
+        return sizeUpTo([this](int bound) { return bounded(bound); }, most);
     }
 
     // A size near the largest a field keeps, at times.
@@ -612,16 +620,7 @@ private:
     // A size from small to the given most, most of them small.
     int size(int most)
     {
-        switch (bounded(4)) {
-        case 0:
-            return bounded(std::min(most, 8) + 1);
-        case 1:
-            return bounded(std::min(most, 60) + 1);
-        case 2:
-            return bounded(std::min(most, 600) + 1);
-        default:
-            return bounded(most + 1);
-        }
+        return sizeUpTo([this](int bound) { return bounded(bound); }, most);
     }
 
     // A size near the largest a field keeps, at times.
@@ -2002,6 +2001,10 @@ void TestFieldHeightGenerated::generatedDocumentsAreCounted_data()
         << seed << Seeds::chosen("BRV_FIELD_HEIGHT_SEEDS", range(1, 160)) << 3 << whole;
     QTest::newRow("documents of a dozen pieces")
         << seed << Seeds::chosen("BRV_FIELD_HEIGHT_LARGE_SEEDS", range(1, 20)) << 12 << whole;
+    // Under half of Qt's page, most documents of a dozen pieces count past
+    // the bound; of half a dozen, some keep within it.
+    QTest::newRow("documents of half a dozen pieces")
+        << seed << Seeds::chosen("BRV_FIELD_HEIGHT_LARGE_SEEDS", range(1, 20)) << 6 << whole;
     // Fewer seeds pasted and varied than read whole, for the suite's time;
     // long runs by hand name more (see Seeds).
     QTest::newRow("documents of a few pieces, pasted after text")
