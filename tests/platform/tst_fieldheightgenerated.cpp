@@ -88,6 +88,21 @@ constexpr int Widest = 720;
 
 const QString FixtureFile = QStringLiteral(BRV_TEST_DATA_DIR "/table-covered-rows.html");
 
+// The width a generated document's field is laid out at, at its narrowest:
+// the narrowest, the widest or one between, from a generator's draws.
+template<typename Bounded>
+int widthOf(Bounded &&bounded)
+{
+    switch (bounded(4)) {
+    case 0:
+        return Narrowest;
+    case 1:
+        return Widest;
+    default:
+        return Narrowest + bounded(Widest - Narrowest + 1);
+    }
+}
+
 // A size from small to the given most, most of them small, from the draws
 // of a generator's own `bounded`.
 template<typename Bounded>
@@ -139,14 +154,7 @@ public:
 
     int width()
     {
-        switch (bounded(4)) {
-        case 0:
-            return Narrowest;
-        case 1:
-            return Widest;
-        default:
-            return Narrowest + bounded(Widest - Narrowest + 1);
-        }
+        return widthOf([this](int bound) { return bounded(bound); });
     }
 
 private:
@@ -607,14 +615,7 @@ private:
 
     int drawnWidth()
     {
-        switch (bounded(4)) {
-        case 0:
-            return Narrowest;
-        case 1:
-            return Widest;
-        default:
-            return Narrowest + bounded(Widest - Narrowest + 1);
-        }
+        return widthOf([this](int bound) { return bounded(bound); });
     }
 
     // A size from small to the given most, most of them small.
