@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QString>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -653,11 +654,11 @@ private:
     // its text is never copied back.
     bool m_goalShownInPart = false;
     bool m_notesShownInPart = false;
-    // The field and the whole text of the edit undoFieldEdit took back last,
-    // kept for redoFieldEdit until the field's text changes.
-    QPointer<QTextEdit> m_fieldToRedo;
-    QString m_textToRedo;
-    QMetaObject::Connection m_fieldRedoWatch;
+    // The field's undo is under way, which tells the field's state itself.
+    bool m_undoingField = false;
+    // The window's undo took back the last step: its redo comes before a
+    // field's.
+    bool m_windowRedoFirst = false;
     bool m_showGlobalPriorities = false;
     QString m_windowTitle;
     qint64 m_gridTableWidth = 0;
@@ -716,11 +717,25 @@ private:
     // Shows the document's goal in the goal field: whole, or, when a paragraph
     // or a run of it is too long to lay out quickly, its start, read-only, the
     // document keeping the whole goal. After an edit of the user's, one undo
-    // in the field takes back both.
-    void showGoal(bool afterEdit = false);
+    // in the field takes back both. No more than `laidOut` characters are
+    // shown: what Qt's layout of the field laid out within the bound, where
+    // the field's text is the goal's start.
+    void showGoal(bool afterEdit = false, qsizetype laidOut = std::numeric_limits<qsizetype>::max());
     // Shows a row's notes in the notes field as setNotesField does, cut short
     // as the goal is.
-    void showNotes(const QString &text, bool afterEdit);
+    void showNotes(const QString &text, bool afterEdit,
+                   qsizetype laidOut = std::numeric_limits<qsizetype>::max());
+    // Qt has laid the goal or notes field out past the bound that its text's
+    // count keeps within: the field shows its text as it does when the count
+    // passes the bound, no more of it than Qt laid out within the bound.
+    void fieldLaidOutPastBound(QTextEdit *field);
+    // Makes the field's last edit, which left it showing `whole` in part,
+    // one that the field's undo and redo take back and do again whole.
+    void recordShownInPart(QTextEdit *field, const QString &whole);
+    // Where the field's undo or redo leaves it showing its text whole, or in
+    // part with `whole` kept.
+    void shownWholeAgain(QTextEdit *field);
+    void shownInPartAgain(QTextEdit *field, const QString &whole, qint64 row);
     // The goal or notes field with the focus when an edit there made its text
     // too long to edit, so that the field shows it in part, and that edit can
     // still be undone; else none.
@@ -728,11 +743,12 @@ private:
     // Undoes that edit, which leaves the field editable with the text from
     // before it, in the document too; false when there is none.
     bool undoFieldEdit();
-    // The field whose edit undoFieldEdit took back last, while it has the
-    // focus, takes edits and its text has not changed since; else none.
+    // The goal or notes field with the focus while it has an edit to redo,
+    // one that showed its text in part among them; else none.
     QTextEdit *fieldEditToRedo() const;
-    // Does that edit again: the document has the whole text back, and the
-    // field shows it in part as the edit did; false when there is none.
+    // Does that edit again: an edit that showed the text in part gives the
+    // document the whole text back, and the field shows it in part as the
+    // edit did; false when there is none.
     bool redoFieldEdit();
     // Takes a text that a paste, a drop or a redo leaves the goal or the
     // notes field too long to edit: the document gets the whole text, and the
@@ -740,8 +756,6 @@ private:
     // that the field's undo takes back. False, the field left as it was,
     // where there is no row to hold the notes.
     bool takeTextPastBounds(QTextEdit *field, const QString &whole, qsizetype shown);
-    // Drops what redoFieldEdit would do again.
-    void forgetFieldRedo();
     // The notes of the selected row as the matrix holds them; "" without one.
     QString selectedRowNotes() const;
 

@@ -4,8 +4,10 @@
 #include "fieldtext.h"
 #include "qsdialogs.h"
 #include "qsstring.h"
+#include "showninpartundo.h"
 #include "snapshot.h"
 #include "snapshotmanager.h"
+#include "unhandlederror.h"
 #include "windowshell.h"
 #include "zivdocument.h"
 #include "zivgridlistbox.h"
@@ -16,6 +18,7 @@
 #include <QLocale>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -133,7 +136,7 @@ void ZIVWindow::GoalField_TextChange(QTextEdit *field)
         return;
     m_doc->goal = FieldText::text(*field->document());
     if (!FieldText::showsWhole(*field->document())) {
-        showGoal(true);
+        showGoal(true, FieldText::laidOutLength(*field->document()));
         AppMenu::instance().requestEnableMenuItems();
     }
 }
@@ -144,17 +147,19 @@ void ZIVWindow::GoalField_LostFocus(QTextEdit *field)
         m_doc->goal = FieldText::text(*field->document());
 }
 
-void ZIVWindow::showGoal(bool afterEdit)
+void ZIVWindow::showGoal(bool afterEdit, qsizetype laidOut)
 {
     QTextEdit *field = GoalField();
     // A paragraph or a run too long for the field to lay out quickly is cut
     // short, and the field shows the goal up to there.
-    const qsizetype shown = FieldText::showableLength(m_doc->goal, *field->document());
+    const qsizetype shown = std::min(FieldText::showableLength(m_doc->goal, *field->document()), laidOut);
     // Set first, so that the change the new text makes is not copied back,
     // and a read-only field is not checked for spelling.
     m_goalShownInPart = shown < m_doc->goal.size();
     field->setReadOnly(m_goalShownInPart);
     FieldText::setText(field, ElidedText::excerpt(m_doc->goal, shown), afterEdit);
+    if (afterEdit && m_goalShownInPart)
+        recordShownInPart(field, m_doc->goal);
 }
 
 // Typed notes end the undo step, as a typed name does: the step's copies of
@@ -176,7 +181,7 @@ void ZIVWindow::NotesField_TextChange(QTextEdit *field)
         || !m_currentMatrix->isValidItemIndex(row))
         return;
     storeNotes(row);
-    showNotes(m_currentMatrix->getNotes(row), true);
+    showNotes(m_currentMatrix->getNotes(row), true, FieldText::laidOutLength(*field->document()));
 }
 
 void ZIVWindow::NotesField_LostFocus(QTextEdit *)
@@ -190,16 +195,98 @@ void ZIVWindow::setNotesField(const QString &text)
     showNotes(text, false);
 }
 
-void ZIVWindow::showNotes(const QString &text, bool afterEdit)
+void ZIVWindow::showNotes(const QString &text, bool afterEdit, qsizetype laidOut)
 {
     m_inhibitNoteSet = true;
     const auto restore = qScopeGuard([this] { m_inhibitNoteSet = false; });
     // Cut short as the goal is.
-    const qsizetype shown = FieldText::showableLength(text, *NotesField()->document());
+    QTextEdit *field = NotesField();
+    const qsizetype shown = std::min(FieldText::showableLength(text, *field->document()), laidOut);
     m_notesShownInPart = shown < text.size();
     if (m_notesShownInPart)
-        NotesField()->setReadOnly(true);
-    FieldText::setText(NotesField(), ElidedText::excerpt(text, shown), afterEdit);
+        field->setReadOnly(true);
+    FieldText::setText(field, ElidedText::excerpt(text, shown), afterEdit);
+    if (afterEdit && m_notesShownInPart)
+        recordShownInPart(field, text);
+}
+
+void ZIVWindow::fieldLaidOutPastBound(QTextEdit *field)
+{
+    QTextDocument &document = *field->document();
+    // Told after the layout; an edit since may have taken the text back
+    // within the bound.
+    if (FieldText::showsWhole(document))
+        return;
+    const qsizetype laidOut = FieldText::laidOutLength(document);
+    // After an edit, cutting the text short joins it, and one undo takes
+    // back both; else the field shows the text as it is shown when opened.
+    const bool afterEdit = document.isUndoAvailable();
+    if (field == GoalField()) {
+        if (!m_goalShownInPart)
+            m_doc->goal = FieldText::text(document);
+        showGoal(afterEdit, laidOut);
+        AppMenu::instance().requestEnableMenuItems();
+        return;
+    }
+    const qint64 row = getSelectedGridRow();
+    if (!m_currentMatrix || !m_currentMatrix->isValidItemIndex(row)) {
+        // No row's notes: the field shows nothing of its own.
+        setNotesField(QString());
+        return;
+    }
+    storeNotes(row);
+    showNotes(m_currentMatrix->getNotes(row), afterEdit, laidOut);
+    AppMenu::instance().requestEnableMenuItems();
+}
+
+void ZIVWindow::recordShownInPart(QTextEdit *field, const QString &whole)
+{
+    QTextDocument *document = field->document();
+    const qint64 row = getSelectedGridRow();
+    const QPointer<ZIVWindow> window(this);
+    QTextCursor cursor(document);
+    cursor.joinPreviousEditBlock();
+    document->appendUndoItem(new ShownInPartUndo(
+        [window, field] {
+            if (window)
+                UnhandledError::guard([&] { window->shownWholeAgain(field); });
+        },
+        [window, field, whole, row] {
+            if (window)
+                UnhandledError::guard([&] { window->shownInPartAgain(field, whole, row); });
+        }));
+    cursor.endEditBlock();
+}
+
+void ZIVWindow::shownWholeAgain(QTextEdit *field)
+{
+    if (m_undoingField)
+        return;
+    // The text from before the step comes back next, and is copied back
+    // from the field as any edit's.
+    if (field == GoalField())
+        m_goalShownInPart = false;
+    else
+        m_notesShownInPart = false;
+    field->setReadOnly(false);
+    updateButtonStates();
+}
+
+void ZIVWindow::shownInPartAgain(QTextEdit *field, const QString &whole, qint64 row)
+{
+    if (field == GoalField()) {
+        m_doc->goal = whole;
+        m_goalShownInPart = true;
+    } else {
+        if (!m_currentMatrix || !m_currentMatrix->isValidItemIndex(row))
+            return;
+        m_currentMatrix->setNotes(row, whole);
+        m_notesShownInPart = true;
+        m_undo->clear();
+    }
+    field->setReadOnly(true);
+    setDirtyState(true);
+    AppMenu::instance().requestEnableMenuItems();
 }
 
 QTextEdit *ZIVWindow::fieldEditToUndo() const
@@ -220,16 +307,15 @@ bool ZIVWindow::undoFieldEdit()
     QTextEdit *field = fieldEditToUndo();
     if (!field)
         return false;
-    const QString whole = field == GoalField() ? m_doc->goal : selectedRowNotes();
+    m_windowRedoFirst = false;
     // Typed text joins the shortening only with its last keystroke, which
     // may leave the text still too long after the first step.
+    const QScopedValueRollback<bool> undoing(m_undoingField, true);
     do
         field->undo();
     while (!FieldText::showsWhole(*field->document()) && field->document()->isUndoAvailable());
-    // The text from before the edit was one the user could edit; the field's
-    // own redo would bring back the shortened text as if it were all: the
-    // window's redo brings back the whole text.
-    field->document()->clearUndoRedoStacks(QTextDocument::RedoStack);
+    // The step that cut the text short has said so as it was undone; the
+    // field's redo does it again, the whole text with it.
     if (field == GoalField()) {
         m_goalShownInPart = false;
         field->setReadOnly(false);
@@ -240,20 +326,17 @@ bool ZIVWindow::undoFieldEdit()
         storeNotes(getSelectedGridRow());
         NotesField_TextChange(field);
     }
-    forgetFieldRedo();
-    m_fieldToRedo = field;
-    m_textToRedo = whole;
-    // Whatever changes the field's text next (a key, a paste, another row's
-    // notes) makes the edit one that can no longer be done again.
-    m_fieldRedoWatch = connect(field->document(), &QTextDocument::contentsChange, this, [this] { forgetFieldRedo(); });
     AppMenu::instance().requestEnableMenuItems();
     return true;
 }
 
 QTextEdit *ZIVWindow::fieldEditToRedo() const
 {
-    QTextEdit *field = m_fieldToRedo;
-    return field && QApplication::focusWidget() == field && !field->isReadOnly() ? field : nullptr;
+    QTextEdit *goal = GoalField();
+    QTextEdit *notes = NotesField();
+    QWidget *focused = QApplication::focusWidget();
+    QTextEdit *field = focused == goal ? goal : focused == notes ? notes : nullptr;
+    return field && field->document()->isRedoAvailable() ? field : nullptr;
 }
 
 bool ZIVWindow::redoFieldEdit()
@@ -261,16 +344,9 @@ bool ZIVWindow::redoFieldEdit()
     QTextEdit *field = fieldEditToRedo();
     if (!field)
         return false;
-    const QString whole = m_textToRedo;
-    forgetFieldRedo();
-    return takeTextPastBounds(field, whole, FieldText::showableLength(whole, *field->document()));
-}
-
-void ZIVWindow::forgetFieldRedo()
-{
-    disconnect(m_fieldRedoWatch);
-    m_fieldToRedo = nullptr;
-    m_textToRedo.clear();
+    field->redo();
+    AppMenu::instance().requestEnableMenuItems();
+    return true;
 }
 
 bool ZIVWindow::takeTextPastBounds(QTextEdit *field, const QString &whole, qsizetype shown)
@@ -295,6 +371,7 @@ bool ZIVWindow::takeTextPastBounds(QTextEdit *field, const QString &whole, qsize
     field->setReadOnly(true);
     setDirtyState(true);
     FieldText::replaceText(field, ElidedText::excerpt(whole, shown));
+    recordShownInPart(field, whole);
     AppMenu::instance().requestEnableMenuItems();
     return true;
 }

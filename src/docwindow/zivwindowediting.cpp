@@ -271,8 +271,9 @@ bool ZIVWindow::undoEdit()
     if (!m_undo->isUndoable())
         return false;
     m_undo->undo();
-    // Redo does this step again first, and no field's edit from before it.
-    forgetFieldRedo();
+    // Redo does this step again first, and a field's edit from before it
+    // after.
+    m_windowRedoFirst = true;
     setDirtyState(true);
     AppMenu::instance().requestEnableMenuItems();
     return true;
@@ -280,7 +281,7 @@ bool ZIVWindow::undoEdit()
 
 bool ZIVWindow::redoEdit()
 {
-    if (redoFieldEdit())
+    if (!(m_windowRedoFirst && m_undo->isRedoable()) && redoFieldEdit())
         return true;
     finishPendingEdits();
     if (!m_undo->isRedoable())

@@ -4,6 +4,7 @@
 #include "edgelocks.h"
 #include "enhancedcheckbox.h"
 #include "errors.h"
+#include "fieldlayout.h"
 #include "fieldtext.h"
 #include "formdesign.h"
 #include "iconbevelbutton.h"
@@ -245,6 +246,15 @@ void ZIVWindow::bindControl(const char *name)
         // The handlers show a text too long to edit in part before the field
         // spends minutes laying it out.
         FieldText::holdLayoutPastBounds(field, narrowestFieldWidth(notes));
+        // Qt's layout of the field has the last word: a text it lays out past
+        // the bound is shown in part as one whose count passes it. Told once
+        // the layout is done, never within it.
+        if (FieldLayout *layout = FieldLayout::of(*field->document())) {
+            connect(
+                layout, &FieldLayout::pastBound, this,
+                [this, field] { UnhandledError::guard([&] { fieldLaidOutPastBound(field); }); },
+                Qt::QueuedConnection);
+        }
         // A paste or a drop that would leave the text too long to edit is
         // shown in part without the field taking it in first.
         if (auto *textField = qobject_cast<TextField *>(field)) {

@@ -41,6 +41,8 @@ constexpr qreal AdvanceSlack = 1.02;
 constexpr qreal FallbackLines = 3;
 // The pixel's share the kept counts are kept in.
 constexpr qreal Unit = 16;
+// The share of each height the count takes: all of it, but in a test.
+qreal countedShare = 1;
 // What one item past every bound counts as: more than Most, and small
 // enough that the counts of millions of items sum without overflow.
 constexpr qint64 PastAll = qint64(2 * FieldHeight::Most * Unit);
@@ -943,7 +945,7 @@ public:
             m_foot = 0;
             const qreal pushedBy = floatsFrame(*child) ? m_rootTop : 0;
             const qreal height = count(*child, widthOf(*child, width, false), pushedBy, rootHeight(), 0);
-            counted.count = kept(height + m_foot);
+            counted.count = seen(kept(height + m_foot));
             counted.crowded = counted.count;
             if (floatsFrame(*child)) {
                 counted.floats = 1;
@@ -956,8 +958,8 @@ public:
         qreal floats = 0;
         for (const qreal picture : paragraph.floats)
             floats += picture;
-        counted.count = kept(paragraph.height(width) + floats);
-        counted.crowded = kept(paragraph.height(0) + floats);
+        counted.count = seen(kept(paragraph.height(width) + floats));
+        counted.crowded = seen(kept(paragraph.height(0) + floats));
         counted.floatWidths = kept(paragraph.floatWidths);
         counted.line = kept(paragraph.lineHeight);
         counted.floats = qint64(paragraph.floats.size());
@@ -977,6 +979,9 @@ public:
             return PastAll;
         return qint64(std::ceil(count * Unit));
     }
+
+    // A height as a test that blinds the count has it counted.
+    static qint64 seen(qint64 count) { return count == PastAll ? count : qint64(std::ceil(count * countedShare)); }
 
 private:
     const QTextDocument &m_document;
@@ -1063,6 +1068,11 @@ qreal FieldHeight::narrowestWidth(const QTextDocument &document)
         return given.toReal();
     const qreal width = document.textWidth() - 2 * positive(document.documentMargin());
     return width > 0 ? width : DefaultWidth;
+}
+
+void FieldHeight::setCountedShare(qreal share)
+{
+    countedShare = share;
 }
 
 qreal FieldHeight::of(const QTextDocument &document, ParagraphCheck check)
@@ -1227,7 +1237,7 @@ qsizetype FieldHeight::showableLength(const QString &text, const QTextDocument &
         }
         const qreal lineHeight
             = std::max(metrics.lineHeight() * (unsure ? FallbackLines : 1), extents.height());
-        return Paragraph{start, end, lineHeight, lines * lineHeight};
+        return Paragraph{start, end, lineHeight, lines * lineHeight * countedShare};
     };
     // The start of the paragraph after the one that ends at `end`.
     const auto nextStart = [&](qsizetype end) {
@@ -1269,7 +1279,7 @@ qsizetype FieldHeight::showableLength(const QString &text, const QTextDocument &
                 Run run{metrics.advance(piece, tabWidth, extents, unsure, words), length, metrics.unsure()};
                 words.close();
                 run.longestWord = words.longest;
-                return run.lines(lineWidth) * paragraph.lineHeight;
+                return run.lines(lineWidth) * paragraph.lineHeight * countedShare;
             };
             const qreal whole = countOf(at - runStart);
             if (height + whole > bound) {

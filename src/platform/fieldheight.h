@@ -111,6 +111,11 @@ public:
     // well within it, in whole paragraphs where they can.
     static qsizetype showableLength(const QString &text, const QTextDocument &field);
 
+    // From now on every count takes only this share of each height it counts
+    // (1 by default): for a test that proves that the field's layout ends
+    // and is judged whatever the count misses. The program keeps the whole.
+    static void setCountedShare(qreal share);
+
     ~FieldHeight() override;
 
     // What the count keeps between changes: the heights of characters drawn

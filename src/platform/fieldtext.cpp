@@ -1,6 +1,7 @@
 #include "fieldtext.h"
 
 #include "fieldheight.h"
+#include "fieldlayout.h"
 #include "paragraphbreaks.h"
 
 #include <QHash>
@@ -280,7 +281,18 @@ qsizetype showableLength(const QString &text, const QTextDocument &field)
 
 bool showsWhole(const QTextDocument &document)
 {
-    return FieldHeight::of(document, pastOwnBounds) <= FieldHeight::Most;
+    // The count judges a text before Qt lays it out; Qt's layout, once it
+    // has, has the last word.
+    const FieldLayout *layout = FieldLayout::of(document);
+    return FieldHeight::of(document, pastOwnBounds) <= FieldHeight::Most && !(layout && layout->isPast());
+}
+
+qsizetype laidOutLength(const QTextDocument &document)
+{
+    const FieldLayout *layout = FieldLayout::of(document);
+    if (!layout || !layout->isPast())
+        return text(document).size();
+    return text(document, 0, layout->pastFrom()).size();
 }
 
 bool showsWhole(const QTextDocument &document, int, int)
@@ -293,6 +305,9 @@ bool showsWhole(const QTextDocument &document, int, int)
 void holdLayoutPastBounds(QTextEdit *field, int narrowestWidth)
 {
     QTextDocument *document = field->document();
+    // Laid out so that Qt's layout ends whatever the count misses, and
+    // judged past the bound by what it laid out.
+    FieldLayout::install(*document, FieldHeight::Most);
     // The text's width in the narrowest field: less its frame, a scroll bar
     // and the document's margins.
     const int scrollBar = field->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, field);

@@ -33,17 +33,24 @@ constexpr qsizetype LongestUnbrokenRun = 10000;
 qsizetype showableLength(const QString &text, const QTextDocument &field);
 
 // Whether a field shows its document whole: true when no paragraph goes past
-// a bound of its own and the count of the document's height keeps within
-// FieldHeight::Most. A field that holds its layout past the bounds keeps
-// that count paragraph by paragraph, so that the answer costs little after
-// each keystroke, whatever the length of the text.
+// a bound of its own, the count of the document's height keeps within
+// FieldHeight::Most, and Qt's layout of it, where the field's is judged (see
+// FieldLayout), does not lie past that bound. A field that holds its layout
+// past the bounds keeps that count paragraph by paragraph, so that the
+// answer costs little after each keystroke, whatever the length of the text.
 bool showsWhole(const QTextDocument &document);
 // The same, asked after a change of the characters from `from` on, as many
 // as `length`.
 bool showsWhole(const QTextDocument &document, int from, int length);
 
-// Keeps the field from laying out a change that takes a paragraph past the
-// bounds, as pasting or dropping megabytes of data would: the field lays out
+// How many characters of the field's text, as text() gives it, from its
+// start, Qt's layout laid out within the bound in whole paragraphs and
+// frames: all of them, unless the layout lies past it.
+qsizetype laidOutLength(const QTextDocument &document);
+
+// Lays the field's text out on pages that end Qt's layout, judged past
+// FieldHeight::Most by what Qt laid out (FieldLayout), and keeps the field
+// from laying out a change that takes a paragraph past the bounds, as pasting or dropping megabytes of data would: the field lays out
 // again only after the handlers already connected to its textChanged signal,
 // which are to show such a text in part in its place, have run. Its text is
 // counted at the narrowest the field is ever made, `narrowestWidth` pixels.

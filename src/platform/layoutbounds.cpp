@@ -11,6 +11,7 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -121,9 +122,36 @@ qreal inBounds(qreal value, qreal limit)
 }
 
 // The least a size of the kind may be.
-qreal leastOf(Kind kind, qreal limit)
+qreal leastOf(Kind, qreal limit)
 {
-    return kind == Kind::Depth ? 0 : -limit;
+    return -limit;
+}
+
+// The sizes that take what follows them up the page when they are less
+// than none.
+constexpr std::array Raised = {
+    QTextFormat::BlockTopMargin,       QTextFormat::BlockBottomMargin,      QTextFormat::LineHeight,
+    QTextFormat::FrameBorder,          QTextFormat::FrameMargin,            QTextFormat::FramePadding,
+    QTextFormat::FrameTopMargin,       QTextFormat::FrameBottomMargin,      QTextFormat::TableCellSpacing,
+    QTextFormat::TableCellPadding,     QTextFormat::TableCellTopPadding,    QTextFormat::TableCellBottomPadding,
+    QTextFormat::TableCellTopBorder,   QTextFormat::TableCellBottomBorder,
+};
+
+// The format with each size of Raised below zero brought up to zero.
+QTextFormat raised(const QTextFormat &format)
+{
+    QTextFormat kept = format;
+    for (const auto property : Raised) {
+        if (format.hasProperty(property) && format.doubleProperty(property) < 0)
+            kept.setProperty(property, format.property(property).typeId() == QMetaType::Int ? QVariant(0)
+                                                                                          : QVariant(qreal(0)));
+    }
+    return kept;
+}
+
+bool isBelowZero(const QTextFormat &format)
+{
+    return raised(format) != format;
 }
 
 bool lengthWithin(const QTextLength &length)
@@ -159,11 +187,73 @@ bool pictureWithin(const QTextFormat &format)
 // The frames and tables of the document whose formats ask for a size past
 // the bounds. Qt finds where its frames lie only once an edit has ended, but
 // makes each at once, as a child of the document's.
-QList<QTextFrame *> oversizedFrames(const QTextDocument &document)
+QList<QTextFrame *> framesWith(const QTextDocument &document, bool (*check)(const QTextFormat &))
 {
     QList<QTextFrame *> frames = document.findChildren<QTextFrame *>();
-    frames.removeIf([](const QTextFrame *frame) { return !LayoutBounds::isOversized(frame->frameFormat()); });
+    frames.removeIf([check](const QTextFrame *frame) { return !check(frame->frameFormat()); });
     return frames;
+}
+
+// Whether the characters from `from`, as many as `length`, their
+// paragraphs, cells and lists, or any frame or table of the document, have
+// a format the check finds.
+bool formatIn(const QTextDocument &document, int from, int length, bool (*check)(const QTextFormat &))
+{
+    if (!framesWith(document, check).isEmpty())
+        return true;
+    // A cell's format is the character format of its first paragraph's.
+    const QTextBlock last = document.findBlock(from + length);
+    for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
+        if (check(block.blockFormat()) || check(block.charFormat()))
+            return true;
+        if (const QTextList *list = block.textList(); list && check(list->format()))
+            return true;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (check(it.fragment().charFormat()))
+                return true;
+        }
+        if (block == last)
+            break;
+    }
+    return false;
+}
+
+// Changes each format formatIn looks at that the check finds, as edits of
+// the document.
+void changeFormats(QTextDocument &document, int from, int length, bool (*check)(const QTextFormat &),
+                   QTextFormat (*change)(const QTextFormat &))
+{
+    const QList<QTextFrame *> frames = framesWith(document, check);
+    for (QTextFrame *frame : frames) {
+        if (QTextTable *table = qobject_cast<QTextTable *>(frame))
+            table->setFormat(change(table->format()).toTableFormat());
+        else
+            frame->setFrameFormat(change(frame->frameFormat()).toFrameFormat());
+    }
+    const QTextBlock last = document.findBlock(from + length);
+    for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
+        QTextCursor cursor(block);
+        if (check(block.blockFormat()))
+            cursor.setBlockFormat(change(block.blockFormat()).toBlockFormat());
+        // A cell's format among them, its table kept.
+        if (check(block.charFormat()))
+            cursor.setBlockCharFormat(change(block.charFormat()).toCharFormat());
+        if (QTextList *list = block.textList(); list && check(list->format()))
+            list->setFormat(change(list->format()).toListFormat());
+        // The fragments' places, as a change of format may join fragments.
+        std::vector<QTextFragment> found;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (check(it.fragment().charFormat()))
+                found.push_back(it.fragment());
+        }
+        for (const QTextFragment &fragment : found) {
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(change(fragment.charFormat()).toCharFormat());
+        }
+        if (block == last)
+            break;
+    }
 }
 
 } // namespace
@@ -201,12 +291,10 @@ QTextFormat LayoutBounds::bounded(const QTextFormat &format)
         }
         }
     }
-    // A line height less than none takes the lines that follow up the page,
-    // as a frame's margin less than none does.
     if (format.hasProperty(QTextFormat::LineHeight)) {
         const qreal height = format.doubleProperty(QTextFormat::LineHeight);
-        if (!within(height, lineHeightLimit(format)) || height < 0)
-            kept.setProperty(QTextFormat::LineHeight, std::max<qreal>(inBounds(height, lineHeightLimit(format)), 0));
+        if (!within(height, lineHeightLimit(format)))
+            kept.setProperty(QTextFormat::LineHeight, inBounds(height, lineHeightLimit(format)));
     }
     if (!pictureWithin(format)) {
         // Scaled alike, the picture keeps its shape; a size that is no
@@ -243,56 +331,20 @@ bool LayoutBounds::holdsOversized(const QTextDocument &document)
 
 bool LayoutBounds::oversizedIn(const QTextDocument &document, int from, int length)
 {
-    if (!oversizedFrames(document).isEmpty())
-        return true;
-    // A cell's format is the character format of its first paragraph's.
-    const QTextBlock last = document.findBlock(from + length);
-    for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
-        if (isOversized(block.blockFormat()) || isOversized(block.charFormat()))
-            return true;
-        if (const QTextList *list = block.textList(); list && isOversized(list->format()))
-            return true;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            if (isOversized(it.fragment().charFormat()))
-                return true;
-        }
-        if (block == last)
-            break;
-    }
-    return false;
+    return formatIn(document, from, length, isOversized);
 }
 
 void LayoutBounds::bound(QTextDocument &document, int from, int length)
 {
-    const QList<QTextFrame *> frames = oversizedFrames(document);
-    for (QTextFrame *frame : frames) {
-        if (QTextTable *table = qobject_cast<QTextTable *>(frame))
-            table->setFormat(bounded(table->format()).toTableFormat());
-        else
-            frame->setFrameFormat(bounded(frame->frameFormat()).toFrameFormat());
-    }
-    const QTextBlock last = document.findBlock(from + length);
-    for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
-        QTextCursor cursor(block);
-        if (isOversized(block.blockFormat()))
-            cursor.setBlockFormat(bounded(block.blockFormat()).toBlockFormat());
-        // A cell's format among them, its table kept.
-        if (isOversized(block.charFormat()))
-            cursor.setBlockCharFormat(bounded(block.charFormat()).toCharFormat());
-        if (QTextList *list = block.textList(); list && isOversized(list->format()))
-            list->setFormat(bounded(list->format()).toListFormat());
-        // The fragments' places, as a change of format may join fragments.
-        std::vector<QTextFragment> oversized;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            if (isOversized(it.fragment().charFormat()))
-                oversized.push_back(it.fragment());
-        }
-        for (const QTextFragment &fragment : oversized) {
-            cursor.setPosition(fragment.position());
-            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-            cursor.setCharFormat(bounded(fragment.charFormat()).toCharFormat());
-        }
-        if (block == last)
-            break;
-    }
+    changeFormats(document, from, length, isOversized, bounded);
+}
+
+bool LayoutBounds::belowZeroIn(const QTextDocument &document, int from, int length)
+{
+    return formatIn(document, from, length, isBelowZero);
+}
+
+void LayoutBounds::raise(QTextDocument &document, int from, int length)
+{
+    changeFormats(document, from, length, isBelowZero, raised);
 }

@@ -43,4 +43,14 @@ public:
     // edits of the document: within the caller's edit block, before Qt lays
     // out what it changed.
     static void bound(QTextDocument &document, int from, int length);
+
+    // Sizes less than none are kept as they are read, and drawn as Qt draws
+    // them; where they take the text up above the field's top, out of
+    // sight, they are brought up to none. Whether the characters from
+    // `from`, as many as `length`, and what oversizedIn looks at with them,
+    // ask for a margin, border, padding, cell spacing or line height less
+    // than none that takes what follows up the page.
+    static bool belowZeroIn(const QTextDocument &document, int from, int length);
+    // Brings those sizes up to none, as edits of the document.
+    static void raise(QTextDocument &document, int from, int length);
 };

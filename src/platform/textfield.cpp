@@ -155,6 +155,23 @@ std::optional<QTextDocumentFragment> readWithinBound(const TextField &field, Pas
     return fragment;
 }
 
+// Whether Qt lays the document out with a height below none, or any of the
+// characters from `from`, as many as `length`, above its top.
+bool drawnAboveTop(const QTextDocument &document, int from, int length)
+{
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    if (layout->documentSize().height() < 0)
+        return true;
+    const QTextBlock last = document.findBlock(from + length);
+    for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
+        if (layout->blockBoundingRect(block).top() < 0)
+            return true;
+        if (block == last)
+            break;
+    }
+    return false;
+}
+
 // Inserts the fragment at the cursor with every size it asks for within what
 // the field's layout handles (see LayoutBounds). Qt lays out what an edit
 // changed once the outermost edit block ends: the sizes are bounded within
@@ -181,6 +198,14 @@ void insertWithinBounds(QTextCursor &cursor, const QTextDocumentFragment &fragme
     if (firstAfter != firstBefore)
         document.appendUndoItem(new FirstBlockCharFormatUndo(document, firstBefore, firstAfter));
     cursor.endEditBlock();
+    // Sizes less than none are drawn as Qt draws them, unless they take the
+    // text above the field's top, where no one could see it: then they come
+    // in as none, within the same step.
+    if (LayoutBounds::belowZeroIn(document, from, length) && drawnAboveTop(document, from, length)) {
+        cursor.joinPreviousEditBlock();
+        LayoutBounds::raise(document, from, length);
+        cursor.endEditBlock();
+    }
 }
 
 } // namespace

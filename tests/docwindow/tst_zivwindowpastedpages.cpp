@@ -1,4 +1,6 @@
 #include "childprocess.h"
+#include "fieldheight.h"
+#include "fieldlayout.h"
 #include "fieldtext.h"
 #include "pasteways.h"
 #include "processorwatchdog.h"
@@ -11,9 +13,12 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTextDocumentFragment>
+#include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -82,12 +87,28 @@ private:
     const ProcessorWatchdog m_watchdog;
 };
 
-// The field drawn and laid out to the end, within Qt's page.
+// The field drawn and laid out to the end on one page, within Qt's page,
+// every paragraph where positions do not wrap: once the window has heard
+// what the field's layout told, nothing it draws is laid out past the bound.
 void checkLaidOut(QTextEdit *field)
 {
+    QCoreApplication::processEvents();
+    const FieldLayout *judged = FieldLayout::of(*field->document());
+    QVERIFY(judged);
+    QTRY_VERIFY(!judged->isPast());
     field->grab();
-    const qreal height = field->document()->documentLayout()->documentSize().height();
-    QVERIFY2(height < QtPage, qPrintable(QStringLiteral("laid out at %1 px").arg(height, 0, 'f', 0)));
+    QAbstractTextDocumentLayout *layout = field->document()->documentLayout();
+    const qreal height = layout->documentSize().height();
+    QVERIFY2(height > -QtPage && height < QtPage,
+             qPrintable(QStringLiteral("laid out at %1 px").arg(height, 0, 'f', 0)));
+    QCOMPARE(layout->pageCount(), 1);
+    for (QTextBlock block = field->document()->begin(); block.isValid(); block = block.next()) {
+        const QRectF rect = layout->blockBoundingRect(block);
+        QVERIFY2(rect.top() > -QtPage && rect.bottom() < QtPage,
+                 qPrintable(QStringLiteral("paragraph %1 laid out at %2 px")
+                                .arg(block.blockNumber())
+                                .arg(rect.top(), 0, 'f', 0)));
+    }
 }
 
 // The field shows the letters the pastes brought whole and editable, or in
@@ -139,6 +160,24 @@ Shown shownIn(const QTextEdit *field)
     return {field->isReadOnly(), field->toPlainText()};
 }
 
+// The window shown at its widest, the notes of the row without any shown
+// and focused.
+QTextEdit *focusEmptyNotes(ZIVWindow &window)
+{
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        return nullptr;
+    resizeWindow(&window, false);
+    clickGridRow(window, EmptyNotesRow);
+    window.ItemTabPanel()->setValue(2);
+    QTextEdit *field = window.NotesField();
+    field->setFocus();
+    if (!QTest::qWaitFor([field] { return QApplication::focusWidget() == field; }))
+        return nullptr;
+    return field->document()->isEmpty() ? field : nullptr;
+}
+
 // Runs the current row in a process of its own, its failures reported as
 // its own; how the process ended.
 QString runRowProcess()
@@ -173,6 +212,8 @@ private slots:
     }
     void pastedPagesLeaveTheWindowAnswering_data();
     void pastedPagesLeaveTheWindowAnswering();
+    void pastedPagesKeepEveryCharacter_data();
+    void pastedPagesKeepEveryCharacter();
 
 private:
     ScriptedDialogs m_dialogs;
@@ -183,6 +224,7 @@ void TestZIVWindowPastedPages::pastedPagesLeaveTheWindowAnswering_data()
     QTest::addColumn<QString>("html");
     QTest::addColumn<Way>("way");
     QTest::addColumn<int>("times");
+    QTest::addColumn<qreal>("countedShare");
 
     const struct
     {
@@ -207,12 +249,28 @@ void TestZIVWindowPastedPages::pastedPagesLeaveTheWindowAnswering_data()
          {{"Ctrl+V", Way::CtrlV}}},
         {"480 floating tables in frames with wide margins", page(QStringLiteral("frame-float-margin.html"), 480),
          {{"Ctrl+V", Way::CtrlV}}},
+        // Floating tables in the body rows of a table whose header rows are
+        // tall: Qt moves each down by the whole header.
+        {"floating tables under tall header rows", page(QStringLiteral("table-header-floats.html"), 1),
+         {{"Ctrl+V", Way::CtrlV}, {"middle click", Way::MiddleClick}}},
+        // Six such tables, which Qt lays out past where its positions wrap.
+        {"six tables of floating tables under tall header rows", page(QStringLiteral("table-header-floats-six.html"), 1),
+         {{"Ctrl+V", Way::CtrlV}}},
     };
     for (const auto &shown : pages) {
         for (const auto &[wayName, way] : shown.ways) {
-            QTest::addRow("%s, %s, once", shown.name, wayName) << shown.html << way << 1;
-            QTest::addRow("%s, %s, twice", shown.name, wayName) << shown.html << way << 2;
+            QTest::addRow("%s, %s, once", shown.name, wayName) << shown.html << way << 1 << 1.0;
+            QTest::addRow("%s, %s, twice", shown.name, wayName) << shown.html << way << 2 << 1.0;
         }
+    }
+    // With the count made blind to nine tenths of what it counts, Qt's layout
+    // alone keeps every page of the tests' data from freezing the window.
+    const QDir data(QStringLiteral(BRV_TEST_DATA_DIR));
+    const QStringList names = data.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
+    for (const QString &name : names) {
+        const QString html = page(name, 1);
+        QTest::addRow("%s, the count blind, once", qPrintable(name)) << html << Way::CtrlV << 1 << 0.1;
+        QTest::addRow("%s, the count blind, twice", qPrintable(name)) << html << Way::CtrlV << 2 << 0.1;
     }
 }
 
@@ -224,26 +282,20 @@ void TestZIVWindowPastedPages::pastedPagesLeaveTheWindowAnswering()
     QFETCH(QString, html);
     QFETCH(Way, way);
     QFETCH(int, times);
+    QFETCH(qreal, countedShare);
     if (way == Way::MiddleClick && !QGuiApplication::clipboard()->supportsSelection())
         QSKIP("This platform has no selection to paste with a middle click.");
     if (!inRowProcess) {
         QCOMPARE(runRowProcess(), ChildProcess::exitedWith(0));
         return;
     }
+    FieldHeight::setCountedShare(countedShare);
 
     const QString letters = lettersOf(QTextDocumentFragment::fromHtml(html).toPlainText());
     Plan plan;
     const auto window = openWindow(plan.doc);
-    window->show();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    resizeWindow(window.get(), false);
-    clickGridRow(*window, EmptyNotesRow);
-    window->ItemTabPanel()->setValue(2);
-    QTextEdit *field = window->NotesField();
-    field->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), field);
-    QVERIFY(field->document()->isEmpty());
+    QTextEdit *field = focusEmptyNotes(*window);
+    QVERIFY(field);
     const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
 
     // What the field showed before each paste that changed it, the latest
@@ -283,6 +335,118 @@ void TestZIVWindowPastedPages::pastedPagesLeaveTheWindowAnswering()
     QCOMPARE(field->isReadOnly(), before.last().readOnly);
     QCOMPARE(field->toPlainText(), before.last().text);
     narrowAndWiden(window.get(), field, "after the undo");
+}
+
+void TestZIVWindowPastedPages::pastedPagesKeepEveryCharacter_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<int>("times");
+
+    const struct
+    {
+        const char *name;
+        const char *file;
+        QList<std::pair<const char *, Way>> ways;
+    } pages[] = {
+        {"floating tables under tall header rows", "table-header-floats.html",
+         {{"Ctrl+V", Way::CtrlV}, {"middle click", Way::MiddleClick}}},
+        {"a table of floating tables under tall header rows", "table-header-floats-short.html",
+         {{"Ctrl+V", Way::CtrlV}}},
+        {"six tables of floating tables under tall header rows", "table-header-floats-six.html",
+         {{"Ctrl+V", Way::CtrlV}}},
+        {"tables of a cell spacing below none", "negative-cell-spacing.html", {{"Ctrl+V", Way::CtrlV}}},
+        {"a cell spanning rows of wide spacing", "table-covered-rows.html", {{"Ctrl+V", Way::CtrlV}}},
+    };
+    for (const auto &shown : pages) {
+        const QString html = page(QString::fromLatin1(shown.file), 1);
+        for (const auto &[wayName, way] : shown.ways) {
+            QTest::addRow("%s, %s, once", shown.name, wayName) << html << way << 1;
+            QTest::addRow("%s, %s, twice", shown.name, wayName) << html << way << 2;
+        }
+    }
+}
+
+// The page pasted into the notes once or twice, then 50,000 lines after it;
+// the window narrowed and widened; every edit undone and done again: the
+// window answers at every step, Undo takes the notes back to none and Redo
+// brings back what the edits left, and the saved file holds every character.
+void TestZIVWindowPastedPages::pastedPagesKeepEveryCharacter()
+{
+    QFETCH(QString, html);
+    QFETCH(Way, way);
+    QFETCH(int, times);
+    if (way == Way::MiddleClick && !QGuiApplication::clipboard()->supportsSelection())
+        QSKIP("This platform has no selection to paste with a middle click.");
+    if (!inRowProcess) {
+        QCOMPARE(runRowProcess(), ChildProcess::exitedWith(0));
+        return;
+    }
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("pasted.brvd"));
+    Plan plan;
+    plan.doc->setFile(file);
+    const auto window = openWindow(plan.doc);
+    QTextEdit *field = focusEmptyNotes(*window);
+    QVERIFY(field);
+    const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
+
+    QString lines;
+    for (int line = 0; line < 50000; ++line)
+        lines += QStringLiteral("line %1\n").arg(line, 6, 10, QLatin1Char('0'));
+    // Notes shown in part are read-only, and take no more.
+    int taken = 0;
+    for (int paste = 1; paste <= times; ++paste) {
+        const Step step(paste == 1 ? "the first paste" : "the second paste");
+        taken += field->isReadOnly() ? 0 : 1;
+        QVERIFY(PasteWays::bringIn(field, way, Data::Markup, html));
+        checkLaidOut(field);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    const QString pages = lettersOf(QTextDocumentFragment::fromHtml(html).toPlainText()).repeated(taken);
+    const bool takesLines = !field->isReadOnly();
+    if (takesLines) {
+        const Step step("pasting 50,000 lines after the pages");
+        field->moveCursor(QTextCursor::End);
+        QVERIFY(PasteWays::bringIn(field, Way::CtrlV, Data::Text, lines));
+        checkLaidOut(field);
+    }
+    if (QTest::currentTestFailed())
+        return;
+    const QString letters = takesLines ? pages + lettersOf(lines) : pages;
+    checkShown(field, letters);
+    narrowAndWiden(window.get(), field, "after the pastes");
+    if (QTest::currentTestFailed())
+        return;
+    const Shown edited = shownIn(field);
+
+    for (int undo = 0; field->document()->isUndoAvailable(); ++undo) {
+        QVERIFY2(undo < 10, "more steps to undo than edits");
+        const Step step("Undo");
+        QTest::keySequence(field, QKeySequence::Undo);
+        checkLaidOut(field);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCOMPARE(shownIn(field), Shown{});
+    for (int redo = 0; field->document()->isRedoAvailable(); ++redo) {
+        QVERIFY2(redo < 10, "more steps to redo than edits");
+        const Step step("Redo");
+        QTest::keySequence(field, QKeySequence::Redo);
+        checkLaidOut(field);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCOMPARE(shownIn(field), edited);
+    narrowAndWiden(window.get(), field, "after the redo");
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(window->save());
+    const ZIVDocument saved(file);
+    QCOMPARE(lettersOf(saved.getMatrix(0)->getNotes(EmptyNotesRow - 1)), letters);
 }
 
 int main(int argc, char **argv)
