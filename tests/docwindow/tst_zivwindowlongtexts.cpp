@@ -235,6 +235,8 @@ private slots:
     void linesAfterATallParagraphKeepTheFieldGoing();
     void pasteShownInPartIsRedone_data();
     void pasteShownInPartIsRedone();
+    void pastesAreUndoneAndRedoneToTheStart_data();
+    void pastesAreUndoneAndRedoneToTheStart();
     void narrowestFieldIsCounted_data() { addFieldRows(); }
     void narrowestFieldIsCounted();
     void tallTextsNeverFreezeTheWindow_data();
@@ -733,6 +735,82 @@ void TestZIVWindowLongTexts::pasteShownInPartIsRedone()
     QTest::keyClicks(field, QStringLiteral("x"));
     QVERIFY(!window->redoEdit());
     QCOMPARE(held(), before + QLatin1Char('x'));
+    delete window;
+}
+
+void TestZIVWindowLongTexts::pastesAreUndoneAndRedoneToTheStart_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("pastes");
+    for (const char *where : {"goal", "notes"}) {
+        for (const int pastes : {2, 3, 4})
+            QTest::addRow("%s, %d pastes", where, pastes) << where << pastes;
+    }
+}
+
+// Pastes of lines into the goal or the notes, the last taking the field past
+// the bound, each undone to the start and done again: every Undo gives back
+// the text from before its paste, every Redo the text after it, shown in
+// part after the last, and the saved file keeps the whole text.
+void TestZIVWindowLongTexts::pastesAreUndoneAndRedoneToTheStart()
+{
+    QFETCH(QString, where);
+    QFETCH(int, pastes);
+    const Watchdog watchdog(FreezeBound, QTest::currentDataTag());
+    // The count made stricter, so that a few thousand lines take the field
+    // past the bound: what is undone and redone is the point here.
+    FieldHeight::setCountedShare(20);
+    const auto restore = qScopeGuard([] { FieldHeight::setCountedShare(1); });
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("pastes.brvd"));
+    const auto [window, field] = openField(where, QString(), file);
+    QVERIFY(field);
+    QVERIFY(focusField(window, field));
+    // As many lines to a paste as take the field past the bound only with
+    // the last paste, in the field's fonts.
+    QString many;
+    for (int line = 0; line < 200000; ++line)
+        many += QStringLiteral("line %1\n").arg(line, 6, 10, QLatin1Char('0'));
+    const qsizetype lineLength = 12;
+    const qsizetype fitting = FieldText::showableLength(many, *field->document()) / lineLength;
+    QVERIFY(fitting < 200000 / 4);
+    const qsizetype perPaste = qsizetype(std::ceil(qreal(fitting) / (pastes - 0.5)));
+    // What the document holds: typed notes reach their row when the user
+    // moves on, notes shown in part at once.
+    const auto held = [&] {
+        if (where == QLatin1String("goal"))
+            return window->getDoc()->goal;
+        return field->isReadOnly() ? window->getDoc()->getMatrix(0)->getNotes(0)
+                                   : FieldText::text(*field->document());
+    };
+    // What the document and the field held after each paste, the start first.
+    QList<std::pair<QString, QString>> states{{held(), field->toPlainText()}};
+    for (int paste = 0; paste < pastes; ++paste) {
+        QVERIFY(!field->isReadOnly());
+        field->moveCursor(QTextCursor::End);
+        QGuiApplication::clipboard()->setText(many.mid(paste * perPaste * lineLength, perPaste * lineLength));
+        QTest::keySequence(field, QKeySequence::Paste);
+        QCOMPARE(field->isReadOnly(), paste == pastes - 1);
+        states.append({held(), field->toPlainText()});
+    }
+    QCOMPARE(held(), many.left(pastes * perPaste * lineLength));
+    for (int round = 0; round < 2; ++round) {
+        for (int step = pastes - 1; step >= 0; --step) {
+            QTest::keySequence(field, QKeySequence::Undo);
+            QCOMPARE(held(), states.at(step).first);
+            QCOMPARE(field->toPlainText(), states.at(step).second);
+            QVERIFY(!field->isReadOnly());
+        }
+        for (int step = 1; step <= pastes; ++step) {
+            QTest::keySequence(field, QKeySequence::Redo);
+            QCOMPARE(held(), states.at(step).first);
+            QCOMPARE(field->toPlainText(), states.at(step).second);
+            QCOMPARE(field->isReadOnly(), step == pastes);
+        }
+    }
+    QVERIFY(window->save());
+    const ZIVDocument saved(file);
+    QCOMPARE(where == QLatin1String("goal") ? saved.goal : saved.getMatrix(0)->getNotes(0), states.last().first);
     delete window;
 }
 
