@@ -1,5 +1,7 @@
 #include "textfield.h"
 
+#include "fieldheight.h"
+#include "fieldlayout.h"
 #include "fieldmimedata.h"
 #include "fieldtext.h"
 #include "firstblockcharformatundo.h"
@@ -215,6 +217,8 @@ TextField::TextField(QWidget *parent)
 {
     UndoKeys::watch(this);
     LayoutFonts::hold(document());
+    // Qt's layout of the field's text always ends, whatever the text holds.
+    FieldLayout::install(*document(), FieldHeight::Most);
 }
 
 bool TextField::event(QEvent *event)

@@ -1,11 +1,14 @@
 #include "fieldtext.h"
 #include "layoutbounds.h"
 #include "pasteways.h"
+#include "testfiles.h"
 #include "textfield.h"
 #include "watchdog.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextTable>
 #include <QtTest>
@@ -84,6 +87,8 @@ private slots:
     void oversizedPasteComesInAndFieldAnswers();
     void ordinarySizesAreKept_data();
     void ordinarySizesAreKept();
+    void sizesBelowNoneDrawAsQtDrawsThem_data();
+    void sizesBelowNoneDrawAsQtDrawsThem();
 };
 
 void TestTallLayouts::initTestCase()
@@ -256,4 +261,53 @@ void TestTallLayouts::ordinarySizesAreKept()
 }
 
 QTEST_MAIN(TestTallLayouts)
+void TestTallLayouts::sizesBelowNoneDrawAsQtDrawsThem_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::newRow("tables with a top margin of a pixel less than none")
+        << repeated(QStringLiteral("<table style=\"margin-top:-1px\"><tr><td>news</td></tr></table><p>text</p>"), 11);
+    QTest::newRow("paragraphs with top margins less than none")
+        << repeated(QStringLiteral("<p style=\"margin-top:-8px\">x</p>"), 30);
+    QTest::newRow("fixed line heights less than none")
+        << repeated(QStringLiteral("<p style=\"line-height:-4px; -qt-line-height-type:fixed\">x</p>"), 5)
+               + QStringLiteral("<p>after</p>");
+    QTest::newRow("tables of a cell spacing of 10,000 pixels less than none")
+        << QString::fromUtf8(TestFiles::fileBytes(QStringLiteral(BRV_TEST_DATA_DIR "/negative-cell-spacing.html")));
+}
+
+// Sizes less than none come in as Qt reads them, and the field draws the
+// paste as a bare text edit draws it; where that would take text above the
+// field's top, out of sight, they come in as none instead.
+void TestTallLayouts::sizesBelowNoneDrawAsQtDrawsThem()
+{
+    QFETCH(QString, html);
+    TextField field;
+    showField(field);
+    QVERIFY(!QTest::currentTestFailed());
+    FieldText::setText(&field, QString(), false);
+    QVERIFY(PasteWays::bringIn(&field, Way::CtrlV, Data::Markup, html));
+    QCoreApplication::processEvents();
+    QTextDocument &pasted = *field.document();
+
+    // The same fragment in a bare document of the field's font and width.
+    QTextDocument bare;
+    bare.setDefaultFont(pasted.defaultFont());
+    bare.setDocumentMargin(pasted.documentMargin());
+    bare.setTextWidth(pasted.textWidth());
+    QTextCursor(&bare).insertFragment(QTextDocumentFragment::fromHtml(html, &bare));
+    const auto inSight = [](QTextDocument &document) {
+        QAbstractTextDocumentLayout *layout = document.documentLayout();
+        if (layout->documentSize().height() < 0)
+            return false;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            if (layout->blockBoundingRect(block).top() < 0)
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(inSight(pasted));
+    if (inSight(bare))
+        QCOMPARE(pasted.documentLayout()->documentSize().height(), bare.documentLayout()->documentSize().height());
+}
+
 #include "tst_talllayouts.moc"
