@@ -656,6 +656,12 @@ private:
     bool m_notesShownInPart = false;
     // The field's undo is under way, which tells the field's state itself.
     bool m_undoingField = false;
+    // The goal or notes field shows what the window put in it, in its own
+    // style, and has not been edited since; the window is putting the goal
+    // into its field.
+    bool m_goalShownAsOpened = false;
+    bool m_notesShownAsOpened = false;
+    bool m_showingGoal = false;
     // The window's undo took back the last step: its redo comes before a
     // field's.
     bool m_windowRedoFirst = false;
@@ -729,6 +735,11 @@ private:
     // count keeps within: the field shows its text as it does when the count
     // passes the bound, no more of it than Qt laid out within the bound.
     void fieldLaidOutPastBound(QTextEdit *field);
+    // The most characters of the field's text to show, where Qt has laid it
+    // out past the bound: what it laid out within the bound, where the field
+    // shows its text in its own style as the window put it there; else no
+    // limit, the text shown first as the count allows.
+    qsizetype laidOutCap(const QTextEdit *field) const;
     // Makes the field's last edit, which left it showing `whole` in part,
     // one that the field's undo and redo take back and do again whole.
     void recordShownInPart(QTextEdit *field, const QString &whole);

@@ -134,9 +134,11 @@ void ZIVWindow::GoalField_TextChange(QTextEdit *field)
     setDirtyState(true);
     if (m_goalShownInPart)
         return;
+    if (!m_showingGoal)
+        m_goalShownAsOpened = false;
     m_doc->goal = FieldText::text(*field->document());
     if (!FieldText::showsWhole(*field->document())) {
-        showGoal(true, FieldText::laidOutLength(*field->document()));
+        showGoal(true, laidOutCap(field));
         AppMenu::instance().requestEnableMenuItems();
     }
 }
@@ -157,7 +159,11 @@ void ZIVWindow::showGoal(bool afterEdit, qsizetype laidOut)
     // and a read-only field is not checked for spelling.
     m_goalShownInPart = shown < m_doc->goal.size();
     field->setReadOnly(m_goalShownInPart);
-    FieldText::setText(field, ElidedText::excerpt(m_doc->goal, shown), afterEdit);
+    {
+        const QScopedValueRollback<bool> showing(m_showingGoal, true);
+        m_goalShownAsOpened = true;
+        FieldText::setText(field, ElidedText::excerpt(m_doc->goal, shown), afterEdit);
+    }
     if (afterEdit && m_goalShownInPart)
         recordShownInPart(field, m_doc->goal);
 }
@@ -173,6 +179,7 @@ void ZIVWindow::NotesField_TextChange(QTextEdit *field)
 {
     if (m_inhibitNoteSet)
         return;
+    m_notesShownAsOpened = false;
     setDirtyState(true);
     m_undo->clear();
     AppMenu::instance().requestEnableMenuItems();
@@ -181,7 +188,7 @@ void ZIVWindow::NotesField_TextChange(QTextEdit *field)
         || !m_currentMatrix->isValidItemIndex(row))
         return;
     storeNotes(row);
-    showNotes(m_currentMatrix->getNotes(row), true, FieldText::laidOutLength(*field->document()));
+    showNotes(m_currentMatrix->getNotes(row), true);
 }
 
 void ZIVWindow::NotesField_LostFocus(QTextEdit *)
@@ -206,8 +213,18 @@ void ZIVWindow::showNotes(const QString &text, bool afterEdit, qsizetype laidOut
     if (m_notesShownInPart)
         field->setReadOnly(true);
     FieldText::setText(field, ElidedText::excerpt(text, shown), afterEdit);
+    m_notesShownAsOpened = true;
     if (afterEdit && m_notesShownInPart)
         recordShownInPart(field, text);
+}
+
+qsizetype ZIVWindow::laidOutCap(const QTextEdit *field) const
+{
+    // What Qt laid out of the text an edit left (styled, or in another
+    // style) says nothing of how the text lays out in the field's own
+    // style, as it is shown in part; what it laid out of that does.
+    const bool asOpened = field == GoalField() ? m_showingGoal || m_goalShownAsOpened : m_notesShownAsOpened;
+    return asOpened ? FieldText::laidOutLength(*field->document()) : std::numeric_limits<qsizetype>::max();
 }
 
 void ZIVWindow::fieldLaidOutPastBound(QTextEdit *field)
@@ -217,7 +234,7 @@ void ZIVWindow::fieldLaidOutPastBound(QTextEdit *field)
     // within the bound.
     if (FieldText::showsWhole(document))
         return;
-    const qsizetype laidOut = FieldText::laidOutLength(document);
+    const qsizetype laidOut = laidOutCap(field);
     // After an edit, cutting the text short joins it, and one undo takes
     // back both; else the field shows the text as it is shown when opened.
     const bool afterEdit = document.isUndoAvailable();
@@ -371,6 +388,7 @@ bool ZIVWindow::takeTextPastBounds(QTextEdit *field, const QString &whole, qsize
     field->setReadOnly(true);
     setDirtyState(true);
     FieldText::replaceText(field, ElidedText::excerpt(whole, shown));
+    (goal ? m_goalShownAsOpened : m_notesShownAsOpened) = true;
     recordShownInPart(field, whole);
     AppMenu::instance().requestEnableMenuItems();
     return true;
