@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pastereading.h"
+
 #include <QObject>
 
 class QTextDocument;
@@ -32,7 +34,7 @@ class FieldLayout : public QObject
 public:
     // The pages' height: under Qt's own page, so that positions on the first
     // page never wrap.
-    static constexpr qreal PageHeight = 8000000;
+    static constexpr qreal PageHeight = PasteReading::PageHeight;
 
     // Lays the document out from now on on pages of PageHeight, judged past
     // `bound` pixels. The watch lives with the document's layout.

@@ -296,6 +296,11 @@ QTextFormat LayoutBounds::bounded(const QTextFormat &format)
         if (!within(height, lineHeightLimit(format)))
             kept.setProperty(QTextFormat::LineHeight, inBounds(height, lineHeightLimit(format)));
     }
+    // A field is one page: a break to the next would have the rest of the
+    // text drawn past the page's foot, where Qt's own text edit, whose page
+    // has no foot, lays it out right after.
+    if (format.hasProperty(QTextFormat::PageBreakPolicy))
+        kept.clearProperty(QTextFormat::PageBreakPolicy);
     if (!pictureWithin(format)) {
         // Scaled alike, the picture keeps its shape; a size that is no
         // number gives way to the picture's own.

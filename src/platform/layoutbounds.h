@@ -22,6 +22,9 @@ public:
     // a glyph taller than a screen.
     static constexpr qreal Largest = 10000;
 
+    // A break to a new page, which a field never has, is no size it keeps
+    // either: what follows it is laid out right after what comes before.
+
     // Whether any format the document holds asks for a size past the
     // bounds: cheap, one look at each distinct format.
     static bool holdsOversized(const QTextDocument &document);

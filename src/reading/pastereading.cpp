@@ -16,10 +16,12 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFormat>
 #include <QTextTable>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformtheme.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <malloc.h>
@@ -60,10 +62,18 @@ QTextCursor placeWithin(QTextDocument &document, int tables)
 // Whether laying the document out may cost more than its length: a field
 // lays its text out a piece at a time, while the window answers, but each
 // paragraph whole, and a paragraph of thousands of pictures or of a great
-// many characters costs that layout far more than its length. Any other
-// text, tables of any size included, costs it about as much as reading it.
+// many characters costs that layout far more than its length; so do floats,
+// each placed below those before it that leave it no room, in time that
+// grows with the cube of their number. Any other text, tables of any size
+// included, costs it about as much as reading it.
 bool needsLayout(const QTextDocument &document)
 {
+    const QList<QTextFormat> formats = document.allFormats();
+    const bool floats = std::any_of(formats.cbegin(), formats.cend(), [](const QTextFormat &format) {
+        return format.isFrameFormat() && format.toFrameFormat().position() != QTextFrameFormat::InFlow;
+    });
+    if (floats)
+        return true;
     constexpr int LongParagraph = 10'000;
     constexpr int ManyObjects = 1'000;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -237,7 +247,7 @@ PasteReading::PasteReading(const Request &request)
     // into, with no copy made of it.
     m_impl->document = FragmentDocument::of(m_impl->read);
     m_impl->document->setDefaultFont(request.font);
-    m_impl->document->setTextWidth(request.textWidth);
+    m_impl->document->setPageSize(QSizeF(request.textWidth, PageHeight));
 }
 
 QByteArray PasteReading::transcript() const

@@ -15,6 +15,12 @@
 class PasteReading
 {
 public:
+    // The height of the pages a field lays its text out on, in pixels: a
+    // page of endless height has Qt's layout look for the next page without
+    // end once a line lies past 2^23 - 1 pixels; a paste is laid out here
+    // on the same pages, and so ends.
+    static constexpr qreal PageHeight = 8000000;
+
     // What a field hands over of a paste: the text, and of the field what
     // decides how Qt reads and lays it out there.
     struct Request

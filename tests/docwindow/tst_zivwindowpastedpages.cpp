@@ -290,6 +290,10 @@ void TestZIVWindowPastedPages::pastedPagesLeaveTheWindowAnswering()
         return;
     }
     FieldHeight::setCountedShare(countedShare);
+    // With the count blind, pages come in as the program takes them:
+    // styled where reading and laying them out keeps within its time.
+    if (countedShare < 1)
+        TextField::setStyledReadingTime(TextField::StyledReadingTime, TextField::LeastReadingTime);
 
     const QString letters = lettersOf(QTextDocumentFragment::fromHtml(html).toPlainText());
     Plan plan;

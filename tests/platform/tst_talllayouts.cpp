@@ -87,8 +87,8 @@ private slots:
     void oversizedPasteComesInAndFieldAnswers();
     void ordinarySizesAreKept_data();
     void ordinarySizesAreKept();
-    void sizesBelowNoneDrawAsQtDrawsThem_data();
-    void sizesBelowNoneDrawAsQtDrawsThem();
+    void pastesDrawAsABareDocumentDrawsThem_data();
+    void pastesDrawAsABareDocumentDrawsThem();
 };
 
 void TestTallLayouts::initTestCase()
@@ -261,7 +261,7 @@ void TestTallLayouts::ordinarySizesAreKept()
 }
 
 QTEST_MAIN(TestTallLayouts)
-void TestTallLayouts::sizesBelowNoneDrawAsQtDrawsThem_data()
+void TestTallLayouts::pastesDrawAsABareDocumentDrawsThem_data()
 {
     QTest::addColumn<QString>("html");
     QTest::newRow("tables with a top margin of a pixel less than none")
@@ -271,14 +271,19 @@ void TestTallLayouts::sizesBelowNoneDrawAsQtDrawsThem_data()
     QTest::newRow("fixed line heights less than none")
         << repeated(QStringLiteral("<p style=\"line-height:-4px; -qt-line-height-type:fixed\">x</p>"), 5)
                + QStringLiteral("<p>after</p>");
+    QTest::newRow("a paragraph on a page of its own") << QStringLiteral(
+        "<p>start</p><p style=\"page-break-before:always\">end</p>");
+    QTest::newRow("tables each on a page of its own")
+        << QString::fromUtf8(TestFiles::fileBytes(QStringLiteral(BRV_TEST_DATA_DIR "/page-breaks-tables.html")));
     QTest::newRow("tables of a cell spacing of 10,000 pixels less than none")
         << QString::fromUtf8(TestFiles::fileBytes(QStringLiteral(BRV_TEST_DATA_DIR "/negative-cell-spacing.html")));
 }
 
-// Sizes less than none come in as Qt reads them, and the field draws the
-// paste as a bare text edit draws it; where that would take text above the
-// field's top, out of sight, they come in as none instead.
-void TestTallLayouts::sizesBelowNoneDrawAsQtDrawsThem()
+// Sizes less than none and breaks to a new page come in as Qt reads them,
+// and the field draws the paste as a bare text edit draws it, on its one
+// page; where sizes less than none would take text above the field's top,
+// out of sight, they come in as none instead.
+void TestTallLayouts::pastesDrawAsABareDocumentDrawsThem()
 {
     QFETCH(QString, html);
     TextField field;
