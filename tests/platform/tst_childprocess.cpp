@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csignal>
 #include <memory>
+#include <optional>
 
 // A bound on a child process that runs out says where the child was, so that
 // a failure seen once, on a loaded machine, tells its cause.
@@ -18,6 +19,8 @@ private slots:
     void describesWhereAChildIs();
     void endOnRequestSaysWhereAChildWas();
     void awaitStageSaysWhereAChildWas();
+    void awaitEndInProcessorTimeBoundsProcessorTime_data();
+    void awaitEndInProcessorTimeBoundsProcessorTime();
 
 private:
     // Starts the command; the child is killed after each case.
@@ -133,6 +136,68 @@ void TestChildProcess::awaitStageSaysWhereAChildWas()
     QVERIFY(ends);
     QCOMPARE(ChildProcess::awaitStage(*ends, [] { return false; }, BoundMs),
              QStringLiteral("never got there: ") + ChildProcess::exitedWith(3));
+}
+
+void TestChildProcess::awaitEndInProcessorTimeBoundsProcessorTime_data()
+{
+    QTest::addColumn<QStringList>("command");
+    // Whether the child is stopped once it runs: it then uses no processor
+    // time and never ends.
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<int>("processorBoundMs");
+    // The safety net of wall time; 0 for the default one.
+    QTest::addColumn<int>("wallBoundMs");
+    // How the answer begins and how it ends.
+    QTest::addColumn<QString>("begins");
+    QTest::addColumn<QString>("ends");
+
+    const QStringList sleep{QStringLiteral("sleep"), QStringLiteral("30")};
+    QTest::newRow("ends on its own") << QStringList{QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("exit 3")}
+                                     << false << BoundMs << 6 * BoundMs << ChildProcess::exitedWith(3)
+                                     << ChildProcess::exitedWith(3);
+    // A second of wall time, several times the bound, but next to no
+    // processor time: the child is let end as it would.
+    QTest::newRow("waits past the bound in wall time")
+        << QStringList{QStringLiteral("sleep"), QStringLiteral("1")} << false << 100 << 6 * BoundMs
+        << ChildProcess::exitedWith(0) << ChildProcess::exitedWith(0);
+    QTest::newRow("spins past the bound in processor time")
+        << QStringList{QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("while :; do :; done")} << false << 300
+        << 6 * BoundMs << QStringLiteral("used more than 300 ms of processor time (process ")
+        << QStringLiteral("; asked to end, ") + ChildProcess::endedBySignal(SIGTERM);
+    QTest::newRow("stopped past the safety net")
+        << sleep << true << 100 << 500
+        << QStringLiteral("still running after 500 ms of wall time, having used only ")
+        << QStringLiteral("), then killed");
+    QTest::newRow("stopped past the default safety net")
+        << sleep << true << 100 << 0
+        << QStringLiteral("still running after %1 ms of wall time, having used only ")
+               .arg(ChildProcess::WallPerProcessorTime * 100)
+        << QStringLiteral("), then killed");
+}
+
+// A child is judged by the processor time it uses, not by the wall's: it
+// may wait as long as it likes while it works little, is ended once it has
+// used its bound, and only one that neither works nor ends is ended by the
+// wall's time.
+void TestChildProcess::awaitEndInProcessorTimeBoundsProcessorTime()
+{
+    QFETCH(QStringList, command);
+    QFETCH(bool, stopped);
+    QFETCH(int, processorBoundMs);
+    QFETCH(int, wallBoundMs);
+    QFETCH(QString, begins);
+    QFETCH(QString, ends);
+    QProcess *child = start(command);
+    QVERIFY(child);
+    if (stopped)
+        QCOMPARE(::kill(pid_t(child->processId()), SIGSTOP), 0);
+
+    const QString ending = ChildProcess::awaitEndInProcessorTime(
+        *child, processorBoundMs, wallBoundMs ? std::optional<int>(wallBoundMs) : std::nullopt);
+
+    QVERIFY2(ending.startsWith(begins), qPrintable(ending));
+    QVERIFY2(ending.endsWith(ends), qPrintable(ending));
+    QCOMPARE(child->state(), QProcess::NotRunning);
 }
 
 QTEST_GUILESS_MAIN(TestChildProcess)

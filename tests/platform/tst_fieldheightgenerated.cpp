@@ -80,8 +80,13 @@ constexpr char ChildSwitch[] = "--lay-out";
 // Far above what laying out one generated document takes on a loaded
 // machine, in the sanitizer build too; a layout past Qt's page never ends.
 constexpr std::chrono::seconds LayoutBound(30);
-// Far above what a child's whole batch takes.
-constexpr int BatchBoundMs = 4 * 60 * 1000;
+// Far above the processor time a child's whole batch takes: at most some 40
+// s, and two minutes in the sanitizer build. A bound of processor time, as
+// the layout's: a machine busy with other work stretches a child's wall
+// time, never its processor time. Its safety net of wall time, four times
+// as long (ChildProcess::awaitEndInProcessorTime), ends only a child that
+// waits without end, using no processor time.
+constexpr int BatchProcessorBoundMs = 6 * 60 * 1000;
 // The narrowest and the widest a field's text is laid out at.
 constexpr int Narrowest = 47;
 constexpr int Widest = 720;
@@ -1622,7 +1627,7 @@ QMap<QString, Finding> runItems(const QStringList &items, QStringList &failures)
         }
         for (qsizetype i = 0; i < qsizetype(children.size()); ++i) {
             QProcess &child = *children[i];
-            const QString ending = ChildProcess::awaitEnd(child, BatchBoundMs);
+            const QString ending = ChildProcess::awaitEndInProcessorTime(child, BatchProcessorBoundMs);
             QString last;
             for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
                 const QStringList words = QString::fromLatin1(line).split(QLatin1Char(' '));

@@ -247,6 +247,66 @@ inline QString awaitEnd(QProcess &child, int boundMs)
         .arg(where, endOnRequest(child, boundMs));
 }
 
+// The processor time, in milliseconds, that the process has used in all its
+// threads; none where it is gone.
+inline std::optional<qint64> processorTimeMs(qint64 pid)
+{
+    if (pid <= 0)
+        return std::nullopt;
+    const std::optional<TaskState> process = taskState(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!process)
+        return std::nullopt;
+    static const long perSecond = ::sysconf(_SC_CLK_TCK);
+    return process->ticks * 1000 / perSecond;
+}
+
+// How many times its processor bound a child waited for by
+// awaitEndInProcessorTime may take of the wall's time. This is only a safety
+// net against a child that waits without end and so never uses up its
+// processor time: a machine busy with other work stretches a child's wall
+// time by a factor no test can know, and the bound in processor time is what
+// judges the child; the net lies far beyond any stretch a child that is
+// still working would need to fail on its processor bound.
+constexpr int WallPerProcessorTime = 4;
+
+// Waits for the child to end on its own while it has used no more than the
+// bound of processor time (in all its threads), and answers how it ended,
+// so that a machine busy with other work, which only stretches the child's
+// wall time, cannot end it early. A child that uses more, or that is still
+// running when the safety net of wall time runs out (where none is given,
+// WallPerProcessorTime times the processor bound; see there), is asked to
+// end (endOnRequest), and the answer says so.
+inline QString awaitEndInProcessorTime(QProcess &child, int processorBoundMs, std::optional<int> wallBoundMs = {})
+{
+    const int wallMs = wallBoundMs.value_or(WallPerProcessorTime * processorBoundMs);
+    // How often the child's processor time is read while it runs.
+    constexpr int PollMs = 100;
+    QDeadlineTimer wall(wallMs);
+    qint64 used = 0;
+    for (;;) {
+        if (child.state() == QProcess::NotRunning || child.waitForFinished(PollMs))
+            return ending(child);
+        // Read once the child has run a while longer: a child that ends
+        // meanwhile ends as it would have unwatched.
+        used = processorTimeMs(child.processId()).value_or(used);
+        if (used > processorBoundMs) {
+            const QString where = whereItIs(child);
+            return QStringLiteral("used more than %1 ms of processor time (%2); asked to end, %3")
+                .arg(processorBoundMs)
+                .arg(where, endOnRequest(child, processorBoundMs));
+        }
+        if (wall.hasExpired()) {
+            const QString where = whereItIs(child);
+            return QStringLiteral("still running after %1 ms of wall time, having used only %2 ms of its %3 ms of "
+                                  "processor time (%4); asked to end, %5")
+                .arg(wallMs)
+                .arg(used)
+                .arg(processorBoundMs)
+                .arg(where, endOnRequest(child, processorBoundMs));
+        }
+    }
+}
+
 // Waits up to the bound, the event loop running, until the child has got
 // where the test says; empty when it has, else how it ended before, or where
 // it was when the bound ran out.
