@@ -717,8 +717,11 @@ public:
     }
 
     // `chain` is what the frames and tables around the flow take from the
-    // top and the foot of Qt's page for it, past the root frame's own.
-    FlowCount count(const Flow &flow, qreal width, bool inCell, qreal above, qreal parentHeight, qreal chain)
+    // top and the foot of Qt's page for it, past the root frame's own, and
+    // `headers` what they take from its top alone: the header rows of the
+    // tables in whose body rows the flow lies.
+    FlowCount count(const Flow &flow, qreal width, bool inCell, qreal above, qreal parentHeight, qreal chain,
+                    qreal headers)
     {
         FlowCount counted;
         counted.width = width;
@@ -728,11 +731,11 @@ public:
                 const bool floating = floatsFrame(*item.frame);
                 // Qt lays a float out as if its parent lay at the page's top,
                 // so a table in it finds its first row above the page's top
-                // margin, all the frames around it take, and moves it down
-                // that far.
-                const qreal pushedBy = floating ? above + m_rootTop + chain : above;
+                // margin, all the frames around it take, and the header rows
+                // of the tables around it, and moves it down that far.
+                const qreal pushedBy = floating ? above + m_rootTop + chain + headers : above;
                 const qreal height = count(*item.frame, widthOf(*item.frame, width, inCell), pushedBy,
-                                           inCell && !floating ? -1 : parentHeight, chain);
+                                           inCell && !floating ? -1 : parentHeight, chain, headers);
                 if (floating) {
                     counted.floats += height;
                     counted.floatWidths += floatWidthOf(*item.frame, width);
@@ -758,8 +761,9 @@ public:
     // The height of a frame or table laid out at the width; `above` is what
     // the tables around it may push their first rows down by,
     // `parentHeight` the height its parent gives its flow, or -1, and
-    // `chain` what the frames around it take from the page's top and foot.
-    qreal count(const QTextFrame &frame, qreal width, qreal above, qreal parentHeight, qreal chain)
+    // `chain` what the frames around it take from the page's top and foot,
+    // `headers` what the header rows around it take from the page's top.
+    qreal count(const QTextFrame &frame, qreal width, qreal above, qreal parentHeight, qreal chain, qreal headers)
     {
         const QTextFrameFormat format = frame.frameFormat();
         const qreal border = whole(format.border(), m_scale);
@@ -783,9 +787,10 @@ public:
         const qreal within = chain + topOf(format);
         if (const auto *table = qobject_cast<const QTextTable *>(&frame))
             return around + padding + std::min(given, FieldHeight::Most * 2)
-                   + count(*table, inner, border, above, contents, within);
+                   + count(*table, inner, border, above, contents, within, headers);
         const Flow flow = measure(frame, m_document.findBlock(frame.firstPosition()), lastOf(frame));
-        return around + std::min(given, FieldHeight::Most * 2) + count(flow, inner, false, above, contents, within).total();
+        return around + std::min(given, FieldHeight::Most * 2)
+               + count(flow, inner, false, above, contents, within, headers).total();
     }
 
     // A cell's edge's border width, as Qt's table layout takes it.
@@ -799,8 +804,11 @@ public:
 
     // The table's rows and what lies around them but the frame's margins,
     // its contents laid out at `inner`, within a border of `border`; `chain`
-    // is what the table and the frames around it take from the page's foot.
-    qreal count(const QTextTable &table, qreal inner, qreal border, qreal above, qreal contents, qreal chain)
+    // is what the table and the frames around it take from the page's foot,
+    // `headers` what the header rows of the tables around it take from the
+    // page's top.
+    qreal count(const QTextTable &table, qreal inner, qreal border, qreal above, qreal contents, qreal chain,
+                qreal headers)
     {
         const QTextTableFormat format = table.format();
         const int rows = std::max(table.rows(), 1);
@@ -913,12 +921,32 @@ public:
         // A cell's flow, and the table's rows, take the cell spacing, the
         // table's border and the cell's padding from the page's foot too.
         const qreal cellChain = chain + spacing + whole(format.border(), m_scale) + widestEdge + widestPadding;
+        // Where borders collapse, a table with header rows moves the text of
+        // its first row and of its first body row down by half the border
+        // below the header rows.
+        const qreal headerEdge = collapse && format.headerRowCount() > 0 ? widestEdge / 2 : 0;
+        // Once its header rows are laid out, Qt adds their height to the
+        // table's top margin for the flows of its body rows: a float there
+        // is laid out as if its cell lay at the page's top, and a table in
+        // it moves its first row down by that height too. The cells come
+        // by the rows they start in, so the header rows' heights are known
+        // when the first body row's cell comes.
+        const int headerRows = std::min(format.headerRowCount(), rows - 1);
+        qreal bodyHeaders = headers;
+        bool headersCounted = headerRows <= 0;
         for (const Cell &cell : cells) {
+            if (!headersCounted && cell.row >= headerRows) {
+                qreal header = headerEdge + qreal(headerRows) * (spacing + 2 * borderCell);
+                for (int row = 0; row < headerRows; ++row)
+                    header += rowHeights[std::size_t(row)];
+                bodyHeaders = headers + std::min(header, FieldHeight::Most * 2);
+                headersCounted = true;
+            }
             qreal width = qreal(cell.columnSpan - 1) * (spacing + 2 * borderCell) - cell.sides;
             for (int column = cell.column; column < std::min(cell.column + cell.columnSpan, columns); ++column)
                 width += widths[std::size_t(column)];
             const qreal height
-                = cell.top + cell.bottom + 1 + count(cell.flow, width, true, pushed, contents, cellChain).total();
+                = cell.top + cell.bottom + 1 + count(cell.flow, width, true, pushed, contents, cellChain, bodyHeaders).total();
             const int last = std::min(cell.row + cell.rowSpan, rows) - 1;
             rowHeights[std::size_t(last)] = std::max(rowHeights[std::size_t(last)], height);
         }
@@ -926,7 +954,7 @@ public:
         for (const qreal height : rowHeights)
             sum += height;
         return 2 * outerEdge + border + qreal(rows + 1) * spacing + qreal(rows - 1) * 2 * borderCell + sum
-               + pushed;
+               + pushed + 2 * headerEdge;
     }
 
     // The item of the root frame's flow that starts at the paragraph, at the
@@ -942,7 +970,7 @@ public:
             // deepest of its flows take that much more from the page's foot.
             m_foot = 0;
             const qreal pushedBy = floatsFrame(*child) ? m_rootTop : 0;
-            const qreal height = count(*child, widthOf(*child, width, false), pushedBy, rootHeight(), 0);
+            const qreal height = count(*child, widthOf(*child, width, false), pushedBy, rootHeight(), 0, 0);
             counted.count = kept(height + m_foot);
             counted.crowded = counted.count;
             if (floatsFrame(*child)) {
