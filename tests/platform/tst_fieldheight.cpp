@@ -454,6 +454,50 @@ void TestFieldHeight::countKeepsQtsLayoutOnOnePage_data()
     QFile generated(QStringLiteral(BRV_TEST_DATA_DIR "/frame-float-generated.html"));
     QVERIFY(generated.open(QIODevice::ReadOnly));
     QTest::newRow("a generated float in a frame with a top margin") << QString::fromUtf8(generated.readAll()) << 47.0;
+    // Once a table's header rows are laid out, Qt adds their height to the
+    // table's top margin for its body rows: a float in a body row is laid
+    // out as if its cell lay at the page's top, and a table floating there
+    // moves its first row down by the header rows' whole height.
+    const auto padded = [](int rows, int padding) {
+        return QStringLiteral("<tr><td style='padding-top:%1px; padding-bottom:%1px'>h</td></tr>").arg(padding).repeated(rows);
+    };
+    const QString lines = QStringLiteral("<tr><td>%1</td></tr>").arg(QStringLiteral("h<br>").repeated(50));
+    const QString tall = QStringLiteral("<tr><td><p style='line-height:5000px'>h</p></td></tr>");
+    const QString floatingTable = QStringLiteral("<table style='float:left' border=1><tr><td>f</td></tr></table>");
+    const auto headed = [](const QString &header, int bodyRows, const QString &body,
+                           const QString &attributes = QString()) {
+        return QStringLiteral("<table %1><thead>%2</thead><tbody>%3</tbody></table>")
+            .arg(attributes, header, QStringLiteral("<tr><td>%1</td></tr>").arg(body).repeated(bodyRows));
+    };
+    QTest::newRow("a floating table in a body row, below 20 header rows padded 1,000 px")
+        << headed(padded(20, 1000), 1, floatingTable) << 300.0;
+    QTest::newRow("floating tables in 5 body rows, below a header row padded 10,000 px")
+        << headed(padded(1, 10000), 5, floatingTable) << 300.0;
+    QTest::newRow("floating tables in 5 body rows, below a header row of a tall line")
+        << headed(tall, 5, floatingTable) << 300.0;
+    QTest::newRow("floating tables in 20 body rows, below 10 header rows of a line")
+        << headed(padded(10, 0), 20, floatingTable) << 300.0;
+    QTest::newRow("floating tables in 20 body rows, below a header row of 50 lines")
+        << headed(lines, 20, floatingTable) << 300.0;
+    QTest::newRow("floating tables in 20 body rows, below a header row padded 10,000 px")
+        << headed(padded(1, 10000), 20, floatingTable) << 300.0;
+    QTest::newRow("floating tables in 300 body rows, below 4 header rows padded 1,000 px")
+        << headed(padded(4, 1000), 300, floatingTable) << 300.0;
+    QTest::newRow("floating tables in body rows, borders collapsed")
+        << headed(padded(1, 10000), 5, floatingTable, QStringLiteral("border=3 style='border-collapse:collapse'"))
+        << 300.0;
+    QTest::newRow("floating tables in the body rows of a floating table")
+        << headed(padded(1, 10000), 5, floatingTable, QStringLiteral("style='float:left'")) << 300.0;
+    QTest::newRow("floating frames holding a table, in body rows")
+        << headed(padded(1, 10000), 5,
+                  QStringLiteral("<table style='-qt-table-type: frame; float:left'><tr><td>"
+                                 "<table border=1><tr><td>t</td></tr></table></td></tr></table>"))
+        << 300.0;
+    // Within a body row, the header rows of the tables around add up.
+    QTest::newRow("floating tables with header rows, holding floating tables in their body rows, in body rows")
+        << headed(tall, 3, headed(tall, 1, floatingTable, QStringLiteral("style='float:right' border=1"))) << 300.0;
+    QTest::newRow("tables with header rows, holding floating tables in their body rows, in body rows")
+        << headed(tall, 3, headed(tall, 3, floatingTable)) << 300.0;
 }
 
 // Laid out on a page as tall as its count, a document takes one page: no
@@ -841,6 +885,17 @@ void TestFieldHeight::tallContentIsCaught_data()
     QVERIFY(covered.open(QIODevice::ReadOnly));
     QTest::newRow("a cell spanning 274 rows spaced and bordered by 10,000 pixels, then wide margins")
         << QString::fromUtf8(covered.readAll()) << QString();
+    // Qt moves the first row of a table floating in a body row down by the
+    // height of the header rows above.
+    const std::pair<const char *, const char *> headed[] = {
+        {"table-header-floats-short", "18 floating tables in body rows, below 20 header rows padded 10,000 px"},
+        {"table-header-floats", "the same, then 200 lines of 10,000 px"},
+        {"table-header-floats-six", "six such tables"}};
+    for (const auto &[file, name] : headed) {
+        QFile page(QStringLiteral(BRV_TEST_DATA_DIR "/%1.html").arg(QLatin1String(file)));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QTest::newRow(name) << QString::fromUtf8(page.readAll()) << QString();
+    }
 }
 
 // The shapes that froze a field count past the bound, at the narrowest and
