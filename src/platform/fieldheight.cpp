@@ -180,15 +180,40 @@ bool breaksAfterSpace(QStringView piece, qsizetype at)
     return previous.isLetterOrNumber() || QStringView(u".,;:!?)]}").contains(previous);
 }
 
+// The font given, made anew from its description. Qt keeps the small
+// capitals a font is first drawn in with it, and hands them on to every font
+// copied or derived from it since: a format's font is made from the
+// application's and then resolved against the document's default font, so
+// two equal fonts may draw small capitals in different fonts (their own, or
+// the application's), as they came to be. One made anew draws them in its
+// own.
+QFont madeAnew(const QFont &font)
+{
+    QFont made(QStringList{font.family()});
+    made.fromString(font.toString());
+    made.setFamilies(font.families());
+    made.setKerning(font.kerning());
+    made.setHintingPreference(font.hintingPreference());
+    return made;
+}
+
+QFont inSmallCaps(QFont font)
+{
+    font.setCapitalization(QFont::SmallCaps);
+    return font;
+}
+
 // What laying out text in one character format takes.
 class Metrics
 {
 public:
     // The font is the one Qt's layout takes for the format: a document's
     // formats carry theirs resolved against the document's default font,
-    // relative sizes (headings, <font size>) scaled from it.
-    Metrics(const QTextCharFormat &format, const QFont &font, FieldHeight::Fallbacks &fallbacks)
-        : m_font(font)
+    // relative sizes (headings, <font size>) scaled from it. The layout's
+    // font is the document's default font.
+    Metrics(const QTextCharFormat &format, const QFont &font, const QFont &layoutFont,
+            FieldHeight::Fallbacks &fallbacks)
+        : m_font(font.capitalization() == QFont::SmallCaps ? madeAnew(font) : font)
         , m_key(m_font.key())
         , m_metrics(m_font)
         , m_own(QRawFont::fromFont(m_font))
@@ -198,6 +223,24 @@ public:
         // and leading.
         m_extents = {m_metrics.ascent(), m_metrics.descent(), m_metrics.leading()};
         m_lineHeight = std::max({m_metrics.height(), m_metrics.lineSpacing(), m_extents.height()});
+        // Qt draws a small-capitals piece's lowercase letters, capitalized,
+        // in the small capitals its format's font holds, or, asked for the
+        // piece's fonts again, in those of the layout's font, and either may
+        // be those of a font it was derived from: each such letter counts
+        // the widest of them, and the lines their heights. The format's font
+        // is measured made anew, so that its count does not rest on which
+        // small capitals it came to hold.
+        if (m_font.capitalization() == QFont::SmallCaps) {
+            QList<QFont> others{font, inSmallCaps(layoutFont), inSmallCaps(madeAnew(layoutFont))};
+            if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+                others << inSmallCaps(QGuiApplication::font());
+            for (const QFont &other : std::as_const(others)) {
+                const QFontMetricsF &metrics = m_smallCaps.emplace_back(other);
+                m_extents.unite({metrics.ascent(), metrics.descent(), metrics.leading()});
+                m_lineHeight = std::max({m_lineHeight, metrics.height(), metrics.lineSpacing()});
+            }
+            m_lineHeight = std::max(m_lineHeight, m_extents.height());
+        }
         // Text raised or lowered takes its line's height that much further.
         const bool shifted = format.hasProperty(QTextFormat::TextBaselineOffset)
                              || format.verticalAlignment() == QTextCharFormat::AlignSuperScript
@@ -251,11 +294,14 @@ public:
                 shaped = true;
                 break;
             }
-            sum += known;
+            qreal width = known;
+            if (!m_smallCaps.empty() && c.isLower())
+                width += smallCapsExtra(code);
+            sum += width;
             if (c == u' ' && breaksAfterSpace(piece, at))
                 words.close();
             else
-                words.current += known * AdvanceSlack;
+                words.current += width * AdvanceSlack;
         }
         if (!shaped)
             return sum * AdvanceSlack;
@@ -263,6 +309,7 @@ public:
         words.longest = Unmeasured;
         // Shaped as a whole, as Qt's layout shapes it, fallback fonts and all.
         qsizetype tabs = 0;
+        qreal extra = 0;
         for (qsizetype at = 0; at < piece.size(); ++at) {
             const QChar c = piece[at];
             if (c == u'\t') {
@@ -272,6 +319,8 @@ public:
             char32_t code = c.unicode();
             if (c.isHighSurrogate() && at + 1 < piece.size() && piece[at + 1].isLowSurrogate())
                 code = QChar::surrogateToUcs4(c, piece[++at]);
+            if (!m_smallCaps.empty() && QChar::isLower(code))
+                extra += smallCapsExtra(code);
             if (m_own.supportsCharacter(code) || code < 0x20)
                 continue;
             // Qt picks a fallback font by the script of the text around a
@@ -287,10 +336,26 @@ public:
             extents.descent += m_shift;
             line.unite(extents);
         }
-        return m_metrics.horizontalAdvance(piece.toString()) * AdvanceSlack + qreal(tabs) * tabWidth;
+        return (m_metrics.horizontalAdvance(piece.toString()) + extra) * AdvanceSlack + qreal(tabs) * tabWidth;
     }
 
 private:
+    // What a lowercase letter in small capitals may take past its advance in
+    // the format's font made anew, drawn in the other small capitals Qt may
+    // draw it in.
+    qreal smallCapsExtra(char32_t code)
+    {
+        const auto found = m_smallCapsExtras.find(code);
+        if (found != m_smallCapsExtras.end())
+            return found->second;
+        const QString letter = QString::fromUcs4(&code, 1);
+        const qreal own = m_metrics.horizontalAdvance(letter);
+        qreal widest = own;
+        for (const QFontMetricsF &other : m_smallCaps)
+            widest = std::max(widest, other.horizontalAdvance(letter));
+        return m_smallCapsExtras.emplace(code, widest - own).first->second;
+    }
+
     QFont m_font;
     QString m_key;
     QFontMetricsF m_metrics;
@@ -305,6 +370,10 @@ private:
     // Each character's advance as measured, -1 when the font lacks it, -2
     // until it is first met.
     std::array<float, TableEnd> m_advances;
+    // For a format in small capitals, the other fonts Qt may draw its
+    // lowercase letters in, and what each letter takes more in them.
+    std::vector<QFontMetricsF> m_smallCaps;
+    std::unordered_map<char32_t, qreal> m_smallCapsExtras;
 };
 
 // A run of text between forced line breaks, as it is measured.
@@ -503,7 +572,7 @@ public:
     {
         std::unique_ptr<Metrics> &known = m_metrics[index];
         if (!known)
-            known = std::make_unique<Metrics>(format, format.font(), m_fallbacks);
+            known = std::make_unique<Metrics>(format, format.font(), m_document.defaultFont(), m_fallbacks);
         return *known;
     }
 
@@ -1222,7 +1291,7 @@ qsizetype FieldHeight::showableLength(const QString &text, const QTextDocument &
 {
     const qreal width = narrowestWidth(field);
     Fallbacks fallbacks;
-    Metrics metrics(QTextCharFormat(), field.defaultFont(), fallbacks);
+    Metrics metrics(QTextCharFormat(), field.defaultFont(), field.defaultFont(), fallbacks);
     const qreal lineWidth = width - metrics.overhang();
     const qreal tabWidth = positive(field.defaultTextOption().tabStopDistance());
     const QStringView all(text);

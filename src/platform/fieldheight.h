@@ -57,10 +57,15 @@ class QTextDocument;
 //   line height or picture of the paragraph, its set line height applied
 //   (fixed, minimum, line distance, proportional), where a character drawn
 //   from a fallback font takes that font's ascent and descent as Qt's own
-//   layout of it gives them; each picture twice its height more (the line
-//   before it may take its height too), a picture aligned to the middle
-//   taken as reaching half the x-height of its own format's font above its
-//   middle, as resizeInlineObject centres it, a floating one too.
+//   layout of it gives them; a lowercase letter in small capitals as wide
+//   and tall as the widest and tallest small capitals Qt may draw it in
+//   (its format's font's, or, asked for a piece's fonts again, the layout
+//   font's, or those of a font either was made from, which Qt hands on),
+//   the format's font measured made anew, so that no count rests on which
+//   small capitals a font came to hold; each picture twice its height more
+//   (the line before it may take its height too), a picture aligned to the
+//   middle taken as reaching half the x-height of its own format's font
+//   above its middle, as resizeInlineObject centres it, a floating one too.
 // - A table (layoutTable, updateTableSize): its frame's margins, three
 //   paddings and two borders, its outermost cell borders, a cell spacing
 //   and two cell borders for every row (covered, empty or not) and one
