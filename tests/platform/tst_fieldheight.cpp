@@ -12,6 +12,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QRandomGenerator>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
@@ -255,6 +256,8 @@ private slots:
     void countKeepsQtsLayoutOnOnePage();
     void countKeptMatchesCountAnew();
     void countKeptFollowsTableOperations();
+    void countKeptIsNeverBelowCountOfCopy_data();
+    void countKeptIsNeverBelowCountOfCopy();
     void tallContentIsCaught_data();
     void tallContentIsCaught();
     void ordinaryTextCountsNearQtsLayout_data();
@@ -728,6 +731,139 @@ void TestFieldHeight::countKeptFollowsTableOperations()
         }
         QCOMPARE(capped(FieldHeight::of(field.document)), capped(FieldHeight::of(anew.document)));
     }
+}
+
+namespace {
+
+QString testData(const QString &name)
+{
+    QFile file(QStringLiteral(BRV_TEST_DATA_DIR "/") + name);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The application's font, for as long as it lives, is one made anew from the
+// description of the one it had. Qt keeps the small capitals a font is first
+// drawn in with it and hands them on to every font made from it since; each
+// format's font is made from the application's. A font made anew has drawn
+// none yet, whatever ran before.
+class FreshApplicationFont
+{
+public:
+    FreshApplicationFont()
+        : m_before(QGuiApplication::font())
+    {
+        QFont fresh(QStringList{m_before.family()});
+        fresh.fromString(m_before.toString());
+        QGuiApplication::setFont(fresh);
+    }
+    ~FreshApplicationFont() { QGuiApplication::setFont(m_before); }
+
+private:
+    QFont m_before;
+};
+
+// Qt's layout of text in small capitals, which draws a piece, asked for its
+// fonts again, in the small capitals of the layout's font, the application's
+// font here, and has that font keep them.
+void layOutSmallCapitals()
+{
+    QTextDocument document;
+    document.setDefaultFont(QGuiApplication::font());
+    document.setHtml(QStringLiteral("<p style='font-variant:small-caps'>small capitals, <i>and more of them</i></p>"));
+    document.setTextWidth(300);
+    document.documentLayout()->documentSize();
+}
+
+// A copy of the document's text at the same narrowest width, counted anew.
+// Qt's copy takes the first paragraph's formats from the copy's own empty
+// paragraph: they are given it as the document has them.
+qreal countOfCopy(const QTextDocument &document)
+{
+    const std::unique_ptr<QTextDocument> copy(document.clone());
+    QTextCursor first(copy.get());
+    first.setBlockFormat(document.begin().blockFormat());
+    first.setBlockCharFormat(document.begin().charFormat());
+    FieldHeight::setNarrowestWidth(*copy, FieldHeight::narrowestWidth(document));
+    return FieldHeight::of(*copy);
+}
+
+} // namespace
+
+void TestFieldHeight::countKeptIsNeverBelowCountOfCopy_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<qreal>("width");
+    // What the edit takes away (from, to), and what it pastes there.
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("pasted");
+    // A page in several scripts, a paragraph in small capitals pasted into
+    // its <pre> at a field's narrowest: with fonts whose italic and upright
+    // small capitals differ (Noto, DejaVu), the count kept was a line short
+    // of a copy's.
+    const QString before = testData(QStringLiteral("kept-count-before.html"));
+    const QString paste = testData(QStringLiteral("kept-count-paste.html"));
+    QTest::newRow("a page's paragraph in small capitals pasted into its <pre>") << before << 172.0 << 9 << 9 << paste;
+    QTest::newRow("the same, after the combining marks of the <pre>") << before << 172.0 << 56 << 56 << paste;
+    // Small capitals smaller than the application's: Qt may draw them in
+    // the application font's small capitals, as wide again, whatever the
+    // fonts.
+    const QString small = QStringLiteral("<p style='font-variant:small-caps; font-size:6px'>%1</p>")
+                              .arg(QStringLiteral("lowercase words in small capitals ").repeated(20));
+    // Where the text of a page's paragraph ends.
+    const auto endOf = [](const QString &html, int paragraph) {
+        QTextDocument document;
+        document.setHtml(html);
+        const QTextBlock block = document.findBlockByNumber(paragraph);
+        return block.position() + block.length() - 1;
+    };
+    const QString pre = QStringLiteral("<pre>preformatted text</pre>");
+    QTest::newRow("small capitals pasted inside a <pre>") << pre << 300.0 << 5 << 5 << small;
+    const QString paragraphs = QStringLiteral("<p>first paragraph of words</p><p>second paragraph of words</p>");
+    const int second = endOf(paragraphs, 0) + 1;
+    QTest::newRow("small capitals pasted at a paragraph's start") << paragraphs << 300.0 << second << second << small;
+    QTest::newRow("small capitals pasted at a paragraph's end")
+        << paragraphs << 300.0 << second - 1 << second - 1 << small;
+    QTest::newRow("small capitals pasted over words") << paragraphs << 300.0 << 6 << 15 << small;
+    const QString table = QStringLiteral("<table border=1><tr><td>cell text</td><td>other</td></tr></table>");
+    QTest::newRow("small capitals pasted inside a table's cell") << table << 300.0 << 5 << 5 << small;
+    const QString joinedAfter = QStringLiteral("<p>words before</p>") + small;
+    QTest::newRow("a paragraph in small capitals joined to the one before by deletion")
+        << joinedAfter << 300.0 << endOf(joinedAfter, 0) << endOf(joinedAfter, 0) + 1 << QString();
+    const QString joinedBefore = small + QStringLiteral("<p>words after</p>");
+    QTest::newRow("a paragraph joined to one in small capitals by deletion")
+        << joinedBefore << 300.0 << endOf(joinedBefore, 0) << endOf(joinedBefore, 0) + 1 << QString();
+}
+
+// Whatever fonts Qt draws small capitals in, an edit leaves the count a
+// field keeps no less than the count of a copy of its text, made after Qt
+// has laid small capitals out: an edit counts each paragraph it touched in
+// the fonts that Qt may lay it out in, as a copy's count does.
+void TestFieldHeight::countKeptIsNeverBelowCountOfCopy()
+{
+    QFETCH(QString, html);
+    QFETCH(qreal, width);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, pasted);
+    const FreshApplicationFont fresh;
+    Field field(html, Pictures(), width);
+    field.document.setDocumentLayout(new Unlaid(&field.document));
+    FieldHeight::keep(field.document, nullptr);
+    const qreal before = FieldHeight::of(field.document);
+    QCOMPARE(before, countOfCopy(field.document));
+    QVERIFY2(to < field.document.characterCount(), qPrintable(QString::number(field.document.characterCount())));
+    QTextCursor cursor(&field.document);
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    if (pasted.isEmpty())
+        cursor.removeSelectedText();
+    else
+        cursor.insertHtml(pasted);
+    const qreal kept = FieldHeight::of(field.document);
+    layOutSmallCapitals();
+    const qreal copied = countOfCopy(field.document);
+    QVERIFY2(kept >= copied, qPrintable(QStringLiteral("kept %1, a copy's count %2").arg(kept).arg(copied)));
 }
 
 namespace {
