@@ -182,15 +182,40 @@ bool breaksAfterSpace(QStringView piece, qsizetype at)
     return previous.isLetterOrNumber() || QStringView(u".,;:!?)]}").contains(previous);
 }
 
+// The font given, made anew from its description. Qt keeps the small
+// capitals a font is first drawn in with it, and hands them on to every font
+// copied or derived from it since: a format's font is made from the
+// application's and then resolved against the document's default font, so
+// two equal fonts may draw small capitals in different fonts (their own, or
+// the application's), as they came to be. One made anew draws them in its
+// own.
+QFont madeAnew(const QFont &font)
+{
+    QFont made(QStringList{font.family()});
+    made.fromString(font.toString());
+    made.setFamilies(font.families());
+    made.setKerning(font.kerning());
+    made.setHintingPreference(font.hintingPreference());
+    return made;
+}
+
+QFont inSmallCaps(QFont font)
+{
+    font.setCapitalization(QFont::SmallCaps);
+    return font;
+}
+
 // What laying out text in one character format takes.
 class Metrics
 {
 public:
     // The font is the one Qt's layout takes for the format: a document's
     // formats carry theirs resolved against the document's default font,
-    // relative sizes (headings, <font size>) scaled from it.
-    Metrics(const QTextCharFormat &format, const QFont &font, FieldHeight::Fallbacks &fallbacks)
-        : m_font(font)
+    // relative sizes (headings, <font size>) scaled from it. The layout's
+    // font is the document's default font.
+    Metrics(const QTextCharFormat &format, const QFont &font, const QFont &layoutFont,
+            FieldHeight::Fallbacks &fallbacks)
+        : m_font(font.capitalization() == QFont::SmallCaps ? madeAnew(font) : font)
         , m_key(m_font.key())
         , m_metrics(m_font)
         , m_own(QRawFont::fromFont(m_font))
@@ -200,6 +225,24 @@ public:
         // and leading.
         m_extents = {m_metrics.ascent(), m_metrics.descent(), m_metrics.leading()};
         m_lineHeight = std::max({m_metrics.height(), m_metrics.lineSpacing(), m_extents.height()});
+        // Qt draws a small-capitals piece's lowercase letters, capitalized,
+        // in the small capitals its format's font holds, or, asked for the
+        // piece's fonts again, in those of the layout's font, and either may
+        // be those of a font it was derived from: each such letter counts
+        // the widest of them, and the lines their heights. The format's font
+        // is measured made anew, so that its count does not rest on which
+        // small capitals it came to hold.
+        if (m_font.capitalization() == QFont::SmallCaps) {
+            QList<QFont> others{font, inSmallCaps(layoutFont), inSmallCaps(madeAnew(layoutFont))};
+            if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+                others << inSmallCaps(QGuiApplication::font());
+            for (const QFont &other : std::as_const(others)) {
+                const QFontMetricsF &metrics = m_smallCaps.emplace_back(other);
+                m_extents.unite({metrics.ascent(), metrics.descent(), metrics.leading()});
+                m_lineHeight = std::max({m_lineHeight, metrics.height(), metrics.lineSpacing()});
+            }
+            m_lineHeight = std::max(m_lineHeight, m_extents.height());
+        }
         // Text raised or lowered takes its line's height that much further.
         const bool shifted = format.hasProperty(QTextFormat::TextBaselineOffset)
                              || format.verticalAlignment() == QTextCharFormat::AlignSuperScript
@@ -253,11 +296,14 @@ public:
                 shaped = true;
                 break;
             }
-            sum += known;
+            qreal width = known;
+            if (!m_smallCaps.empty() && c.isLower())
+                width += smallCapsExtra(code);
+            sum += width;
             if (c == u' ' && breaksAfterSpace(piece, at))
                 words.close();
             else
-                words.current += known * AdvanceSlack;
+                words.current += width * AdvanceSlack;
         }
         if (!shaped)
             return sum * AdvanceSlack;
@@ -265,6 +311,7 @@ public:
         words.longest = Unmeasured;
         // Shaped as a whole, as Qt's layout shapes it, fallback fonts and all.
         qsizetype tabs = 0;
+        qreal extra = 0;
         for (qsizetype at = 0; at < piece.size(); ++at) {
             const QChar c = piece[at];
             if (c == u'\t') {
@@ -274,6 +321,8 @@ public:
             char32_t code = c.unicode();
             if (c.isHighSurrogate() && at + 1 < piece.size() && piece[at + 1].isLowSurrogate())
                 code = QChar::surrogateToUcs4(c, piece[++at]);
+            if (!m_smallCaps.empty() && QChar::isLower(code))
+                extra += smallCapsExtra(code);
             if (m_own.supportsCharacter(code) || code < 0x20)
                 continue;
             // Qt picks a fallback font by the script of the text around a
@@ -289,10 +338,26 @@ public:
             extents.descent += m_shift;
             line.unite(extents);
         }
-        return m_metrics.horizontalAdvance(piece.toString()) * AdvanceSlack + qreal(tabs) * tabWidth;
+        return (m_metrics.horizontalAdvance(piece.toString()) + extra) * AdvanceSlack + qreal(tabs) * tabWidth;
     }
 
 private:
+    // What a lowercase letter in small capitals may take past its advance in
+    // the format's font made anew, drawn in the other small capitals Qt may
+    // draw it in.
+    qreal smallCapsExtra(char32_t code)
+    {
+        const auto found = m_smallCapsExtras.find(code);
+        if (found != m_smallCapsExtras.end())
+            return found->second;
+        const QString letter = QString::fromUcs4(&code, 1);
+        const qreal own = m_metrics.horizontalAdvance(letter);
+        qreal widest = own;
+        for (const QFontMetricsF &other : m_smallCaps)
+            widest = std::max(widest, other.horizontalAdvance(letter));
+        return m_smallCapsExtras.emplace(code, widest - own).first->second;
+    }
+
     QFont m_font;
     QString m_key;
     QFontMetricsF m_metrics;
@@ -307,6 +372,10 @@ private:
     // Each character's advance as measured, -1 when the font lacks it, -2
     // until it is first met.
     std::array<float, TableEnd> m_advances;
+    // For a format in small capitals, the other fonts Qt may draw its
+    // lowercase letters in, and what each letter takes more in them.
+    std::vector<QFontMetricsF> m_smallCaps;
+    std::unordered_map<char32_t, qreal> m_smallCapsExtras;
 };
 
 // A run of text between forced line breaks, as it is measured.
@@ -505,7 +574,7 @@ public:
     {
         std::unique_ptr<Metrics> &known = m_metrics[index];
         if (!known)
-            known = std::make_unique<Metrics>(format, format.font(), m_fallbacks);
+            known = std::make_unique<Metrics>(format, format.font(), m_document.defaultFont(), m_fallbacks);
         return *known;
     }
 
@@ -719,8 +788,11 @@ public:
     }
 
     // `chain` is what the frames and tables around the flow take from the
-    // top and the foot of Qt's page for it, past the root frame's own.
-    FlowCount count(const Flow &flow, qreal width, bool inCell, qreal above, qreal parentHeight, qreal chain)
+    // top and the foot of Qt's page for it, past the root frame's own, and
+    // `headers` what they take from its top alone: the header rows of the
+    // tables in whose body rows the flow lies.
+    FlowCount count(const Flow &flow, qreal width, bool inCell, qreal above, qreal parentHeight, qreal chain,
+                    qreal headers)
     {
         FlowCount counted;
         counted.width = width;
@@ -730,11 +802,11 @@ public:
                 const bool floating = floatsFrame(*item.frame);
                 // Qt lays a float out as if its parent lay at the page's top,
                 // so a table in it finds its first row above the page's top
-                // margin, all the frames around it take, and moves it down
-                // that far.
-                const qreal pushedBy = floating ? above + m_rootTop + chain : above;
+                // margin, all the frames around it take, and the header rows
+                // of the tables around it, and moves it down that far.
+                const qreal pushedBy = floating ? above + m_rootTop + chain + headers : above;
                 const qreal height = count(*item.frame, widthOf(*item.frame, width, inCell), pushedBy,
-                                           inCell && !floating ? -1 : parentHeight, chain);
+                                           inCell && !floating ? -1 : parentHeight, chain, headers);
                 if (floating) {
                     counted.floats += height;
                     counted.floatWidths += floatWidthOf(*item.frame, width);
@@ -760,8 +832,9 @@ public:
     // The height of a frame or table laid out at the width; `above` is what
     // the tables around it may push their first rows down by,
     // `parentHeight` the height its parent gives its flow, or -1, and
-    // `chain` what the frames around it take from the page's top and foot.
-    qreal count(const QTextFrame &frame, qreal width, qreal above, qreal parentHeight, qreal chain)
+    // `chain` what the frames around it take from the page's top and foot,
+    // `headers` what the header rows around it take from the page's top.
+    qreal count(const QTextFrame &frame, qreal width, qreal above, qreal parentHeight, qreal chain, qreal headers)
     {
         const QTextFrameFormat format = frame.frameFormat();
         const qreal border = whole(format.border(), m_scale);
@@ -785,9 +858,10 @@ public:
         const qreal within = chain + topOf(format);
         if (const auto *table = qobject_cast<const QTextTable *>(&frame))
             return around + padding + std::min(given, FieldHeight::Most * 2)
-                   + count(*table, inner, border, above, contents, within);
+                   + count(*table, inner, border, above, contents, within, headers);
         const Flow flow = measure(frame, m_document.findBlock(frame.firstPosition()), lastOf(frame));
-        return around + std::min(given, FieldHeight::Most * 2) + count(flow, inner, false, above, contents, within).total();
+        return around + std::min(given, FieldHeight::Most * 2)
+               + count(flow, inner, false, above, contents, within, headers).total();
     }
 
     // A cell's edge's border width, as Qt's table layout takes it.
@@ -801,8 +875,11 @@ public:
 
     // The table's rows and what lies around them but the frame's margins,
     // its contents laid out at `inner`, within a border of `border`; `chain`
-    // is what the table and the frames around it take from the page's foot.
-    qreal count(const QTextTable &table, qreal inner, qreal border, qreal above, qreal contents, qreal chain)
+    // is what the table and the frames around it take from the page's foot,
+    // `headers` what the header rows of the tables around it take from the
+    // page's top.
+    qreal count(const QTextTable &table, qreal inner, qreal border, qreal above, qreal contents, qreal chain,
+                qreal headers)
     {
         const QTextTableFormat format = table.format();
         const int rows = std::max(table.rows(), 1);
@@ -915,12 +992,32 @@ public:
         // A cell's flow, and the table's rows, take the cell spacing, the
         // table's border and the cell's padding from the page's foot too.
         const qreal cellChain = chain + spacing + whole(format.border(), m_scale) + widestEdge + widestPadding;
+        // Where borders collapse, a table with header rows moves the text of
+        // its first row and of its first body row down by half the border
+        // below the header rows.
+        const qreal headerEdge = collapse && format.headerRowCount() > 0 ? widestEdge / 2 : 0;
+        // Once its header rows are laid out, Qt adds their height to the
+        // table's top margin for the flows of its body rows: a float there
+        // is laid out as if its cell lay at the page's top, and a table in
+        // it moves its first row down by that height too. The cells come
+        // by the rows they start in, so the header rows' heights are known
+        // when the first body row's cell comes.
+        const int headerRows = std::min(format.headerRowCount(), rows - 1);
+        qreal bodyHeaders = headers;
+        bool headersCounted = headerRows <= 0;
         for (const Cell &cell : cells) {
+            if (!headersCounted && cell.row >= headerRows) {
+                qreal header = headerEdge + qreal(headerRows) * (spacing + 2 * borderCell);
+                for (int row = 0; row < headerRows; ++row)
+                    header += rowHeights[std::size_t(row)];
+                bodyHeaders = headers + std::min(header, FieldHeight::Most * 2);
+                headersCounted = true;
+            }
             qreal width = qreal(cell.columnSpan - 1) * (spacing + 2 * borderCell) - cell.sides;
             for (int column = cell.column; column < std::min(cell.column + cell.columnSpan, columns); ++column)
                 width += widths[std::size_t(column)];
             const qreal height
-                = cell.top + cell.bottom + 1 + count(cell.flow, width, true, pushed, contents, cellChain).total();
+                = cell.top + cell.bottom + 1 + count(cell.flow, width, true, pushed, contents, cellChain, bodyHeaders).total();
             const int last = std::min(cell.row + cell.rowSpan, rows) - 1;
             rowHeights[std::size_t(last)] = std::max(rowHeights[std::size_t(last)], height);
         }
@@ -928,7 +1025,7 @@ public:
         for (const qreal height : rowHeights)
             sum += height;
         return 2 * outerEdge + border + qreal(rows + 1) * spacing + qreal(rows - 1) * 2 * borderCell + sum
-               + pushed;
+               + pushed + 2 * headerEdge;
     }
 
     // The item of the root frame's flow that starts at the paragraph, at the
@@ -944,7 +1041,7 @@ public:
             // deepest of its flows take that much more from the page's foot.
             m_foot = 0;
             const qreal pushedBy = floatsFrame(*child) ? m_rootTop : 0;
-            const qreal height = count(*child, widthOf(*child, width, false), pushedBy, rootHeight(), 0);
+            const qreal height = count(*child, widthOf(*child, width, false), pushedBy, rootHeight(), 0, 0);
             counted.count = seen(kept(height + m_foot));
             counted.crowded = counted.count;
             if (floatsFrame(*child)) {
@@ -1204,7 +1301,7 @@ qsizetype FieldHeight::showableLength(const QString &text, const QTextDocument &
 {
     const qreal width = narrowestWidth(field);
     Fallbacks fallbacks;
-    Metrics metrics(QTextCharFormat(), field.defaultFont(), fallbacks);
+    Metrics metrics(QTextCharFormat(), field.defaultFont(), field.defaultFont(), fallbacks);
     const qreal lineWidth = width - metrics.overhang();
     const qreal tabWidth = positive(field.defaultTextOption().tabStopDistance());
     const QStringView all(text);

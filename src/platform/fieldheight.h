@@ -42,7 +42,8 @@ class QTextDocument;
 //   so the flow is counted at that width as if nothing floated. Qt lays a
 //   float out as if its parent frame lay at the page's top: a table within
 //   it moves its first row below the top margins, borders and paddings of
-//   all the frames around it, which its count adds.
+//   all the frames around it (and the header rows of the tables around it,
+//   below), which its count adds.
 // - A paragraph (layoutBlock): its top and bottom margins, both (Qt takes
 //   the larger of a bottom and the next top); each run between forced line
 //   breaks one line when its advance (its fonts, widest letter and word
@@ -56,10 +57,15 @@ class QTextDocument;
 //   line height or picture of the paragraph, its set line height applied
 //   (fixed, minimum, line distance, proportional), where a character drawn
 //   from a fallback font takes that font's ascent and descent as Qt's own
-//   layout of it gives them; each picture twice its height more (the line
-//   before it may take its height too), a picture aligned to the middle
-//   taken as reaching half the x-height of its own format's font above its
-//   middle, as resizeInlineObject centres it, a floating one too.
+//   layout of it gives them; a lowercase letter in small capitals as wide
+//   and tall as the widest and tallest small capitals Qt may draw it in
+//   (its format's font's, or, asked for a piece's fonts again, the layout
+//   font's, or those of a font either was made from, which Qt hands on),
+//   the format's font measured made anew, so that no count rests on which
+//   small capitals a font came to hold; each picture twice its height more
+//   (the line before it may take its height too), a picture aligned to the
+//   middle taken as reaching half the x-height of its own format's font
+//   above its middle, as resizeInlineObject centres it, a floating one too.
 // - A table (layoutTable, updateTableSize): its frame's margins, three
 //   paddings and two borders, its outermost cell borders, a cell spacing
 //   and two cell borders for every row (covered, empty or not) and one
@@ -75,7 +81,16 @@ class QTextDocument;
 //   whose cells hold what cannot be measured so (a frame, a table, spacing
 //   that draws characters back) no more than a pixel, each of its
 //   characters then a line.
-// Header rows repeat only on further pages, which a field never has.
+// - A table's header rows (QTextTableFormat::headerRowCount, <thead>): once
+//   they are laid out, layoutTable adds their height to the table's top
+//   margin while it lays out the body rows, and every frame within a body
+//   row takes that margin on. A float there is laid out as if its cell lay
+//   at the page's top, so a table within it moves its first row down by the
+//   header rows' whole height, and by that of each table around it in whose
+//   body rows it lies: such a float counts the header rows (as their rows
+//   are counted, with their spacings and cell borders) once more. Where
+//   borders collapse, the text of the first row and of the first body row
+//   moves down by half the border below the header rows.
 class FieldHeight : public QObject
 {
     Q_OBJECT

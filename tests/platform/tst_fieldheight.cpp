@@ -12,6 +12,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QRandomGenerator>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
@@ -255,6 +256,8 @@ private slots:
     void countKeepsQtsLayoutOnOnePage();
     void countKeptMatchesCountAnew();
     void countKeptFollowsTableOperations();
+    void countKeptIsNeverBelowCountOfCopy_data();
+    void countKeptIsNeverBelowCountOfCopy();
     void tallContentIsCaught_data();
     void tallContentIsCaught();
     void ordinaryTextCountsNearQtsLayout_data();
@@ -454,6 +457,50 @@ void TestFieldHeight::countKeepsQtsLayoutOnOnePage_data()
     QFile generated(QStringLiteral(BRV_TEST_DATA_DIR "/frame-float-generated.html"));
     QVERIFY(generated.open(QIODevice::ReadOnly));
     QTest::newRow("a generated float in a frame with a top margin") << QString::fromUtf8(generated.readAll()) << 47.0;
+    // Once a table's header rows are laid out, Qt adds their height to the
+    // table's top margin for its body rows: a float in a body row is laid
+    // out as if its cell lay at the page's top, and a table floating there
+    // moves its first row down by the header rows' whole height.
+    const auto padded = [](int rows, int padding) {
+        return QStringLiteral("<tr><td style='padding-top:%1px; padding-bottom:%1px'>h</td></tr>").arg(padding).repeated(rows);
+    };
+    const QString lines = QStringLiteral("<tr><td>%1</td></tr>").arg(QStringLiteral("h<br>").repeated(50));
+    const QString tall = QStringLiteral("<tr><td><p style='line-height:5000px'>h</p></td></tr>");
+    const QString floatingTable = QStringLiteral("<table style='float:left' border=1><tr><td>f</td></tr></table>");
+    const auto headed = [](const QString &header, int bodyRows, const QString &body,
+                           const QString &attributes = QString()) {
+        return QStringLiteral("<table %1><thead>%2</thead><tbody>%3</tbody></table>")
+            .arg(attributes, header, QStringLiteral("<tr><td>%1</td></tr>").arg(body).repeated(bodyRows));
+    };
+    QTest::newRow("a floating table in a body row, below 20 header rows padded 1,000 px")
+        << headed(padded(20, 1000), 1, floatingTable) << 300.0;
+    QTest::newRow("floating tables in 5 body rows, below a header row padded 10,000 px")
+        << headed(padded(1, 10000), 5, floatingTable) << 300.0;
+    QTest::newRow("floating tables in 5 body rows, below a header row of a tall line")
+        << headed(tall, 5, floatingTable) << 300.0;
+    QTest::newRow("floating tables in 20 body rows, below 10 header rows of a line")
+        << headed(padded(10, 0), 20, floatingTable) << 300.0;
+    QTest::newRow("floating tables in 20 body rows, below a header row of 50 lines")
+        << headed(lines, 20, floatingTable) << 300.0;
+    QTest::newRow("floating tables in 20 body rows, below a header row padded 10,000 px")
+        << headed(padded(1, 10000), 20, floatingTable) << 300.0;
+    QTest::newRow("floating tables in 300 body rows, below 4 header rows padded 1,000 px")
+        << headed(padded(4, 1000), 300, floatingTable) << 300.0;
+    QTest::newRow("floating tables in body rows, borders collapsed")
+        << headed(padded(1, 10000), 5, floatingTable, QStringLiteral("border=3 style='border-collapse:collapse'"))
+        << 300.0;
+    QTest::newRow("floating tables in the body rows of a floating table")
+        << headed(padded(1, 10000), 5, floatingTable, QStringLiteral("style='float:left'")) << 300.0;
+    QTest::newRow("floating frames holding a table, in body rows")
+        << headed(padded(1, 10000), 5,
+                  QStringLiteral("<table style='-qt-table-type: frame; float:left'><tr><td>"
+                                 "<table border=1><tr><td>t</td></tr></table></td></tr></table>"))
+        << 300.0;
+    // Within a body row, the header rows of the tables around add up.
+    QTest::newRow("floating tables with header rows, holding floating tables in their body rows, in body rows")
+        << headed(tall, 3, headed(tall, 1, floatingTable, QStringLiteral("style='float:right' border=1"))) << 300.0;
+    QTest::newRow("tables with header rows, holding floating tables in their body rows, in body rows")
+        << headed(tall, 3, headed(tall, 3, floatingTable)) << 300.0;
 }
 
 // Laid out on a page as tall as its count, a document takes one page: no
@@ -688,6 +735,139 @@ void TestFieldHeight::countKeptFollowsTableOperations()
 
 namespace {
 
+QString testData(const QString &name)
+{
+    QFile file(QStringLiteral(BRV_TEST_DATA_DIR "/") + name);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The application's font, for as long as it lives, is one made anew from the
+// description of the one it had. Qt keeps the small capitals a font is first
+// drawn in with it and hands them on to every font made from it since; each
+// format's font is made from the application's. A font made anew has drawn
+// none yet, whatever ran before.
+class FreshApplicationFont
+{
+public:
+    FreshApplicationFont()
+        : m_before(QGuiApplication::font())
+    {
+        QFont fresh(QStringList{m_before.family()});
+        fresh.fromString(m_before.toString());
+        QGuiApplication::setFont(fresh);
+    }
+    ~FreshApplicationFont() { QGuiApplication::setFont(m_before); }
+
+private:
+    QFont m_before;
+};
+
+// Qt's layout of text in small capitals, which draws a piece, asked for its
+// fonts again, in the small capitals of the layout's font, the application's
+// font here, and has that font keep them.
+void layOutSmallCapitals()
+{
+    QTextDocument document;
+    document.setDefaultFont(QGuiApplication::font());
+    document.setHtml(QStringLiteral("<p style='font-variant:small-caps'>small capitals, <i>and more of them</i></p>"));
+    document.setTextWidth(300);
+    document.documentLayout()->documentSize();
+}
+
+// A copy of the document's text at the same narrowest width, counted anew.
+// Qt's copy takes the first paragraph's formats from the copy's own empty
+// paragraph: they are given it as the document has them.
+qreal countOfCopy(const QTextDocument &document)
+{
+    const std::unique_ptr<QTextDocument> copy(document.clone());
+    QTextCursor first(copy.get());
+    first.setBlockFormat(document.begin().blockFormat());
+    first.setBlockCharFormat(document.begin().charFormat());
+    FieldHeight::setNarrowestWidth(*copy, FieldHeight::narrowestWidth(document));
+    return FieldHeight::of(*copy);
+}
+
+} // namespace
+
+void TestFieldHeight::countKeptIsNeverBelowCountOfCopy_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<qreal>("width");
+    // What the edit takes away (from, to), and what it pastes there.
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("pasted");
+    // A page in several scripts, a paragraph in small capitals pasted into
+    // its <pre> at a field's narrowest: with fonts whose italic and upright
+    // small capitals differ (Noto, DejaVu), the count kept was a line short
+    // of a copy's.
+    const QString before = testData(QStringLiteral("kept-count-before.html"));
+    const QString paste = testData(QStringLiteral("kept-count-paste.html"));
+    QTest::newRow("a page's paragraph in small capitals pasted into its <pre>") << before << 172.0 << 9 << 9 << paste;
+    QTest::newRow("the same, after the combining marks of the <pre>") << before << 172.0 << 56 << 56 << paste;
+    // Small capitals smaller than the application's: Qt may draw them in
+    // the application font's small capitals, as wide again, whatever the
+    // fonts.
+    const QString small = QStringLiteral("<p style='font-variant:small-caps; font-size:6px'>%1</p>")
+                              .arg(QStringLiteral("lowercase words in small capitals ").repeated(20));
+    // Where the text of a page's paragraph ends.
+    const auto endOf = [](const QString &html, int paragraph) {
+        QTextDocument document;
+        document.setHtml(html);
+        const QTextBlock block = document.findBlockByNumber(paragraph);
+        return block.position() + block.length() - 1;
+    };
+    const QString pre = QStringLiteral("<pre>preformatted text</pre>");
+    QTest::newRow("small capitals pasted inside a <pre>") << pre << 300.0 << 5 << 5 << small;
+    const QString paragraphs = QStringLiteral("<p>first paragraph of words</p><p>second paragraph of words</p>");
+    const int second = endOf(paragraphs, 0) + 1;
+    QTest::newRow("small capitals pasted at a paragraph's start") << paragraphs << 300.0 << second << second << small;
+    QTest::newRow("small capitals pasted at a paragraph's end")
+        << paragraphs << 300.0 << second - 1 << second - 1 << small;
+    QTest::newRow("small capitals pasted over words") << paragraphs << 300.0 << 6 << 15 << small;
+    const QString table = QStringLiteral("<table border=1><tr><td>cell text</td><td>other</td></tr></table>");
+    QTest::newRow("small capitals pasted inside a table's cell") << table << 300.0 << 5 << 5 << small;
+    const QString joinedAfter = QStringLiteral("<p>words before</p>") + small;
+    QTest::newRow("a paragraph in small capitals joined to the one before by deletion")
+        << joinedAfter << 300.0 << endOf(joinedAfter, 0) << endOf(joinedAfter, 0) + 1 << QString();
+    const QString joinedBefore = small + QStringLiteral("<p>words after</p>");
+    QTest::newRow("a paragraph joined to one in small capitals by deletion")
+        << joinedBefore << 300.0 << endOf(joinedBefore, 0) << endOf(joinedBefore, 0) + 1 << QString();
+}
+
+// Whatever fonts Qt draws small capitals in, an edit leaves the count a
+// field keeps no less than the count of a copy of its text, made after Qt
+// has laid small capitals out: an edit counts each paragraph it touched in
+// the fonts that Qt may lay it out in, as a copy's count does.
+void TestFieldHeight::countKeptIsNeverBelowCountOfCopy()
+{
+    QFETCH(QString, html);
+    QFETCH(qreal, width);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, pasted);
+    const FreshApplicationFont fresh;
+    Field field(html, Pictures(), width);
+    field.document.setDocumentLayout(new Unlaid(&field.document));
+    FieldHeight::keep(field.document, nullptr);
+    const qreal before = FieldHeight::of(field.document);
+    QCOMPARE(before, countOfCopy(field.document));
+    QVERIFY2(to < field.document.characterCount(), qPrintable(QString::number(field.document.characterCount())));
+    QTextCursor cursor(&field.document);
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    if (pasted.isEmpty())
+        cursor.removeSelectedText();
+    else
+        cursor.insertHtml(pasted);
+    const qreal kept = FieldHeight::of(field.document);
+    layOutSmallCapitals();
+    const qreal copied = countOfCopy(field.document);
+    QVERIFY2(kept >= copied, qPrintable(QStringLiteral("kept %1, a copy's count %2").arg(kept).arg(copied)));
+}
+
+namespace {
+
 // The widths of the goal's and the notes' text at their narrowest.
 constexpr qreal GoalWidth = 200;
 constexpr qreal NotesWidth = 572;
@@ -841,6 +1021,17 @@ void TestFieldHeight::tallContentIsCaught_data()
     QVERIFY(covered.open(QIODevice::ReadOnly));
     QTest::newRow("a cell spanning 274 rows spaced and bordered by 10,000 pixels, then wide margins")
         << QString::fromUtf8(covered.readAll()) << QString();
+    // Qt moves the first row of a table floating in a body row down by the
+    // height of the header rows above.
+    const std::pair<const char *, const char *> headed[] = {
+        {"table-header-floats-short", "18 floating tables in body rows, below 20 header rows padded 10,000 px"},
+        {"table-header-floats", "the same, then 200 lines of 10,000 px"},
+        {"table-header-floats-six", "six such tables"}};
+    for (const auto &[file, name] : headed) {
+        QFile page(QStringLiteral(BRV_TEST_DATA_DIR "/%1.html").arg(QLatin1String(file)));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QTest::newRow(name) << QString::fromUtf8(page.readAll()) << QString();
+    }
 }
 
 // The shapes that froze a field count past the bound, at the narrowest and
