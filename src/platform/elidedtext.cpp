@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
+
 namespace {
 
 // The first `count` characters, one fewer when the last would be the first
@@ -34,6 +36,23 @@ QString excerpt(const QString &text, qsizetype limit)
     if (text.size() <= limit)
         return text;
     return head(text, limit) + Ellipsis;
+}
+
+QString excerpt(const QString &text, qsizetype limit, qsizetype lines)
+{
+    const qsizetype looked = std::min(text.size(), limit);
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < looked; ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\n') && c != QLatin1Char('\r') && c != QChar::LineSeparator
+            && c != QChar::ParagraphSeparator)
+            continue;
+        if (++breaks >= lines)
+            return text.left(i) + Ellipsis;
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+    }
+    return excerpt(text, limit);
 }
 
 } // namespace ElidedText

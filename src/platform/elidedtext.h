@@ -22,4 +22,10 @@ QString fit(const QString &text, const QFontMetrics &metrics, int width);
 // characters (a character pair is never split) followed by "…".
 QString excerpt(const QString &text, qsizetype limit);
 
+// The same, and cut besides before the break that would start line
+// `lines + 1`, where the text runs to more lines. A line ends at a line feed,
+// a carriage return, the two together, a line separator or a paragraph
+// separator. It looks at no more of the text than the `limit` characters.
+QString excerpt(const QString &text, qsizetype limit, qsizetype lines);
+
 } // namespace ElidedText

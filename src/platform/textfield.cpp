@@ -1,5 +1,6 @@
 #include "textfield.h"
 
+#include "elidedtext.h"
 #include "fieldheight.h"
 #include "fieldlayout.h"
 #include "fieldmimedata.h"
@@ -413,14 +414,20 @@ void TextField::showToolTip(const QHelpEvent &event)
     // character has none.
     if (textInteractionFlags() == Qt::NoTextInteraction)
         return;
-    QString tip = cursorForPosition(event.pos()).charFormat().toolTip();
-    if (tip.isEmpty())
+    const QString whole = cursorForPosition(event.pos()).charFormat().toolTip();
+    if (whole.isEmpty())
         return;
+    // The tooltip's label lays out all it is given before it shows, and a
+    // tooltip of pasted text may be of any length: hundreds of thousands of
+    // lines take it so long that the window freezes. It is given the start
+    // of the text, as much as a tooltip can show, cut before it is escaped.
+    QString tip = ElidedText::excerpt(whole, ToolTipLength, ToolTipLines);
     // The tooltip's label reads what looks like markup as markup; such a
     // tooltip goes to it escaped, its spaces and lines kept and its lines
     // unwrapped, as a plain tooltip shows them. Any other goes as it is, and
-    // shows as it did.
-    if (Qt::mightBeRichText(tip))
+    // shows as it did; the start of a tooltip that does not look like markup
+    // does not either.
+    if (Qt::mightBeRichText(whole))
         tip = QStringLiteral("<p style=\"white-space: pre\">") + tip.toHtmlEscaped() + QStringLiteral("</p>");
     QToolTip::showText(event.globalPos(), tip, viewport());
 }

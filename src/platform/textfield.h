@@ -42,7 +42,10 @@ class QMimeData;
 //
 // A tooltip the field's text carries (the title of pasted HTML) shows as the
 // text it is: Qt would take one that looks like markup as rich text, and its
-// tooltip would read the files and style sheets that markup names.
+// tooltip would read the files and style sheets that markup names. A tooltip
+// shows no more than ToolTipLength characters on ToolTipLines lines, cut and
+// ended with "…" where it runs longer: Qt lays a tooltip out whole, and one
+// of pasted text may run to millions of characters or lines.
 //
 // The undo and redo keys (the platform's and the Edit menu's) are the
 // field's while its document has a step to undo or redo, with or without
@@ -69,6 +72,12 @@ public:
     // what it does in the program. The program keeps the standard times.
     static void setStyledReadingTime(std::chrono::milliseconds time,
                                      std::chrono::milliseconds least = LeastReadingTime);
+
+    // The most of a tooltip the field shows: characters, and lines (every
+    // line feed, carriage return, both together, line or paragraph separator
+    // ends one). A few hundred characters fill a tooltip across the screen.
+    static constexpr qsizetype ToolTipLength = 500;
+    static constexpr qsizetype ToolTipLines = 20;
 
     explicit TextField(QWidget *parent = nullptr);
 

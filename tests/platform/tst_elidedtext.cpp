@@ -21,6 +21,8 @@ private slots:
     void longTextCostsWhatShows();
     void excerpt_data();
     void excerpt();
+    void excerptOfLines_data();
+    void excerptOfLines();
 };
 
 void TestElidedText::fitsTheWidth_data()
@@ -91,6 +93,37 @@ void TestElidedText::excerpt()
     QFETCH(int, limit);
     QFETCH(QString, expected);
     QCOMPARE(ElidedText::excerpt(text, limit), expected);
+}
+
+void TestElidedText::excerptOfLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("within both") << QStringLiteral("ab\ncd") << 10 << 2 << QStringLiteral("ab\ncd");
+    QTest::newRow("one line too many") << QStringLiteral("ab\ncd\nef") << 10 << 2 << QStringLiteral("ab\ncd") + Ellipsis;
+    QTest::newRow("every break ends a line")
+        << QStringLiteral("a\rb\u2028c\u2029d\ne") << 20 << 4 << QStringLiteral("a\rb\u2028c\u2029d") + Ellipsis;
+    QTest::newRow("return and line feed end one line")
+        << QStringLiteral("a\r\nb\r\nc") << 20 << 2 << QStringLiteral("a\r\nb") + Ellipsis;
+    QTest::newRow("empty lines") << QString(10, QChar::LineSeparator) << 20 << 3 << QString(2, QChar::LineSeparator) + Ellipsis;
+    QTest::newRow("one long line") << QStringLiteral("abcdef") << 3 << 5 << QStringLiteral("abc") + Ellipsis;
+    QTest::newRow("break past the characters") << QStringLiteral("abcd\nef") << 3 << 1 << QStringLiteral("abc") + Ellipsis;
+    QTest::newRow("characters before the lines run out")
+        << QStringLiteral("ab\ncd\nef") << 4 << 3 << QStringLiteral("ab\nc") + Ellipsis;
+    QTest::newRow("pair kept whole") << QStringLiteral("ab\U0001F600cd") << 3 << 5 << QStringLiteral("ab") + Ellipsis;
+    QTest::newRow("empty") << QString() << 3 << 1 << QString();
+}
+
+void TestElidedText::excerptOfLines()
+{
+    QFETCH(QString, text);
+    QFETCH(int, limit);
+    QFETCH(int, lines);
+    QFETCH(QString, expected);
+    QCOMPARE(ElidedText::excerpt(text, limit, lines), expected);
 }
 
 QTEST_MAIN(TestElidedText)

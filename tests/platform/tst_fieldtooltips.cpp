@@ -1,6 +1,7 @@
 #include "childprocess.h"
 #include "shownlabels.h"
 #include "textfield.h"
+#include "watchdog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,12 +12,14 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolTip>
 #include <QtTest>
 
+#include <chrono>
 #include <optional>
 #include <sys/stat.h>
 
@@ -28,6 +31,9 @@ namespace {
 constexpr char ChildSwitch[] = "--hover";
 // A generous bound: it only tells a tooltip that shows from one that hangs.
 constexpr int EndMs = 30000;
+
+// The mark that ends a cut tooltip.
+const QChar Ellipsis(0x2026);
 
 // The word the tooltip rests on in every row's text.
 const QString Hovered = QStringLiteral("hoverme");
@@ -117,6 +123,8 @@ private slots:
     void tooltipsReadNoFile();
     void tooltipsShowAsQtShowsThem_data();
     void tooltipsShowAsQtShowsThem();
+    void longTooltipsShowTheirStart_data();
+    void longTooltipsShowTheirStart();
 };
 
 void TestFieldTooltips::tooltipsReadNoFile_data()
@@ -237,6 +245,93 @@ void TestFieldTooltips::tooltipsShowAsQtShowsThem()
         QTRY_VERIFY2(!QToolTip::isVisible(), qPrintable(kind));
         edit->hide();
     }
+}
+
+void TestFieldTooltips::longTooltipsShowTheirStart_data()
+{
+    QTest::addColumn<QString>("tip");
+    // What the tooltip's label shows: a tooltip that looks like markup as the
+    // text of the document it lays out, where line and paragraph separators
+    // read as line feeds.
+    QTest::addColumn<QString>("shown");
+
+    const qsizetype lines = TextField::ToolTipLines;
+    const qsizetype length = TextField::ToolTipLength;
+    const QChar lineSeparator(QChar::LineSeparator);
+    const QString markup = QStringLiteral("<b>x</b>");
+    const QString line = QStringLiteral("line");
+    const QString pair = QStringLiteral("\U0001F600");
+
+    QTest::newRow("markup, 600,000 line separators")
+        << markup + QString(600000, lineSeparator) << markup + QString(lines - 1, QLatin1Char('\n')) + Ellipsis;
+    QTest::newRow("text, 600,000 line separators")
+        << QStringLiteral("x") + QString(600000, lineSeparator)
+        << QStringLiteral("x") + QString(lines - 1, lineSeparator) + Ellipsis;
+    QTest::newRow("markup, 600,000 paragraph separators")
+        << markup + QString(600000, QChar::ParagraphSeparator)
+        << markup + QString(lines - 1, QLatin1Char('\n')) + Ellipsis;
+    QTest::newRow("text, a million characters on one line")
+        << QString(1000000, QLatin1Char('m')) << QString(length, QLatin1Char('m')) + Ellipsis;
+    QTest::newRow("markup, a million characters on one line")
+        << markup + QString(1000000, QLatin1Char('m'))
+        << markup + QString(length - markup.size(), QLatin1Char('m')) + Ellipsis;
+    QTest::newRow("text, 200,000 short lines")
+        << (line + QLatin1Char('\n')).repeated(200000) << (line + QLatin1Char('\n')).repeated(lines - 1) + line + Ellipsis;
+    QTest::newRow("text, lines ended by return and line feed")
+        << (line + QStringLiteral("\r\n")).repeated(200000)
+        << (line + QStringLiteral("\r\n")).repeated(lines - 1) + line + Ellipsis;
+    QTest::newRow("markup, 200,000 short lines")
+        << (markup + QLatin1Char('\n')).repeated(200000)
+        << (markup + QLatin1Char('\n')).repeated(lines - 1) + markup + Ellipsis;
+    QTest::newRow("text, character pairs across the cut")
+        << QStringLiteral("a") + pair.repeated(length) << QStringLiteral("a") + pair.repeated((length - 1) / 2) + Ellipsis;
+
+    const QString shortText = QStringLiteral("a title  of words\nand a second line");
+    QTest::newRow("text, short") << shortText << shortText;
+    QTest::newRow("markup, short") << QStringLiteral("<b>bold</b>  and\u2028<i>more</i>")
+                                   << QStringLiteral("<b>bold</b>  and\n<i>more</i>");
+    const QString allLines = (line + QLatin1Char('\n')).repeated(lines - 1) + line;
+    QTest::newRow("text, as many lines as show") << allLines << allLines;
+    QTest::newRow("markup, as many lines as show")
+        << markup + QString(lines - 1, lineSeparator) << markup + QString(lines - 1, QLatin1Char('\n'));
+    QTest::newRow("text, as long as shows") << QString(length, QLatin1Char('m')) << QString(length, QLatin1Char('m'));
+}
+
+// A tooltip of pasted text, plain or looking like markup, shows at once,
+// whatever its length: one longer than a tooltip shows, in characters or in
+// lines, shows its start ended with "…"; any other shows whole. Qt lays the
+// tooltip out whole before it shows, and one of hundreds of thousands of
+// lines froze the window.
+void TestFieldTooltips::longTooltipsShowTheirStart()
+{
+    QFETCH(QString, tip);
+    QFETCH(QString, shown);
+
+    TextField field;
+    QTextCursor cursor(field.document());
+    cursor.insertText(QStringLiteral("alpha "));
+    QTextCharFormat titled;
+    titled.setToolTip(tip);
+    cursor.insertText(Hovered, titled);
+    cursor.insertText(QStringLiteral(" omega"), QTextCharFormat());
+    field.resize(400, 200);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+
+    {
+        const Watchdog watchdog(std::chrono::seconds(30), QTest::currentDataTag());
+        QVERIFY(hover(field, Hovered));
+        QTRY_VERIFY(ShownLabels::shownTip());
+    }
+    QCOMPARE(ShownLabels::shownText(*ShownLabels::shownTip()), shown);
+    // A tooltip that does not look like markup goes to Qt as it is, or its
+    // start as it is.
+    if (!Qt::mightBeRichText(tip))
+        QCOMPARE(QToolTip::text(), shown);
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 int main(int argc, char **argv)
