@@ -584,6 +584,121 @@ void BM_PasteInTableNotes(benchmark::State &state)
 BENCHMARK(BM_PasteInTableNotes)->ArgsProduct({{0}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_PasteInTableNotes)->ArgsProduct({{1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(30);
 
+// Notes as people fill them: 20 paragraphs, a table pasted from a
+// spreadsheet (rows of six short cells), 120 paragraphs (arg 0: a table of
+// `rows` rows); or 20 small tables of three rows, each between paragraphs
+// (rows 0). Pasted as one page; null where it did not come in as tables,
+// shown whole.
+std::unique_ptr<ZIVWindow> windowWithNotesBesideTables(int rows)
+{
+    const auto paragraphs = [](int from, int count) {
+        QString html;
+        for (int i = from; i < from + count; ++i)
+            html += QStringLiteral("<p>Paragraph %1 of the notes, a few words on what was weighed.</p>").arg(i);
+        return html;
+    };
+    const auto table = [](int count) {
+        QString html = QStringLiteral("<table border=1>");
+        for (int row = 0; row < count; ++row)
+            html += QStringLiteral("<tr><td>%1</td><td>12.5</td><td>north</td><td>3</td><td>ok</td><td>x</td></tr>")
+                        .arg(row);
+        return html + QStringLiteral("</table>");
+    };
+    QString html;
+    int tables = 1;
+    if (rows > 0) {
+        html = paragraphs(0, 20) + table(rows) + paragraphs(20, 120);
+    } else {
+        tables = 20;
+        for (int i = 0; i < tables; ++i)
+            html += paragraphs(i * 3, 3) + table(3);
+        html += paragraphs(60, 3);
+    }
+    auto window = windowWithNotesFocused();
+    QTextEdit *field = window->NotesField();
+    field->selectAll();
+    copyHtml(html);
+    field->paste();
+    QCoreApplication::processEvents();
+    if (field->document()->rootFrame()->childFrames().size() != tables || !editableWhole(field))
+        return nullptr;
+    return window;
+}
+
+// A key typed in notes beside pasted tables: a letter (arg 2 is 0), Return
+// (1), Backspace (2), Undo of a letter typed just before (3) and Redo of it
+// (4); at the end of the first paragraph (arg 1 is 0), at the first position
+// after the table (1), or, among 20 small tables (arg 0 is 0), in the
+// paragraph between the tenth and the eleventh. Arg 0: the table's rows.
+// Each key is timed until the field has drawn it; the median of the
+// processor time is the figure to compare. Target: within 1.2 times of
+// what the same key costs in a bare QTextEdit's layout.
+void BM_KeyBesideTables(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    const int place = int(state.range(1));
+    const int kind = int(state.range(2));
+    const auto window = windowWithNotesBesideTables(rows);
+    if (!window) {
+        state.SkipWithError("the tables did not come into the notes shown whole");
+        return;
+    }
+    QTextEdit *field = window->NotesField();
+    QTextDocument &document = *field->document();
+    const QList<QTextFrame *> frames = document.rootFrame()->childFrames();
+    QTextCursor cursor(&document);
+    if (rows == 0)
+        cursor.setPosition(frames.at(9)->lastPosition() + 1);
+    else if (place == 1)
+        cursor.setPosition(frames.first()->lastPosition() + 1);
+    else
+        cursor.movePosition(QTextCursor::EndOfBlock);
+    if (kind == 2)
+        cursor.movePosition(QTextCursor::EndOfBlock);
+    field->setTextCursor(cursor);
+    const QString before = field->toPlainText();
+    std::vector<double> keys;
+    std::vector<double> processor;
+    for (auto _ : state) {
+        if (kind >= 3) {
+            typeKey(field, Qt::Key_X, QStringLiteral("x"));
+            if (kind == 4)
+                typeKey(field, Qt::Key_Z, QString(), Qt::ControlModifier);
+        }
+        const double start = threadMilliseconds();
+        const double milliseconds = kind == 0 ? typeKey(field, Qt::Key_X, QStringLiteral("x"))
+                                    : kind == 1 ? typeKey(field, Qt::Key_Return, QStringLiteral("\r"))
+                                    : kind == 2 ? typeKey(field, Qt::Key_Backspace, QString())
+                                    : kind == 3 ? typeKey(field, Qt::Key_Z, QString(), Qt::ControlModifier)
+                                                : typeKey(field, Qt::Key_Z, QString(),
+                                                          Qt::ControlModifier | Qt::ShiftModifier);
+        processor.push_back(threadMilliseconds() - start);
+        state.SetIterationTime(milliseconds / 1000);
+        keys.push_back(milliseconds);
+        if (kind == 4) {
+            // Taken back again, untimed, so that every Redo finds one.
+            typeKey(field, Qt::Key_Z, QString(), Qt::ControlModifier);
+        }
+    }
+    keyCounters(state, keys, processor);
+    const bool undone = kind < 3 || field->toPlainText() == before || kind == 4;
+    if (!undone || !editableWhole(field) || document.rootFrame()->childFrames().size() != frames.size())
+        state.SkipWithError("the keys did not reach the notes");
+    static const char *const kinds[] = {"letter", "Return", "Backspace", "Undo", "Redo"};
+    state.SetLabel(std::string(kinds[kind]) + (rows == 0 ? " between 20 small tables" : place == 0 ? " at the top"
+                                                                                             : " after the table"));
+}
+BENCHMARK(BM_KeyBesideTables)
+    ->ArgsProduct({{300, 1000}, {0, 1}, {0, 1, 2, 3, 4}})
+    ->Args({0, 0, 0})
+    ->Args({0, 0, 1})
+    ->Args({0, 0, 2})
+    ->Args({0, 0, 3})
+    ->Args({0, 0, 4})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -1,6 +1,10 @@
 #include "fieldlayout.h"
 
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHash>
 #include <QPointer>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -8,6 +12,7 @@
 #include <QTextTable>
 #include <QTimerEvent>
 
+#include <private/qtextdocument_p.h>
 #include <private/qtextdocumentlayout_p.h>
 
 #include <algorithm>
@@ -17,10 +22,38 @@ namespace {
 // Where the document keeps its watch.
 constexpr char WatchProperty[] = "brv_fieldLayout";
 
+// Qt's endless page: one page of 2^23 - 1 pixels whose foot its layout
+// cannot move past. What an edit lays out on it anew stays above
+// FieldLayout::PageHeight, well above that foot.
+constexpr qreal EndlessPage = -1;
+
+// The most characters an edit laid out on the endless page may bring in.
+constexpr int MostOrdinaryCharacters = 20000;
+
+// How many times a font's height a line of it may take at the most: its
+// leading, and glyphs Qt draws from taller fonts it falls back on.
+constexpr qreal LineHeightsOfFont = 4;
+
 } // namespace
 
-// Qt's document layout on pages of FieldLayout::PageHeight, judging what it
-// lays out.
+// Qt's document layout on pages that end it, judging what it lays out.
+//
+// Qt's layout only ends on a page of finite height; but there it lays out
+// anew every frame and table it passes after an edit, down to the end of
+// the document, where on its endless page it only moves them. So each
+// layout goes on the page it needs:
+// - on a page of FieldLayout::PageHeight: a layout of the whole document
+//   (a text set or opened, a change of width, font or resolution), and an
+//   edit that brings in or changes a frame, a table or a picture, or more
+//   than MostOrdinaryCharacters characters, or whose paragraphs could, at
+//   every character a line of their tallest font, reach past the page;
+// - on Qt's endless page: any other edit (typing, Return, deleting, a
+//   pasted stretch of text, their Undo and Redo), whose paragraphs, each
+//   character a line as tall as four times their tallest font, stay within
+//   FieldLayout::PageHeight below the lowest place laid out so far.
+// Either page lays a document that keeps within the bound out alike, since
+// all of it lies on the first page; the page is switched under Qt without
+// laying anything out anew.
 class PagedLayout final : public QTextDocumentLayout
 {
 public:
@@ -53,24 +86,32 @@ protected:
     void documentChanged(int from, int oldLength, int length) override
     {
         QTextDocument &document = *this->document();
-        const QSizeF page = document.pageSize();
-        // A page set anew lays everything out anew: one of endless height
-        // (QTextEdit's, QTextDocument::setTextWidth's) gives way to a page
-        // of finite height before anything is laid out on it.
-        if (!page.isNull() && !(page.height() > 0 && page.height() <= FieldLayout::PageHeight)) {
-            document.setPageSize(QSizeF(page.width(), FieldLayout::PageHeight));
+        // Nothing is laid out while the page is null.
+        if (document.pageSize().isNull()) {
+            QTextDocumentLayout::documentChanged(from, oldLength, length);
             return;
         }
+        const bool whole = oldLength == 0 && length == QTextDocumentPrivate::get(&document)->length();
+        const bool ordinary = !whole && m_settled && ordinaryEdit(from, length);
+        m_settled = false;
+        setPage(ordinary ? EndlessPage : FieldLayout::PageHeight);
+        const qreal heightBefore = m_height;
         QTextDocumentLayout::documentChanged(from, oldLength, length);
-        // Nothing is laid out while the page is null.
-        if (page.isNull())
-            return;
         // What lies before the change, and before where the last look
         // stopped, was laid out as it was.
-        m_next = std::min({from, m_next, m_watch->m_past ? m_watch->m_pastFrom : m_next});
+        const int past = m_watch->m_past ? m_watch->m_pastFrom : m_next;
         m_watch->m_past = false;
         m_watch->m_pastFrom = document.characterCount();
-        judge();
+        if (whole) {
+            m_next = 0;
+            m_lowest = m_highest = 0;
+        } else {
+            m_next = std::min({from, m_next, past});
+        }
+        if (ordinary && m_next == from)
+            judgeEdit(from, length, heightBefore);
+        else
+            judge();
     }
 
     void timerEvent(QTimerEvent *event) override
@@ -80,10 +121,108 @@ protected:
     }
 
 private:
+    // Lays the layouts to come out on a page of the height given, leaving
+    // what is laid out as it is.
+    void setPage(qreal height)
+    {
+        QSizeF &page = QTextDocumentPrivate::get(document())->pageSize;
+        page.setHeight(height);
+    }
+
+    // Whether the edit that changed the characters from `from` on, `length`
+    // of them now, may be laid out on Qt's endless page.
+    bool ordinaryEdit(int from, int length) const
+    {
+        const QTextDocument &document = *this->document();
+        if (m_watch->m_past || layoutStatus() != 100 || length > MostOrdinaryCharacters)
+            return false;
+        const int to = std::min(from + length, document.characterCount() - 1);
+        // Frames and tables lay out what they hold as a whole, pictures take
+        // heights of their own: neither is looked into here.
+        const QTextFrame *root = document.rootFrame();
+        const QList<QTextFrame *> frames = root->childFrames();
+        const bool framed = std::any_of(frames.cbegin(), frames.cend(), [from, to](const QTextFrame *frame) {
+            return frame->firstPosition() - 1 < to && frame->lastPosition() >= from;
+        });
+        if (framed || document.frameAt(from) != root || document.frameAt(to) != root)
+            return false;
+        // Set line heights are in pixels at 96 dots an inch, drawn at the
+        // screen's resolution.
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const qreal scale = std::max(1.0, screen ? screen->logicalDotsPerInchY() / 96 : 1.0);
+        QHash<int, qreal> fonts;
+        qreal height = m_lowest;
+        const QTextBlock last = document.findBlock(to);
+        for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
+            const qreal tallest = tallestLine(block, scale, fonts);
+            if (tallest < 0)
+                return false;
+            const QTextBlockFormat format = block.blockFormat();
+            height += qreal(block.length() + 1) * tallest + std::max(0.0, format.topMargin())
+                + std::max(0.0, format.bottomMargin());
+            if (!(height <= FieldLayout::PageHeight))
+                return false;
+            if (block == last)
+                break;
+        }
+        return true;
+    }
+
+    // The tallest a line of the paragraph may be, by its fonts and its line
+    // height; less than none where the paragraph holds a picture or an
+    // object.
+    // Fonts' heights are kept by their formats' index in `fonts`.
+    qreal tallestLine(const QTextBlock &block, qreal scale, QHash<int, qreal> &fonts) const
+    {
+        const QTextDocument &document = *this->document();
+        const auto fontOf = [&](int index, const QTextCharFormat &format) {
+            auto found = fonts.find(index);
+            if (found == fonts.end())
+                found = fonts.insert(index, fontHeight(format, document));
+            return *found;
+        };
+        const QTextBlockFormat format = block.blockFormat();
+        qreal font = fontOf(block.charFormatIndex(), block.charFormat());
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat charFormat = fragment.charFormat();
+            if (charFormat.objectType() != QTextFormat::NoObject)
+                return -1;
+            font = std::max(font, fontOf(fragment.charFormatIndex(), charFormat));
+        }
+        const qreal line = LineHeightsOfFont * font;
+        const qreal set = format.lineHeight();
+        switch (format.lineHeightType()) {
+        case QTextBlockFormat::ProportionalHeight:
+            return line * std::max(1.0, set / 100);
+        case QTextBlockFormat::FixedHeight:
+        case QTextBlockFormat::MinimumHeight:
+            return std::max(line, set * scale);
+        case QTextBlockFormat::LineDistanceHeight:
+            return line + std::max(0.0, set * scale);
+        default:
+            return line;
+        }
+    }
+
+    static qreal fontHeight(const QTextCharFormat &format, const QTextDocument &document)
+    {
+        const qreal height = QFontMetricsF(format.font().resolve(document.defaultFont())).height();
+        // A height Qt cannot tell counts as no room at all.
+        return height >= 0 && height < FieldLayout::PageHeight ? height : FieldLayout::PageHeight;
+    }
+
     bool outside(qreal top, qreal bottom) const
     {
         // Not a comparison that lets NaN through.
         return !(top >= -m_bound && top <= m_bound && bottom >= -m_bound && bottom <= m_bound);
+    }
+
+    // Keeps the highest and lowest place judged.
+    void seen(qreal top, qreal bottom)
+    {
+        m_highest = std::min(m_highest, top);
+        m_lowest = std::max(m_lowest, bottom);
     }
 
     // The position from which the item of the root frame's flow that holds
@@ -108,6 +247,58 @@ private:
         emit m_watch->pastBound();
     }
 
+    // The paragraph's place as laid out; false where it is not laid out.
+    bool blockRect(const QTextBlock &block, QRectF *rect) const
+    {
+        const QTextLayout *layout = block.layout();
+        if (!layout || layout->lineCount() == 0)
+            return false;
+        if (document()->frameAt(block.position()) == document()->rootFrame()) {
+            *rect = layout->boundingRect();
+            rect->translate(layout->position());
+        } else {
+            *rect = blockBoundingRect(block);
+        }
+        return true;
+    }
+
+    // Looks at an edit laid out on the endless page: Qt laid out anew only
+    // the paragraphs it changed, and moved all that follows them by what
+    // the document's height changed, so that what follows needs no look of
+    // its own while it keeps within the bound moved so.
+    void judgeEdit(int from, int length, qreal heightBefore)
+    {
+        const QTextDocument &document = *this->document();
+        const QTextBlock last = document.findBlock(std::min(from + length, document.characterCount() - 1));
+        for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
+            QRectF rect;
+            if (blockRect(block, &rect)) {
+                if (outside(rect.top(), rect.bottom()) || rect.height() < 0) {
+                    pastAt(block.position());
+                    return;
+                }
+                seen(rect.top(), rect.bottom());
+            }
+            if (block == last)
+                break;
+        }
+        m_height = dynamicDocumentSize().height();
+        const qreal moved = m_height - heightBefore;
+        const qreal lowest = m_lowest + std::max(0.0, moved);
+        const qreal highest = m_highest + std::min(0.0, moved);
+        if (outside(m_height, m_height) || outside(highest, lowest)) {
+            // Looked at whole, as after a layout of the whole document.
+            m_next = 0;
+            m_lowest = m_highest = 0;
+            judge();
+            return;
+        }
+        m_lowest = std::max(lowest, m_height);
+        m_highest = highest;
+        m_next = document.characterCount();
+        m_settled = true;
+    }
+
     // Looks at what was laid out since the last look, from m_next on.
     void judge()
     {
@@ -118,8 +309,8 @@ private:
         const QTextFrame *root = document.rootFrame();
         const int from = m_next;
         for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
-            const QTextLayout *layout = block.layout();
-            if (!layout || layout->lineCount() == 0) {
+            QRectF rect;
+            if (!blockRect(block, &rect)) {
                 if (!finished) {
                     // Not laid out yet: a later step of Qt's layout is.
                     m_next = block.position();
@@ -127,17 +318,11 @@ private:
                 }
                 continue;
             }
-            QRectF rect;
-            if (document.frameAt(block.position()) == root) {
-                rect = layout->boundingRect();
-                rect.translate(layout->position());
-            } else {
-                rect = blockBoundingRect(block);
-            }
             if (outside(rect.top(), rect.bottom()) || rect.height() < 0) {
                 pastAt(block.position());
                 return;
             }
+            seen(rect.top(), rect.bottom());
         }
         m_next = document.characterCount();
         if (!finished)
@@ -149,9 +334,13 @@ private:
             if (frame->lastPosition() >= from && judgeFrame(frame))
                 return;
         }
-        const qreal height = dynamicDocumentSize().height();
-        if (outside(height, height))
+        m_height = dynamicDocumentSize().height();
+        if (outside(m_height, m_height)) {
             pastAt(document.lastBlock().position());
+            return;
+        }
+        seen(m_height, m_height);
+        m_settled = true;
     }
 
     bool judgeFrame(QTextFrame *frame)
@@ -168,6 +357,7 @@ private:
             pastAt(frame->firstPosition());
             return true;
         }
+        seen(rect.top(), rect.bottom());
         const QList<QTextFrame *> children = frame->childFrames();
         return std::any_of(children.begin(), children.end(), [this](QTextFrame *child) { return judgeFrame(child); });
     }
@@ -176,8 +366,15 @@ private:
     const qreal m_bound;
     // Where the next look starts: what lies before was looked at.
     int m_next = 0;
+    // The highest and lowest place judged within the bound, and the
+    // document's height, after the last look.
+    qreal m_highest = 0;
+    qreal m_lowest = 0;
+    qreal m_height = 0;
+    // Whether the last look reached the end of a finished layout, so that
+    // the places above are those of the whole document.
+    bool m_settled = false;
 };
-
 FieldLayout::FieldLayout(QObject *layout)
     : QObject(layout)
 {

@@ -17,11 +17,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFormat>
+#include <QTextFrame>
 #include <QTextTable>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformtheme.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <malloc.h>
@@ -59,20 +59,28 @@ QTextCursor placeWithin(QTextDocument &document, int tables)
     return cursor;
 }
 
+// The floats the frame holds, its own frames' included.
+qsizetype floatsWithin(const QTextFrame &frame)
+{
+    qsizetype floats = 0;
+    for (const QTextFrame *child : frame.childFrames())
+        floats += (child->frameFormat().position() != QTextFrameFormat::InFlow ? 1 : 0) + floatsWithin(*child);
+    return floats;
+}
+
 // Whether laying the document out may cost more than its length: a field
 // lays its text out a piece at a time, while the window answers, but each
 // paragraph whole, and a paragraph of thousands of pictures or of a great
-// many characters costs that layout far more than its length; so do floats,
-// each placed below those before it that leave it no room, in time that
-// grows with the cube of their number. Any other text, tables of any size
-// included, costs it about as much as reading it.
+// many characters costs that layout far more than its length; so do floats
+// by the hundred, each placed below those before it that leave it no room,
+// in time that grows with the cube of their number (2,000 take minutes, 250
+// a fraction of the least time a reading is given). Any other text, tables
+// of any size and a few floats included, costs it about as much as reading
+// it.
 bool needsLayout(const QTextDocument &document)
 {
-    const QList<QTextFormat> formats = document.allFormats();
-    const bool floats = std::any_of(formats.cbegin(), formats.cend(), [](const QTextFormat &format) {
-        return format.isFrameFormat() && format.toFrameFormat().position() != QTextFrameFormat::InFlow;
-    });
-    if (floats)
+    constexpr qsizetype ManyFloats = 250;
+    if (floatsWithin(*document.rootFrame()) >= ManyFloats)
         return true;
     constexpr int LongParagraph = 10'000;
     constexpr int ManyObjects = 1'000;
