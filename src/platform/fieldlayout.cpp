@@ -96,7 +96,14 @@ protected:
         m_settled = false;
         setPage(ordinary ? EndlessPage : FieldLayout::PageHeight);
         const qreal heightBefore = m_height;
+        const bool laying = layoutStatus() != 100;
         QTextDocumentLayout::documentChanged(from, oldLength, length);
+        // Qt lays out an edit made while it lays the text out a piece at a
+        // time down to the end, where its walk finds no place to stop, and
+        // takes the paragraphs it has not reached yet as laid out: they
+        // would show as nothing. They are laid out now.
+        if (laying && layoutStatus() == 100)
+            layOutWhatWasLeft(std::min(from, m_next));
         // What lies before the change, and before where the last look
         // stopped, was laid out as it was.
         const int past = m_watch->m_past ? m_watch->m_pastFrom : m_next;
@@ -114,6 +121,13 @@ protected:
             judge();
     }
 
+    void resizeInlineObject(QTextInlineObject item, int position, const QTextFormat &format) override
+    {
+        QTextDocumentLayout::resizeInlineObject(item, position, format);
+        qreal &height = m_objects[objectKey(format)];
+        height = std::max(height, item.height());
+    }
+
     void timerEvent(QTimerEvent *event) override
     {
         QTextDocumentLayout::timerEvent(event);
@@ -129,6 +143,21 @@ private:
         page.setHeight(height);
     }
 
+    // Lays out the paragraphs from the one holding `from` on that Qt's
+    // layout left without lines, and all after them.
+    void layOutWhatWasLeft(int from)
+    {
+        const QTextDocument &document = *this->document();
+        for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
+            const QTextLayout *layout = block.layout();
+            if (!layout || layout->lineCount() == 0) {
+                const int length = document.characterCount() - block.position();
+                QTextDocumentLayout::documentChanged(block.position(), length, length);
+                return;
+            }
+        }
+    }
+
     // Whether the edit that changed the characters from `from` on, `length`
     // of them now, may be laid out on Qt's endless page.
     bool ordinaryEdit(int from, int length) const
@@ -137,24 +166,30 @@ private:
         if (m_watch->m_past || layoutStatus() != 100 || length > MostOrdinaryCharacters)
             return false;
         const int to = std::min(from + length, document.characterCount() - 1);
-        // Frames and tables lay out what they hold as a whole, pictures take
-        // heights of their own: neither is looked into here.
         const QTextFrame *root = document.rootFrame();
-        const QList<QTextFrame *> frames = root->childFrames();
-        const bool framed = std::any_of(frames.cbegin(), frames.cend(), [from, to](const QTextFrame *frame) {
-            return frame->firstPosition() - 1 < to && frame->lastPosition() >= from;
-        });
-        if (framed || document.frameAt(from) != root || document.frameAt(to) != root)
+        if (document.frameAt(from) != root || document.frameAt(to) != root)
             return false;
+        const QTextBlock first = document.findBlock(from);
+        const QTextBlock last = document.findBlock(to);
+        qreal height = m_lowest;
+        // Frames and tables lay out what they hold as a whole: one the edit
+        // brings in or changes is not looked into here. One that floats
+        // beside the paragraphs it changes Qt only moves, as tall as it was.
+        const int start = first.position();
+        const int end = last.position() + last.length();
+        for (QTextFrame *frame : root->childFrames()) {
+            if (frame->firstPosition() - 1 < to && frame->lastPosition() >= from)
+                return false;
+            if (frame->firstPosition() > start && frame->lastPosition() < end)
+                height += std::max(0.0, frameBoundingRect(frame).height());
+        }
         // Set line heights are in pixels at 96 dots an inch, drawn at the
         // screen's resolution.
         const QScreen *screen = QGuiApplication::primaryScreen();
         const qreal scale = std::max(1.0, screen ? screen->logicalDotsPerInchY() / 96 : 1.0);
         QHash<int, qreal> fonts;
-        qreal height = m_lowest;
-        const QTextBlock last = document.findBlock(to);
-        for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
-            const qreal tallest = tallestLine(block, scale, fonts);
+        for (QTextBlock block = first; block.isValid(); block = block.next()) {
+            const qreal tallest = tallestLine(block, from, to, scale, fonts);
             if (tallest < 0)
                 return false;
             const QTextBlockFormat format = block.blockFormat();
@@ -168,11 +203,11 @@ private:
         return true;
     }
 
-    // The tallest a line of the paragraph may be, by its fonts and its line
-    // height; less than none where the paragraph holds a picture or an
-    // object.
-    // Fonts' heights are kept by their formats' index in `fonts`.
-    qreal tallestLine(const QTextBlock &block, qreal scale, QHash<int, qreal> &fonts) const
+    // The tallest a line of the paragraph may be, by its fonts, pictures
+    // and its line height; less than none where it holds a picture or an
+    // object the edit from `from` to `to` brought in, or one Qt has not
+    // laid out. Fonts' heights are kept by their formats' index in `fonts`.
+    qreal tallestLine(const QTextBlock &block, int from, int to, qreal scale, QHash<int, qreal> &fonts) const
     {
         const QTextDocument &document = *this->document();
         const auto fontOf = [&](int index, const QTextCharFormat &format) {
@@ -183,14 +218,19 @@ private:
         };
         const QTextBlockFormat format = block.blockFormat();
         qreal font = fontOf(block.charFormatIndex(), block.charFormat());
+        qreal object = 0;
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat charFormat = fragment.charFormat();
-            if (charFormat.objectType() != QTextFormat::NoObject)
-                return -1;
             font = std::max(font, fontOf(fragment.charFormatIndex(), charFormat));
+            if (charFormat.objectType() == QTextFormat::NoObject)
+                continue;
+            const auto laidOut = m_objects.constFind(objectKey(charFormat));
+            if (laidOut == m_objects.cend() || (fragment.position() < to && fragment.position() + fragment.length() > from))
+                return -1;
+            object = std::max(object, *laidOut);
         }
-        const qreal line = LineHeightsOfFont * font;
+        const qreal line = LineHeightsOfFont * font + object;
         const qreal set = format.lineHeight();
         switch (format.lineHeightType()) {
         case QTextBlockFormat::ProportionalHeight:
@@ -203,6 +243,15 @@ private:
         default:
             return line;
         }
+    }
+
+    // Pictures and other objects are told by what they show and at what
+    // size they are asked to show it.
+    static QString objectKey(const QTextFormat &format)
+    {
+        const QTextImageFormat image = format.toImageFormat();
+        return QString::number(format.objectType()) + u'|' + QString::number(format.objectIndex()) + u'|'
+            + image.name() + u'|' + QString::number(image.width()) + u'|' + QString::number(image.height());
     }
 
     static qreal fontHeight(const QTextCharFormat &format, const QTextDocument &document)
@@ -371,6 +420,8 @@ private:
     qreal m_highest = 0;
     qreal m_lowest = 0;
     qreal m_height = 0;
+    // The tallest each picture or object was laid out, by objectKey().
+    QHash<QString, qreal> m_objects;
     // Whether the last look reached the end of a finished layout, so that
     // the places above are those of the whole document.
     bool m_settled = false;

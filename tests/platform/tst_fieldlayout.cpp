@@ -2,6 +2,7 @@
 #include "watchdog.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <private/qtextdocumentlayout_p.h>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -112,6 +113,7 @@ private slots:
     void editsTakeThePageTheyNeed_data();
     void editsTakeThePageTheyNeed();
     void editsLayOutAsAFreshLayoutDoes();
+    void editsWhileQtLaysOutLeaveNothingOut();
     void editsPastTheBoundAreTold_data();
     void editsPastTheBoundAreTold();
 };
@@ -148,6 +150,22 @@ void TestFieldLayout::editsTakeThePageTheyNeed_data()
         atTop(field.document()).insertFragment(QTextDocumentFragment::fromHtml(table(5)));
         field.document().undo();
     }) << true;
+
+    const auto withPicture = [](const QString &picture) {
+        return Edit([picture](Field &field) {
+            QTextCursor cursor(&field.document());
+            cursor.insertFragment(QTextDocumentFragment::fromHtml(
+                QStringLiteral("<p>Some %1 notes</p>").arg(picture)));
+            field.document().documentLayout()->documentSize();
+            cursor.movePosition(QTextCursor::Start);
+            cursor.movePosition(QTextCursor::EndOfBlock);
+            cursor.insertText(QStringLiteral("x"));
+        });
+    };
+    QTest::newRow("letter beside a picture") << withPicture(QStringLiteral("<img src='none' width=16 height=16>"))
+                                             << true;
+    QTest::newRow("letter beside a floating picture")
+        << withPicture(QStringLiteral("<img src='none' width=16 height=16 style='float:left'>")) << true;
 
     QTest::newRow("a table pasted") << Edit([](Field &field) {
         atTop(field.document()).insertFragment(QTextDocumentFragment::fromHtml(table(5)));
@@ -233,6 +251,28 @@ void TestFieldLayout::editsLayOutAsAFreshLayoutDoes()
         QCOMPARE(places(field.document()), places(*fresh.document()));
         QVERIFY2(!field.watch->isPast(), qPrintable(QString::number(step)));
     }
+}
+
+void TestFieldLayout::editsWhileQtLaysOutLeaveNothingOut()
+{
+    // Qt lays a text set in a field out a piece at a time; a key typed
+    // before it is done has it take the paragraphs it has not reached as
+    // laid out, with no lines and no height, unless they are laid out then.
+    QTextEdit edit;
+    edit.resize(500, 400);
+    FieldLayout::install(*edit.document(), 4000000);
+    edit.show();
+    edit.setPlainText(QStringLiteral("A short line of the notes\n").repeated(20000));
+    QTextDocument &document = *edit.document();
+    QVERIFY(qobject_cast<QTextDocumentLayout *>(document.documentLayout())->layoutStatus() < 100);
+    QTextCursor(&document).insertText(QStringLiteral("x"));
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        QVERIFY2(block.layout() && block.layout()->lineCount() == 1, qPrintable(QString::number(block.blockNumber())));
+    QTextEdit fresh;
+    fresh.resize(edit.size());
+    fresh.setDocument(document.clone(&fresh));
+    fresh.show();
+    QCOMPARE(places(document), places(*fresh.document()));
 }
 
 void TestFieldLayout::editsPastTheBoundAreTold_data()
