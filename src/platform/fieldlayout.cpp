@@ -166,12 +166,31 @@ private:
         if (m_watch->m_past || layoutStatus() != 100 || length > MostOrdinaryCharacters)
             return false;
         const int to = std::min(from + length, document.characterCount() - 1);
-        const QTextFrame *root = document.rootFrame();
-        if (document.frameAt(from) != root || document.frameAt(to) != root)
+        QTextFrame *const root = document.rootFrame();
+        QTextFrame *const holder = outermostFrame(from);
+        if (holder != outermostFrame(to))
             return false;
+        // Set sizes are in pixels at 96 dots an inch, drawn at the screen's
+        // resolution.
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const qreal scale = std::max(1.0, screen ? screen->logicalDotsPerInchY() / 96 : 1.0);
+        QHash<int, qreal> fonts;
+        qreal height = m_lowest;
+        if (holder != root) {
+            // Qt lays a table an edit changes out anew whole, on either
+            // page: it is reckoned whole, when it holds no frame of its own.
+            // With no frame after it, the page that ends Qt's layout costs
+            // no more, and no reckoning is needed.
+            const auto *table = qobject_cast<const QTextTable *>(holder);
+            if (!table || !table->childFrames().isEmpty()
+                || table->frameFormat().position() != QTextFrameFormat::InFlow || root->childFrames().last() == table)
+                return false;
+            height += tableFrame(*table, scale);
+            return paragraphsFit(document.findBlock(table->firstPosition()), document.findBlock(table->lastPosition()),
+                                 from, to, scale, fonts, height);
+        }
         const QTextBlock first = document.findBlock(from);
         const QTextBlock last = document.findBlock(to);
-        qreal height = m_lowest;
         // Frames and tables lay out what they hold as a whole: one the edit
         // brings in or changes is not looked into here. One that floats
         // beside the paragraphs it changes Qt only moves, as tall as it was.
@@ -183,11 +202,26 @@ private:
             if (frame->firstPosition() > start && frame->lastPosition() < end)
                 height += std::max(0.0, frameBoundingRect(frame).height());
         }
-        // Set line heights are in pixels at 96 dots an inch, drawn at the
-        // screen's resolution.
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        const qreal scale = std::max(1.0, screen ? screen->logicalDotsPerInchY() / 96 : 1.0);
-        QHash<int, qreal> fonts;
+        return paragraphsFit(first, last, from, to, scale, fonts, height);
+    }
+
+    // The frame of the root frame's flow that holds the position; the root
+    // frame for a paragraph of its own.
+    QTextFrame *outermostFrame(int position) const
+    {
+        QTextFrame *const root = document()->rootFrame();
+        QTextFrame *frame = document()->frameAt(position);
+        while (frame && frame->parentFrame() && frame->parentFrame() != root)
+            frame = frame->parentFrame();
+        return frame ? frame : root;
+    }
+
+    // Whether the paragraphs from `first` to `last`, every character a line
+    // as tall as the tallest their fonts, pictures and line height make,
+    // and with their margins, keep `height` within a page.
+    bool paragraphsFit(const QTextBlock &first, const QTextBlock &last, int from, int to, qreal scale,
+                       QHash<int, qreal> &fonts, qreal height) const
+    {
         for (QTextBlock block = first; block.isValid(); block = block.next()) {
             const qreal tallest = tallestLine(block, from, to, scale, fonts);
             if (tallest < 0)
@@ -201,6 +235,31 @@ private:
                 break;
         }
         return true;
+    }
+
+    // The most a table adds to its paragraphs: its margins, borders and
+    // padding, and for every row its spacing, borders and paddings.
+    static qreal tableFrame(const QTextTable &table, qreal scale)
+    {
+        const auto size = [](qreal value) { return std::max(0.0, value); };
+        const QTextTableFormat format = table.format();
+        const QTextLength set = format.height();
+        qreal height = size(format.topMargin()) + size(format.bottomMargin())
+            + 2 * (size(format.border()) + size(format.padding())) + size(format.cellSpacing())
+            + (set.type() == QTextLength::FixedLength ? size(set.rawValue()) : 0);
+        const qreal row = size(format.cellSpacing()) + 2 * (size(format.border()) + size(format.cellPadding()));
+        height += qreal(table.rows()) * row;
+        for (int r = 0; r < table.rows(); ++r) {
+            for (int c = 0; c < table.columns(); ++c) {
+                const QTextTableCell cell = table.cellAt(r, c);
+                if (cell.row() != r || cell.column() != c)
+                    continue;
+                const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+                height += size(cellFormat.topPadding()) + size(cellFormat.bottomPadding())
+                    + size(cellFormat.topBorder()) + size(cellFormat.bottomBorder());
+            }
+        }
+        return height * scale;
     }
 
     // The tallest a line of the paragraph may be, by its fonts, pictures
@@ -331,6 +390,10 @@ private:
             if (block == last)
                 break;
         }
+        // A table changed was laid out anew whole.
+        QTextFrame *const holder = outermostFrame(from);
+        if (holder != document.rootFrame() && judgeFrame(holder))
+            return;
         m_height = dynamicDocumentSize().height();
         const qreal moved = m_height - heightBefore;
         const qreal lowest = m_lowest + std::max(0.0, moved);
@@ -357,21 +420,33 @@ private:
         const bool finished = layoutStatus() == 100;
         const QTextFrame *root = document.rootFrame();
         const int from = m_next;
-        for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
-            QRectF rect;
-            if (!blockRect(block, &rect)) {
+        QTextBlock block = document.findBlock(from);
+        while (block.isValid()) {
+            const QTextLayout *layout = block.layout();
+            if (!layout || layout->lineCount() == 0) {
                 if (!finished) {
                     // Not laid out yet: a later step of Qt's layout is.
                     m_next = block.position();
                     return;
                 }
+                block = block.next();
                 continue;
             }
+            // Qt lays a frame or table out whole; its paragraphs lie within
+            // it, or within the row of the table, and it is judged below.
+            if (document.frameAt(block.position()) != root) {
+                const QTextBlock after = document.findBlock(outermostFrame(block.position())->lastPosition() + 1);
+                block = after.isValid() && after.position() > block.position() ? after : block.next();
+                continue;
+            }
+            QRectF rect = layout->boundingRect();
+            rect.translate(layout->position());
             if (outside(rect.top(), rect.bottom()) || rect.height() < 0) {
                 pastAt(block.position());
                 return;
             }
             seen(rect.top(), rect.bottom());
+            block = block.next();
         }
         m_next = document.characterCount();
         if (!finished)

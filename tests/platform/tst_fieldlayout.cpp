@@ -51,7 +51,7 @@ struct Field
     {
         edit.resize(500, 400);
         watch = FieldLayout::install(*edit.document(), bound);
-        edit.setHtml(paragraphs(0, 20) + table(40) + paragraphs(20, 40));
+        edit.setHtml(paragraphs(0, 20) + table(40) + paragraphs(20, 40) + table(10) + paragraphs(60, 5));
         edit.show();
         edit.document()->documentLayout()->documentSize();
         QCoreApplication::processEvents();
@@ -142,6 +142,12 @@ void TestFieldLayout::editsTakeThePageTheyNeed_data()
     QTest::newRow("styled paragraphs pasted") << Edit([](Field &field) {
         atTop(field.document()).insertFragment(QTextDocumentFragment::fromHtml(paragraphs(0, 30)));
     }) << true;
+    QTest::newRow("letter in a cell") << Edit([](Field &field) {
+        field.firstTable()->cellAt(3, 1).firstCursorPosition().insertText(QStringLiteral("x"));
+    }) << true;
+    QTest::newRow("lines pasted in a cell") << Edit([](Field &field) {
+        field.firstTable()->cellAt(3, 1).firstCursorPosition().insertText(QStringLiteral("A line\n").repeated(50));
+    }) << true;
     QTest::newRow("Undo of a letter") << Edit([](Field &field) {
         atTop(field.document()).insertText(QStringLiteral("x"));
         field.document().undo();
@@ -179,7 +185,14 @@ void TestFieldLayout::editsTakeThePageTheyNeed_data()
         atTop(field.document())
             .insertFragment(QTextDocumentFragment::fromHtml(QStringLiteral("<img src='none' width=10 height=10>")));
     }) << false;
-    QTest::newRow("letter in a cell") << Edit([](Field &field) {
+    QTest::newRow("letter in a cell of the last table") << Edit([](Field &field) {
+        const QList<QTextFrame *> frames = field.document().rootFrame()->childFrames();
+        qobject_cast<QTextTable *>(frames.last())->cellAt(1, 1).firstCursorPosition().insertText(QStringLiteral("x"));
+    }) << false;
+    QTest::newRow("a table within a cell changed") << Edit([](Field &field) {
+        QTextCursor cell = field.firstTable()->cellAt(3, 1).firstCursorPosition();
+        cell.insertTable(1, 2);
+        field.document().documentLayout()->documentSize();
         field.firstTable()->cellAt(3, 1).firstCursorPosition().insertText(QStringLiteral("x"));
     }) << false;
     QTest::newRow("more than 20,000 characters pasted")
@@ -239,6 +252,7 @@ void TestFieldLayout::editsLayOutAsAFreshLayoutDoes()
         [](Field &f) { afterTable(f).insertText(QStringLiteral("A line after the table.")); },
         [](Field &f) { f.document().undo(); },
         [](Field &f) { f.firstTable()->cellAt(1, 1).firstCursorPosition().insertText(QStringLiteral("wide cell")); },
+        [](Field &f) { f.firstTable()->cellAt(2, 0).firstCursorPosition().insertText(QStringLiteral("one\ntwo")); },
         [](Field &f) { atTop(f.document()).deletePreviousChar(); },
         [](Field &f) { f.document().redo(); },
     };
@@ -292,6 +306,10 @@ void TestFieldLayout::editsPastTheBoundAreTold_data()
         << Edit([](Field &field) { atTop(field.document()).insertText(QStringLiteral("\n").repeated(20)); });
     QTest::newRow("lines after the table move it past")
         << Edit([](Field &field) { afterTable(field).insertText(QStringLiteral("\n").repeated(20)); });
+    QTest::newRow("lines in a cell move the last past")
+        << Edit([](Field &field) {
+               field.firstTable()->cellAt(5, 2).firstCursorPosition().insertText(QStringLiteral("\n").repeated(20));
+           });
     QTest::newRow("a table pasted at the top") << Edit([](Field &field) {
         atTop(field.document()).insertFragment(QTextDocumentFragment::fromHtml(table(20)));
     });
