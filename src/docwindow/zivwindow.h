@@ -662,6 +662,9 @@ private:
     bool m_goalShownAsOpened = false;
     bool m_notesShownAsOpened = false;
     bool m_showingGoal = false;
+    // The goal or notes field that shows its text in part is cut shorter:
+    // the text the document holds is the same.
+    bool m_cuttingShownPart = false;
     // The window's undo took back the last step: its redo comes before a
     // field's.
     bool m_windowRedoFirst = false;
@@ -735,6 +738,9 @@ private:
     // count keeps within: the field shows its text as it does when the count
     // passes the bound, no more of it than Qt laid out within the bound.
     void fieldLaidOutPastBound(QTextEdit *field);
+    // The field shows its text in part, and Qt has laid that out past the
+    // bound all the same: the field shows less of it.
+    void cutShownPart(QTextEdit *field);
     // The most characters of the field's text to show, where Qt has laid it
     // out past the bound: what it laid out within the bound, where the field
     // shows its text in its own style as the window put it there; else no

@@ -131,6 +131,8 @@ void ZIVWindow::createDemoData(qint64 depth)
 // the field the goal as an opened document shows it.
 void ZIVWindow::GoalField_TextChange(QTextEdit *field)
 {
+    if (m_cuttingShownPart)
+        return;
     setDirtyState(true);
     if (m_goalShownInPart)
         return;
@@ -177,7 +179,7 @@ void ZIVWindow::showGoal(bool afterEdit, qsizetype laidOut)
 // row is selected.
 void ZIVWindow::NotesField_TextChange(QTextEdit *field)
 {
-    if (m_inhibitNoteSet)
+    if (m_inhibitNoteSet || m_cuttingShownPart)
         return;
     m_notesShownAsOpened = false;
     setDirtyState(true);
@@ -234,6 +236,10 @@ void ZIVWindow::fieldLaidOutPastBound(QTextEdit *field)
     // within the bound.
     if (FieldText::showsWhole(document))
         return;
+    if (field == GoalField() ? m_goalShownInPart : m_notesShownInPart) {
+        cutShownPart(field);
+        return;
+    }
     const qsizetype laidOut = laidOutCap(field);
     // After an edit, cutting the text short joins it, and one undo takes
     // back both; else the field shows the text as it is shown when opened.
@@ -254,6 +260,24 @@ void ZIVWindow::fieldLaidOutPastBound(QTextEdit *field)
     storeNotes(row);
     showNotes(m_currentMatrix->getNotes(row), afterEdit, laidOut);
     AppMenu::instance().requestEnableMenuItems();
+}
+
+// Shown again from the document's text, the same start would be laid out
+// past the bound again, without end. The text shown is cut where it lies
+// past the bound instead, and each cut leaves fewer paragraphs or fewer
+// characters than the one before, so that the cuts end: at the latest with
+// the ellipsis alone. After an edit each cut joins it, a change of the
+// field's text alone: the step that showed the text in part holds the
+// document's text once.
+void ZIVWindow::cutShownPart(QTextEdit *field)
+{
+    QTextDocument &document = *field->document();
+    const QString ending(ElidedText::Ellipsis);
+    const int cut = FieldText::cutPosition(document, ending);
+    if (cut < 0)
+        return;
+    const QScopedValueRollback<bool> cutting(m_cuttingShownPart, true);
+    FieldText::cutText(field, cut, ending, document.isUndoAvailable());
 }
 
 void ZIVWindow::recordShownInPart(QTextEdit *field, const QString &whole)

@@ -295,6 +295,44 @@ qsizetype laidOutLength(const QTextDocument &document)
     return text(document, 0, layout->pastFrom()).size();
 }
 
+int cutPosition(const QTextDocument &document, const QString &ending)
+{
+    const FieldLayout *layout = FieldLayout::of(document);
+    if (!layout || !layout->isPast())
+        return -1;
+    // The text shown is plain: its paragraphs are the document's blocks.
+    QTextBlock block = document.findBlock(layout->pastFrom());
+    if (!block.isValid())
+        return -1;
+    // Cut there, the ending alone would take the place of the ending alone.
+    if (block.next().isValid() || block.text() != ending)
+        return block.position();
+    block = block.previous();
+    return block.isValid() ? block.position() : -1;
+}
+
+void cutText(QTextEdit *field, int position, const QString &ending, bool afterEdit)
+{
+    QTextDocument *document = field->document();
+    QTextCursor cursor(document);
+    cursor.setPosition(position);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    if (afterEdit) {
+        cursor.joinPreviousEditBlock();
+        insert(cursor, ending);
+        cursor.endEditBlock();
+        return;
+    }
+    // With nothing to undo, the field keeps nothing to undo; its text stays
+    // as unmodified as it was.
+    const bool undoable = document->isUndoRedoEnabled();
+    const bool modified = document->isModified();
+    document->setUndoRedoEnabled(false);
+    insert(cursor, ending);
+    document->setUndoRedoEnabled(undoable);
+    document->setModified(modified);
+}
+
 bool showsWhole(const QTextDocument &document, int, int)
 {
     // The count kept is brought up to date with each change as it is

@@ -48,6 +48,19 @@ bool showsWhole(const QTextDocument &document, int from, int length);
 // frames: all of them, unless the layout lies past it.
 qsizetype laidOutLength(const QTextDocument &document);
 
+// Where to cut the text of a field that shows a text in part, ending in
+// `ending`, which Qt's layout has laid out past the bound all the same: the
+// start of the first paragraph laid out past it, or of the one before where
+// that paragraph holds nothing but the ending, so that the text left, with
+// the ending after it, holds fewer paragraphs or fewer characters than it
+// did. -1 where the layout is not past the bound, or the field shows nothing
+// but the ending.
+int cutPosition(const QTextDocument &document, const QString &ending);
+// Replaces the field's text from `position` on with `ending`. After an edit
+// of the user's the change joins that edit, so that one undo of the field's
+// takes back both; otherwise it is no edit that the field's undo takes back.
+void cutText(QTextEdit *field, int position, const QString &ending, bool afterEdit);
+
 // Lays the field's text out on pages that end Qt's layout, judged past
 // FieldHeight::Most by what Qt laid out (FieldLayout), and keeps the field
 // from laying out a change that takes a paragraph past the bounds, as pasting or dropping megabytes of data would: the field lays out

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QMimeData>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTextDocumentFragment>
@@ -42,6 +43,12 @@ constexpr std::chrono::seconds StepBound(30);
 // on a loaded machine and in the sanitizer build too: a row that waits
 // without end fails, and tells where it waited.
 constexpr int RowBoundMs = 4 * 60 * 1000;
+// A text as tall as Qt's bound takes Qt seconds to lay out, and more in the
+// sanitizer build: pasting it, and showing it in part, which lays it out
+// once or twice more, are steps of a few such layouts, and its rows take
+// twice as long as the others.
+constexpr std::chrono::seconds TallTextStepBound = 4 * StepBound;
+constexpr int TallTextRowBoundMs = 2 * RowBoundMs;
 
 // The page Qt lays a field's text out on, in pixels: a field whose text
 // passes it freezes for good.
@@ -75,9 +82,9 @@ QString lettersOf(QString text)
 class Step
 {
 public:
-    explicit Step(const char *what)
+    explicit Step(const char *what, std::chrono::seconds bound = StepBound)
         : m_name(QByteArray(QTest::currentDataTag()) + ": " + what),
-          m_watchdog(StepBound, m_name.constData(), "brevander-reader")
+          m_watchdog(bound, m_name.constData(), "brevander-reader")
     {
     }
 
@@ -178,15 +185,27 @@ QTextEdit *focusEmptyNotes(ZIVWindow &window)
     return field->document()->isEmpty() ? field : nullptr;
 }
 
+// The height of a paragraph of the text in the field's own style, at the
+// field's width.
+qreal paragraphHeight(const QTextEdit *field, const QString &text)
+{
+    QTextDocument document;
+    document.setDefaultFont(field->document()->defaultFont());
+    document.setDocumentMargin(0);
+    document.setTextWidth(field->viewport()->width() - 2 * field->document()->documentMargin());
+    document.setPlainText(text);
+    return document.documentLayout()->blockBoundingRect(document.begin()).height();
+}
+
 // Runs the current row in a process of its own, its failures reported as
 // its own; how the process ended.
-QString runRowProcess()
+QString runRowProcess(int boundMs = RowBoundMs)
 {
     QProcess child;
     const QString row = QStringLiteral("%1:%2").arg(QLatin1String(QTest::currentTestFunction()),
                                                     QLatin1String(QTest::currentDataTag()));
     return ChildProcess::runSelf(child, {QString::fromLatin1(RowSwitch), QStringLiteral("-silent"), row},
-                                 QProcessEnvironment::systemEnvironment(), RowBoundMs);
+                                 QProcessEnvironment::systemEnvironment(), boundMs);
 }
 
 } // namespace
@@ -214,6 +233,8 @@ private slots:
     void pastedPagesLeaveTheWindowAnswering();
     void pastedPagesKeepEveryCharacter_data();
     void pastedPagesKeepEveryCharacter();
+    void textsTallerThanTheBoundAreShownInPartOnce_data();
+    void textsTallerThanTheBoundAreShownInPartOnce();
 
 private:
     ScriptedDialogs m_dialogs;
@@ -451,6 +472,145 @@ void TestZIVWindowPastedPages::pastedPagesKeepEveryCharacter()
     QVERIFY(window->save());
     const ZIVDocument saved(file);
     QCOMPARE(lettersOf(saved.getMatrix(0)->getNotes(EmptyNotesRow - 1)), letters);
+}
+
+void TestZIVWindowPastedPages::textsTallerThanTheBoundAreShownInPartOnce_data()
+{
+    QTest::addColumn<bool>("goal");
+    QTest::addColumn<QString>("around");
+    QTest::addColumn<bool>("markup");
+    QTest::addColumn<bool>("opened");
+
+    // Each ideograph costs Qt's layout a look through the fallback fonts:
+    // they stand in the lines around the bound only.
+    const QString ideographs = QString(QChar(0x6F22)).repeated(2) + QStringLiteral(" %1");
+    for (const bool goal : {true, false}) {
+        const char *field = goal ? "goal" : "notes";
+        QTest::addRow("short lines in the %s", field) << goal << QStringLiteral("line %1") << false << false;
+        QTest::addRow("lines of ideographs in the %s", field) << goal << ideographs << false << false;
+        QTest::addRow("HTML paragraphs in the %s", field) << goal << QStringLiteral("paragraph %1") << true << false;
+    }
+    QTest::addRow("short lines in the goal of a document opened") << true << QStringLiteral("line %1") << false << true;
+}
+
+// With the count blind to nine tenths of what it counts, a text Qt lays out
+// past the bound is pasted into the goal or the notes: Qt's layout alone
+// has the field show it in part, and once that part lies within the bound
+// the field is left alone; one Undo takes the paste back and one Redo brings
+// the same part back, and the saved file holds the whole text.
+void TestZIVWindowPastedPages::textsTallerThanTheBoundAreShownInPartOnce()
+{
+    QFETCH(bool, goal);
+    QFETCH(QString, around);
+    QFETCH(bool, markup);
+    QFETCH(bool, opened);
+    if (!inRowProcess) {
+        QCOMPARE(runRowProcess(TallTextRowBoundMs), ChildProcess::exitedWith(0));
+        return;
+    }
+    FieldHeight::setCountedShare(0.1);
+    TextField::setStyledReadingTime(TextField::StyledReadingTime, TextField::LeastReadingTime);
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("tall.brvd"));
+    Plan plan;
+    plan.doc->setFile(file);
+    auto window = openWindow(plan.doc);
+    QTextEdit *notes = focusEmptyNotes(*window);
+    QVERIFY(notes);
+    QTextEdit *field = goal ? window->GoalField() : notes;
+    const QString before = field->toPlainText();
+    const auto restore = qScopeGuard(&PasteWays::emptyClipboard);
+
+    // Short lines nine tenths as tall as the bound, then lines around the
+    // bound to a fifth again as tall, in the field's own style at its width.
+    QStringList lines;
+    for (const auto &[line, share] : {std::pair(QStringLiteral("line %1"), 0.9), std::pair(around, 0.3)}) {
+        const qreal each = paragraphHeight(field, line.arg(lines.size()));
+        const int count = int(share * FieldHeight::Most / each) + 1;
+        for (int number = 0; number < count; ++number)
+            lines.append(line.arg(lines.size()));
+    }
+    const QString whole = lines.join(QLatin1Char('\n'));
+    // The field laid out to the end and drawn, which has what Qt laid out
+    // judged.
+    const auto laidOutAndDrawn = [&field] {
+        field->document()->documentLayout()->documentSize();
+        field->grab();
+    };
+    int changes = 0;
+    if (opened) {
+        const Step step("opening the document", TallTextStepBound);
+        plan.doc->goal = whole;
+        window = openWindow(plan.doc);
+        QVERIFY(focusEmptyNotes(*window));
+        field = window->GoalField();
+        connect(field->document(), &QTextDocument::contentsChange, this, [&changes] { ++changes; });
+    } else {
+        field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        field->selectAll();
+        connect(field->document(), &QTextDocument::contentsChange, this, [&changes] { ++changes; });
+        const Step step("the paste", TallTextStepBound);
+        // As a page copied from a browser: its HTML, and its text for a
+        // field without styles.
+        auto *data = new QMimeData;
+        if (markup)
+            data->setHtml(QStringLiteral("<p>") + lines.join(QStringLiteral("</p><p>")) + QStringLiteral("</p>"));
+        data->setText(whole);
+        QGuiApplication::clipboard()->setMimeData(data);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    }
+    const FieldLayout *layout = FieldLayout::of(*field->document());
+    QVERIFY(layout);
+    {
+        const Step step("showing the text in part", TallTextStepBound);
+        QTRY_VERIFY_WITH_TIMEOUT((laidOutAndDrawn(), field->isReadOnly() && !layout->isPast()), TallTextRowBoundMs / 2);
+    }
+    const Shown shown = shownIn(field);
+    const int settled = changes;
+    {
+        const Step step("the text shown in part, left alone");
+        for (int round = 0; round < 5; ++round) {
+            QTest::qWait(100);
+            laidOutAndDrawn();
+        }
+    }
+    QCOMPARE(changes, settled);
+    QCOMPARE(shownIn(field), shown);
+    QVERIFY(!layout->isPast());
+    QVERIFY2(shown.text.endsWith(Ellipsis), qPrintable(shown.text.right(40)));
+    QVERIFY(shown.text.size() > 1);
+    QVERIFY(whole.startsWith(shown.text.chopped(1)));
+    QAbstractTextDocumentLayout *laidOut = field->document()->documentLayout();
+    const QRectF last = laidOut->blockBoundingRect(field->document()->lastBlock());
+    QVERIFY2(last.bottom() <= FieldHeight::Most, qPrintable(QString::number(last.bottom(), 'f', 0)));
+
+    // Shown so as opened, it leaves nothing to undo.
+    if (opened) {
+        QVERIFY(!field->document()->isUndoAvailable());
+        return;
+    }
+    {
+        const Step step("Undo", TallTextStepBound);
+        QTest::keySequence(field, QKeySequence::Undo);
+        checkLaidOut(field);
+    }
+    QCOMPARE(shownIn(field), (Shown{false, before}));
+    {
+        const Step step("Redo", TallTextStepBound);
+        QTest::keySequence(field, QKeySequence::Redo);
+        checkLaidOut(field);
+    }
+    QCOMPARE(shownIn(field), shown);
+
+    QVERIFY(window->save());
+    const ZIVDocument saved(file);
+    const QString kept = goal ? saved.goal : saved.getMatrix(0)->getNotes(EmptyNotesRow - 1);
+    if (markup)
+        QCOMPARE(lettersOf(kept), lettersOf(whole));
+    else
+        QCOMPARE(kept, whole);
 }
 
 int main(int argc, char **argv)
