@@ -443,17 +443,17 @@ Styles stylesOf(const QTextDocument &document)
     return found;
 }
 
-// A page of 2 MB of styled prose with pictures, some floating, and tables,
+// A page of styled prose with pictures, some floating, and tables,
 // a few holding a floating picture or a table of their own, pasted at the
 // end of a row's short notes, with the events it leaves to handle, drawing
 // included: the paste command's whole cost, the page's reading by the
 // reading process, the insertion and the count of its height among it. The
 // counter count_ms is what counting the height of the notes with the page
 // afresh takes. Target: a change to the count makes the paste no more than 1.2
-// times dearer.
+// times dearer. Arg: the page's size in kilobytes (20 KB, 500 KB, 2 MB).
 void BM_PasteLargePage(benchmark::State &state)
 {
-    const QString page = OrdinaryDocuments::illustratedReport(2000);
+    const QString page = OrdinaryDocuments::illustratedReport(int(state.range(0)));
     const auto window = windowWithNotesFocused();
     QTextEdit *field = window->NotesField();
     if (!editableWhole(field)) {
@@ -489,7 +489,7 @@ void BM_PasteLargePage(benchmark::State &state)
     state.counters["page_KB"] = double(page.size()) / 1000;
     state.SetLabel(!whole ? "SHOWN IN PART" : styled ? "styled" : "AS TEXT");
 }
-BENCHMARK(BM_PasteLargePage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PasteLargePage)->Arg(20)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A row's notes holding a table of 10,000 rows of five short cells, pasted
 // from a spreadsheet, which the field shows whole, with the cursor in a cell
