@@ -37,6 +37,36 @@
 
 namespace {
 
+// The text with a zero-width space after every `run` characters in a row
+// with no white space among them, where a line may then break.
+QString breakableRuns(const QString &text, qsizetype run)
+{
+    QString broken;
+    qsizetype unbroken = 0;
+    for (const QChar c : text) {
+        if (unbroken == run && !c.isSpace() && !c.isLowSurrogate()) {
+            broken += QChar(0x200B);
+            unbroken = 0;
+        }
+        broken += c;
+        unbroken = c.isSpace() ? 0 : unbroken + 1;
+    }
+    return broken;
+}
+
+// Whether the text holds more than `run` characters in a row with no white
+// space among them.
+bool hasLongRun(const QString &text, qsizetype run)
+{
+    qsizetype unbroken = 0;
+    for (const QChar c : text) {
+        unbroken = c.isSpace() ? 0 : unbroken + 1;
+        if (unbroken > run)
+            return true;
+    }
+    return false;
+}
+
 const QString MarkdownFormat = QStringLiteral("text/markdown");
 const QString QtRichTextFormat = QStringLiteral("application/x-qrichtext");
 
@@ -423,11 +453,14 @@ void TextField::showToolTip(const QHelpEvent &event)
     // of the text, as much as a tooltip can show, cut before it is escaped.
     QString tip = ElidedText::excerpt(whole, ToolTipLength, ToolTipLines);
     // The tooltip's label reads what looks like markup as markup; such a
-    // tooltip goes to it escaped, its spaces and lines kept and its lines
-    // unwrapped, as a plain tooltip shows them. Any other goes as it is, and
-    // shows as it did; the start of a tooltip that does not look like markup
-    // does not either.
-    if (Qt::mightBeRichText(whole))
-        tip = QStringLiteral("<p style=\"white-space: pre\">") + tip.toHtmlEscaped() + QStringLiteral("</p>");
+    // tooltip goes to it escaped, its spaces and lines kept, its lines
+    // wrapped where they are wider than a tooltip, and long runs without a
+    // space given places to break, so that it keeps within the screen. So
+    // does a tooltip with such a run. Any other goes as it is, and shows as
+    // it did; the start of a tooltip that does not look like markup does not
+    // look like it either.
+    if (Qt::mightBeRichText(whole) || hasLongRun(tip, ToolTipRun))
+        tip = QStringLiteral("<p style=\"white-space: pre-wrap\">") + breakableRuns(tip, ToolTipRun).toHtmlEscaped()
+              + QStringLiteral("</p>");
     QToolTip::showText(event.globalPos(), tip, viewport());
 }

@@ -45,7 +45,8 @@ class QMimeData;
 // tooltip would read the files and style sheets that markup names. A tooltip
 // shows no more than ToolTipLength characters on ToolTipLines lines, cut and
 // ended with "…" where it runs longer: Qt lays a tooltip out whole, and one
-// of pasted text may run to millions of characters or lines.
+// of pasted text may run to millions of characters or lines. Its lines wrap
+// where they are wider than a tooltip, long words too.
 //
 // The undo and redo keys (the platform's and the Edit menu's) are the
 // field's while its document has a step to undo or redo, with or without
@@ -78,6 +79,10 @@ public:
     // ends one). A few hundred characters fill a tooltip across the screen.
     static constexpr qsizetype ToolTipLength = 500;
     static constexpr qsizetype ToolTipLines = 20;
+    // The longest run of a tooltip without white space that goes to Qt as it
+    // is: Qt breaks a tooltip's lines only at places the text offers, and a
+    // longer run could reach past the screen's edge, its "…" with it.
+    static constexpr qsizetype ToolTipRun = 40;
 
     explicit TextField(QWidget *parent = nullptr);
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -51,6 +52,18 @@ std::optional<QPoint> middleOf(const QTextEdit &field, const QString &word)
     const QRect first = field.cursorRect(start);
     const QRect last = field.cursorRect(end);
     return QPoint((first.left() + last.left()) / 2, first.center().y());
+}
+
+// The most characters in a row with no white space among them.
+qsizetype longestRun(const QString &text)
+{
+    qsizetype longest = 0;
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    return longest;
 }
 
 // Rests the mouse on the word: the help event Qt sends the widget under the
@@ -188,7 +201,8 @@ void TestFieldTooltips::tooltipsReadNoFile()
     QFile shown(folder.filePath(ChildProcess::ShownFile));
     QVERIFY(shown.open(QIODevice::ReadOnly));
     QCOMPARE(shown.readLine(), QByteArray("no picture\n"));
-    QCOMPARE(QString::fromUtf8(shown.readAll()), title);
+    // The text itself, where zero-width spaces let a long run break.
+    QCOMPARE(QString::fromUtf8(shown.readAll()).remove(QChar(0x200B)), title);
 }
 
 void TestFieldTooltips::tooltipsShowAsQtShowsThem_data()
@@ -295,6 +309,11 @@ void TestFieldTooltips::longTooltipsShowTheirStart_data()
     QTest::newRow("markup, as many lines as show")
         << markup + QString(lines - 1, lineSeparator) << markup + QString(lines - 1, QLatin1Char('\n'));
     QTest::newRow("text, as long as shows") << QString(length, QLatin1Char('m')) << QString(length, QLatin1Char('m'));
+    const QString cell = QStringLiteral("<table><tr><td>x</td></tr>");
+    QTest::newRow("markup, a long line without a space")
+        << cell.repeated(30000) << cell.repeated(length).left(length) + Ellipsis;
+    const QString word = QStringLiteral("word ");
+    QTest::newRow("text, a long line of words") << word.repeated(200000) << word.repeated(length).left(length) + Ellipsis;
 }
 
 // A tooltip of pasted text, plain or looking like markup, shows at once,
@@ -325,10 +344,16 @@ void TestFieldTooltips::longTooltipsShowTheirStart()
         QVERIFY(hover(field, Hovered));
         QTRY_VERIFY(ShownLabels::shownTip());
     }
-    QCOMPARE(ShownLabels::shownText(*ShownLabels::shownTip()), shown);
-    // A tooltip that does not look like markup goes to Qt as it is, or its
-    // start as it is.
-    if (!Qt::mightBeRichText(tip))
+    const QLabel &label = *ShownLabels::shownTip();
+    // Long runs without a space may break where a zero-width space stands.
+    QCOMPARE(ShownLabels::shownText(label).remove(QChar(0x200B)), shown);
+    // Within the screen, its "…" in sight.
+    const int screenWidth = label.screen()->availableGeometry().width();
+    QVERIFY2(label.width() <= screenWidth, qPrintable(QStringLiteral("%1 > %2").arg(label.width()).arg(screenWidth)));
+    // A tooltip that does not look like markup, nor holds a run without a
+    // space longer than a tooltip breaks, goes to Qt as it is, or its start
+    // as it is.
+    if (!Qt::mightBeRichText(tip) && longestRun(shown) <= TextField::ToolTipRun)
         QCOMPARE(QToolTip::text(), shown);
     QToolTip::hideText();
     QTRY_VERIFY(!QToolTip::isVisible());
