@@ -54,19 +54,6 @@ QString breakableRuns(const QString &text, qsizetype run)
     return broken;
 }
 
-// Whether the text holds more than `run` characters in a row with no white
-// space among them.
-bool hasLongRun(const QString &text, qsizetype run)
-{
-    qsizetype unbroken = 0;
-    for (const QChar c : text) {
-        unbroken = c.isSpace() ? 0 : unbroken + 1;
-        if (unbroken > run)
-            return true;
-    }
-    return false;
-}
-
 const QString MarkdownFormat = QStringLiteral("text/markdown");
 const QString QtRichTextFormat = QStringLiteral("application/x-qrichtext");
 
@@ -459,8 +446,8 @@ void TextField::showToolTip(const QHelpEvent &event)
     // does a tooltip with such a run. Any other goes as it is, and shows as
     // it did; the start of a tooltip that does not look like markup does not
     // look like it either.
-    if (Qt::mightBeRichText(whole) || hasLongRun(tip, ToolTipRun))
-        tip = QStringLiteral("<p style=\"white-space: pre-wrap\">") + breakableRuns(tip, ToolTipRun).toHtmlEscaped()
-              + QStringLiteral("</p>");
+    const QString breakable = breakableRuns(tip, ToolTipRun);
+    if (Qt::mightBeRichText(whole) || breakable.size() != tip.size())
+        tip = QStringLiteral("<p style=\"white-space: pre-wrap\">") + breakable.toHtmlEscaped() + QStringLiteral("</p>");
     QToolTip::showText(event.globalPos(), tip, viewport());
 }
